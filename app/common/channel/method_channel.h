@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <qcorotask.h>
+
+// A platform-channel result: a value, or a platform error with a code and a message.
+struct MethodResult {
+    QVariant value;
+    bool isError = false;
+    QString errorCode;
+    QString errorMessage;
+
+    static MethodResult success(const QVariant &v = {}) { return {v, false, {}, {}}; }
+    static MethodResult error(const QString &code, const QString &message) { return {{}, true, code, message}; }
+};
+
+// Thrown into the caller when the host answers with a platform error.
+struct PlatformException {
+    QString code;
+    QString message;
+    QString toString() const;
+};
+
+// Thrown into the caller when nobody serves the channel at all.
+struct MissingPluginException {
+    QString channel;
+    QString method;
+    QString toString() const;
+};
+
+// In-process named method channels between the host program and the application library.
+// A call goes in as a method name plus one argument, the answer comes back asynchronously.
+// A handler that never calls its reply leaves the caller's task pending for good.
+class MethodChannel
+{
+public:
+    using Reply = std::function<void(const MethodResult &)>;
+    using Handler = std::function<void(const QString &method, const QVariant &argument, const Reply &reply)>;
+
+    explicit MethodChannel(QString name);
+
+    const QString &name() const { return m_name; }
+
+    // Installs (or, with an empty handler, removes) the one handler of this channel name.
+    void setMethodCallHandler(Handler handler) const;
+
+    // Sends a call (arguments by value: they must outlive the caller's statement); the handler runs on a later turn of the event loop, never inside this call.
+    QCoro::Task<QVariant> invokeMethod(QString method, QVariant argument = {}) const;
+
+private:
+    QString m_name;
+};

@@ -1,0 +1,19 @@
+# lumo_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [QUICK])
+# One QtTest executable per area, registered with CTest and run headless.
+function(lumo_add_test name)
+    cmake_parse_arguments(T "QUICK" "" "SOURCES;LIBS;ENV" ${ARGN})
+    qt_add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE App lumo_test_support Qt6::Test ${T_LIBS})
+    if(T_QUICK)
+        target_link_libraries(${name} PRIVATE Qt6::QuickTest)
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set(runtime_dir ${CMAKE_BINARY_DIR}/test-runtime)
+    file(MAKE_DIRECTORY ${runtime_dir})
+    file(CHMOD ${runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(sandbox ${CMAKE_BINARY_DIR}/test-home/${name})
+    # Each test gets its own XDG folders, so no test sees the user's (or another test's) files.
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;XDG_RUNTIME_DIR=${runtime_dir};XDG_CONFIG_HOME=${sandbox}/config;XDG_DATA_HOME=${sandbox}/data;XDG_CACHE_HOME=${sandbox}/cache;HOME=${sandbox}/home;QTWEBENGINE_DISABLE_SANDBOX=1;QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml;LUMO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${T_ENV}")
+endfunction()

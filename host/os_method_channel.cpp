@@ -1,0 +1,81 @@
+#include "os_method_channel.h"
+
+#include "common/channel/method_channel.h"
+#include "shell/qz_method_channel_util.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace {
+
+QStringList &machineIdPaths()
+{
+    static QStringList paths{QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id")};
+    return paths;
+}
+
+void handle(const QString &method, const QVariant &argument, const MethodChannel::Reply &reply)
+{
+    const QByteArray line = "setMethodCallHandler=====" + method.toUtf8() + '\n';
+    std::fputs(line.constData(), stdout);
+    std::fflush(stdout);
+
+    if (method == QLatin1String("getDeviceInfo")) {
+        reply(MethodResult::success(OSMethodChannel::deviceInfoJson()));
+    } else if (method == QLatin1String("reportCrash")) {
+        (void)argument.toMap(); // taken and dropped; no reply
+    } else if (method == QLatin1String("systemOpenUrl")) {
+        (void)argument.toString(); // taken and dropped; no reply
+    } else if (method == QLatin1String("supportAppleSigIn")) {
+        reply(MethodResult::success(false));
+    }
+    // "appleSignIn" and every other name: no reply.
+}
+
+} // namespace
+
+void OSMethodChannel::setUp()
+{
+    MethodChannel(QString::fromLatin1(kCommonValueChannel)).setMethodCallHandler(handle);
+}
+
+void OSMethodChannel::tearDownForTest()
+{
+    MethodChannel(QString::fromLatin1(kCommonValueChannel)).setMethodCallHandler({});
+}
+
+std::optional<QString> OSMethodChannel::platformSerialNumber()
+{
+    for (const QString &path : machineIdPaths()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray machineId = file.read(4096).trimmed();
+        if (machineId.isEmpty()) {
+            continue;
+        }
+        // Hashing with an app-specific label keeps the raw machine id private to the system,
+        // as the machine-id documentation asks of applications.
+        const QByteArray digest = QCryptographicHash::hash("lumozol-device-id:" + machineId,
+                                                           QCryptographicHash::Sha256);
+        return QString::fromLatin1(digest.toHex().left(32).toUpper()).trimmed();
+    }
+    return std::nullopt;
+}
+
+QString OSMethodChannel::deviceInfoJson()
+{
+    QJsonObject info;
+    info.insert(QStringLiteral("deviceId"), platformSerialNumber().value_or(QStringLiteral("Unknown")));
+    info.insert(QStringLiteral("os"), QStringLiteral("MacOS"));
+    return QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact));
+}
+
+void OSMethodChannel::setMachineIdPathsForTest(const QStringList &paths)
+{
+    machineIdPaths() = paths;
+}

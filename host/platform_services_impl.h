@@ -1,0 +1,126 @@
+#pragma once
+
+#include "common/platform/platform_services.h"
+
+#include <QPointer>
+#include <QWindow>
+#include <optional>
+
+// The host's own implementations of the platform services, one small class each.
+
+class HostWindowFrame final : public WindowFrameService
+{
+    Q_OBJECT
+public:
+    explicit HostWindowFrame(QWindow *window, QObject *parent = nullptr);
+    void setMinimumSize(QSize size) override;
+    void setSize(QSize size) override;
+    void center() override;
+    void show() override;
+    void startSystemMove() override;
+    void minimize() override;
+    void toggleMaximize() override;
+    void close() override;
+
+private:
+    QPointer<QWindow> m_window;
+};
+
+class HostNetworkState final : public NetworkStateService
+{
+    Q_OBJECT
+public:
+    using NetworkStateService::NetworkStateService;
+    bool isOnline() const override;
+    QString backendName() const override;
+};
+
+class HostWebViewWindows final : public WebViewWindowService
+{
+    Q_OBJECT
+public:
+    using WebViewWindowService::WebViewWindowService;
+    bool isAvailable() const override;
+};
+
+class HostPackageInfo final : public PackageInfoService
+{
+    Q_OBJECT
+public:
+    using PackageInfoService::PackageInfoService;
+    QString appName() const override;
+    QString version() const override;
+    QString buildNumber() const override;
+};
+
+class HostStandardFolders final : public StandardFoldersService
+{
+    Q_OBJECT
+public:
+    using StandardFoldersService::StandardFoldersService;
+    QString documents() const override;
+    QString caches() const override;
+    QString temporary() const override;
+    QString downloads() const override;
+};
+
+class HostPhotoLibrary final : public PhotoLibraryService
+{
+    Q_OBJECT
+public:
+    using PhotoLibraryService::PhotoLibraryService;
+    QStringList libraryFolders() const override;
+};
+
+// Records errors in a per-user log file; nothing leaves the machine without a configured address.
+class HostCrashReporter final : public CrashReporterService
+{
+    Q_OBJECT
+public:
+    using CrashReporterService::CrashReporterService;
+    void start(const QString &address) override;
+    void captureError(const QString &text) override;
+    bool isStarted() const override { return m_started; }
+
+private:
+    bool m_started = false;
+};
+
+class HostPreferences final : public PreferencesService
+{
+    Q_OBJECT
+public:
+    using PreferencesService::PreferencesService;
+    QString storePath() const override;
+};
+
+class HostDatabase final : public DatabaseService
+{
+    Q_OBJECT
+public:
+    using DatabaseService::DatabaseService;
+    QString databaseFolder() const override;
+};
+
+class HostUrlLauncher final : public UrlLauncherService
+{
+    Q_OBJECT
+public:
+    using UrlLauncherService::UrlLauncherService;
+    bool launch(const QUrl &url) override;
+};
+
+// The screen-saver inhibit of the freedesktop session bus; one cookie while enabled.
+class HostWakeLock final : public WakeLockService
+{
+    Q_OBJECT
+public:
+    using WakeLockService::WakeLockService;
+    ~HostWakeLock() override;
+    void enable() override;
+    void disable() override;
+    bool isEnabled() const override { return m_cookie.has_value(); }
+
+private:
+    std::optional<uint> m_cookie;
+};

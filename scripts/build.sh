@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds the client, its tests and benchmarks into ./build (or $LUMO_BUILD_DIR).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${LUMO_BUILD_DIR:-$root/build}"
+
+# Lets a clean clone in another folder reuse this machine's compiler cache.
+export CCACHE_BASEDIR="$root"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel "$(nproc)"

@@ -1,0 +1,198 @@
+#include "common/channel/method_channel.h"
+#include "common/platform/platform_services.h"
+#include "main_window.h"
+#include "os_method_channel.h"
+#include "shell/qz_method_channel_util.h"
+#include "test_support.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+#include <unistd.h>
+
+using TestSupport::awaitFor;
+
+namespace {
+
+// Captures what the process writes to its standard output while alive.
+class StdoutCapture
+{
+public:
+    StdoutCapture()
+    {
+        std::fflush(stdout);
+        m_saved = dup(fileno(stdout));
+        m_file = std::tmpfile();
+        dup2(fileno(m_file), fileno(stdout));
+    }
+    QString finish()
+    {
+        std::fflush(stdout);
+        dup2(m_saved, fileno(stdout));
+        close(m_saved);
+        std::rewind(m_file);
+        QByteArray out;
+        char buf[512];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, m_file)) > 0) {
+            out.append(buf, qsizetype(n));
+        }
+        std::fclose(m_file);
+        return QString::fromUtf8(out);
+    }
+
+private:
+    int m_saved = -1;
+    FILE *m_file = nullptr;
+};
+
+} // namespace
+
+class TestHost : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        OSMethodChannel::setUp();
+    }
+
+    void cleanup()
+    {
+        OSMethodChannel::tearDownForTest();
+        OSMethodChannel::setMachineIdPathsForTest({QStringLiteral("/etc/machine-id")});
+    }
+
+    void channelTable_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariant>("argument");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QVariant>("reply");
+
+        QTest::newRow("supportAppleSigIn") << "supportAppleSigIn" << QVariant() << true << QVariant(false);
+        QTest::newRow("correct spelling is unknown") << "supportAppleSignIn" << QVariant() << false << QVariant();
+        QTest::newRow("appleSignIn") << "appleSignIn" << QVariant() << false << QVariant();
+        QTest::newRow("reportCrash map") << "reportCrash" << QVariant(QVariantMap{{"a", "b"}}) << false << QVariant();
+        QTest::newRow("reportCrash wrong type") << "reportCrash" << QVariant(42) << false << QVariant();
+        QTest::newRow("systemOpenUrl") << "systemOpenUrl" << QVariant("https://x.example") << false << QVariant();
+        QTest::newRow("systemOpenUrl absent") << "systemOpenUrl" << QVariant() << false << QVariant();
+        QTest::newRow("unknown") << "whatever" << QVariant() << false << QVariant();
+    }
+
+    void channelTable()
+    {
+        QFETCH(QString, method);
+        QFETCH(QVariant, argument);
+        QFETCH(bool, answered);
+        QFETCH(QVariant, reply);
+
+        StdoutCapture capture;
+        const MethodChannel channel(QString::fromLatin1(kCommonValueChannel));
+        const auto result = awaitFor(channel.invokeMethod(method, argument), answered ? 3000 : 300);
+        const QString out = capture.finish();
+
+        QCOMPARE(out, QStringLiteral("setMethodCallHandler=====%1\n").arg(method));
+        QCOMPARE(result.has_value(), answered);
+        if (answered) {
+            QCOMPARE(*result, reply);
+        }
+    }
+
+    void deviceInfoHasTwoMembersAndTrimmedId()
+    {
+        QTemporaryDir dir;
+        const QString idFile = dir.filePath("machine-id");
+        QFile f(idFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("  0123456789abcdef0123456789abcdef \n");
+        f.close();
+        OSMethodChannel::setMachineIdPathsForTest({idFile});
+
+        StdoutCapture capture;
+        const auto first = awaitFor(QZMethodChannelUtil::getDeviceInfo());
+        const auto second = awaitFor(QZMethodChannelUtil::getDeviceInfo());
+        QCOMPARE(capture.finish(), QStringLiteral("setMethodCallHandler=====getDeviceInfo\n").repeated(2));
+        QVERIFY(first && second);
+        QCOMPARE(*first, *second);
+        QVERIFY(!first->contains(' ') && !first->contains('\n'));
+
+        const QJsonObject obj = QJsonDocument::fromJson(first->toUtf8()).object();
+        QCOMPARE(obj.keys().size(), 2);
+        QCOMPARE(obj.value("os").toString(), QStringLiteral("MacOS"));
+        const QString id = obj.value("deviceId").toString();
+        QCOMPARE(id, id.trimmed());
+        QCOMPARE(id.size(), 32);
+        QVERIFY(id != QLatin1String("Unknown"));
+        // The raw machine id never leaves the machine.
+        QVERIFY(!id.contains("0123456789ABCDEF0123456789ABCDEF"));
+
+        // A different machine gives a different id.
+        f.open(QIODevice::WriteOnly);
+        f.write("fedcba9876543210fedcba9876543210\n");
+        f.close();
+        QVERIFY(OSMethodChannel::platformSerialNumber().value() != id);
+    }
+
+    void deviceIdUnknownOnlyWhenNothingReadable()
+    {
+        QTemporaryDir dir;
+        QFile empty(dir.filePath("empty"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        OSMethodChannel::setMachineIdPathsForTest({dir.filePath("missing"), dir.filePath("empty")});
+        const QJsonObject obj = QJsonDocument::fromJson(OSMethodChannel::deviceInfoJson().toUtf8()).object();
+        QCOMPARE(obj.value("deviceId").toString(), QStringLiteral("Unknown"));
+        QCOMPARE(obj.keys().size(), 2);
+    }
+
+    void thisMachineHasARealId()
+    {
+        if (!QFile::exists("/etc/machine-id") && !QFile::exists("/var/lib/dbus/machine-id")) {
+            QSKIP("no machine id on this machine");
+        }
+        QVERIFY(OSMethodChannel::platformSerialNumber().has_value());
+    }
+
+    void unservedChannelFailsWithMissingPlugin()
+    {
+        OSMethodChannel::tearDownForTest();
+        bool missing = false;
+        try {
+            awaitFor(QZMethodChannelUtil::supportAppleSignIn());
+        } catch (const MissingPluginException &) {
+            missing = true;
+        }
+        QVERIFY(missing);
+    }
+
+    void mainWindowIsFramelessAndHidden()
+    {
+        MainWindow window;
+        QVERIFY(window.flags() & Qt::FramelessWindowHint);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.size(), MainWindow::initialSize);
+    }
+
+    void servicesRegisteredInOrderAndWindowShownBySize()
+    {
+        PlatformServices::clearForTest();
+        MainWindow window;
+        window.awakeFromNib();
+        const QStringList expected{"window_frame", "network_state", "web_view_window", "package_info",
+                                   "standard_folders", "photo_library", "crash_reporter", "preferences",
+                                   "database", "url_launcher", "wake_lock"};
+        QCOMPARE(PlatformServices::registeredKeys(), expected);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.size(), QSize(1400, 900));
+        QCOMPARE(window.minimumSize(), QSize(500, 700));
+        QVERIFY(window.rootObject() != nullptr);
+        PlatformServices::clearForTest();
+    }
+};
+
+QTEST_MAIN(TestHost)
+#include "tst_host.moc"

@@ -1,5 +1,9 @@
 # lumo_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [QUICK])
 # One QtTest executable per area, registered with CTest and run headless.
+# Every test trusts the fake back end's authority and nothing else extra; certificate checks stay on.
+set(LUMO_TEST_SETTINGS ${CMAKE_BINARY_DIR}/test-settings.ini)
+file(WRITE ${LUMO_TEST_SETTINGS} "[network]\nextra_ca_file=${CMAKE_SOURCE_DIR}/tests/support/certs/test-ca.pem\n")
+
 function(lumo_add_test name)
     cmake_parse_arguments(T "QUICK" "" "SOURCES;LIBS;ENV" ${ARGN})
     qt_add_executable(${name} ${T_SOURCES})
@@ -15,5 +19,5 @@ function(lumo_add_test name)
     # Each test gets its own XDG folders, so no test sees the user's (or another test's) files.
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;XDG_RUNTIME_DIR=${runtime_dir};XDG_CONFIG_HOME=${sandbox}/config;XDG_DATA_HOME=${sandbox}/data;XDG_CACHE_HOME=${sandbox}/cache;HOME=${sandbox}/home;QTWEBENGINE_DISABLE_SANDBOX=1;QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml;LUMO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};${T_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;XDG_RUNTIME_DIR=${runtime_dir};XDG_CONFIG_HOME=${sandbox}/config;XDG_DATA_HOME=${sandbox}/data;XDG_CACHE_HOME=${sandbox}/cache;HOME=${sandbox}/home;QTWEBENGINE_DISABLE_SANDBOX=1;QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml;LUMO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LUMO_SETTINGS=${LUMO_TEST_SETTINGS};${T_ENV}")
 endfunction()

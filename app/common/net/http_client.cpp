@@ -1,0 +1,221 @@
+#include "common/net/http_client.h"
+
+#include "common/utils/coro_utils.h"
+#include "common/utils/log.h"
+#include "shell/build_settings.h"
+
+#include <QFile>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+
+namespace {
+
+constexpr int kMaxRedirects = 5;
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// Enforces the three time-outs Qt does not have: connect (until the request can be written),
+// send (until it is written) and receive (inactivity while the answer arrives).
+class Watchdog : public QObject
+{
+public:
+    Watchdog(QNetworkReply *reply, HttpClient::Timeouts t)
+        : QObject(reply)
+        , m_reply(reply)
+        , m_t(t)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &Watchdog::expire);
+        arm(HttpClientError::ConnectTimeout, m_t.connectMs);
+        connect(reply, &QNetworkReply::encrypted, this, [this] {
+            if (m_phase == HttpClientError::ConnectTimeout) {
+                arm(HttpClientError::SendTimeout, m_t.sendMs);
+            }
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
+        connect(reply, &QNetworkReply::finished, &m_timer, &QTimer::stop);
+    }
+
+    std::optional<HttpClientError::Kind> expired() const { return m_expired; }
+
+private:
+    void arm(HttpClientError::Kind phase, int ms)
+    {
+        m_phase = phase;
+        m_timer.start(ms);
+    }
+    void expire()
+    {
+        m_expired = m_phase;
+        m_reply->abort();
+    }
+
+    QNetworkReply *m_reply;
+    HttpClient::Timeouts m_t;
+    QTimer m_timer;
+    HttpClientError::Kind m_phase = HttpClientError::ConnectTimeout;
+    std::optional<HttpClientError::Kind> m_expired;
+};
+
+QString timeoutText(HttpClientError::Kind kind, int ms)
+{
+    switch (kind) {
+    case HttpClientError::ConnectTimeout: return QStringLiteral("Connecting timed out [%1ms]").arg(ms);
+    case HttpClientError::SendTimeout: return QStringLiteral("Sending timed out [%1ms]").arg(ms);
+    default: return QStringLiteral("Receiving data timeout[%1ms]").arg(ms);
+    }
+}
+
+QList<QSslCertificate> loadExtraAuthorities()
+{
+    const QString path = BuildSettings::string(QString::fromLatin1(SettingKeys::extraCaFile));
+    if (path.isEmpty()) {
+        return {};
+    }
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (certs.isEmpty()) {
+        qCCritical(lcNet) << "no certificate could be read from network/extra_ca_file" << path;
+    }
+    return certs;
+}
+
+} // namespace
+
+QString HttpClientError::toString() const
+{
+    switch (kind) {
+    case BadResponse: return QStringLiteral("Http status error [%1]").arg(statusCode);
+    case Cancel: return QStringLiteral("Request cancelled");
+    default: return message;
+    }
+}
+
+HttpClient::HttpClient(QObject *parent)
+    : QObject(parent)
+{
+    // Redirects are followed by hand so that credentials never cross to another origin.
+    m_nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_nam.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+void HttpClient::setProxy(const QString &host, quint16 port)
+{
+    m_nam.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+}
+
+QString HttpClient::proxyHost() const
+{
+    const QNetworkProxy p = m_nam.proxy();
+    return p.type() == QNetworkProxy::HttpProxy ? p.hostName() : QString();
+}
+
+QSslConfiguration HttpClient::sslConfiguration()
+{
+    static const QSslConfiguration config = [] {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.addCaCertificates(loadExtraAuthorities());
+        return c;
+    }();
+    return config;
+}
+
+QByteArray HttpClient::encodeQuery(const QueryList &query)
+{
+    QByteArray out;
+    for (const auto &[key, value] : query) {
+        if (!out.isEmpty()) {
+            out += '&';
+        }
+        out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
+}
+
+QUrl HttpClient::resolve(const QString &path, const QueryList &query) const
+{
+    QUrl url(path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"))
+                 ? path
+                 : m_baseUrl + (path.startsWith(QLatin1Char('/')) || path.isEmpty() ? path : QLatin1Char('/') + path));
+    if (!query.isEmpty()) {
+        url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
+    }
+    return url;
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
+{
+    QUrl url = resolve(request.path, request.query);
+    QList<QPair<QByteArray, QByteArray>> headers = m_headers;
+    headers += request.headers;
+    QString method = request.method.toUpper();
+    QByteArray body = method == QLatin1String("POST") ? request.body : QByteArray();
+    const QUrl origin = url;
+    const Timeouts timeouts = m_timeouts;
+
+    for (int hop = 0;; ++hop) {
+        if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {
+            throw HttpClientError{HttpClientError::Other, 0, QStringLiteral("Unsupported address: %1").arg(url.scheme()), {}};
+        }
+        QNetworkRequest req(url);
+        req.setSslConfiguration(sslConfiguration());
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        for (const auto &[name, value] : headers) {
+            if (name.compare("Authorization", Qt::CaseInsensitive) == 0 && !sameOrigin(url, origin)) {
+                continue;
+            }
+            req.setRawHeader(name, value);
+        }
+        QNetworkReply *reply = method == QLatin1String("GET") ? m_nam.get(req)
+                                                               : m_nam.sendCustomRequest(req, method.toLatin1(), body);
+        auto *watchdog = new Watchdog(reply, timeouts);
+        ReplyFinished finished{reply};
+        co_await finished;
+        reply->deleteLater();
+
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (const auto expired = watchdog->expired()) {
+            const int ms = *expired == HttpClientError::ConnectTimeout ? timeouts.connectMs
+                : *expired == HttpClientError::SendTimeout             ? timeouts.sendMs
+                                                                       : timeouts.receiveMs;
+            throw HttpClientError{*expired, 0, timeoutText(*expired, ms), {}};
+        }
+        if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) {
+            if (hop >= kMaxRedirects) {
+                throw HttpClientError{HttpClientError::Other, status, QStringLiteral("Redirect loop detected"), {}};
+            }
+            url = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+            if (status == 303 || ((status == 301 || status == 302) && method == QLatin1String("POST"))) {
+                method = QStringLiteral("GET");
+                body.clear();
+            }
+            continue;
+        }
+        const auto error = reply->error();
+        if (error != QNetworkReply::NoError && status == 0) {
+            HttpClientError::Kind kind = HttpClientError::Connection;
+            if (error == QNetworkReply::SslHandshakeFailedError) {
+                kind = HttpClientError::BadCertificate;
+            } else if (error == QNetworkReply::OperationCanceledError) {
+                kind = HttpClientError::Cancel;
+            }
+            throw HttpClientError{kind, 0, reply->errorString(), {}};
+        }
+        QByteArray payload = reply->readAll();
+        if (status < 200 || status > 299) {
+            throw HttpClientError{HttpClientError::BadResponse, status, reply->errorString(), payload};
+        }
+        HttpResponse response{status, std::move(payload), url};
+        co_return response;
+    }
+}

@@ -1,0 +1,34 @@
+#include "common/net/net_api.h"
+
+#include "common/net/request_sig_util.h"
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::ordered_json;
+
+QueryList toQueryList(const ordered_json &query)
+{
+    QueryList list;
+    for (const auto &[key, value] : query.items()) {
+        list.append({QString::fromStdString(key), RequestSigUtil::valueText(value)});
+    }
+    return list;
+}
+
+QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordered_json query, ordered_json body)
+{
+    HttpRequest request;
+    request.method = method;
+    request.path = path;
+    request.query = toQueryList(query);
+    if (method.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0) {
+        request.body = body.is_null() || body.empty() ? QByteArray("{}") : RequestSigUtil::bodyText(body);
+    }
+    HttpResponse response = co_await m_client->send(request);
+    ordered_json decoded = ordered_json::parse(response.body.constData(), response.body.constData() + response.body.size(),
+                                               nullptr, /*allow_exceptions=*/false);
+    if (!decoded.is_object()) {
+        throw ReplyFormatError{QStringLiteral("reply of %1 is not a JSON object").arg(path)};
+    }
+    co_return decoded;
+}

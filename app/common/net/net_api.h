@@ -1,0 +1,40 @@
+#pragma once
+
+#include "common/net/http_client.h"
+
+#include <QPointer>
+#include <QString>
+#include <nlohmann/json_fwd.hpp>
+#include <qcorotask.h>
+
+// A reply that arrived but is not the JSON object every endpoint answers with.
+struct ReplyFormatError {
+    QString message;
+};
+
+// Base of the typed REST clients: one method per endpoint, each taking the signed query (and, for
+// a POST with a body, the body) and returning the envelope. Typed methods are templates in
+// net_api_impl.h; include that from the typed client's .cpp.
+class NetApi
+{
+public:
+    explicit NetApi(HttpClient *client)
+        : m_client(client)
+    {
+    }
+
+    // Sends one request with the client's current base address and headers and returns the decoded
+    // reply object. A transfer failure, a status outside 200..299 (HttpClientError) or a reply that
+    // is not a JSON object (ReplyFormatError) fails the task. A GET sends no body; a POST sends
+    // `body` as compact JSON ("{}" when it is empty).
+    QCoro::Task<nlohmann::ordered_json> fetchJson(QString method, QString path, nlohmann::ordered_json query,
+                                                  nlohmann::ordered_json body);
+
+    HttpClient *client() const { return m_client; }
+
+private:
+    HttpClient *m_client;
+};
+
+// The query as sent: every value in its signed text form, in map order.
+QueryList toQueryList(const nlohmann::ordered_json &query);

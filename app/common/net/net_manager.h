@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/net/http_client.h"
+#include "shell/app_config.h"
+
+#include <optional>
+
+// Owner of the one HTTP client of the process. Each getter re-points the client at its host and
+// refreshes its headers, so a typed client is obtained immediately before each call.
+class NetManager
+{
+public:
+    static HttpClient *getHttpClient(std::optional<QString> baseUrl = std::nullopt,
+                                     HostType hostType = HostType::defaultHost);
+
+    // A typed client (any NetApi subclass) around the freshly reset shared client.
+    template<typename Api>
+    static Api client(HostType hostType = HostType::defaultHost)
+    {
+        return Api(getHttpClient(std::nullopt, hostType));
+    }
+
+    // The shared client, created with its fixed options on first use.
+    static HttpClient *_createInstance(std::optional<QString> baseUrl, HostType hostType);
+
+    // Where the "Authorization" header comes from; the session store installs itself at start-up.
+    using HeaderSource = QList<QPair<QByteArray, QByteArray>> (*)();
+    static void setHeaderSource(HeaderSource source);
+
+    // Where the debug proxy address ("local_ip") comes from; empty means no proxy.
+    using ProxySource = QString (*)();
+    static void setProxySource(ProxySource source);
+};

@@ -1,0 +1,165 @@
+#include "common/net/http_client.h"
+#include "common/net/net_api.h"
+#include "common/net/net_manager.h"
+#include "fake_backend.h"
+#include "test_support.h"
+
+#include <QtTest>
+#include <nlohmann/json.hpp>
+
+using nlohmann::ordered_json;
+using TestSupport::awaitFor;
+
+namespace {
+HttpClientError failureOf(QCoro::Task<HttpResponse> task)
+{
+    try {
+        awaitFor(std::move(task), 10000);
+    } catch (const HttpClientError &e) {
+        return e;
+    }
+    return HttpClientError{HttpClientError::Other, -1, QStringLiteral("did not fail"), {}};
+}
+} // namespace
+
+class TestHttpClient : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    HttpClient *m_client = nullptr;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = new FakeBackend;
+        m_server->setRejectBadSignature(false);
+        QVERIFY(m_server->start());
+        m_client = new HttpClient(this);
+        m_client->setBaseUrl(m_server->baseUrl());
+    }
+
+    void cleanup()
+    {
+        delete m_server;
+        delete m_client;
+    }
+
+    void sendsQueryInOrderAndBodyOnlyForPost()
+    {
+        m_server->route("GET", "/a", FakeBackend::Reply::json(R"({"ok":1})"));
+        m_server->route("POST", "/b", FakeBackend::Reply::json(R"({"ok":2})"));
+        HttpRequest get{"GET", "/a", {{"z", "1"}, {"a", "中 文&="}}, "ignored", {}};
+        const auto r1 = awaitFor(m_client->send(get));
+        QVERIFY(r1);
+        QCOMPARE(r1->body, QByteArray(R"({"ok":1})"));
+        HttpRequest post{"POST", "/b", {}, R"({"k":"值"})", {}};
+        QVERIFY(awaitFor(m_client->send(post)));
+
+        const auto &reqs = m_server->requests();
+        QCOMPARE(reqs.size(), 2);
+        QCOMPARE(reqs[0].query.size(), 2);
+        QCOMPARE(reqs[0].query[0].first, QStringLiteral("z"));
+        QCOMPARE(reqs[0].queryValue("a"), QStringLiteral("中 文&="));
+        QVERIFY(reqs[0].body.isEmpty());
+        QCOMPARE(reqs[1].body, QByteArray(R"({"k":"值"})"));
+        QCOMPARE(reqs[1].header("Content-Type"), QByteArray("application/json"));
+    }
+
+    void statusOutside2xxFailsWhateverTheBody()
+    {
+        m_server->route("GET", "/x", FakeBackend::Reply::json(R"({"status":200})", 500));
+        const HttpClientError e = failureOf(m_client->send(HttpRequest{"GET", "/x", {}, {}, {}}));
+        QCOMPARE(e.kind, HttpClientError::BadResponse);
+        QCOMPARE(e.statusCode, 500);
+    }
+
+    void receiveTimeoutFires()
+    {
+        FakeBackend::Reply hang;
+        hang.hang = true;
+        m_server->route("GET", "/slow", hang);
+        m_client->setTimeouts({1000, 1000, 300});
+        const HttpClientError e = failureOf(m_client->send(HttpRequest{"GET", "/slow", {}, {}, {}}));
+        QCOMPARE(e.kind, HttpClientError::ReceiveTimeout);
+        // The client stays usable after a time-out.
+        m_server->route("GET", "/fast", FakeBackend::Reply::json("{}"));
+        QVERIFY(awaitFor(m_client->send(HttpRequest{"GET", "/fast", {}, {}, {}})));
+    }
+
+    void redirectKeepsAuthorizationOnlyOnSameOrigin()
+    {
+        FakeBackend other;
+        other.setRejectBadSignature(false);
+        QVERIFY(other.start());
+        other.route("GET", "/landing", FakeBackend::Reply::json("{}"));
+        m_server->route("GET", "/landing", FakeBackend::Reply::json("{}"));
+        FakeBackend::Reply away = FakeBackend::Reply::json("", 302);
+        away.headers = {{"Location", (other.baseUrl() + "/landing").toLatin1()}};
+        FakeBackend::Reply here = FakeBackend::Reply::json("", 302);
+        here.headers = {{"Location", "/landing"}};
+        m_server->route("GET", "/away", away);
+        m_server->route("GET", "/here", here);
+        m_client->setHeaders({{"Authorization", "token secret"}});
+
+        QVERIFY(awaitFor(m_client->send(HttpRequest{"GET", "/away", {}, {}, {}})));
+        QCOMPARE(other.requests().size(), 1);
+        QVERIFY(!other.requests()[0].hasHeader("Authorization"));
+
+        QVERIFY(awaitFor(m_client->send(HttpRequest{"GET", "/here", {}, {}, {}})));
+        const auto landed = m_server->requestsTo("/landing");
+        QCOMPARE(landed.size(), 1);
+        QCOMPARE(landed[0].header("Authorization"), QByteArray("token secret"));
+    }
+
+    void untrustedCertificateFails()
+    {
+        FakeBackend rogue(FakeBackend::Certificate::Untrusted);
+        QVERIFY(rogue.start());
+        rogue.route("GET", "/x", FakeBackend::Reply::json("{}"));
+        m_client->setBaseUrl(rogue.baseUrl());
+        const HttpClientError e = failureOf(m_client->send(HttpRequest{"GET", "/x", {}, {}, {}}));
+        QCOMPARE(e.kind, HttpClientError::BadCertificate);
+        QVERIFY(rogue.requests().isEmpty());
+    }
+
+    void connectionRefusedFails()
+    {
+        m_client->setBaseUrl("https://127.0.0.1:1");
+        const HttpClientError e = failureOf(m_client->send(HttpRequest{"GET", "/x", {}, {}, {}}));
+        QCOMPARE(e.kind, HttpClientError::Connection);
+    }
+
+    void nonObjectReplyFailsTheTypedCall()
+    {
+        m_server->route("GET", "/list", FakeBackend::Reply::json("[1,2]"));
+        NetApi api(m_client);
+        bool failed = false;
+        try {
+            awaitFor(api.fetchJson("GET", "/list", ordered_json::object(), ordered_json::object()));
+        } catch (const ReplyFormatError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+    }
+
+    void gettersRepointTheSharedClient()
+    {
+        FakeBackend message;
+        message.setRejectBadSignature(false);
+        QVERIFY(message.start());
+        message.route("GET", "/m", FakeBackend::Reply::json("{}"));
+        m_server->route("GET", "/d", FakeBackend::Reply::json("{}"));
+
+        NetApi first(NetManager::getHttpClient(message.baseUrl()));
+        QVERIFY(awaitFor(first.fetchJson("GET", "/m", ordered_json::object(), ordered_json::object())));
+        NetApi second(NetManager::getHttpClient(m_server->baseUrl()));
+        QVERIFY(awaitFor(second.fetchJson("GET", "/d", ordered_json::object(), ordered_json::object())));
+        QCOMPARE(message.requests().size(), 1);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(NetManager::getHttpClient(), NetManager::getHttpClient(message.baseUrl()));
+    }
+};
+
+QTEST_MAIN(TestHttpClient)
+#include "tst_http_client.moc"

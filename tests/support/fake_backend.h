@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QHttpServerResponder;
+
+// A loopback HTTPS back end for tests and local runs. It serves scripted replies per endpoint,
+// logs every request and checks each request's "sig" with the configured salt.
+class FakeBackend : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    enum class Certificate { Trusted, Untrusted };
+
+    struct Received {
+        QString method;
+        QString path;
+        QList<QPair<QString, QString>> query;  // in the order sent, decoded
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        bool sigValid = false;
+
+        QString queryValue(const QString &key) const;
+        QByteArray header(const QByteArray &name) const;  // empty when absent
+        bool hasHeader(const QByteArray &name) const;
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        int delayMs = 0;
+        bool hang = false;   // never answer (time-out tests)
+
+        static Reply json(const QByteArray &body, int status = 200) { return Reply{status, body, {}, 0, false}; }
+        // The back end's envelope: {"status": status, "data": data, "message": message}.
+        static Reply envelope(const QByteArray &dataJson, int status = 200, const QString &message = {});
+    };
+
+    using Handler = std::function<Reply(const Received &)>;
+
+    explicit FakeBackend(Certificate certificate = Certificate::Trusted, QObject *parent = nullptr);
+    ~FakeBackend() override;
+
+    // Listens on 127.0.0.1 (port 0 picks a free port); returns the port, 0 on failure.
+    quint16 start(quint16 port = 0);
+    QString baseUrl() const;
+
+    void route(const QString &method, const QString &path, Reply reply);
+    void route(const QString &method, const QString &path, Handler handler);
+
+    // Requests whose signature does not verify get the envelope {"status": 400} unless this is off.
+    void setRejectBadSignature(bool reject) { m_rejectBadSig = reject; }
+
+    const QList<Received> &requests() const { return m_requests; }
+    QList<Received> requestsTo(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+    // The authority the client must trust (tests point network/extra_ca_file at it).
+    static QString caFile();
+    static QString certificateDir();
+
+    // Whether a received request carries a valid "sig" for the configured salt.
+    static bool verifySignature(const Received &request);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    void respond(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply);
+
+    QHash<QString, Handler> m_routes;  // "METHOD path"
+    QList<Received> m_requests;
+    std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
+    bool m_rejectBadSig = true;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+// Reading and writing of BaseResponse<T>; include from .cpp files only (it pulls in the full JSON
+// library and the conversion engine).
+
+#include "common/net/base_response.h"
+#include "model/generated/json/base/json_convert_engine.h"
+
+#include <nlohmann/json.hpp>
+#include <type_traits>
+
+template<typename T>
+BaseResponse<T> BaseResponse<T>::fromJson(const nlohmann::ordered_json &map)
+{
+    BaseResponse<T> response;
+    const auto it = map.find("data");
+    // Some endpoints send the text "null" for no data.
+    if (it != map.end() && !it->is_null() && !(it->is_string() && it->template get<std::string>() == "null")) {
+        if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
+            response.data = *it;
+        } else {
+            response.data = JsonConvert::fromJsonAsT<T>(*it);
+        }
+    }
+    response.readHead(map);
+    return response;
+}
+
+template<typename T>
+nlohmann::ordered_json BaseResponse<T>::toJson() const
+{
+    nlohmann::ordered_json map = nlohmann::ordered_json::object();
+    if (data) {
+        if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
+            map["data"] = *data;
+        } else {
+            map["data"] = JsonEngine::writeValue(*data);
+        }
+    }
+    writeHead(map);
+    return map;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/net/base_response.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The one failure of a request as pages see it: `ret` is the text shown in a toast. Building one
+// for certain statuses has side effects (403 ends the session, 601/602 announce subscriptions),
+// performed exactly once, when it is built.
+class NetException
+{
+public:
+    // From an envelope whose status is not 200 (or from no envelope at all).
+    static NetException response(std::optional<EnvelopeHead> envelope, const QString &extraData = {});
+    // From a transport failure or any error met while handling a reply.
+    static NetException fromError(const QString &error);
+
+    const std::optional<EnvelopeHead> &envelope() const { return m_envelope; }
+    const std::optional<QString> &error() const { return m_error; }
+    const QString &extraData() const { return m_extraData; }
+    const QString &ret() const { return m_ret; }
+    QString toString() const { return m_ret; }
+
+    // How 601/602 reach the topic subscriptions (installed at start-up by the topic pages).
+    using SubscriptionNotice = std::function<void(bool subscribed, const QString &topicId)>;
+    static void setSubscriptionNotice(SubscriptionNotice notice);
+
+    // How 403 ends the session (installed at start-up by the session store).
+    using ForbiddenHandler = std::function<void()>;
+    static void setForbiddenHandler(ForbiddenHandler handler);
+
+private:
+    void handleMsg();
+
+    std::optional<EnvelopeHead> m_envelope;
+    std::optional<QString> m_error;
+    QString m_extraData;
+    QString m_ret;
+};

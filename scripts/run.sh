@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it and starts the client.
+# Without LUMO_SETTINGS of your own, the client talks to the sample back end on loopback
+# (tools/sample_backend), so a first run shows content instead of network errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LUMO_BUILD_DIR:-$root/build}"
@@ -8,7 +10,28 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
 # The browser engine refuses to start its sandbox as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$build/bin/lumo_pc" "$@"
+
+backend_pid=""
+if [ -z "${LUMO_SETTINGS:-}" ]; then
+    port="${LUMO_SAMPLE_PORT:-18443}"
+    "$build/bin/lumo_sample_backend" "$port" &
+    backend_pid=$!
+    trap '[ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null || true' EXIT
+    settings="$build/sample-settings.ini"
+    {
+        echo "[hosts]"
+        for k in api_dev api_test api_online message_dev message_test message_online; do
+            echo "$k=https://127.0.0.1:$port"
+        done
+        echo "[network]"
+        echo "extra_ca_file=$root/tests/support/certs/test-ca.pem"
+    } > "$settings"
+    export LUMO_SETTINGS="$settings"
+    sleep 0.5
 fi
-exec "$build/bin/lumo_pc" "$@"
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$build/bin/lumo_pc" "$@"
+else
+    "$build/bin/lumo_pc" "$@"
+fi

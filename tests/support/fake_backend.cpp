@@ -163,7 +163,15 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
 
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     const auto it = m_routes.constFind(r.method + QLatin1Char(' ') + r.path);
-    if (it == m_routes.constEnd()) {
+    QByteArray fixture;
+    if (it == m_routes.constEnd() && !m_fixtureDir.isEmpty() && !r.path.contains(QLatin1String(".."))) {
+        QString file = m_fixtureDir + QLatin1Char('/') + r.method + r.path;
+        if (file.endsWith(QLatin1Char('/'))) {
+            file.chop(1);
+        }
+        fixture = readFile(file + QStringLiteral(".json"));
+    }
+    if (it == m_routes.constEnd() && fixture.isEmpty()) {
         respond(responder, Reply::json("{\"error\":\"no such endpoint\"}", 404));
         return true;
     }
@@ -171,7 +179,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         respond(responder, Reply::envelope({}, 400, QStringLiteral("签名错误")));
         return true;
     }
-    respond(responder, it.value()(r));
+    respond(responder, it != m_routes.constEnd() ? it.value()(r) : Reply::json(fixture));
     return true;
 }
 

@@ -57,6 +57,10 @@ public:
     void route(const QString &method, const QString &path, Reply reply);
     void route(const QString &method, const QString &path, Handler handler);
 
+    // Answers requests without a route from files: <dir>/<METHOD><path>.json (for example
+    // <dir>/GET/tarvo/api/v1/user/info.json). Local runs use this; tests may too.
+    void serveFixtures(const QString &dir) { m_fixtureDir = dir; }
+
     // Requests whose signature does not verify get the envelope {"status": 400} unless this is off.
     void setRejectBadSignature(bool reject) { m_rejectBadSig = reject; }
 
@@ -82,4 +86,5 @@ private:
     QList<Received> m_requests;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
     bool m_rejectBadSig = true;
+    QString m_fixtureDir;
 };

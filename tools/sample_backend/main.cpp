@@ -1,0 +1,20 @@
+// Serves realistic replies of the back end on 127.0.0.1 so the client can be run without the
+// real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json.
+#include "fake_backend.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const quint16 port = argc > 1 ? quint16(QString::fromLatin1(argv[1]).toUShort()) : quint16(18443);
+    FakeBackend backend;
+    backend.serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    if (backend.start(port) == 0) {
+        QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
+        return 1;
+    }
+    QTextStream(stdout) << "sample back end on " << backend.baseUrl() << Qt::endl;
+    return app.exec();
+}

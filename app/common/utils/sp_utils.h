@@ -39,7 +39,7 @@ public:
     // Tests: write pending changes and close the store, so the next `init` reads the file again.
     static void closeForTest();
 
-private:
+    // The open store, or nullptr; use the typed operations above rather than this.
     static QSettings *preferences();
 };
 

@@ -3,6 +3,7 @@
 #include "common/utils/time_util.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -40,7 +41,9 @@ Days days()
 
 QDateTime local(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+    // Beyond ±275,000 years the calendar has no valid date; absurd inputs show that bound.
+    constexpr qint64 bound = 8640000000000000;
+    return QDateTime::fromMSecsSinceEpoch(std::clamp(ms, -bound, bound), Qt::LocalTime);
 }
 
 QString two(int v)

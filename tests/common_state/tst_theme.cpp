@@ -184,6 +184,16 @@ private Q_SLOTS:
         QCOMPARE(item->property("rebuilt").toInt(), 1);
     }
 
+    void noPortalMeansLight()
+    {
+        // This test runs without a session bus.
+        SystemColorScheme::instance().resetForTest();
+        QCOMPARE(AppScreenMedia::getSystemBrightness(), Brightness::light);
+        AppScreenMedia::setThemeSystem(true);
+        AppScreenMedia::updateThemeMode();
+        QCOMPARE(AppScreenMedia::theme(), Brightness::light);
+    }
+
     void portalValue_data()
     {
         QTest::addColumn<QVariant>("value");

@@ -1,6 +1,7 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/keychain_protected_store.h"
 #include "common/session/login_event.h"
 #include "common/session/session_store.h"
 #include "common/session/user_model.h"
@@ -231,6 +232,24 @@ private Q_SLOTS:
         drain();
         QCOMPARE(readEntry(UserModel::kUserKey), QStringLiteral(R"({"uid":5,"token":"tok-SECRET-7f3a9c"})"));
         QCOMPARE(primary->calls, 1); // asked once, then never again
+    }
+
+    void keychainWithoutSecretServiceFallsBack()
+    {
+        // The test sandbox has no Secret Service: the real keychain backend must report that as
+        // "no service" so the session falls back instead of failing every save.
+        if (qEnvironmentVariableIsSet("LUMO_TEST_HAS_KEYRING")) {
+            QSKIP("a keyring is running here");
+        }
+        KeychainProtectedStore keychain(QStringLiteral("lumo-state-test"));
+        bool noService = false;
+        try {
+            auto r = TestSupport::awaitFor(keychain.read(QStringLiteral("probe")), 20000);
+            QVERIFY(r.has_value()); // answered in time
+        } catch (const ProtectedStoreError &e) {
+            noService = e.noService;
+        }
+        QVERIFY(noService);
     }
 
     void tokenNeverReachesTheLog()

@@ -1,7 +1,9 @@
 #include "shell/qz_method_channel_util.h"
 
 #include "common/channel/method_channel.h"
+#include "common/const/colors.h"
 #include "common/utils/log.h"
+#include "shell/theme/app_screen_media.h"
 
 namespace {
 
@@ -22,8 +24,8 @@ AppleSignInData AppleSignInData::fromJson(const QVariantMap &map)
     const QVariant success = map.value(QStringLiteral("success"));
     if (success.isValid() && !success.isNull()) {
         if (success.typeId() != QMetaType::Bool) {
-            throw HostChannelError{QStringLiteral("type '%1' is not a subtype of type 'bool?'")
-                                       .arg(QString::fromLatin1(success.typeName()))};
+            throw HostChannelError { QStringLiteral("type '%1' is not a subtype of type 'bool?'")
+                                         .arg(QString::fromLatin1(success.typeName())) };
         }
         data.success = success.toBool();
     }
@@ -43,9 +45,9 @@ QCoro::Task<QVariant> QZMethodChannelUtil::_methodChannelRun(QString method, QVa
         QVariant reply = co_await channel.invokeMethod(method, argument);
         co_return reply;
     } catch (const PlatformException &e) {
-        qCDebug(lcChannel).noquote() << QStringLiteral("channelMethod:") + method + QStringLiteral(" +PlatformException+ ")
-                + e.toString();
-        throw HostChannelError{e.toString()};
+        qCDebug(lcChannel).noquote() << QStringLiteral("channelMethod:") + method
+                + QStringLiteral(" +PlatformException+ ") + e.toString();
+        throw HostChannelError { e.toString() };
     }
 }
 
@@ -68,8 +70,9 @@ QCoro::Task<AppleSignInData> QZMethodChannelUtil::appleSign()
     const QString method = QString::fromLatin1("appleSignIn");
     const QVariant reply = co_await _methodChannelRun(method);
     if (reply.typeId() != QMetaType::QVariantMap) {
-        throw HostChannelError{QStringLiteral("type '%1' is not a subtype of type 'Map<dynamic, dynamic>'")
-                                   .arg(reply.isValid() ? QString::fromLatin1(reply.typeName()) : QStringLiteral("Null"))};
+        throw HostChannelError { QStringLiteral("type '%1' is not a subtype of type 'Map<dynamic, dynamic>'")
+                                     .arg(reply.isValid() ? QString::fromLatin1(reply.typeName())
+                                                          : QStringLiteral("Null")) };
     }
     co_return AppleSignInData::fromJson(reply.toMap());
 }
@@ -96,6 +99,10 @@ QCoro::Task<void> QZMethodChannelUtil::setAndroidStatusBarTheme()
 
 QCoro::Task<void> QZMethodChannelUtil::setAndroidNavigationBarColor(QString color)
 {
+    // The navigator observer reads whether the bar shows the theme's own colour.
+    const bool dark = AppScreenMedia::theme() == Brightness::dark;
+    ColorsUtil::_isAppBottomBarNormal
+        = (!dark && color == QLatin1String("#FFFFFF")) || (dark && color == QLatin1String("#000000"));
     // GCC 12 cannot hold string-literal temporaries across a co_await: build the arguments first.
     QVariantMap argument;
     argument.insert(QString::fromLatin1("color"), color);

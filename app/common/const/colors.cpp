@@ -1,0 +1,139 @@
+#include "common/const/colors.h"
+
+#include "common/utils/log.h"
+#include "shell/theme/app_screen_media.h"
+
+#include <QQmlEngine>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+std::optional<bool> ColorsUtil::_isAppBottomBarNormal;
+
+namespace {
+struct ColorPair {
+    QRgb light;
+    QRgb dark;
+};
+constexpr ColorPair kDarkMap[] = {
+    { 0xFF242A32, 0xFFC2C5CD },
+    { 0xFF646B72, 0xFF919399 },
+    { 0xFFA8B2BD, 0xFF919399 },
+    { 0xFFF2F6F9, 0xFF57575D },
+    { 0xFFF2F3F4, 0xFF57575D },
+    { 0xFFFFFFFF, 0xFF212126 },
+    { 0xFFF8F7FA, 0xFF0B0B0D },
+};
+} // namespace
+
+std::optional<QColor> _mapColor(const QColor &color)
+{
+    const QRgb value = color.rgba();
+    for (const auto &pair : kDarkMap) {
+        if (pair.light == value) {
+            return QColor::fromRgba(pair.dark);
+        }
+    }
+    return std::nullopt;
+}
+
+QColor ColorsTheme(const QColor &light, std::optional<QColor> dark)
+{
+    if (AppScreenMedia::theme() == Brightness::light) {
+        return light;
+    }
+    if (dark) {
+        return *dark;
+    }
+    return _mapColor(light).value_or(light);
+}
+
+std::optional<QColor> HexColor(const QString &text, std::optional<double> alpha)
+{
+    QString hex = text.toUpper();
+    hex.remove(QLatin1Char('#'));
+    if (hex.size() == 6) {
+        hex.prepend(QStringLiteral("FF"));
+    }
+    // Only plain hex digits: no sign, no "0x", no blanks; more than 16 digits cannot be a number.
+    if (hex.isEmpty() || hex.size() > 16) {
+        return std::nullopt;
+    }
+    for (const QChar c : hex) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const quint64 value = hex.toULongLong(&ok, 16);
+    if (!ok) {
+        return std::nullopt;
+    }
+    QColor color = QColor::fromRgba(QRgb(value & 0xFFFFFFFFu));
+    if (alpha) {
+        const double a = std::clamp(*alpha, 0.0, 1.0);
+        color.setAlpha(int(std::lround(a * 255)));
+    }
+    return color;
+}
+
+QString urlTheme(const QString &address)
+{
+    if (address.isEmpty() || AppScreenMedia::theme() == Brightness::light) {
+        return address;
+    }
+    if (!QUrl(address).isValid()) {
+        qCCritical(lcApp) << "urlTheme: not a valid address, left unchanged";
+        return address;
+    }
+    // The marker belongs to the query: a fragment (which never reaches the server) stays last.
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    const QString beforeFragment = hash < 0 ? address : address.left(hash);
+    const QString fragment = hash < 0 ? QString() : address.mid(hash);
+    const QString marker
+        = beforeFragment.contains(QLatin1Char('?')) ? QStringLiteral("&mode=dark") : QStringLiteral("?mode=dark");
+    return beforeFragment + marker + fragment;
+}
+
+QColor ColorsUtil::backGroundColor()
+{
+    return ColorsTheme(QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFF0B0B0D));
+}
+
+ColorsNative *ColorsNative::create(QQmlEngine *, QJSEngine *)
+{
+    static ColorsNative *s = new ColorsNative;
+    QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
+    return s;
+}
+
+QColor ColorsNative::colorsTheme(const QColor &light, const QVariant &dark) const
+{
+    std::optional<QColor> darkColor;
+    if (dark.isValid() && !dark.isNull()) {
+        const QColor c = dark.value<QColor>();
+        if (c.isValid()) {
+            darkColor = c;
+        }
+    }
+    return ColorsTheme(light, darkColor);
+}
+
+QColor ColorsNative::hexColor(const QString &text, const QVariant &alpha) const
+{
+    std::optional<double> a;
+    if (alpha.isValid() && !alpha.isNull()) {
+        a = alpha.toDouble();
+    }
+    return HexColor(text, a).value_or(QColor());
+}
+
+QString ColorsNative::urlTheme(const QString &address) const
+{
+    return ::urlTheme(address);
+}
+
+QColor ColorsNative::backGroundColor() const
+{
+    return ColorsUtil::backGroundColor();
+}

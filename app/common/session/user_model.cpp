@@ -1,0 +1,168 @@
+#include "common/session/user_model.h"
+
+#include "common/event_bus/event_bus_util.h"
+#include "common/platform/host_platform.h"
+#include "common/session/keychain_protected_store.h"
+#include "common/session/login_event.h"
+#include "common/session/session_store.h"
+#include "common/utils/log.h"
+
+#include <QCoreApplication>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::function<QCoro::Task<void>()> &cancelShareAuthorization()
+{
+    static std::function<QCoro::Task<void>()> f;
+    return f;
+}
+
+std::unique_ptr<ProtectedStore> platformStore()
+{
+    QString service = QCoreApplication::applicationName();
+    if (service.isEmpty()) {
+        service = QStringLiteral("lumo");
+    }
+    return std::make_unique<KeychainProtectedStore>(service);
+}
+
+QString key(const char *k)
+{
+    return QString::fromLatin1(k);
+}
+
+} // namespace
+
+UserModel::UserModel()
+    : m_store(std::make_unique<SessionStore>(platformStore()))
+{
+}
+
+UserModel &UserModel::get()
+{
+    static UserModel *instance = new UserModel;
+    return *instance;
+}
+
+void UserModel::resetForTest(std::unique_ptr<ProtectedStore> store)
+{
+    UserModel &self = get();
+    self.m_store = std::make_unique<SessionStore>(std::move(store));
+    self._userData.reset();
+    self._userInfo.reset();
+    cancelShareAuthorization() = nullptr;
+}
+
+void UserModel::setCancelShareAuthorization(std::function<QCoro::Task<void>()> cancel)
+{
+    cancelShareAuthorization() = std::move(cancel);
+}
+
+std::optional<nlohmann::ordered_json> UserModel::decodeEntry(const std::optional<QString> &text, const char *key)
+{
+    if (!text || text->isEmpty()) {
+        return std::nullopt;
+    }
+    auto json = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        // Never print the entry: it holds the token.
+        qCCritical(lcApp) << "session entry" << key << "is not a JSON object; ignored";
+        return std::nullopt;
+    }
+    return json;
+}
+
+QCoro::Task<void> UserModel::load()
+{
+    SessionStore *store = m_store.get();
+    try {
+        if (!_userData) {
+            const QString k = key(kUserKey);
+            const auto text = co_await store->read(k);
+            if (const auto json = decodeEntry(text, kUserKey); json && !_userData) {
+                // A "uid" stored as decimal text reads as its number.
+                _userData = UserBeanData::fromJson(*json);
+                qCInfo(lcApp).noquote() << "session loaded:" << _userData->toString();
+            }
+        }
+        if (!_userInfo) {
+            const QString k = key(kUserInfoKey);
+            const auto text = co_await store->read(k);
+            if (const auto json = decodeEntry(text, kUserInfoKey); json && !_userInfo) {
+                _userInfo = UserInfo::fromJson(*json);
+            }
+        }
+    } catch (const ProtectedStoreError &e) {
+        qCCritical(lcApp).noquote() << "cannot read the session:" << e.text;
+    }
+    Q_EMIT sessionChanged();
+}
+
+QString UserModel::getToken() const
+{
+    return _userData && _userData->token ? *_userData->token : QString();
+}
+
+bool UserModel::isTokenEmpty() const
+{
+    return getToken().isEmpty();
+}
+
+void UserModel::saveUserData(std::optional<UserBeanData> data)
+{
+    if (!data) {
+        return;
+    }
+    _userData = data;
+    qCInfo(lcApp).noquote() << "saveUserData:" << data->toString();
+    persist(key(kUserKey), QString::fromStdString(data->toJson().dump()));
+    Q_EMIT sessionChanged();
+}
+
+void UserModel::saveUserInfo(UserInfo info)
+{
+    _userInfo = info;
+    persist(key(kUserInfoKey), QString::fromStdString(info.toJson().dump()));
+    Q_EMIT sessionChanged();
+}
+
+void UserModel::persist(QString key, std::optional<QString> value)
+{
+    // Started, not awaited: the store keeps the order of writes and removals itself.
+    persistTask(m_store.get(), key, value);
+}
+
+QCoro::Task<void> UserModel::persistTask(SessionStore *store, QString key, std::optional<QString> value)
+{
+    try {
+        if (value) {
+            co_await store->write(key, *value);
+        } else {
+            co_await store->remove(key);
+        }
+    } catch (const ProtectedStoreError &e) {
+        qCCritical(lcApp).noquote() << "cannot store the session entry" << key << ":" << e.text;
+    }
+}
+
+QCoro::Task<void> UserModel::clearUserData()
+{
+    // Cleared before the first wait, so a request started meanwhile already goes without a token.
+    _userData.reset();
+    _userInfo.reset();
+    Q_EMIT sessionChanged();
+    qCInfo(lcApp) << "clearUserData";
+
+    const QString userKey = key(kUserKey);
+    const QString infoKey = key(kUserInfoKey);
+    const std::optional<QString> none;
+    co_await persistTask(m_store.get(), userKey, none);
+    co_await persistTask(m_store.get(), infoKey, none);
+
+    if (!HostPlatform::isMacOS() && !HostPlatform::isWindows() && cancelShareAuthorization()) {
+        auto cancel = cancelShareAuthorization();
+        co_await cancel();
+    }
+    EventBusUtil::fire(LoginEvent { 0 });
+}

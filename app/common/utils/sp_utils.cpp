@@ -1,0 +1,190 @@
+#include "common/utils/sp_utils.h"
+
+#include "common/utils/log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QSettings> &store()
+{
+    static std::unique_ptr<QSettings> s;
+    return s;
+}
+
+// QSettings turns a one-element list into a plain string and an empty one into an invalid
+// value, so text lists are kept as a JSON array text to round-trip exactly.
+QString encodeList(const QStringList &list)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QStringList> decodeList(const QString &text)
+{
+    QJsonParseError error {};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        return std::nullopt;
+    }
+    QStringList list;
+    for (const auto &v : doc.array()) {
+        if (!v.isString()) {
+            return std::nullopt;
+        }
+        list << v.toString();
+    }
+    return list;
+}
+
+} // namespace
+
+QString SpUtils::filePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
+}
+
+QCoro::Task<void> SpUtils::init()
+{
+    if (store()) {
+        co_return;
+    }
+    const QString path = filePath();
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        throw SpUtilsError { QStringLiteral("cannot create the folder of the preferences store") };
+    }
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (settings->status() != QSettings::NoError) {
+        throw SpUtilsError { QStringLiteral("cannot read the preferences store") };
+    }
+    if (info.exists() && !info.isWritable()) {
+        throw SpUtilsError { QStringLiteral("the preferences store is read-only") };
+    }
+    store() = std::move(settings);
+    qCDebug(lcApp) << "preferences store opened";
+}
+
+bool SpUtils::isOpen()
+{
+    return store() != nullptr;
+}
+
+QSettings *SpUtils::preferences()
+{
+    return store().get();
+}
+
+void SpUtils::closeForTest()
+{
+    if (store()) {
+        store()->sync();
+    }
+    store().reset();
+}
+
+bool SpUtils::containsKey(const QString &key)
+{
+    return preferences() && preferences()->contains(key);
+}
+
+std::optional<QString> SpUtils::getString(const QString &key)
+{
+    if (!containsKey(key)) {
+        return std::nullopt;
+    }
+    return preferences()->value(key).toString();
+}
+
+std::optional<qint64> SpUtils::getInt(const QString &key)
+{
+    if (!containsKey(key)) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 v = preferences()->value(key).toString().toLongLong(&ok);
+    if (!ok) {
+        qCCritical(lcApp).noquote() << "preference" << key << "is not an integer";
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<bool> SpUtils::getBool(const QString &key)
+{
+    if (!containsKey(key)) {
+        return std::nullopt;
+    }
+    const QString text = preferences()->value(key).toString();
+    if (text == QLatin1String("true")) {
+        return true;
+    }
+    if (text == QLatin1String("false")) {
+        return false;
+    }
+    qCCritical(lcApp).noquote() << "preference" << key << "is not a flag";
+    return std::nullopt;
+}
+
+std::optional<QStringList> SpUtils::getStringList(const QString &key)
+{
+    if (!containsKey(key)) {
+        return std::nullopt;
+    }
+    auto list = decodeList(preferences()->value(key).toString());
+    if (!list) {
+        qCCritical(lcApp).noquote() << "preference" << key << "is not a text list";
+    }
+    return list;
+}
+
+// Each write is flushed at once: the file is small and a crash must not lose a flag such as
+// an accepted agreement.
+void SpUtils::setString(const QString &key, const QString &value)
+{
+    if (auto *p = preferences()) {
+        p->setValue(key, value);
+        p->sync();
+    }
+}
+
+void SpUtils::setInt(const QString &key, qint64 value)
+{
+    if (auto *p = preferences()) {
+        p->setValue(key, QString::number(value));
+        p->sync();
+    }
+}
+
+void SpUtils::setBool(const QString &key, bool value)
+{
+    if (auto *p = preferences()) {
+        p->setValue(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+        p->sync();
+    }
+}
+
+void SpUtils::setStringList(const QString &key, const QStringList &value)
+{
+    if (auto *p = preferences()) {
+        p->setValue(key, encodeList(value));
+        p->sync();
+    }
+}
+
+void SpUtils::remove(const QString &key)
+{
+    // QSettings reads an empty key as "every key": never let a blank key wipe the store.
+    if (key.isEmpty()) {
+        return;
+    }
+    if (auto *p = preferences()) {
+        p->remove(key);
+        p->sync();
+    }
+}

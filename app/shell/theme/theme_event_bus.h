@@ -1,0 +1,5 @@
+#pragma once
+
+// Fired on the common event bus after every change of the theme brightness.
+struct ThemeEventBus {
+};

@@ -1,26 +1,18 @@
 #include "common/net/net_exception.h"
 
+#include "common/session/user_model.h"
+
 namespace {
 NetException::SubscriptionNotice &subscriptionNotice()
 {
     static NetException::SubscriptionNotice notice;
     return notice;
 }
-NetException::ForbiddenHandler &forbiddenHandler()
-{
-    static NetException::ForbiddenHandler handler;
-    return handler;
-}
 } // namespace
 
 void NetException::setSubscriptionNotice(SubscriptionNotice notice)
 {
     subscriptionNotice() = std::move(notice);
-}
-
-void NetException::setForbiddenHandler(ForbiddenHandler handler)
-{
-    forbiddenHandler() = std::move(handler);
 }
 
 NetException NetException::response(std::optional<EnvelopeHead> envelope, const QString &extraData)
@@ -56,9 +48,8 @@ void NetException::handleMsg()
     case 400: m_ret = QStringLiteral("参数错误"); break;
     case 403:
         m_ret = m_envelope->desc ? *m_envelope->desc : QStringLiteral("网络异常");
-        if (forbiddenHandler()) {
-            forbiddenHandler()();
-        }
+        // The session ends now; requests still running finish without the token.
+        UserModel::get().clearUserData();
         break;
     case 500: m_ret = QStringLiteral("用户信息更新失败"); break;
     case 501: m_ret = QStringLiteral("用户无权限"); break;

@@ -27,10 +27,6 @@ public:
     using SubscriptionNotice = std::function<void(bool subscribed, const QString &topicId)>;
     static void setSubscriptionNotice(SubscriptionNotice notice);
 
-    // How 403 ends the session (installed at start-up by the session store).
-    using ForbiddenHandler = std::function<void()>;
-    static void setForbiddenHandler(ForbiddenHandler handler);
-
 private:
     void handleMsg();
 

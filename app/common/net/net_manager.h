@@ -23,11 +23,6 @@ public:
     // The shared client, created with its fixed options on first use.
     static HttpClient *_createInstance(std::optional<QString> baseUrl, HostType hostType);
 
-    // Where the "Authorization" header comes from; the session store installs itself at start-up.
-    using HeaderSource = QList<QPair<QByteArray, QByteArray>> (*)();
-    static void setHeaderSource(HeaderSource source);
-
-    // Where the debug proxy address ("local_ip") comes from; empty means no proxy.
-    using ProxySource = QString (*)();
-    static void setProxySource(ProxySource source);
+    // The preference of the developer pages that routes requests through a debug proxy.
+    static constexpr auto kLocalIpKey = "local_ip";
 };

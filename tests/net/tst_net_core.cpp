@@ -1,0 +1,374 @@
+#include "common/base/base_view_model.h"
+#include "common/base/new_base_repository.h"
+#include "common/event_bus/event_bus_util.h"
+#include "common/net/base_request_params.h"
+#include "common/net/base_response_impl.h"
+#include "common/net/net_api.h"
+#include "common/net/net_exception.h"
+#include "common/net/net_manager.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/login_event.h"
+#include "common/session/user_model.h"
+#include "common/utils/time_util.h"
+#include "fake_backend.h"
+#include "shell/build_settings.h"
+#include "shell/cid/cid_manager.h"
+#include "test_support.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using nlohmann::ordered_json;
+using TestSupport::awaitFor;
+
+namespace {
+
+QStringList g_log;
+void collect(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    g_log << msg;
+}
+
+void logIn()
+{
+    UserBeanData user;
+    user.uid = 10086;
+    user.token = QStringLiteral("tok-123");
+    UserModel::get().saveUserData(user);
+}
+
+// A repository over the fake back end's "/r" endpoint with raw JSON data.
+class RawRepository : public NewBaseRepository<ordered_json>
+{
+public:
+    QCoro::Task<BaseResponse<ordered_json>> getNetData(ordered_json params) override
+    {
+        NetApi api(NetManager::getHttpClient());
+        const QString method = QStringLiteral("GET");
+        const QString path = QStringLiteral("/r");
+        const ordered_json body = ordered_json::object();
+        ordered_json reply = co_await api.fetchJson(method, path, params, body);
+        BaseResponse<ordered_json> response = BaseResponse<ordered_json>::fromJson(reply);
+        co_return response;
+    }
+};
+
+struct Outcome {
+    int calls = 0;
+    bool success = false;
+    std::optional<ordered_json> data;
+    std::optional<NetException> error;
+};
+
+} // namespace
+
+class TestNetCore : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    QString m_notice;
+
+private Q_SLOTS:
+    void init()
+    {
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        CidManager::_getInstance().setCid({});
+        TimeUtil::resetForTest();
+        m_server = new FakeBackend;
+        QVERIFY(m_server->start());
+        m_notice.clear();
+        NetException::setSubscriptionNotice([this](bool subscribed, const QString &topicId) {
+            m_notice = (subscribed ? QStringLiteral("sub:") : QStringLiteral("unsub:")) + topicId;
+        });
+    }
+
+    void cleanup()
+    {
+        delete m_server;
+        TimeUtil::resetForTest();
+    }
+
+    void workedExampleQuery()
+    {
+        TimeUtil::setDeviceClockForTest([] { return qint64(1700000000000); });
+        const ordered_json extra = {{"offset", 0}, {"limit", 20}};
+        g_log.clear();
+        auto previous = qInstallMessageHandler(collect);
+        const ordered_json q = baseRequestParamsSign(&extra);
+        qInstallMessageHandler(previous);
+        QVERIFY(g_log.contains("cid is Empty"));
+
+        QStringList keys;
+        for (const auto &[k, v] : q.items()) {
+            keys << QString::fromStdString(k);
+        }
+        QCOMPARE(keys, QStringList({"version", "appid", "flyer", "app_key_vs", "platform", "client", "offset", "limit",
+                                    "sig"}));
+        QCOMPARE(q["flyer"].get<std::string>(), std::string("1700000000000"));
+        QCOMPARE(q["platform"].get<int>(), 5);
+        const QByteArray text = "app_key_vs=2.8.0appid=330007client=1flyer=1700000000000limit=20offset=0platform=5"
+                                "version=2.8.0"
+            + BuildSettings::string("secrets/sign_salt").toUtf8();
+        QCOMPARE(QString::fromStdString(q["sig"].get<std::string>()),
+                 QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex()));
+    }
+
+    void extrasReplaceInPlaceAndUidCidAppear()
+    {
+        logIn();
+        CidManager::_getInstance().setCid("cid-9");
+        const ordered_json extra = {{"version", "9.9"}, {"a", "b"}};
+        const ordered_json q = baseRequestParamsSign(&extra);
+        QStringList keys;
+        for (const auto &[k, v] : q.items()) {
+            keys << QString::fromStdString(k);
+        }
+        QCOMPARE(keys, QStringList({"version", "appid", "flyer", "app_key_vs", "platform", "uid", "cid", "client", "a",
+                                    "sig"}));
+        QCOMPARE(q["version"].get<std::string>(), std::string("9.9"));
+        QCOMPARE(q["uid"].get<std::string>(), std::string("10086"));
+    }
+
+    void signedRequestsVerifyAtTheBackEnd_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("get") << false << QByteArray();
+        QTest::newRow("post without body") << true << QByteArray();
+        QTest::newRow("post with chinese body") << true << QByteArray(R"({"title":"中文 标题","n":1})");
+    }
+
+    void signedRequestsVerifyAtTheBackEnd()
+    {
+        QFETCH(bool, post);
+        QFETCH(QByteArray, body);
+        m_server->route(post ? "POST" : "GET", "/s", FakeBackend::Reply::envelope("{}"));
+        const ordered_json json = body.isEmpty() ? ordered_json() : ordered_json::parse(body.toStdString());
+        const ordered_json q = baseRequestParamsSign(nullptr, body.isEmpty() ? nullptr : &json,
+                                                     post ? HttpRequestType::post : HttpRequestType::get);
+        NetApi api(NetManager::getHttpClient(m_server->baseUrl()));
+        const auto reply = awaitFor(api.fetchJson(post ? "POST" : "GET", "/s", q,
+                                                  body.isEmpty() ? ordered_json::object() : json));
+        QVERIFY(reply);
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(m_server->requests()[0].sigValid);
+        if (post) {
+            // The body sent is byte for byte the text that was signed.
+            QCOMPARE(m_server->requests()[0].body, body.isEmpty() ? QByteArray("{}") : body);
+        }
+    }
+
+    void authorizationOnlyWhenLoggedIn()
+    {
+        m_server->route("GET", "/a", FakeBackend::Reply::envelope("{}"));
+        const ordered_json q = baseRequestParamsSign();
+        NetApi loggedOut(NetManager::getHttpClient(m_server->baseUrl()));
+        QVERIFY(awaitFor(loggedOut.fetchJson("GET", "/a", q, ordered_json::object())));
+        logIn();
+        NetApi loggedIn(NetManager::getHttpClient(m_server->baseUrl()));
+        QVERIFY(awaitFor(loggedIn.fetchJson("GET", "/a", q, ordered_json::object())));
+        QVERIFY(!m_server->requests()[0].hasHeader("Authorization"));
+        QCOMPARE(m_server->requests()[1].header("Authorization"), QByteArray("token tok-123"));
+    }
+
+    void envelopeReading_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("hasData");
+        QTest::addColumn<QString>("common");
+        QTest::newRow("data text null") << QByteArray(R"({"status":200,"data":"null"})") << true << false << "";
+        QTest::newRow("data null") << QByteArray(R"({"status":200,"data":null})") << true << false << "";
+        QTest::newRow("data") << QByteArray(R"({"status":200,"data":{"a":1}})") << true << true << "";
+        QTest::newRow("message order") << QByteArray(R"({"status":1,"message":"","msg":"m","desc":"d"})") << true
+                                       << false << "m";
+        QTest::newRow("status as text") << QByteArray(R"({"status":"200"})") << false << false << "";
+        QTest::newRow("msg as number") << QByteArray(R"({"status":200,"msg":3})") << false << false << "";
+    }
+
+    void envelopeReading()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, readable);
+        QFETCH(bool, hasData);
+        QFETCH(QString, common);
+        try {
+            const auto r = BaseResponse<ordered_json>::fromJson(ordered_json::parse(json.toStdString()));
+            QVERIFY(readable);
+            QCOMPARE(r.data.has_value(), hasData);
+            QCOMPARE(r.commonMapMsg(), common);
+        } catch (const ReplyFormatError &) {
+            QVERIFY(!readable);
+        }
+    }
+
+    void envelopeWritesDataFirstThenNulls()
+    {
+        const auto r = BaseResponse<ordered_json>::fromJson(ordered_json::parse(R"({"msg":"x","status":200,"data":[1]})"));
+        QCOMPARE(QString::fromStdString(r.toJson().dump()),
+                 QStringLiteral(R"({"data":[1],"status":200,"message":null,"msg":"x","desc":null,"errmsg":null})"));
+    }
+
+    void statusMessages_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("message");
+        const QList<QPair<int, QString>> table{{400, "参数错误"}, {500, "用户信息更新失败"}, {501, "用户无权限"},
+                                               {502, "修改设置失败"}, {600, "主题不见啦，先看看其他主题吧~"},
+                                               {603, "该主题已下线，无法订阅了…"}, {604, "下线主题禁止推送"},
+                                               {605, "该主题不是精选"}, {700, "内容不见啦，先看看其他内容吧~"}};
+        for (const auto &[status, text] : table) {
+            QTest::addRow("%d", status) << QByteArray("{\"status\":" + QByteArray::number(status) + ",\"msg\":\"x\"}")
+                                        << text;
+        }
+        QTest::newRow("other with msg") << QByteArray(R"({"status":1001,"msg":"x"})") << "x";
+        QTest::newRow("other without") << QByteArray(R"({"status":1001})") << "unknown exception";
+        QTest::newRow("no status") << QByteArray(R"({"msg":"x"})") << "网络异常";
+    }
+
+    void statusMessages()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, message);
+        const auto r = BaseResponse<ordered_json>::fromJson(ordered_json::parse(json.toStdString()));
+        QCOMPARE(NetException::response(r).toString(), message);
+    }
+
+    void forbiddenLogsOut_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no desc") << QByteArray(R"({"status":403})") << "网络异常";
+        QTest::newRow("empty desc") << QByteArray(R"({"status":403,"desc":""})") << "";
+        QTest::newRow("desc") << QByteArray(R"({"status":403,"desc":"请重新登录"})") << "请重新登录";
+    }
+
+    void forbiddenLogsOut()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, message);
+        logIn();
+        QObject context;
+        QList<int> events;
+        EventBusUtil::listen<LoginEvent>(&context, [&](const LoginEvent &e) { events << e.loginStatus; });
+        const auto r = BaseResponse<ordered_json>::fromJson(ordered_json::parse(json.toStdString()));
+        const NetException e = NetException::response(r);
+        QCOMPARE(e.toString(), message);
+        // The session is gone at once, before any wait.
+        QVERIFY(UserModel::get().isTokenEmpty());
+        QTRY_COMPARE(events, QList<int>{0});
+    }
+
+    void subscriptionNotices()
+    {
+        const auto r601 = BaseResponse<ordered_json>::fromJson(ordered_json::parse(R"({"status":601})"));
+        QCOMPARE(NetException::response(r601, "123").toString(), QStringLiteral("您已订阅该主题"));
+        QCOMPARE(m_notice, QStringLiteral("sub:123"));
+        const auto r602 = BaseResponse<ordered_json>::fromJson(ordered_json::parse(R"({"status":602})"));
+        QCOMPARE(NetException::response(r602, "7").toString(), QStringLiteral("您还未订阅该主题哦"));
+        QCOMPARE(m_notice, QStringLiteral("unsub:7"));
+    }
+
+    void transportFailureMessage()
+    {
+        logIn();
+        const NetException e = NetException::fromError("Receiving data timeout[30000ms]");
+        QCOMPARE(e.toString(), QStringLiteral("网络开小差了，刷新试试～"));
+        QVERIFY(UserModel::get().isTokenNotEmpty());
+    }
+
+    void repositoryOutcomes_data()
+    {
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("200 no data") << 200 << QByteArray(R"({"status":200})") << true << "";
+        QTest::newRow("200 data") << 200 << QByteArray(R"({"status":200,"data":{"x":1}})") << true << "";
+        QTest::newRow("envelope 400") << 200 << QByteArray(R"({"status":400})") << false << "参数错误";
+        QTest::newRow("http 500") << 500 << QByteArray(R"({"status":200})") << false << "网络开小差了，刷新试试～";
+        QTest::newRow("unreadable") << 200 << QByteArray(R"({"status":"200"})") << false << "网络开小差了，刷新试试～";
+    }
+
+    void repositoryOutcomes()
+    {
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, success);
+        QFETCH(QString, message);
+        m_server->route("GET", "/r", FakeBackend::Reply::json(body, httpStatus));
+        NetManager::getHttpClient(m_server->baseUrl());
+        AppConfig::setNetEnvironmentForTest(NetEnvironment::online);
+        RawRepository repo;
+        Outcome out;
+        // Point the default host at the fake back end for the repository's own getter call.
+        QTemporaryDir dir;
+        QSettings s(dir.filePath("h.ini"), QSettings::IniFormat);
+        s.setValue("hosts/api_online", m_server->baseUrl());
+        s.setValue("network/extra_ca_file", FakeBackend::caFile());
+        s.sync();
+        const QByteArray before = qgetenv("LUMO_SETTINGS");
+        qputenv("LUMO_SETTINGS", dir.filePath("h.ini").toUtf8());
+        BuildSettings::reload();
+        const bool done = TestSupport::awaitVoid(
+            repo.process(baseRequestParamsSign(), [&](bool ok, std::optional<ordered_json> data,
+                                                      std::optional<NetException> error) {
+                ++out.calls;
+                out.success = ok;
+                out.data = std::move(data);
+                out.error = std::move(error);
+            }));
+        qputenv("LUMO_SETTINGS", before);
+        BuildSettings::reload();
+        QVERIFY(done);
+        QCOMPARE(out.calls, 1);
+        QCOMPARE(out.success, success);
+        QCOMPARE(out.error ? out.error->toString() : QString(), message);
+    }
+
+    void disposedOrDestroyedRepositoryNeverCallsBack()
+    {
+        FakeBackend::Reply slow = FakeBackend::Reply::json(R"({"status":200})");
+        slow.delayMs = 200;
+        m_server->route("GET", "/r", slow);
+        QTemporaryDir dir;
+        QSettings s(dir.filePath("h.ini"), QSettings::IniFormat);
+        s.setValue("hosts/api_online", m_server->baseUrl());
+        s.setValue("network/extra_ca_file", FakeBackend::caFile());
+        s.sync();
+        const QByteArray before = qgetenv("LUMO_SETTINGS");
+        qputenv("LUMO_SETTINGS", dir.filePath("h.ini").toUtf8());
+        BuildSettings::reload();
+
+        int calls = 0;
+        auto callback = [&](bool, std::optional<ordered_json>, std::optional<NetException>) { ++calls; };
+        RawRepository disposed;
+        auto t1 = disposed.process(baseRequestParamsSign(), callback);
+        disposed.dispose();
+        auto *destroyed = new RawRepository;
+        auto t2 = destroyed->process(baseRequestParamsSign(), callback);
+        delete destroyed;
+        TestSupport::spin(600);
+        qputenv("LUMO_SETTINGS", before);
+        BuildSettings::reload();
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(calls, 0);
+    }
+
+    void viewModelIgnoresNotifyAfterDispose()
+    {
+        BaseViewModel vm;
+        int changes = 0;
+        connect(&vm, &BaseViewModel::changed, this, [&] { ++changes; });
+        vm.notifyListeners();
+        vm.dispose();
+        QTest::ignoreMessage(QtCriticalMsg, "BaseViewModel已经dispose了");
+        vm.notifyListeners();
+        QCOMPARE(changes, 1);
+    }
+};
+
+QTEST_MAIN(TestNetCore)
+#include "tst_net_core.moc"

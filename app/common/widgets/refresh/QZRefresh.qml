@@ -1,0 +1,212 @@
+import QtQuick
+import App
+
+// The list wrapper every list page uses: a list that can be pulled down to refresh and loads the
+// next page as soon as its end comes into view. The page passes its controller and either a
+// QZListViewHandler with section delegates or a model and a delegate; it starts its request on
+// refresh()/load() and ends it with controller.qzFinishRefresh(hasMore) / qzFinishLoad(hasMore).
+// All scrolling, physics and state live in the EasyRefresh engine; this file lays out.
+Item {
+    id: root
+
+    property EasyRefreshController controller: null
+    // Sectioned content.
+    property QZListViewHandler listHandler: null
+    property Component headerDelegate: null
+    property Component sectionHeaderDelegate: null
+    property Component rowDelegate: null
+    // Plain content, when there is no handler.
+    property var model: null
+    property Component delegate: null
+    property bool showEmpty: false
+    // Without a refresh or load action there is no header or footer.
+    property bool refreshEnabled: true
+    property bool loadEnabled: true
+    property Component emptyView: null
+    property bool firstRefresh: false
+    property Component firstRefreshView: null
+    property real footerExtent: 60
+    property Component noMoreView: null
+    property string noMoreText: ""
+    property QZHeader header: null
+    property bool taskIndependence: false
+    property bool useDefaultHeader: true
+    property bool topBouncing: true
+    // Bound to the app theme by the page.
+    property bool dark: false
+
+    readonly property EasyRefresh engine: engine
+    readonly property ListView listView: list
+    readonly property QZHeader headerInUse: header ? header : (useDefaultHeader ? defaultHeader : null)
+    readonly property QZFooter footer: footerView
+    readonly property bool emptyShown: emptyView !== null
+                                       && (listHandler ? listHandler.count <= 0 : showEmpty)
+
+    signal refresh()
+    signal load()
+
+    EasyRefresh {
+        id: engine
+
+        controller: root.controller
+        refreshEnabled: root.refreshEnabled
+        loadEnabled: root.loadEnabled
+        headerGiven: root.headerInUse !== null
+        topBouncing: root.topBouncing
+        taskIndependence: root.taskIndependence
+        firstRefresh: root.firstRefresh
+        hasFirstRefreshView: root.firstRefreshView !== null
+        hasEmptyView: root.emptyShown
+        // Without a header kind the engine's classic values apply.
+        headerExtent: root.headerInUse ? root.headerInUse.extent : 60
+        triggerDistance: root.headerInUse ? root.headerInUse.triggerDistance : 70
+        completionDuration: root.headerInUse ? -1 : 1000
+        footerExtent: root.footerExtent
+        viewportWidth: viewport.width
+        viewportHeight: viewport.height
+        itemsExtent: list.contentHeight
+        headerLinkNotifier: root.headerInUse ? root.headerInUse.linkNotifier : null
+        footerLinkNotifier: footerView.linkNotifier
+
+        onRefreshRequested: root.refresh()
+        onLoadRequested: root.load()
+    }
+
+    QZHeader {
+        id: defaultHeader
+        dark: root.dark
+        visible: root.headerInUse === defaultHeader
+    }
+
+    Item {
+        id: viewport
+
+        anchors.fill: parent
+        clip: true
+
+        ListView {
+            id: list
+
+            x: 0
+            y: engine.listY
+            width: viewport.width
+            height: viewport.height
+            interactive: false
+            cacheBuffer: 200
+            visible: !engine.emptyVisible
+            contentY: originY + engine.listContentOffset
+            model: root.listHandler ? root.listHandler : root.model
+            delegate: root.listHandler ? cellDelegate : root.delegate
+        }
+
+        Loader {
+            x: 0
+            y: engine.emptyTop
+            width: viewport.width
+            height: engine.emptyExtent
+            active: engine.emptyVisible
+            sourceComponent: root.emptyView
+        }
+
+        Item {
+            id: headerSlot
+
+            x: 0
+            y: engine.headerTop
+            width: viewport.width
+            height: engine.headerPulledExtent
+            visible: engine.headerVisible
+        }
+
+        QZFooter {
+            id: footerView
+
+            x: 0
+            y: engine.footerTop
+            width: viewport.width
+            height: engine.footerHeight
+            visible: engine.footerVisible
+            dark: root.dark
+            extent: root.footerExtent
+            noMoreText: root.noMoreText
+            noMoreView: root.noMoreView
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: engine.firstRefreshCovering
+            sourceComponent: root.firstRefreshView
+        }
+    }
+
+    Binding {
+        target: root.headerInUse
+        property: "parent"
+        value: headerSlot
+        when: root.headerInUse !== null
+    }
+
+    // One item of a sectioned list, chosen by its index path. A delegate that declares
+    // `property var indexPath` receives {index, section, row, type}.
+    Component {
+        id: cellDelegate
+
+        Loader {
+            id: cell
+
+            readonly property var indexPath: ({
+                    "index": model.flatIndex,
+                    "section": model.section,
+                    "row": model.row,
+                    "type": model.type
+                })
+
+            width: ListView.view ? ListView.view.width : 0
+            sourceComponent: {
+                const chosen = model.type === IndexPathType.Header ? root.headerDelegate
+                             : model.type === IndexPathType.SectionHeader ? root.sectionHeaderDelegate
+                             : model.type === IndexPathType.Row ? root.rowDelegate : null
+                return chosen !== null ? chosen : invalidCell
+            }
+            onLoaded: {
+                if ("indexPath" in item)
+                    item.indexPath = Qt.binding(() => cell.indexPath)
+            }
+        }
+    }
+
+    Component {
+        id: invalidCell
+
+        Text {
+            text: "IndexPathType is not valid"
+            textFormat: Text.PlainText
+        }
+    }
+
+    DragHandler {
+        property real lastY: 0
+
+        target: null
+        xAxis.enabled: false
+        onActiveChanged: {
+            if (active) {
+                lastY = 0
+                engine.dragStart()
+            } else {
+                engine.dragEnd(centroid.velocity.y)
+            }
+        }
+        onTranslationChanged: {
+            if (active) {
+                engine.dragUpdate(translation.y - lastY)
+                lastY = translation.y
+            }
+        }
+    }
+
+    WheelHandler {
+        target: null
+        onWheel: event => engine.scrollBy(event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2)
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "refresh_modes.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// A mirror of a load-more footer's state, fed by the footer indicator on every layout pass.
+class LinkFooterNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int loadState READ loadState NOTIFY changed)
+    Q_PROPERTY(bool noMore READ noMore NOTIFY changed)
+    Q_PROPERTY(bool ringVisible READ ringVisible NOTIFY changed)
+    Q_PROPERTY(bool ringSpinning READ ringSpinning NOTIFY changed)
+
+public:
+    explicit LinkFooterNotifier(QObject *parent = nullptr);
+
+    void contentBuilder(LoadMode::Value loadState, bool noMore);
+
+    int loadState() const { return m_loadState; }
+    LoadMode::Value mode() const { return m_loadState; }
+    bool noMore() const { return m_noMore; }
+
+    // The ring shows while a load is pulled or running; it spins only while one runs.
+    bool ringVisible() const;
+    bool ringSpinning() const;
+
+signals:
+    void changed();
+
+private:
+    LoadMode::Value m_loadState = LoadMode::Inactive;
+    bool m_noMore = false;
+    bool m_notifyPending = false;
+};

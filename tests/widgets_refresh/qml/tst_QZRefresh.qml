@@ -1,0 +1,212 @@
+import QtQuick
+import QtTest
+import App
+
+Item {
+    id: root
+
+    width: 360
+    height: 480
+
+    Component {
+        id: listComponent
+
+        QZRefresh {
+            id: refreshList
+
+            property int refreshCount: 0
+            property int loadCount: 0
+            property ListModel rows: ListModel {}
+
+            anchors.fill: parent
+            controller: EasyRefreshController {}
+            model: rows
+            delegate: Rectangle {
+                width: ListView.view.width
+                height: 48
+                color: index % 2 ? "#FFFFFF" : "#F4F6F8"
+
+                Text {
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "第 " + (index + 1) + " 条"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                }
+            }
+            onRefresh: refreshCount++
+            onLoad: loadCount++
+        }
+    }
+
+    TestCase {
+        name: "QZRefresh"
+        when: windowShown
+        visible: true
+        anchors.fill: parent
+
+        function makeList(rowCount) {
+            const list = createTemporaryObject(listComponent, root)
+            verify(list)
+            list.engine.manualClock = true
+            for (let i = 0; i < rowCount; ++i)
+                list.rows.append({})
+            waitForRendering(list)
+            list.engine.pump()
+            return list
+        }
+
+        // A finger drag from the top of the list, `distance` down, in steps.
+        function dragDown(list, distance) {
+            const x = list.width / 2
+            let y = 40
+            mousePress(list, x, y)
+            for (let moved = 0; moved < distance; moved += 10) {
+                y += 10
+                mouseMove(list, x, y, 16)
+                list.engine.pump()
+            }
+            // The finger comes to rest before it lets go.
+            for (let i = 0; i < 3; ++i)
+                mouseMove(list, x, y, 100)
+            return y
+        }
+
+        function save(item, name) {
+            grabImage(item).save(screenshotDir + "/" + name)
+        }
+
+        function test_pullPastTriggerStartsOneRefresh() {
+            const list = makeList(20)
+            let y = dragDown(list, 300)
+            verify(list.engine.headerPulledExtent > 70, "pulled " + list.engine.headerPulledExtent)
+            compare(list.refreshCount, 0) // the finger is still on the list
+            mouseRelease(list, list.width / 2, y)
+            list.engine.pump()
+            compare(list.refreshCount, 1)
+            list.engine.advance(1500)
+            compare(list.engine.headerPulledExtent, 70)
+            const text = findChild(list.headerInUse, "refreshText")
+            verify(text)
+            tryCompare(text, "text", "刷新中..")
+            verify(text.visible)
+            save(root, "refresh_mid.png")
+
+            y = dragDown(list, 300) // a second pull while refreshing starts nothing
+            mouseRelease(list, list.width / 2, y)
+            list.engine.advance(1500)
+            compare(list.refreshCount, 1)
+
+            list.controller.qzFinishRefresh(true)
+            list.engine.advance(1500)
+            compare(list.engine.pixels, 0)
+            tryCompare(text, "text", "")
+        }
+
+        function test_shortPullStartsNothing() {
+            const list = makeList(20)
+            const y = dragDown(list, 60)
+            verify(list.engine.headerPulledExtent <= 70, "pulled " + list.engine.headerPulledExtent)
+            mouseRelease(list, list.width / 2, y)
+            list.engine.advance(1500)
+            compare(list.refreshCount, 0)
+            compare(list.engine.pixels, 0)
+        }
+
+        function test_scrollToEndLoadsOnceThenNoMore() {
+            const list = makeList(30)
+            for (let i = 0; i < 40; ++i) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                list.engine.pump()
+            }
+            compare(list.engine.pixels, list.engine.maxScrollExtent)
+            compare(list.loadCount, 1)
+            const ring = findChild(list.footer, "loadRing")
+            tryCompare(ring, "visible", true)
+
+            // The page appends its next page and ends the load; the list stays where it was.
+            const before = list.engine.pixels
+            for (let i = 0; i < 10; ++i)
+                list.rows.append({})
+            tryCompare(list.listView, "contentHeight", 40 * 48)
+            list.controller.qzFinishLoad(true)
+            list.engine.pump()
+            compare(list.engine.pixels, before)
+            compare(list.loadCount, 1)
+            for (let i = 0; i < 20; ++i) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                list.engine.pump()
+            }
+            compare(list.loadCount, 2)
+
+            // The last page: the footer shows its line and no further load starts.
+            list.controller.qzFinishLoad(false)
+            list.engine.pump()
+            const line = findChild(list.footer, "noMoreLine")
+            tryCompare(line, "visible", true)
+            compare(findChild(list.footer, "noMoreText").text, "我是有底线的")
+            verify(list.footer.visible)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 360)
+            list.engine.pump()
+            for (let i = 0; i < 10; ++i) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                list.engine.pump()
+            }
+            compare(list.loadCount, 2)
+            waitForRendering(list)
+            save(root, "refresh_end.png")
+        }
+
+        function test_sectionedListAndEmptyView() {
+            const handler = Qt.createQmlObject("import App; QZListViewHandler { sectionCount: 3; hasHeader: true; hasSectionHeader: true; rowCountOf: function(s) { return [2, 0, 3][s] } }", root)
+            const list = createTemporaryObject(listComponent, root, {
+                "listHandler": handler,
+                "rowDelegate": rowCell,
+                "sectionHeaderDelegate": sectionCell
+            })
+            list.engine.manualClock = true
+            waitForRendering(list)
+            list.engine.pump()
+            compare(list.listView.count, 9)
+            verify(!list.engine.emptyVisible)
+            tryVerify(() => findChild(list.listView, "sectionCell-2") !== null)
+            tryVerify(() => findChild(list.listView, "rowCell-2-2") !== null)
+            handler.sectionCount = 0
+            handler.hasHeader = false
+            list.emptyView = emptyCell
+            list.engine.pump()
+            verify(list.engine.emptyVisible)
+            handler.destroy()
+        }
+    }
+
+    Component {
+        id: rowCell
+
+        Rectangle {
+            property var indexPath
+            objectName: indexPath ? "rowCell-" + indexPath.section + "-" + indexPath.row : ""
+            width: 360
+            height: 40
+        }
+    }
+    Component {
+        id: sectionCell
+
+        Rectangle {
+            property var indexPath
+            objectName: indexPath ? "sectionCell-" + indexPath.section : ""
+            width: 360
+            height: 24
+            color: "#EEF1F4"
+        }
+    }
+    Component {
+        id: emptyCell
+
+        Text {
+            text: "暂无内容"
+            textFormat: Text.PlainText
+        }
+    }
+}

@@ -105,7 +105,8 @@ public:
     std::optional<qint64> collectedNum() { return preferNewField(collectedNumNew, collectedNumOld); }
     std::optional<qint64> commentNum() { return preferNewField(commentNumNew, commentNumOld); }
     std::optional<bool> isCollected() { return preferNewField(isCollectedNew, isCollectedOld); }
-    std::optional<ShareInfoBean> shareInfo() { return preferNewField(shareInfoNew, shareInfoOld); }
+    // A reference, so that the share texts' own getters update the record itself.
+    std::optional<ShareInfoBean> &shareInfo() { return preferNewField(shareInfoNew, shareInfoOld); }
     std::optional<QString> originalUrl() { return preferNewField(originalUrlNew, originalUrlOld); }
     std::optional<QString> highlightStyle() { return preferNewField(highlightStyleNew, highlightStyleOld); }
     // Render styles with unreadable elements skipped.

@@ -149,7 +149,7 @@ public:
 
 // The combined getter of an old/new pair: the new field when it holds a value, else the old value stored
 // into the new field.
-template <class T> const std::optional<T> &preferNewField(std::optional<T> &newField, const std::optional<T> &oldField)
+template <class T> std::optional<T> &preferNewField(std::optional<T> &newField, const std::optional<T> &oldField)
 {
     if (!newField)
         newField = oldField;

@@ -357,11 +357,28 @@ template <class R> Json write(const R &record)
 //                            list); any other value -> empty
 namespace JsonEngine {
 template <class T>
-struct IsPlain
-    : std::bool_constant<
-          std::is_same_v<T,
-              QString> || std::is_same_v<T, qint64> || std::is_same_v<T, double> || std::is_same_v<T, bool>> {
+inline constexpr bool isPlain
+    = std::is_same_v<T, QString> || std::is_same_v<T, qint64> || std::is_same_v<T, double> || std::is_same_v<T, bool>;
+
+// The requested type without its std::optional wrapper, and whether it had one.
+template <class T> struct Unwrap {
+    using type = T;
+    static constexpr bool optional = false;
 };
+template <class T> struct Unwrap<std::optional<T>> {
+    using type = T;
+    static constexpr bool optional = true;
+};
+
+template <class T> struct RecordListElement {
+    using type = void;
+};
+template <class T>
+requires isRecord<T>
+struct RecordListElement<std::vector<T>> {
+    using type = T;
+};
+template <class T> inline constexpr bool isRecordList = !std::is_void_v<typename RecordListElement<T>::type>;
 
 template <class T> std::optional<T> plainValue(const Json &json)
 {
@@ -385,14 +402,13 @@ std::any decodeUntypedList(const Json &json);
 template <class M> auto JsonConvert::_fromJsonSingle(const nlohmann::ordered_json &json)
 {
     using namespace JsonEngine;
-    if constexpr (isRecord<M>) {
+    using Bare = typename Unwrap<M>::type;
+    if constexpr (isRecord<Bare>) {
         if (!json.is_object())
             throw JsonConvertError::typeError(nullptr, "map", kindName(json));
-        M record;
+        Bare record;
         record.fromJson(json);
-        return std::optional<M>(std::move(record));
-    } else if constexpr (IsOptional<M>::value && isRecord<typename IsOptional<M>::Inner>) {
-        return _fromJsonSingle<typename IsOptional<M>::Inner>(json);
+        return std::optional<Bare>(std::move(record));
     } else {
         return std::optional<std::monostate>(); // names no record
     }
@@ -401,9 +417,9 @@ template <class M> auto JsonConvert::_fromJsonSingle(const nlohmann::ordered_jso
 template <class M> auto JsonConvert::_getListChildType(const nlohmann::ordered_json &json)
 {
     using namespace JsonEngine;
-    using Bare = typename std::conditional_t<IsOptional<M>::value, IsOptional<M>, std::type_identity<M>>::type;
-    if constexpr (IsVector<Bare>::value && isRecord<typename IsVector<Bare>::Element>) {
-        using X = typename IsVector<Bare>::Element;
+    using Bare = typename Unwrap<M>::type;
+    if constexpr (isRecordList<Bare>) {
+        using X = typename RecordListElement<Bare>::type;
         std::vector<X> list;
         list.reserve(json.size());
         for (const auto &e : json) {
@@ -423,15 +439,16 @@ template <class M> auto JsonConvert::_getListChildType(const nlohmann::ordered_j
 template <class M> M JsonConvert::fromJsonAsT(const nlohmann::ordered_json &json)
 {
     using namespace JsonEngine;
+    using Bare = typename Unwrap<M>::type;
+    constexpr bool optional = Unwrap<M>::optional;
     if constexpr (std::is_same_v<M, std::any>) {
         if (json.is_array())
             return _getListChildType<M>(json);
         return std::any();
-    } else if constexpr (IsVector<M>::value
-        || (IsOptional<M>::value && IsVector<typename IsOptional<M>::Inner>::value)) {
+    } else if constexpr (isRecordList<Bare>) {
         if (json.is_array())
             return M(_getListChildType<M>(json));
-        if constexpr (IsOptional<M>::value)
+        if constexpr (optional)
             return std::nullopt;
         else
             throw JsonConvertError::typeError(nullptr, "list", kindName(json));
@@ -440,25 +457,25 @@ template <class M> M JsonConvert::fromJsonAsT(const nlohmann::ordered_json &json
             _getListChildType<M>(json); // no list of records fits a single value: throws "not found"
             throw JsonConvertError::notFound();
         }
-        if constexpr (isRecord<M>) {
-            if (json.is_null())
-                throw JsonConvertError::typeError(nullptr, "map", "null");
-            return std::move(*_fromJsonSingle<M>(json));
-        } else if constexpr (IsOptional<M>::value && isRecord<typename IsOptional<M>::Inner>) {
-            if (json.is_null())
-                return std::nullopt;
-            return _fromJsonSingle<M>(json);
-        } else if constexpr (IsPlain<M>::value) {
-            if (json.is_null())
-                throw JsonConvertError::typeError(nullptr, "value", "null");
-            auto v = plainValue<M>(json);
-            if (!v)
-                throw JsonConvertError::typeError(nullptr, "number", "text that is no number");
-            return *v;
-        } else if constexpr (IsOptional<M>::value && IsPlain<typename IsOptional<M>::Inner>::value) {
-            if (json.is_null())
-                return std::nullopt;
-            return plainValue<typename IsOptional<M>::Inner>(json);
+        if constexpr (isRecord<Bare> || isPlain<Bare>) {
+            if (json.is_null()) {
+                if constexpr (optional)
+                    return std::nullopt;
+                else
+                    throw JsonConvertError::typeError(nullptr, "value", "null");
+            }
+            if constexpr (isRecord<Bare>) {
+                return M(std::move(*_fromJsonSingle<M>(json)));
+            } else {
+                auto v = plainValue<Bare>(json);
+                if constexpr (optional) {
+                    return v;
+                } else {
+                    if (!v)
+                        throw JsonConvertError::typeError(nullptr, "number", "text that is no number");
+                    return *v;
+                }
+            }
         } else {
             static_assert(sizeof(M) == 0, "fromJsonAsT: unsupported requested type");
         }

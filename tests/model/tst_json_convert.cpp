@@ -204,6 +204,20 @@ private Q_SLOTS:
         QVERIFY(errorOf([&] { probe.fromJson(Json::array()); }).contains("map"));
     }
 
+    void deeplyNestedRepliesFailInsteadOfExhaustingTheStack()
+    {
+        std::string deep;
+        for (int i = 0; i < 5000; ++i)
+            deep += R"({"feeds":[)";
+        deep += "{}";
+        for (int i = 0; i < 5000; ++i)
+            deep += "]}";
+        const Json json = Json::parse(deep);
+        QCOMPARE(errorKind([&] { JsonConvert::fromJsonAsT<FeedBeanData>(json); }), JsonConvertError::TypeError);
+        // The guard unwinds with the error: a normal record still reads afterwards.
+        QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(parse(R"({"feeds":[{"id":1}]})")).feeds->at(0).id, 1);
+    }
+
     void writingEmitsEveryKeyInTableOrder()
     {
         KindsProbe probe;

@@ -28,6 +28,12 @@ JsonConvertError JsonConvertError::notFound()
     return JsonConvertError(NotFound, "not found");
 }
 
+int &JsonEngine::DepthGuard::depth()
+{
+    thread_local int current = 0;
+    return current;
+}
+
 const char *JsonEngine::kindName(const Json &value)
 {
     return value.type_name();

@@ -285,10 +285,32 @@ template <class R, std::size_t... I> void readFields(R &record, const Json *cons
     (readOne<R, I>(record, found[I]), ...);
 }
 
+// Records nest as deep as the reply does; a limit keeps a hostile reply from exhausting the stack.
+inline constexpr int kMaxRecordDepth = 200;
+
+class DepthGuard
+{
+public:
+    DepthGuard()
+    {
+        if (++depth() > kMaxRecordDepth) {
+            --depth();
+            throw JsonConvertError::typeError(nullptr, "records nested at most 200 deep", "deeper nesting");
+        }
+    }
+    ~DepthGuard() { --depth(); }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+
+private:
+    static int &depth();
+};
+
 template <class R> void read(R &record, const Json &json)
 {
     if (!json.is_object())
         throw JsonConvertError::typeError(nullptr, "map", kindName(json));
+    const DepthGuard guard;
     constexpr std::size_t n = fieldCount<R>;
     std::array<const Json *, n> found {};
     const auto &index = keyIndex<R>();

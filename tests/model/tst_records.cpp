@@ -10,6 +10,9 @@
 #include "model/topic/topic_pages.h"
 
 #include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QtTest>
 
 using Json = nlohmann::ordered_json;
@@ -403,6 +406,21 @@ private Q_SLOTS:
         QCOMPARE(merged.toJson().dump(),
             std::string(R"({"feedList":null,"mediaView":null,"topicCommentList":null,)"
                         R"("vote":{"id":null,"title":null,"isVoted":null,"votedVpId":null,"vps":null}})"));
+    }
+
+    // Views bind to records as value types: properties of nested records and lists are reachable.
+    void qmlReadsRecords()
+    {
+        FeedBeanData feed;
+        feed.fromJson(parse(R"({"title":"标题","content_type":1,"images":[{"width":750,"height":1000,"url":"u"}],
+            "topic":{"title":"话题","is_subscribed":true},"comment_num":"4"})"));
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("feed"), QVariant::fromValue(feed));
+        QQmlExpression expression(engine.rootContext(), nullptr,
+            QStringLiteral("[feed.title, feed.isPic, feed.displayUrl, feed.images[0].uiHeight, feed.topic.title, "
+                           "feed.topic.isSubscribed, feed.commentNum].join('|')"));
+        QCOMPARE(expression.evaluate().toString(), QStringLiteral("标题|true|u|320|话题|true|4"));
+        QVERIFY(!expression.hasError());
     }
 
     // A realistic page of 20 items: write -> read -> write gives the same text, and nothing is lost on

@@ -25,12 +25,19 @@ struct KindsProbe : JsonConvert {
     Required<qint64, "required"> required;
 };
 LUMO_JSON_HELPERS(KindsProbe, kindsProbe)
-LUMO_JSON_TABLE(KindsProbe, kindsProbe, jsonField("text", &KindsProbe::text),
-    jsonField("integer", &KindsProbe::integer), jsonField("real", &KindsProbe::real),
-    jsonField("flag", &KindsProbe::flag), jsonField("record", &KindsProbe::record),
-    jsonField("records", &KindsProbe::records), jsonField("ints", &KindsProbe::ints),
-    jsonField("texts", &KindsProbe::texts), jsonField("neverNull", &KindsProbe::neverNull),
+// clang-format off
+LUMO_JSON_TABLE(KindsProbe, kindsProbe,
+    jsonField("text", &KindsProbe::text),
+    jsonField("integer", &KindsProbe::integer),
+    jsonField("real", &KindsProbe::real),
+    jsonField("flag", &KindsProbe::flag),
+    jsonField("record", &KindsProbe::record),
+    jsonField("records", &KindsProbe::records),
+    jsonField("ints", &KindsProbe::ints),
+    jsonField("texts", &KindsProbe::texts),
+    jsonField("neverNull", &KindsProbe::neverNull),
     jsonField("required", &KindsProbe::required))
+// clang-format on
 
 namespace {
 Json parse(const char *text)

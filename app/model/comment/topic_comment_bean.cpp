@@ -2,15 +2,26 @@
 
 #include "model/generated/json/base/json_convert_engine.h"
 
-LUMO_JSON_TABLE(TopicCommentUser, topicCommentUser, jsonField("userId", &TopicCommentUser::userId),
-    jsonField("nickname", &TopicCommentUser::nickname), jsonField("avatar", &TopicCommentUser::avatar))
+// clang-format off
+LUMO_JSON_TABLE(TopicCommentUser, topicCommentUser,
+    jsonField("userId", &TopicCommentUser::userId),
+    jsonField("nickname", &TopicCommentUser::nickname),
+    jsonField("avatar", &TopicCommentUser::avatar))
+// clang-format on
 
-LUMO_JSON_TABLE(TopicCommentBean, topicCommentBean, jsonField("commentId", &TopicCommentBean::commentId),
-    jsonField("id", &TopicCommentBean::id), jsonField("content", &TopicCommentBean::content),
-    jsonField("createTime", &TopicCommentBean::createTime), jsonField("user", &TopicCommentBean::user),
-    jsonField("replyToUser", &TopicCommentBean::replyToUser), jsonField("liked", &TopicCommentBean::liked),
-    jsonField("likeCount", &TopicCommentBean::likeCount), jsonField("replyCount", &TopicCommentBean::replyCount),
+// clang-format off
+LUMO_JSON_TABLE(TopicCommentBean, topicCommentBean,
+    jsonField("commentId", &TopicCommentBean::commentId),
+    jsonField("id", &TopicCommentBean::id),
+    jsonField("content", &TopicCommentBean::content),
+    jsonField("createTime", &TopicCommentBean::createTime),
+    jsonField("user", &TopicCommentBean::user),
+    jsonField("replyToUser", &TopicCommentBean::replyToUser),
+    jsonField("liked", &TopicCommentBean::liked),
+    jsonField("likeCount", &TopicCommentBean::likeCount),
+    jsonField("replyCount", &TopicCommentBean::replyCount),
     jsonField("replyToId", &TopicCommentBean::replyToId))
+// clang-format on
 
 QVariant TopicCommentBean::userValue() const
 {

@@ -33,10 +33,15 @@ void FeedMediaScale::setUiRatioSource(std::function<double()> source)
     uiRatioSource() = std::move(source);
 }
 
-LUMO_JSON_TABLE(FeedBeanDataImage, feedBeanDataImage, jsonField("width", &FeedBeanDataImage::width),
-    jsonField("height", &FeedBeanDataImage::height), jsonField("url", &FeedBeanDataImage::url),
-    jsonField("thumbnail", &FeedBeanDataImage::thumbnail), jsonField("middle", &FeedBeanDataImage::middle),
+// clang-format off
+LUMO_JSON_TABLE(FeedBeanDataImage, feedBeanDataImage,
+    jsonField("width", &FeedBeanDataImage::width),
+    jsonField("height", &FeedBeanDataImage::height),
+    jsonField("url", &FeedBeanDataImage::url),
+    jsonField("thumbnail", &FeedBeanDataImage::thumbnail),
+    jsonField("middle", &FeedBeanDataImage::middle),
     jsonField("orig360", &FeedBeanDataImage::orig360))
+// clang-format on
 
 double FeedBeanDataImage::whr() const
 {
@@ -67,9 +72,14 @@ double FeedBeanDataImage::uiHeight() const
     return *m_uiHeight;
 }
 
-LUMO_JSON_TABLE(FeedBeanDataVideo, feedBeanDataVideo, jsonField("width", &FeedBeanDataVideo::width),
-    jsonField("height", &FeedBeanDataVideo::height), jsonField("url", &FeedBeanDataVideo::url),
-    jsonField("cover_url", &FeedBeanDataVideo::coverUrlOld), jsonField("coverUrl", &FeedBeanDataVideo::coverUrlNew))
+// clang-format off
+LUMO_JSON_TABLE(FeedBeanDataVideo, feedBeanDataVideo,
+    jsonField("width", &FeedBeanDataVideo::width),
+    jsonField("height", &FeedBeanDataVideo::height),
+    jsonField("url", &FeedBeanDataVideo::url),
+    jsonField("cover_url", &FeedBeanDataVideo::coverUrlOld),
+    jsonField("coverUrl", &FeedBeanDataVideo::coverUrlNew))
+// clang-format on
 
 double FeedBeanDataVideo::whr() const
 {

@@ -2,11 +2,17 @@
 
 #include "model/generated/json/base/json_convert_engine.h"
 
-LUMO_JSON_TABLE(ShareInfoBean, shareInfoBean, jsonField("share_title", &ShareInfoBean::oldShareTitle),
-    jsonField("shareTitle", &ShareInfoBean::newShareTitle), jsonField("share_desc", &ShareInfoBean::oldShareDesc),
-    jsonField("shareDesc", &ShareInfoBean::newShareDesc), jsonField("share_url", &ShareInfoBean::oldShareUrl),
-    jsonField("shareUrl", &ShareInfoBean::newShareUrl), jsonField("share_content", &ShareInfoBean::oldShareContent),
+// clang-format off
+LUMO_JSON_TABLE(ShareInfoBean, shareInfoBean,
+    jsonField("share_title", &ShareInfoBean::oldShareTitle),
+    jsonField("shareTitle", &ShareInfoBean::newShareTitle),
+    jsonField("share_desc", &ShareInfoBean::oldShareDesc),
+    jsonField("shareDesc", &ShareInfoBean::newShareDesc),
+    jsonField("share_url", &ShareInfoBean::oldShareUrl),
+    jsonField("shareUrl", &ShareInfoBean::newShareUrl),
+    jsonField("share_content", &ShareInfoBean::oldShareContent),
     jsonField("shareContent", &ShareInfoBean::newShareContent))
+// clang-format on
 
 std::optional<QString> ShareInfoBean::shareTitle()
 {

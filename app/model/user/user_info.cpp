@@ -2,5 +2,10 @@
 
 #include "model/generated/json/base/json_convert_engine.h"
 
-LUMO_JSON_TABLE(UserInfo, userInfo, jsonField("uid", &UserInfo::uid), jsonField("nickname", &UserInfo::nickname),
-    jsonField("avatar", &UserInfo::avatar), jsonField("is_bind_mobile", &UserInfo::isBindMobile))
+// clang-format off
+LUMO_JSON_TABLE(UserInfo, userInfo,
+    jsonField("uid", &UserInfo::uid),
+    jsonField("nickname", &UserInfo::nickname),
+    jsonField("avatar", &UserInfo::avatar),
+    jsonField("is_bind_mobile", &UserInfo::isBindMobile))
+// clang-format on

@@ -2,14 +2,26 @@
 
 #include "model/generated/json/base/json_convert_engine.h"
 
-LUMO_JSON_TABLE(VpBean, vpBean, jsonField("vpId", &VpBean::vpId), jsonField("vpText", &VpBean::vpText),
+// clang-format off
+LUMO_JSON_TABLE(VpBean, vpBean,
+    jsonField("vpId", &VpBean::vpId),
+    jsonField("vpText", &VpBean::vpText),
     jsonField("vpNum", &VpBean::vpNum))
+// clang-format on
 
-LUMO_JSON_TABLE(VoteBean, voteBean, jsonField("id", &VoteBean::id), jsonField("title", &VoteBean::title),
-    jsonField("isVoted", &VoteBean::isVoted), jsonField("votedVpId", &VoteBean::votedVpId),
+// clang-format off
+LUMO_JSON_TABLE(VoteBean, voteBean,
+    jsonField("id", &VoteBean::id),
+    jsonField("title", &VoteBean::title),
+    jsonField("isVoted", &VoteBean::isVoted),
+    jsonField("votedVpId", &VoteBean::votedVpId),
     jsonField("vps", &VoteBean::vps))
+// clang-format on
 
-LUMO_JSON_TABLE(VoteResultData, voteResultData, jsonField("vpNums", &VoteResultData::vpNums))
+// clang-format off
+LUMO_JSON_TABLE(VoteResultData, voteResultData,
+    jsonField("vpNums", &VoteResultData::vpNums))
+// clang-format on
 
 QVariantList VoteBean::vpList() const
 {

@@ -19,7 +19,7 @@
 //        LUMO_JSON_HELPERS(FooBean, fooBean)  // declares fooBeanFromJson / fooBeanToJson
 //
 //   2. Source: include "model/generated/json/base/json_convert_engine.h" and list the JSON keys once,
-//      in the order in which they are read and written:
+//      in the order in which they are read and written (one field a line, kept so by clang-format off/on):
 //
 //        LUMO_JSON_TABLE(FooBean, fooBean,
 //            jsonField("id", &FooBean::id),

@@ -1,0 +1,379 @@
+// The reading and writing rules of the record engine, and decoding by kind name.
+
+#include "model/feed/feed_bean_data.h"
+#include "model/feed/feed_pages.h"
+#include "model/generated/json/base/json_convert_engine.h"
+#include "model/generated/json/json_convert_content.h"
+#include "model/topic/topic_classify.h"
+
+#include <QtTest>
+
+using Json = nlohmann::ordered_json;
+
+// A record with one field of every kind and state, so the rules are checked once for all records.
+struct KindsProbe : JsonConvert {
+    LUMO_JSON_RECORD(KindsProbe)
+    std::optional<QString> text;
+    std::optional<qint64> integer;
+    std::optional<double> real;
+    std::optional<bool> flag;
+    std::optional<FeedBeanDataSource> record;
+    std::optional<std::vector<FeedBeanDataSource>> records;
+    std::optional<IntList> ints;
+    std::optional<QStringList> texts;
+    qint64 neverNull = 0;
+    Required<qint64, "required"> required;
+};
+LUMO_JSON_HELPERS(KindsProbe, kindsProbe)
+// clang-format off
+LUMO_JSON_TABLE(KindsProbe, kindsProbe,
+    jsonField("text", &KindsProbe::text),
+    jsonField("integer", &KindsProbe::integer),
+    jsonField("real", &KindsProbe::real),
+    jsonField("flag", &KindsProbe::flag),
+    jsonField("record", &KindsProbe::record),
+    jsonField("records", &KindsProbe::records),
+    jsonField("ints", &KindsProbe::ints),
+    jsonField("texts", &KindsProbe::texts),
+    jsonField("neverNull", &KindsProbe::neverNull),
+    jsonField("required", &KindsProbe::required))
+// clang-format on
+
+namespace {
+Json parse(const char *text)
+{
+    return Json::parse(text);
+}
+
+template <class F> QString errorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const JsonConvertError &e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+template <class F> std::optional<JsonConvertError::Kind> errorKind(F &&f)
+{
+    try {
+        f();
+    } catch (const JsonConvertError &e) {
+        return e.kind();
+    }
+    return std::nullopt;
+}
+} // namespace
+
+class TestJsonConvert : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every field kind against every JSON value kind: what the field holds afterwards, shown as the
+    // written value of that key, or "error".
+    void readingRules_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        auto row = [](const char *key, const char *input, const char *expected) {
+            QTest::addRow("%s <- %s", key, input) << key << input << expected;
+        };
+        row("text", "\"abc\"", "\"abc\"");
+        row("text", "12", "\"12\"");
+        row("text", "-7", "\"-7\"");
+        row("text", "1.0", "\"1.0\"");
+        row("text", "5", "\"5\"");
+        row("text", "0.5", "\"0.5\"");
+        row("text", "1e21", "\"1e+21\"");
+        row("text", "1e20", "\"100000000000000000000.0\"");
+        row("text", "0.0000001", "\"1e-7\"");
+        row("text", "18446744073709551615", "\"18446744073709551615\"");
+        row("text", "false", "\"false\"");
+        row("text", "true", "\"true\"");
+        row("text", "[1,\"a\"]", "\"[1,\\\"a\\\"]\"");
+        row("text", "{\"k\":1}", "\"{\\\"k\\\":1}\"");
+        row("integer", "12", "12");
+        row("integer", "\"12\"", "12");
+        row("integer", "\" 12 \"", "12");
+        row("integer", "\"\\t12\\n\"", "12");
+        row("integer", "\"+12\"", "12");
+        row("integer", "\"-12\"", "-12");
+        row("integer", "\"0x1A\"", "26");
+        row("integer", "\"-0x1A\"", "-26");
+        row("integer", "\"1.5\"", "null");
+        row("integer", "\"\"", "null");
+        row("integer", "\"abc\"", "null");
+        row("integer", "\"0x\"", "null");
+        row("integer", "\"9223372036854775808\"", "null");
+        row("integer", "3.9", "3");
+        row("integer", "-3.9", "-3");
+        row("integer", "1e300", "9223372036854775807");
+        row("integer", "18446744073709551615", "9223372036854775807");
+        row("integer", "true", "error");
+        row("integer", "[1]", "error");
+        row("integer", "{}", "error");
+        row("real", "1.5", "1.5");
+        row("real", "12", "12.0");
+        row("real", "\" 2.5e3 \"", "2500.0");
+        row("real", "\"+.5\"", "0.5");
+        row("real", "\"-Infinity\"", "null"); // held as -inf; JSON has no infinity, so it is written as null
+        row("real", "\"inf\"", "null");
+        row("real", "\"0x10\"", "null");
+        row("real", "\"abc\"", "null");
+        row("real", "false", "error");
+        row("real", "{}", "error");
+        row("flag", "true", "true");
+        row("flag", "false", "false");
+        row("flag", "\"true\"", "error");
+        row("flag", "1", "error");
+        row("flag", "0", "error");
+        row("record", "{\"id\":\"5\",\"name\":7}", "{\"id\":5,\"name\":\"7\",\"icon\":null}");
+        row("record", "{}", "{\"id\":null,\"name\":null,\"icon\":null}");
+        row("record", "[]", "error");
+        row("record", "\"x\"", "error");
+        row("records", "[]", "[]");
+        row("records", "[{\"name\":\"a\"}]", "[{\"id\":null,\"name\":\"a\",\"icon\":null}]");
+        row("records", "[{}, 1]", "error");
+        row("records", "{}", "error");
+        row("ints", "[1,\"2\",\" 0x10 \",\"abc\",2.7,null]", "[1,2,16,null,2,null]");
+        row("ints", "[true]", "error");
+        row("ints", "[[1]]", "error");
+        row("ints", "\"1\"", "error");
+        row("texts", "[1,\"a\",null,true,1.0]", "[\"1\",\"a\",\"null\",\"true\",\"1.0\"]");
+        row("texts", "{}", "error");
+        row("neverNull", "\"7\"", "7");
+        row("neverNull", "7.9", "7");
+        row("neverNull", "\"abc\"", "error");
+        row("neverNull", "false", "error");
+        row("required", "\"8\"", "8");
+        row("required", "\"abc\"", "error");
+    }
+
+    void readingRules()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        KindsProbe probe;
+        probe.required = 0;
+        Json json = Json::object();
+        json[key.toStdString()] = Json::parse(input.toStdString());
+        try {
+            probe.fromJson(json);
+        } catch (const JsonConvertError &e) {
+            QCOMPARE(QStringLiteral("error"), expected);
+            QCOMPARE(e.kind(), JsonConvertError::TypeError);
+            return;
+        }
+        QCOMPARE(QString::fromStdString(probe.toJson()[key.toStdString()].dump()), expected);
+    }
+
+    void missingAndNullKeepTheOldValue()
+    {
+        KindsProbe probe;
+        probe.fromJson(parse(R"({"text":"t","integer":1,"real":2.5,"flag":true,"record":{"id":1},
+            "records":[{}],"ints":[1],"texts":["a"],"neverNull":3,"required":4})"));
+        const std::string before = probe.toJson().dump();
+        probe.fromJson(Json::object());
+        QCOMPARE(probe.toJson().dump(), before);
+        probe.fromJson(parse(R"({"text":null,"integer":null,"real":null,"flag":null,"record":null,
+            "records":null,"ints":null,"texts":null,"neverNull":null,"required":null})"));
+        QCOMPARE(probe.toJson().dump(), before);
+    }
+
+    void readingMergesAndReplacesNestedRecords()
+    {
+        KindsProbe probe;
+        probe.required = 1;
+        probe.fromJson(parse(R"({"text":"a","record":{"id":1,"name":"n"}})"));
+        probe.fromJson(parse(R"({"integer":"9","record":{"icon":"i"}})"));
+        QCOMPARE(probe.text, QStringLiteral("a")); // untouched by the second map
+        QCOMPARE(probe.integer, 9);
+        // The nested record is a new one, not the old one merged.
+        QCOMPARE(probe.record->id, std::nullopt);
+        QCOMPARE(probe.record->name, std::nullopt);
+        QCOMPARE(probe.record->icon, QStringLiteral("i"));
+    }
+
+    void firstFailingKeyEndsTheReader()
+    {
+        KindsProbe probe;
+        probe.required = 1;
+        const auto kind = errorKind([&] { probe.fromJson(parse(R"({"ints":[1],"text":"t","flag":1,"integer":5})")); });
+        QCOMPARE(kind, JsonConvertError::TypeError);
+        // Table order: text and integer come before flag, ints after it.
+        QCOMPARE(probe.text, QStringLiteral("t"));
+        QCOMPARE(probe.integer, 5);
+        QVERIFY(!probe.ints);
+        QVERIFY(errorOf([&] { probe.fromJson(Json::array()); }).contains("map"));
+    }
+
+    void deeplyNestedRepliesFailInsteadOfExhaustingTheStack()
+    {
+        std::string deep;
+        for (int i = 0; i < 5000; ++i)
+            deep += R"({"feeds":[)";
+        deep += "{}";
+        for (int i = 0; i < 5000; ++i)
+            deep += "]}";
+        const Json json = Json::parse(deep);
+        QCOMPARE(errorKind([&] { JsonConvert::fromJsonAsT<FeedBeanData>(json); }), JsonConvertError::TypeError);
+        // The guard unwinds with the error: a normal record still reads afterwards.
+        QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(parse(R"({"feeds":[{"id":1}]})")).feeds->at(0).id, 1);
+    }
+
+    void writingEmitsEveryKeyInTableOrder()
+    {
+        KindsProbe probe;
+        QCOMPARE(errorOf([&] { probe.toJson(); }), QStringLiteral("Field 'required' has not been initialized."));
+        probe.required = 2;
+        QCOMPARE(QString::fromStdString(probe.toJson().dump()),
+            QStringLiteral(R"({"text":null,"integer":null,"real":null,"flag":null,"record":null,"records":null,)"
+                           R"("ints":null,"texts":null,"neverNull":0,"required":2})"));
+    }
+
+    void numberTextForms_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 5.0 << "5.0";
+        QTest::newRow("negative") << -3.25 << "-3.25";
+        QTest::newRow("shortest") << 0.1 << "0.1";
+        QTest::newRow("third") << 1.0 / 3 << "0.3333333333333333";
+        QTest::newRow("1e21") << 1e21 << "1e+21";
+        QTest::newRow("1.5e22") << 1.5e22 << "1.5e+22";
+        QTest::newRow("1e-6") << 1e-6 << "0.000001";
+        QTest::newRow("1.5e-7") << 1.5e-7 << "1.5e-7";
+        QTest::newRow("123456.789") << 123456.789 << "123456.789";
+    }
+
+    void numberTextForms()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(JsonConvert::formatReal(value)), text);
+        QCOMPARE(JsonConvert::parseReal(text.toStdString()), value);
+    }
+
+    void kindTableHas107RowsInOrder()
+    {
+        const auto kinds = JsonConvertContent::kinds();
+        QCOMPARE(kinds.size(), std::size_t(107));
+        QCOMPARE(QString::fromLatin1(kinds.front().name), QStringLiteral("UserInfo"));
+        QCOMPARE(QString::fromLatin1(kinds[92].name), QStringLiteral("FeedBeanData"));
+        QCOMPARE(QString::fromLatin1(kinds.back().name), QStringLiteral("AddContentCheckResult"));
+        QSet<QString> names;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            QCOMPARE(kinds[i].row, int(i + 1));
+            names.insert(QString::fromLatin1(kinds[i].name));
+        }
+        QCOMPARE(names.size(), 107);
+        QCOMPARE(JsonConvertContent::find("FeedBeanDataImage")->row, 21);
+        QCOMPARE(JsonConvertContent::find("TopicBeanData")->row, 79);
+    }
+
+    void dispatchByWholeName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        const QString image = R"({"width":3,"height":null,"url":"u","thumbnail":null,"middle":null,"orig360":null})";
+        const QString tag = R"({"id":"3","name":null,"cover":null,"width":3.0,"height":null})";
+        QTest::newRow("image") << "FeedBeanDataImage" << image;
+        QTest::newRow("tag") << "FeedTagData" << tag;
+        QTest::newRow("prefix of a name") << "FeedBeanDataImag" << QString();
+        QTest::newRow("longer name") << "FeedBeanDataImages" << QString();
+        QTest::newRow("other case") << "feedBeanDataImage" << QString();
+        QTest::newRow("text kind") << "String" << QString();
+        QTest::newRow("kind not built yet") << "ConfigBean" << QString();
+    }
+
+    void dispatchByWholeName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        const auto record
+            = JsonConvertContent::fromJsonSingle(name.toStdString(), parse(R"({"width":3,"url":"u","id":3})"));
+        if (written.isEmpty()) {
+            QVERIFY(!record);
+            return;
+        }
+        QVERIFY(record);
+        QCOMPARE(QString::fromLatin1(record->kind->name), name);
+        QCOMPARE(QString::fromStdString(record->toJson().dump()), written);
+    }
+
+    void everyBuiltKindDecodesAMapAndRejectsOtherValues()
+    {
+        int built = 0;
+        for (const auto &kind : JsonConvertContent::kinds()) {
+            if (!kind.isBuilt())
+                continue;
+            ++built;
+            const auto record = JsonConvertContent::fromJsonSingle(kind.name, Json::object());
+            QVERIFY(record);
+            QCOMPARE(record->kind, &kind);
+            QCOMPARE(errorKind([&] { JsonConvertContent::fromJsonSingle(kind.name, Json("x")); }),
+                JsonConvertError::TypeError);
+        }
+        QCOMPARE(built, 42);
+    }
+
+    void listDispatch()
+    {
+        const auto empty = JsonConvertContent::getListChildType("ClassifyTag", Json::array());
+        QVERIFY(empty.isList);
+        QCOMPARE(empty.as<std::vector<ClassifyTag>>()->size(), std::size_t(0));
+        const auto two = JsonConvertContent::getListChildType("ClassifyTag", parse(R"([{"id":1},{"id":"2"}])"));
+        QCOMPARE(QString::fromStdString(two.toJson().dump()),
+            QStringLiteral(
+                R"([{"id":1,"name":null,"level":null,"children":null},{"id":2,"name":null,"level":null,"children":null}])"));
+        QCOMPARE(errorKind([] { JsonConvertContent::getListChildType("ClassifyTag", parse(R"([{"id":1},2])")); }),
+            JsonConvertError::TypeError);
+        QCOMPARE(errorOf([] { JsonConvertContent::getListChildType("String", Json::array()); }),
+            QStringLiteral("not found"));
+        QCOMPARE(errorOf([] { JsonConvertContent::getListChildType("ConfigBean", Json::array()); }),
+            QStringLiteral("not found"));
+    }
+
+    void fromJsonAsTByRequestedType()
+    {
+        const Json map = parse(R"({"id":"5","title":"t"})");
+        const Json list = parse(R"([{"id":1},{"id":2}])");
+
+        QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(map).id, 5);
+        QCOMPARE(JsonConvert::fromJsonAsT<std::optional<FeedBeanData>>(map)->title, QStringLiteral("t"));
+        QCOMPARE(JsonConvert::fromJsonAsT<std::optional<FeedBeanData>>(Json()), std::nullopt);
+        QCOMPARE(JsonConvert::fromJsonAsT<std::vector<ClassifyTag>>(list).at(1).id, 2);
+        QCOMPARE(JsonConvert::fromJsonAsT<std::optional<std::vector<ClassifyTag>>>(Json()), std::nullopt);
+
+        // A list never fits a single value.
+        QCOMPARE(errorOf([&] { JsonConvert::fromJsonAsT<FeedBeanData>(list); }), QStringLiteral("not found"));
+        QCOMPARE(errorOf([&] { JsonConvert::fromJsonAsT<QString>(list); }), QStringLiteral("not found"));
+        QCOMPARE(errorOf([&] { JsonConvert::fromJsonAsT<qint64>(list); }), QStringLiteral("not found"));
+        // No value, or the wrong kind of value, for a record type.
+        QCOMPARE(errorKind([] { JsonConvert::fromJsonAsT<FeedBeanData>(Json()); }), JsonConvertError::TypeError);
+        QCOMPARE(errorKind([] { JsonConvert::fromJsonAsT<FeedBeanData>(Json(3)); }), JsonConvertError::TypeError);
+        QCOMPARE(
+            errorKind([&] { JsonConvert::fromJsonAsT<std::vector<ClassifyTag>>(map); }), JsonConvertError::TypeError);
+
+        // Plain values follow the field rules.
+        QCOMPARE(JsonConvert::fromJsonAsT<QString>(Json(12)), QStringLiteral("12"));
+        QCOMPARE(JsonConvert::fromJsonAsT<qint64>(Json(" 0x10 ")), 16);
+        QCOMPARE(JsonConvert::fromJsonAsT<std::optional<qint64>>(Json("x")), std::nullopt);
+        QCOMPARE(errorKind([] { JsonConvert::fromJsonAsT<qint64>(Json("x")); }), JsonConvertError::TypeError);
+        QCOMPARE(errorKind([] { JsonConvert::fromJsonAsT<bool>(Json("true")); }), JsonConvertError::TypeError);
+        QCOMPARE(JsonConvert::fromJsonAsT<double>(Json(2)), 2.0);
+
+        // The untyped request: nothing for a single value, the first row's kind for a list.
+        QVERIFY(!JsonConvert::fromJsonAsT<std::any>(map).has_value());
+        QVERIFY(!JsonConvert::fromJsonAsT<std::any>(Json()).has_value());
+        const auto users = JsonConvert::fromJsonAsT<std::any>(parse(R"([{"uid":"42"}])"));
+        QCOMPARE(std::any_cast<std::vector<UserInfo>>(users).at(0).uid, 42);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonConvert)
+#include "tst_json_convert.moc"

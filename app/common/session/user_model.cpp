@@ -90,7 +90,13 @@ QCoro::Task<void> UserModel::load()
             const QString k = key(kUserInfoKey);
             const auto text = co_await store->read(k);
             if (const auto json = decodeEntry(text, kUserInfoKey); json && !_userInfo) {
-                _userInfo = UserInfo::fromJson(*json);
+                try {
+                    UserInfo info;
+                    info.fromJson(*json);
+                    _userInfo = info;
+                } catch (const JsonConvertError &) {
+                    qCCritical(lcApp) << "the stored profile cannot be read; it is ignored";
+                }
             }
         }
     } catch (const ProtectedStoreError &e) {

@@ -2,7 +2,7 @@
 
 #include "common/session/protected_store.h"
 #include "common/session/user_bean_data.h"
-#include "common/session/user_info.h"
+#include "model/user/user_info.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/feed/current_page.h"
+#include "common/utils/current_page.h"
 #include "model/feed/feed_bean_data_parts.h"
 #include "model/feed/feed_media.h"
 #include "model/generated/json/base/json_convert.h"

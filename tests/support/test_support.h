@@ -48,6 +48,21 @@ std::optional<T> awaitFor(QCoro::Task<T> task, int timeoutMs = 5000)
 // Void tasks: true when finished in time.
 bool awaitVoid(QCoro::Task<void> task, int timeoutMs = 5000);
 
+// Points every back-end host (API and message, all environments) at `baseUrl` for the life of
+// this object, trusting the fake back end's authority; the previous settings come back after.
+class ScopedHosts
+{
+public:
+    explicit ScopedHosts(const QString &baseUrl);
+    ~ScopedHosts();
+    ScopedHosts(const ScopedHosts &) = delete;
+    ScopedHosts &operator=(const ScopedHosts &) = delete;
+
+private:
+    QByteArray m_previous;
+    QString m_file;
+};
+
 // Lets queued deliveries run for a short while.
 void spin(int ms = 50);
 

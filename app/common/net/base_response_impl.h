@@ -4,9 +4,7 @@
 // library and the conversion engine).
 
 #include "common/net/base_response.h"
-#if __has_include("model/generated/json/base/json_convert_engine.h")
 #include "model/generated/json/base/json_convert_engine.h"
-#endif
 
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -21,11 +19,7 @@ BaseResponse<T> BaseResponse<T>::fromJson(const nlohmann::ordered_json &map)
         if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
             response.data = *it;
         } else {
-#if __has_include("model/generated/json/base/json_convert_engine.h")
             response.data = JsonConvert::fromJsonAsT<T>(*it);
-#else
-            static_assert(sizeof(T) == 0, "the records engine is missing");
-#endif
         }
     }
     response.readHead(map);
@@ -40,11 +34,7 @@ nlohmann::ordered_json BaseResponse<T>::toJson() const
         if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
             map["data"] = *data;
         } else {
-#if __has_include("model/generated/json/base/json_convert_engine.h")
             map["data"] = JsonEngine::writeValue(*data);
-#else
-            static_assert(sizeof(T) == 0, "the records engine is missing");
-#endif
         }
     }
     writeHead(map);

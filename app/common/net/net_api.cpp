@@ -27,8 +27,11 @@ QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordere
     HttpResponse response = co_await m_client->send(request);
     ordered_json decoded = ordered_json::parse(response.body.constData(), response.body.constData() + response.body.size(),
                                                nullptr, /*allow_exceptions=*/false);
+    if (decoded.is_discarded()) {
+        throw ReplyFormatError{QStringLiteral("reply of %1 is not JSON").arg(path), false};
+    }
     if (!decoded.is_object()) {
-        throw ReplyFormatError{QStringLiteral("reply of %1 is not a JSON object").arg(path)};
+        throw ReplyFormatError{QStringLiteral("reply of %1 is not a JSON object").arg(path), true};
     }
     co_return decoded;
 }

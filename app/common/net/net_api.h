@@ -10,6 +10,7 @@
 // A reply that arrived but is not the JSON object every endpoint answers with.
 struct ReplyFormatError {
     QString message;
+    bool isJson = true; // false when the reply could not even be decoded as JSON
 };
 
 // Base of the typed REST clients: one method per endpoint, each taking the signed query (and, for

@@ -1,0 +1,59 @@
+#include "common/track/track_net_api.h"
+
+#include "common/net/base_response.h"
+#include "common/net/net_api.h"
+#include "common/net/net_manager.h"
+
+#include <QRandomGenerator>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+QByteArray filePart(
+    const QByteArray &boundary, const QByteArray &name, const QByteArray &type, const QByteArray &content)
+{
+    return "--" + boundary + "\r\ncontent-type: " + type + "\r\ncontent-disposition: form-data; name=\"" + name
+        + "\"; filename=\"" + name + "\"\r\n\r\n" + content + "\r\n";
+}
+
+} // namespace
+
+TrackNetAPI::Multipart TrackNetAPI::buildForm(const QByteArray &records, const QString &debugText, bool withDebugData)
+{
+    quint32 random[4];
+    QRandomGenerator::system()->fillRange(random);
+    const QByteArray boundary
+        = "lumo-boundary-" + QByteArray(reinterpret_cast<const char *>(random), sizeof(random)).toHex();
+    QByteArray body = filePart(boundary, "message", "application/octet-stream", records);
+    if (withDebugData) {
+        body += filePart(boundary, "debugData", "text/plain; charset=utf-8", debugText.toUtf8());
+    }
+    body += "--" + boundary + "--\r\n";
+    return { "multipart/form-data; boundary=" + boundary, body };
+}
+
+QCoro::Task<bool> TrackNetAPI::updateLog(QByteArray body, QString debugText)
+{
+    const Multipart form = buildForm(body, debugText, AppConfig::forTest());
+    HttpRequest request;
+    request.method = QStringLiteral("POST");
+    request.path = QString::fromLatin1(kPath);
+    request.body = form.body;
+    request.headers.append({ QByteArrayLiteral("Content-Type"), form.contentType });
+    // The default host with the client's usual headers; no query and no signature.
+    HttpClient *client = NetManager::getHttpClient(std::nullopt, HostType::defaultHost);
+    HttpResponse response = co_await client->send(request);
+
+    nlohmann::ordered_json json;
+    try {
+        json = nlohmann::ordered_json::parse(response.body.toStdString());
+    } catch (const nlohmann::ordered_json::exception &e) {
+        throw ReplyFormatError { QString::fromUtf8(e.what()) };
+    }
+    if (!json.is_object()) {
+        throw ReplyFormatError { QStringLiteral("the reply is not a JSON object") };
+    }
+    EnvelopeHead head;
+    head.readHead(json);
+    co_return head.status == 200 || head.status == 1002;
+}

@@ -1,0 +1,84 @@
+#include "common/network_state/network_utils.h"
+#include "common/network_state/platform_connectivity.h"
+#include "test_support.h"
+
+#include <QtTest>
+
+using TestSupport::awaitFor;
+
+Q_DECLARE_METATYPE(ConnectivityResult)
+
+class TestNetworkState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { NetworkUtils::setSourceForTest(nullptr); }
+
+    void answersPerState_data()
+    {
+        QTest::addColumn<ConnectivityResult>("state");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("wifi");
+        QTest::addColumn<bool>("mobile");
+        QTest::newRow("wifi") << ConnectivityResult::wifi << true << true << false;
+        QTest::newRow("mobile") << ConnectivityResult::mobile << true << false << true;
+        QTest::newRow("ethernet") << ConnectivityResult::other << true << false << false;
+        QTest::newRow("none") << ConnectivityResult::none << false << false << false;
+    }
+    void answersPerState()
+    {
+        QFETCH(ConnectivityResult, state);
+        NetworkUtils::setSourceForTest([state] { return state; });
+        QFETCH(bool, connected);
+        QFETCH(bool, wifi);
+        QFETCH(bool, mobile);
+        QCOMPARE(*awaitFor(NetworkUtils::isConnected()), connected);
+        QCOMPARE(*awaitFor(NetworkUtils::isWifi()), wifi);
+        QCOMPARE(*awaitFor(NetworkUtils::isMobileNet()), mobile);
+    }
+
+    // A failed query: the connection is assumed, the kind questions fail for their callers.
+    void failedQuery()
+    {
+        NetworkUtils::setSourceForTest([]() -> ConnectivityResult { throw ConnectivityError { "no service" }; });
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("connectivity query failed"));
+        QCOMPARE(*awaitFor(NetworkUtils::isConnected()), true);
+        QVERIFY_THROWS_EXCEPTION(ConnectivityError, awaitFor(NetworkUtils::isWifi()));
+        QVERIFY_THROWS_EXCEPTION(ConnectivityError, awaitFor(NetworkUtils::isMobileNet()));
+    }
+
+    void backendMapping_data()
+    {
+        using R = QNetworkInformation::Reachability;
+        using M = QNetworkInformation::TransportMedium;
+        QTest::addColumn<R>("reachability");
+        QTest::addColumn<M>("medium");
+        QTest::addColumn<ConnectivityResult>("expected");
+        QTest::newRow("online wifi") << R::Online << M::WiFi << ConnectivityResult::wifi;
+        QTest::newRow("online cellular") << R::Online << M::Cellular << ConnectivityResult::mobile;
+        QTest::newRow("online ethernet") << R::Online << M::Ethernet << ConnectivityResult::other;
+        QTest::newRow("local only wifi") << R::Local << M::WiFi << ConnectivityResult::wifi;
+        QTest::newRow("disconnected") << R::Disconnected << M::WiFi << ConnectivityResult::none;
+        QTest::newRow("unknown (glib)") << R::Unknown << M::Unknown << ConnectivityResult::other;
+    }
+    void backendMapping()
+    {
+        QFETCH(QNetworkInformation::Reachability, reachability);
+        QFETCH(QNetworkInformation::TransportMedium, medium);
+        QFETCH(ConnectivityResult, expected);
+        QCOMPARE(PlatformConnectivity::fromState(reachability, medium), expected);
+    }
+
+    // Whatever backend this machine has (or none), the real query answers and never fails.
+    void realPlatformAnswers()
+    {
+        const ConnectivityResult state = PlatformConnectivity::current();
+        QVERIFY(state == ConnectivityResult::wifi || state == ConnectivityResult::mobile
+            || state == ConnectivityResult::none || state == ConnectivityResult::other);
+        QVERIFY(awaitFor(NetworkUtils::isWifi()).has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkState)
+#include "tst_network_state.moc"

@@ -165,7 +165,8 @@ QCoro::Task<void> DownloadManager::downLoadFile(
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status < 200 || status > 299) {
             transfer->failed = true;
-            reply->abort();
+            // Not from inside the reply's own notification: the reply reports its error once.
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
             return;
         }
         if (transfer->received == 0) {
@@ -175,7 +176,7 @@ QCoro::Task<void> DownloadManager::downLoadFile(
         const QByteArray chunk = reply->readAll();
         if (transfer->temp.write(chunk) != chunk.size()) {
             transfer->failed = true;
-            reply->abort();
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
             return;
         }
         transfer->received += chunk.size();

@@ -73,19 +73,21 @@ struct Stored {
     QString error;
 };
 
-// A failed store fails the load even though the bytes arrived: the next load tries again.
+// Bytes that do not decode are never stored. A failed store fails the load even though the
+// bytes arrived, so the next load tries again.
 Stored storeAndDecode(QString url, QByteArray bytes, QSize size)
 {
     Stored result;
+    result.image = NetworkImageLoader::decode(bytes, size);
+    if (result.image.isNull()) {
+        result.error = QStringLiteral("Cannot decode the image");
+        return result;
+    }
     try {
         QZCacheFileImage::writeSync(url, bytes);
     } catch (const std::exception &e) {
         result.error = QString::fromUtf8(e.what());
-        return result;
-    }
-    result.image = NetworkImageLoader::decode(bytes, size);
-    if (result.image.isNull()) {
-        result.error = QStringLiteral("Cannot decode the image");
+        result.image = QImage();
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include "common/net/net_manager.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -110,7 +111,12 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
 
 NetworkImageLoader *NetworkImageLoader::instance()
 {
-    static NetworkImageLoader *loader = new NetworkImageLoader;
+    static NetworkImageLoader *loader = [] {
+        auto *created = new NetworkImageLoader;
+        // The first caller may be the image reader's thread; network work belongs to the UI thread.
+        created->moveToThread(QCoreApplication::instance()->thread());
+        return created;
+    }();
     return loader;
 }
 

@@ -38,4 +38,11 @@ public:
     Q_INVOKABLE QString source(const QString &url) const;
     // The debug label of the address's image source.
     Q_INVOKABLE QString describe(const QString &url) const;
+
+private:
+    // Private, so the engine builds the singleton through create() (which installs the provider).
+    explicit QZImageSource(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 };

@@ -9,6 +9,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+#include <memory>
 
 // Serves a four-colour test image from the loopback back end and tells the QML tests where it
 // is, how many requests reached it, and where to put screenshots.
@@ -17,7 +18,7 @@ class Setup : public QObject
     Q_OBJECT
 
 public:
-    Q_INVOKABLE int requestsTo(const QString &path) const { return int(m_server.requestsTo(path).size()); }
+    Q_INVOKABLE int requestsTo(const QString &path) const { return int(m_server->requestsTo(path).size()); }
 
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -38,12 +39,14 @@ public slots:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
 
-        m_server.setRejectBadSignature(false);
-        m_server.start();
-        m_server.route(
+        // Made here: the setup object exists before the application object does.
+        m_server = std::make_unique<FakeBackend>();
+        m_server->setRejectBadSignature(false);
+        m_server->start();
+        m_server->route(
             "GET", "/img/quad.png", FakeBackend::Reply { 200, png, { { "Content-Type", "image/png" } }, 50, false });
-        m_server.route("GET", "/img/missing.png", FakeBackend::Reply { 404, "missing", {}, 0, false });
-        m_server.route("GET", "/img/empty.png", FakeBackend::Reply { 200, {}, {}, 0, false });
+        m_server->route("GET", "/img/missing.png", FakeBackend::Reply { 404, "missing", {}, 0, false });
+        m_server->route("GET", "/img/empty.png", FakeBackend::Reply { 200, {}, {}, 0, false });
 
         QString dir = qEnvironmentVariable("LUMO_SCREENSHOT_DIR");
         if (dir.isEmpty()) {
@@ -51,12 +54,15 @@ public slots:
         }
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
-        engine->rootContext()->setContextProperty(QStringLiteral("imageBase"), m_server.baseUrl());
+        engine->rootContext()->setContextProperty(QStringLiteral("imageBase"), m_server->baseUrl());
         engine->rootContext()->setContextProperty(QStringLiteral("backend"), this);
     }
 
+    // Runs while the application object still exists.
+    void cleanupTestCase() { m_server.reset(); }
+
 private:
-    FakeBackend m_server;
+    std::unique_ptr<FakeBackend> m_server;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(files_images, Setup)

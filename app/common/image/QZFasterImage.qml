@@ -1,0 +1,58 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import App
+
+// The standard remote image of the pages: fixed box, fit, alignment and rounded corners, with
+// the default cover while the image loads and when it fails. `loadingBuilder` replaces the
+// cover while loading.
+Item {
+    id: root
+
+    property string url: ""
+    property real borderRadius: 0
+    property int fit: Image.PreserveAspectCrop
+    property int horizontalAlignment: Image.AlignHCenter
+    property int verticalAlignment: Image.AlignVCenter
+    property Component loadingBuilder: null
+    readonly property int status: image.status
+
+    implicitWidth: 94
+    implicitHeight: 94
+
+    QZNetworkImage {
+        id: image
+
+        anchors.fill: parent
+        url: root.url
+        fillMode: root.fit
+        horizontalAlignment: root.horizontalAlignment
+        verticalAlignment: root.verticalAlignment
+        // Decoded at the size shown.
+        sourceSize: Qt.size(Math.ceil(root.width * Screen.devicePixelRatio),
+                            Math.ceil(root.height * Screen.devicePixelRatio))
+        visible: status === Image.Ready
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: image.status !== Image.Ready
+        sourceComponent: image.status === Image.Loading && root.loadingBuilder ? root.loadingBuilder : cover
+    }
+
+    Component {
+        id: cover
+
+        Rectangle {
+            color: Colors.colorsTheme("#FFF2F3F4")
+        }
+    }
+
+    layer.enabled: root.borderRadius > 0
+    layer.effect: OpacityMask {
+        maskSource: Rectangle {
+            width: root.width
+            height: root.height
+            radius: root.borderRadius
+        }
+    }
+}

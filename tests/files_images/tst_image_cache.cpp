@@ -1,0 +1,284 @@
+#include "common/image/network_image_key.h"
+#include "common/image/network_image_loader.h"
+#include "common/image/qz_cache_file_image.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "fake_backend.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+using TestSupport::awaitFor;
+
+namespace {
+QByteArray encoded(QSize size, QColor color, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The load's failure text, or "" when it loaded.
+QString failureOf(const QString &url)
+{
+    try {
+        const auto image = awaitFor(NetworkImageLoader::instance()->load(url, QSize()), 10000);
+        return image ? QString() : QStringLiteral("timed out");
+    } catch (const NetworkImageError &e) {
+        return e.message();
+    }
+}
+
+QString cachePath(const QString &url)
+{
+    return QZCacheFileImage::cacheDirSync() + QZCacheFileImage::getUrlMd5(url);
+}
+
+void stamp(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+} // namespace
+
+class TestImageCache : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    QByteArray m_png;
+
+    QString url(const QString &path) const { return m_server->baseUrl() + path; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_png = encoded(QSize(40, 30), Qt::red, "PNG");
+        // A logged-in session: its header must still never reach an image host.
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        UserModel::get().saveUserData(UserBeanData { 7, QStringLiteral("secret-token") });
+    }
+
+    void init()
+    {
+        QZCacheFileImage::setClockForTest({});
+        QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+        NetworkImageLoader::instance()->clearMemoryCache();
+        m_server = new FakeBackend;
+        m_server->setRejectBadSignature(false);
+        QVERIFY(m_server->start());
+    }
+
+    void cleanup() { delete m_server; }
+
+    void fileNameIsTheMd5OfTheAddressText()
+    {
+        const QString a = QZCacheFileImage::getUrlMd5(QStringLiteral("https://h/A.png"));
+        QCOMPARE(a,
+            QStringLiteral("%1").arg(
+                QString::fromLatin1(QCryptographicHash::hash("https://h/A.png", QCryptographicHash::Md5).toHex())));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(a).hasMatch());
+        QVERIFY(a != QZCacheFileImage::getUrlMd5(QStringLiteral("https://h/a.png")));
+        QCOMPARE(NetworkImageKey { QStringLiteral("https://h/a.png") }.toString(),
+            QStringLiteral("TNNetworkImage(\"https://h/a.png\", scale: 1.0)"));
+        QVERIFY(NetworkImageKey { QStringLiteral("https://h/a.png") }
+            != NetworkImageKey { QStringLiteral("https://h/A.png") });
+    }
+
+    void saveKeepsFirstCompleteBytesAndTreatsEmptyFileAsMiss()
+    {
+        const QString u = QStringLiteral("https://h/x.png");
+        QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::saveBytesToFile(u, QByteArray())));
+        QVERIFY(!QFileInfo::exists(cachePath(u)));
+        QCOMPARE(*awaitFor(QZCacheFileImage::getFileBytes(u)), std::optional<QByteArray>());
+
+        QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::saveBytesToFile(u, "first")));
+        QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::saveBytesToFile(u, "second")));
+        QCOMPARE(**awaitFor(QZCacheFileImage::getFileBytes(u)), QByteArray("first"));
+
+        // A truncated (empty) entry is a miss and gets replaced.
+        QFile::resize(cachePath(u), 0);
+        QCOMPARE(*awaitFor(QZCacheFileImage::getFileBytes(u)), std::optional<QByteArray>());
+        QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::saveBytesToFile(u, "third")));
+        QCOMPARE(**awaitFor(QZCacheFileImage::getFileBytes(u)), QByteArray("third"));
+        // Nothing but the entry itself is left in the folder (no temporary files).
+        QCOMPARE(QDir(QZCacheFileImage::cacheDirSync()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void cachedImageMakesNoRequest()
+    {
+        const QString u = url(QStringLiteral("/img/cached.png"));
+        QZCacheFileImage::writeSync(u, m_png);
+        const auto image = awaitFor(NetworkImageLoader::instance()->load(u, QSize()));
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(40, 30));
+        QCOMPARE(image->pixelColor(5, 5), QColor(Qt::red));
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void firstLoadDownloadsStoresAndSendsNoSessionHeader()
+    {
+        m_server->route(
+            "GET", "/img/new.png", FakeBackend::Reply { 200, m_png, { { "Content-Type", "image/png" } }, 0, false });
+        const QString u = url(QStringLiteral("/img/new.png"));
+        QVERIFY(awaitFor(NetworkImageLoader::instance()->load(u, QSize()), 10000));
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(!m_server->requests().first().hasHeader("Authorization"));
+        QCOMPARE(**awaitFor(QZCacheFileImage::getFileBytes(u)), m_png);
+
+        // Another start: memory is empty, the file answers.
+        NetworkImageLoader::instance()->clearMemoryCache();
+        QVERIFY(awaitFor(NetworkImageLoader::instance()->load(u, QSize()), 10000));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    void failedLoadShowsNothingAndTriesAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("404") << 404 << QByteArray("missing") << QStringLiteral("statusCode: 404");
+        QTest::newRow("206") << 206 << QByteArray("part") << QStringLiteral("statusCode: 206");
+        QTest::newRow("empty body") << 200 << QByteArray() << QStringLiteral("NetworkImage is an empty file: ");
+        QTest::newRow("not an image") << 200 << QByteArray("<html>") << QStringLiteral("Cannot decode");
+    }
+
+    void failedLoadShowsNothingAndTriesAgain()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        m_server->route("GET", "/img/bad.png", FakeBackend::Reply { status, body, {}, 0, false });
+        const QString u = url(QStringLiteral("/img/bad.png"));
+        const QString first = failureOf(u);
+        QVERIFY2(first.contains(error), qPrintable(first));
+        QVERIFY(!NetworkImageLoader::instance()->isCached(u, QSize()));
+        if (status != 200 || body.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(cachePath(u)));
+        }
+        // The failure is not remembered: the next request goes out again and can succeed.
+        m_server->route("GET", "/img/bad.png", FakeBackend::Reply { 200, m_png, {}, 0, false });
+        NetworkImageLoader::instance()->clearMemoryCache();
+        QZCacheFileImage::removeFile(u);
+        QCOMPARE(failureOf(u), QString());
+        QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    void concurrentLoadsShareOneDownload()
+    {
+        m_server->route("GET", "/img/slow.png", FakeBackend::Reply { 200, m_png, {}, 300, false });
+        const QString u = url(QStringLiteral("/img/slow.png"));
+        auto second = NetworkImageLoader::instance()->load(u, QSize(20, 15));
+        const auto first = awaitFor(NetworkImageLoader::instance()->load(u, QSize()), 10000);
+        const auto other = awaitFor(std::move(second), 10000);
+        QVERIFY(first && other);
+        QCOMPARE(first->size(), QSize(40, 30));
+        QCOMPARE(other->size(), QSize(20, 15));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    void onlyHttpAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << QStringLiteral("file:///etc/hostname");
+        QTest::newRow("data") << QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+        QTest::newRow("qrc") << QStringLiteral("qrc:/qt/qml/App/x.png");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no host") << QStringLiteral("https:///x.png");
+    }
+
+    void onlyHttpAddressesAreFetched()
+    {
+        QFETCH(QString, address);
+        // Even bytes sitting in the file cache under that address are not served.
+        QZCacheFileImage::writeSync(address, m_png);
+        QVERIFY(!failureOf(address).isEmpty());
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    void decodesAtTheSizeShownAndKeepsMemoryLimits()
+    {
+        const QString u = QStringLiteral("https://h/big.jpg");
+        QZCacheFileImage::writeSync(u, encoded(QSize(1200, 800), Qt::blue, "JPEG"));
+        const auto image = awaitFor(NetworkImageLoader::instance()->load(u, QSize(300, 300)));
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(450, 300)); // covers the 300 x 300 box, aspect kept
+
+        auto *loader = NetworkImageLoader::instance();
+        QCOMPARE(loader->maximumSize(), 100);
+        QCOMPARE(loader->maximumSizeBytes(), qint64(52428800));
+        loader->setMaximumSize(2);
+        for (int i = 0; i < 3; ++i) {
+            const QString v = QStringLiteral("https://h/%1.png").arg(i);
+            QZCacheFileImage::writeSync(v, m_png);
+            QVERIFY(awaitFor(loader->load(v, QSize())));
+        }
+        QCOMPARE(loader->cachedCount(), 2);
+        QVERIFY(!loader->isCached(QStringLiteral("https://h/0.png"), QSize()));
+        loader->setMaximumSizeBytes(40 * 30 * 4);
+        QCOMPARE(loader->cachedCount(), 1);
+        loader->setMaximumSize(NetworkImageLoader::kDefaultMaxCount);
+        loader->setMaximumSizeBytes(NetworkImageLoader::kDefaultMaxBytes);
+    }
+
+    void sweepRemovesEntriesUnusedForMoreThanThreeDays()
+    {
+        const QDateTime t0 = QDateTime::currentDateTimeUtc();
+        QZCacheFileImage::setClockForTest([&] { return t0; });
+        const QStringList names { QStringLiteral("old"), QStringLiteral("almost"), QStringLiteral("future"),
+            QStringLiteral("fresh") };
+        const QList<QDateTime> stamps { t0.addDays(-4), t0.addDays(-3).addSecs(-23 * 3600), t0.addDays(2), t0 };
+        for (int i = 0; i < names.size(); ++i) {
+            QZCacheFileImage::writeSync(names[i], "bytes");
+            stamp(cachePath(names[i]), stamps[i]);
+        }
+        // A hit renews the stamp: this one was old but was just shown.
+        QZCacheFileImage::writeSync(QStringLiteral("reused"), "bytes");
+        stamp(cachePath(QStringLiteral("reused")), t0.addDays(-10));
+        QVERIFY(QZCacheFileImage::readSync(QStringLiteral("reused")));
+
+        // The legacy folder goes, but a link inside it is not followed.
+        QTemporaryDir outside;
+        QFile keep(outside.filePath(QStringLiteral("keep.txt")));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        const QString legacy = QZCacheFileImage::legacyDir();
+        QVERIFY(QDir().mkpath(legacy));
+        QVERIFY(QFile::link(outside.path(), legacy + QStringLiteral("linked")));
+
+        QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::manageClear()));
+        QVERIFY(!QFileInfo::exists(cachePath(QStringLiteral("old"))));
+        QVERIFY(QFileInfo::exists(cachePath(QStringLiteral("almost"))));
+        QVERIFY(QFileInfo::exists(cachePath(QStringLiteral("future"))));
+        QVERIFY(QFileInfo::exists(cachePath(QStringLiteral("fresh"))));
+        QVERIFY(QFileInfo::exists(cachePath(QStringLiteral("reused"))));
+        QVERIFY(!QFileInfo::exists(legacy));
+        QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("keep.txt"))));
+
+        // One day later the "almost" entry is past the limit too.
+        const QDateTime t1 = t0.addDays(1);
+        QZCacheFileImage::setClockForTest([&] { return t1; });
+        QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::manageClear()));
+        QVERIFY(!QFileInfo::exists(cachePath(QStringLiteral("almost"))));
+        QVERIFY(QFileInfo::exists(cachePath(QStringLiteral("fresh"))));
+    }
+
+    void sweepCreatesAMissingFolder()
+    {
+        QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+        QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::manageClear()));
+        QVERIFY(QFileInfo(QZCacheFileImage::cacheDirSync()).isDir());
+    }
+};
+
+QTEST_MAIN(TestImageCache)
+#include "tst_image_cache.moc"

@@ -89,7 +89,7 @@ private slots:
         FakeTime time;
         time.install();
         QQuickView view;
-        view.setSource(QUrl(QStringLiteral("data:text/plain,")));
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent root(view.engine());
         root.setData("import QtQuick\nItem { width: 300; height: 300 }", QUrl());
         auto *page = qobject_cast<QQuickItem *>(root.create());

@@ -30,7 +30,8 @@ Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    // A tap on the dimmed page dismisses; the back action (Escape) is handled by the content.
+    closePolicy: Popup.CloseOnPressOutside
     background: null
     exit: null
     enter: Transition {
@@ -47,6 +48,9 @@ Popup {
     }
 
     contentItem: Item {
+        focus: true
+        Keys.onEscapePressed: root.close()
+        Keys.onBackPressed: root.close()
         Rectangle {
             id: listBox
             objectName: "sheetListBox"

@@ -10,8 +10,8 @@ Popup {
     property QZRouteResult route
     property Component view
     property color bgColor: Colors.colorsTheme("#FFFFFF")
-    property real topInset: 0
-    property real bottomInset: 0
+    property real sheetTopInset: 0
+    property real sheetBottomInset: 0
     property real sheetLeftPadding: 20
     property real sheetRightPadding: 20
 
@@ -19,14 +19,15 @@ Popup {
     function closeWith(value) { HalfScreen.closeView(root.route, value) }
 
     x: 0
-    y: parent ? Math.max(topInset, parent.height - height) : 0
+    y: parent ? Math.max(sheetTopInset, parent.height - height) : 0
     width: parent ? parent.width : 0
-    height: Math.min(box.height, parent ? parent.height - topInset : box.height)
+    height: Math.min(box.height, parent ? parent.height - sheetTopInset : box.height)
     padding: 0
     modal: true
     dim: true
     focus: true
-    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    // A tap on the dimmed page dismisses; the back action (Escape) is handled by the content.
+    closePolicy: Popup.CloseOnPressOutside
     background: null
     exit: null
 
@@ -40,11 +41,14 @@ Popup {
     }
 
     contentItem: Item {
+        focus: true
+        Keys.onEscapePressed: root.close()
+        Keys.onBackPressed: root.close()
         Rectangle {
             id: box
             objectName: "sheetViewBox"
             width: parent.width
-            height: viewLoader.height + root.bottomInset
+            height: viewLoader.height + root.sheetBottomInset
             color: root.bgColor
             radius: 6
             // Only the two top corners are curved.

@@ -137,8 +137,8 @@ QZRouteResult *HalfScreen::showHalfScreenView(QQmlComponent *view, QObject *cont
         { QStringLiteral("sheetLeftPadding"), options.leftPadding },
         { QStringLiteral("sheetRightPadding"), options.rightPadding },
         // Read at the call, as the window stands now.
-        { QStringLiteral("topInset"), options.topPadding.value_or(AppScreenMedia::safaTop()) },
-        { QStringLiteral("bottomInset"), AppScreenMedia::safaBottom() },
+        { QStringLiteral("sheetTopInset"), options.topPadding.value_or(AppScreenMedia::safaTop()) },
+        { QStringLiteral("sheetBottomInset"), AppScreenMedia::safaBottom() },
         { QStringLiteral("objectName"), options.routeSettings },
     };
     if (options.bgColor) {
@@ -179,7 +179,9 @@ QZRouteResult *HalfScreen::showList(
             }
         };
     }
-    return showHalfScreenList(context, list, std::move(handler), std::move(o));
+    QZRouteResult *route = showHalfScreenList(context, list, std::move(handler), std::move(o));
+    route->setHandedToQml(true);
+    return route;
 }
 
 QZRouteResult *HalfScreen::showView(QQmlComponent *view, QObject *context, const QJSValue &options)
@@ -193,7 +195,9 @@ QZRouteResult *HalfScreen::showView(QQmlComponent *view, QObject *context, const
     o.rightPadding = optionalNumber(options, "rightPadding").value_or(20);
     o.topPadding = optionalNumber(options, "topPadding");
     o.routeSettings = optionalText(options, "routeSettings").value_or(QString());
-    return showHalfScreenView(view, context, std::move(o));
+    QZRouteResult *route = showHalfScreenView(view, context, std::move(o));
+    route->setHandedToQml(true);
+    return route;
 }
 
 void HalfScreen::choose(QZRouteResult *route, HalfScreenItem *item)

@@ -7,7 +7,7 @@ import App
 // status after a failed retry) to bring the content back.
 Rectangle {
     id: root
-    property int status: BlankPageStatus.noNetworkError
+    property int status: BlankStatus.NoNetworkError
     property string title: ""
     property string noDataImage: "images/img_wushuju_normal.svg"
     property string buttonText: "点击重试"

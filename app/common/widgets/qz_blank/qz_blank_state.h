@@ -7,6 +7,20 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+// QML reads enum keys only when they start with a capital letter; these mirror BlankPageStatus
+// for QML pages and tests (`BlankStatus.NoNetworkError`).
+namespace QZBlankStatusNs {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(BlankStatus)
+enum QZBlankStatus {
+    None = BlankPageStatus::none,
+    NoNetworkError = BlankPageStatus::noNetworkError,
+    NoDataError = BlankPageStatus::noDataError,
+    Loading = BlankPageStatus::loading,
+};
+Q_ENUM_NS(QZBlankStatus)
+}
+
 // What the blank view shows for a status. Image names are asset names ("images/...").
 inline constexpr auto kBlankNoNetworkImage = "images/img_wuwang_normal.svg";
 inline constexpr auto kBlankNoDataImage = "images/img_wushuju_normal.svg";

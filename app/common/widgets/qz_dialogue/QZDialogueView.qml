@@ -23,7 +23,8 @@ Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: canBack ? Popup.CloseOnEscape : Popup.NoAutoClose
+    // The back action (Escape) is handled by the content, so `canBack` decides it.
+    closePolicy: Popup.NoAutoClose
     leftPadding: 20
     rightPadding: 20
     topPadding: 25
@@ -45,6 +46,9 @@ Popup {
     }
 
     contentItem: Column {
+        focus: true
+        Keys.onEscapePressed: if (root.canBack) root.close()
+        Keys.onBackPressed: if (root.canBack) root.close()
         spacing: 0
         Text {
             objectName: "dialogueTitle"

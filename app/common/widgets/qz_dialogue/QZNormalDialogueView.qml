@@ -19,7 +19,8 @@ Popup {
     modal: true
     dim: true
     focus: true
-    closePolicy: Popup.CloseOnEscape
+    // The back action (Escape) is handled by the content.
+    closePolicy: Popup.NoAutoClose
     padding: 0
     enter: null
     exit: null
@@ -35,6 +36,9 @@ Popup {
     }
 
     contentItem: Column {
+        focus: true
+        Keys.onEscapePressed: root.close()
+        Keys.onBackPressed: root.close()
         spacing: 0
         Item {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -95,10 +95,21 @@ double qzScreenHeightFor(QObject *context)
 void qzBindEntry(QObject *entry, QZRouteResult *route)
 {
     if (!entry) {
+        // No window to show it in: the result never finishes; it stays with the singletons.
+        route->setParent(QZDialogue::instance());
         return;
     }
+    // The view keeps its result alive while it is open.
     route->setParent(entry);
-    QObject::connect(route, &QZRouteResult::finished, entry, [entry] { QZOverlay::removeEntry(entry); });
+    QObject::connect(route, &QZRouteResult::finished, entry, [entry, route] {
+        route->setParent(nullptr);
+        if (route->handedToQml()) {
+            QQmlEngine::setObjectOwnership(route, QQmlEngine::JavaScriptOwnership);
+        } else {
+            route->deleteLater();
+        }
+        QZOverlay::removeEntry(entry);
+    });
 }
 
 QZDialogue *QZDialogue::instance()
@@ -212,7 +223,11 @@ QZRouteResult *QZDialogue::showDialogue(DialogueAction *action, QObject *context
     if (!title.isUndefined() && !title.isNull()) {
         o.title = title.toString();
     }
-    return qzShowDialogue(action, context, o);
+    QZRouteResult *route = qzShowDialogue(action, context, o);
+    if (route) {
+        route->setHandedToQml(true);
+    }
+    return route;
 }
 
 QZRouteResult *QZDialogue::normalDialogue(
@@ -228,7 +243,9 @@ QZRouteResult *QZDialogue::normalDialogue(
         o.clipRectRadius = radius.toNumber();
     }
     o.closeCallBackJs = options.property(QStringLiteral("closeCallBack"));
-    return qzNormalDialogue(child, showClose, context, o);
+    QZRouteResult *route = qzNormalDialogue(child, showClose, context, o);
+    route->setHandedToQml(true);
+    return route;
 }
 
 void QZDialogue::tapAction(QZRouteResult *route, DialogueAction *action)

@@ -6,7 +6,7 @@ import App
 Item {
     id: root
     property string msg: ""
-    property int type: QZToastType.text
+    property int type: QZToastUtils.Text
     property int holdTime: 1100
 
     anchors.fill: parent
@@ -24,7 +24,7 @@ Item {
 
         Column {
             id: body
-            readonly property bool success: root.type === QZToastType.success
+            readonly property bool success: root.type === QZToastUtils.Success
             topPadding: success ? 30 : 10
             bottomPadding: success ? 14 : 10
             leftPadding: success ? 14 : 17

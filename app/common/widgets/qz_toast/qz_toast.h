@@ -37,11 +37,15 @@ class QZToastUtils : public QObject
     Q_PROPERTY(QString msg READ msg NOTIFY toastChanged)
 
 public:
+    // The toast kinds as QML reads them (QML needs capitalised enum keys).
+    enum Kind { Text = QZToastType::text, Success = QZToastType::success };
+    Q_ENUM(Kind)
+
     static QZToastUtils *instance();
     static QZToastUtils *create(QQmlEngine *, QJSEngine *);
 
     static void showToast(QObject *context, const QString &msg, QZToastType type = QZToastType::text);
-    Q_INVOKABLE void show(QObject *context, const QString &msg, int type = QZToastType::text);
+    Q_INVOKABLE void show(QObject *context, const QString &msg, int type = Text);
 
     bool showing() const { return _showing; }
     QString msg() const { return _msg.value_or(QString()); }

@@ -165,26 +165,30 @@ private slots:
         QTest::addColumn<double>("padding");
         QTest::addColumn<double>("buttonWidth");
         QTest::addColumn<double>("gap");
-        QTest::newRow("single, narrow") << "确认" << "" << 320.0 << 14.0 << 28.0 << 40.0 << 108.0 << 0.0;
-        QTest::newRow("single long label stays 14 on narrow")
-            << "同意并继续阅读全文" << "" << 320.0 << 14.0 << 126.0 << 40.0 << 206.0 << 0.0;
-        QTest::newRow("pair short, phone") << "确认" << "取消" << 375.0 << 14.0 << 28.0 << 20.0 << 100.0 << 55.0 / 3;
-        QTest::newRow("pair short, narrow: gap floor 10")
-            << "确认" << "取消" << 320.0 << 14.0 << 28.0 << 20.0 << 100.0 << 10.0;
+        QTest::newRow("single, narrow") << "确认"
+                                        << "" << 320.0 << 14.0 << 28.0 << 40.0 << 108.0 << 0.0;
+        QTest::newRow("single long label stays 14 on narrow") << "同意并继续阅读全文"
+                                                              << "" << 320.0 << 14.0 << 126.0 << 40.0 << 206.0 << 0.0;
+        QTest::newRow("pair short, phone") << "确认"
+                                           << "取消" << 375.0 << 14.0 << 28.0 << 20.0 << 100.0 << 55.0 / 3;
+        QTest::newRow("pair short, narrow: gap floor 10") << "确认"
+                                                          << "取消" << 320.0 << 14.0 << 28.0 << 20.0 << 100.0 << 10.0;
         QTest::newRow("pair long, narrow: font 12, padding 10")
-            << "同意并继续阅读全文" << "不同意" << 375.0 << 12.0 << 108.0 << 10.0 << 128.0 << 10.0;
-        QTest::newRow("pair long, wide window")
-            << "同意并继续阅读全文" << "不同意" << 1280.0 << 14.0 << 126.0 << 20.0 << 166.0 << 276.0;
+            << "同意并继续阅读全文"
+            << "不同意" << 375.0 << 12.0 << 108.0 << 10.0 << 128.0 << 10.0;
+        QTest::newRow("pair long, wide window") << "同意并继续阅读全文"
+                                                << "不同意" << 1280.0 << 14.0 << 126.0 << 20.0 << 166.0 << 276.0;
         QTest::newRow("longer cancel label sets the width")
-            << "好" << "放弃保存并退出" << 1280.0 << 14.0 << 98.0 << 20.0 << 138.0 << (1160.0 - 276) / 3;
+            << "好"
+            << "放弃保存并退出" << 1280.0 << 14.0 << 98.0 << 20.0 << 138.0 << (1160.0 - 276) / 3;
     }
     void dialogueButtons()
     {
         QFETCH(QString, main);
         QFETCH(QString, cancel);
         QFETCH(double, screenWidth);
-        const auto layout = dialogueButtonLayout(main,
-            cancel.isEmpty() ? std::nullopt : std::optional<QString>(cancel), screenWidth, squareMeasure);
+        const auto layout = dialogueButtonLayout(
+            main, cancel.isEmpty() ? std::nullopt : std::optional<QString>(cancel), screenWidth, squareMeasure);
         QTEST(layout.fontSize, "fontSize");
         QTEST(layout.labelWidth, "labelWidth");
         QTEST(layout.padding, "padding");
@@ -221,8 +225,8 @@ private slots:
         QTest::newRow("title and 2 items") << int(HostPlatform::MacOS) << true << 2 << -1.0 << 0.0 << 226.0;
         QTest::newRow("no title") << int(HostPlatform::MacOS) << false << 2 << -1.0 << 0.0 << 176.0;
         QTest::newRow("given total height") << int(HostPlatform::MacOS) << true << 2 << 250.0 << 0.0 << 250.0;
-        QTest::newRow("desktop ignores the bottom inset") << int(HostPlatform::MacOS) << true << 3 << -1.0 << 34.0
-                                                          << 276.0;
+        QTest::newRow("desktop ignores the bottom inset")
+            << int(HostPlatform::MacOS) << true << 3 << -1.0 << 34.0 << 276.0;
         QTest::newRow("iOS with a bottom inset") << int(HostPlatform::IOS) << true << 2 << -1.0 << 34.0 << 212.0;
         QTest::newRow("iOS without one") << int(HostPlatform::IOS) << false << 1 << -1.0 << 0.0 << 126.0;
     }
@@ -242,12 +246,12 @@ private slots:
     {
         QTest::addColumn<QList<qint64>>("taps");
         QTest::addColumn<QList<bool>>("accepted");
-        QTest::newRow("second tap at 100") << QList<qint64>{ 0, 100 } << QList<bool>{ true, false };
-        QTest::newRow("second tap at 299") << QList<qint64>{ 0, 299 } << QList<bool>{ true, false };
-        QTest::newRow("second tap at 300") << QList<qint64>{ 0, 300 } << QList<bool>{ true, true };
+        QTest::newRow("second tap at 100") << QList<qint64> { 0, 100 } << QList<bool> { true, false };
+        QTest::newRow("second tap at 299") << QList<qint64> { 0, 299 } << QList<bool> { true, false };
+        QTest::newRow("second tap at 300") << QList<qint64> { 0, 300 } << QList<bool> { true, true };
         // An ignored tap does not start a new quiet time.
         QTest::newRow("ignored tap does not extend")
-            << QList<qint64>{ 1000, 1200, 1300, 1599 } << QList<bool>{ true, false, true, false };
+            << QList<qint64> { 1000, 1200, 1300, 1599 } << QList<bool> { true, false, true, false };
     }
     void debounce()
     {
@@ -271,13 +275,12 @@ private slots:
         const double none = qQNaN();
         QTest::newRow("Btn_2 ignores the caller's size")
             << int(BaseButtonType::Btn_2) << 300.0 << 60.0 << QColor() << 141.0 << 36.0 << QColor(Qt::white);
-        QTest::newRow("Btn_3 default size, caller colour ignored") << int(BaseButtonType::Btn_3) << none << none
-                                                                    << QColor(Qt::red) << 180.0 << 40.0
-                                                                    << QColor(0xFF242A32);
-        QTest::newRow("Btn_1 default size, plain white") << int(BaseButtonType::Btn_1) << none << none << QColor()
-                                                          << 64.0 << 32.0 << QColor(Qt::white);
+        QTest::newRow("Btn_3 default size, caller colour ignored")
+            << int(BaseButtonType::Btn_3) << none << none << QColor(Qt::red) << 180.0 << 40.0 << QColor(0xFF242A32);
+        QTest::newRow("Btn_1 default size, plain white")
+            << int(BaseButtonType::Btn_1) << none << none << QColor() << 64.0 << 32.0 << QColor(Qt::white);
         QTest::newRow("Btn_1 transparent") << int(BaseButtonType::Btn_1) << 50.0 << 26.0 << QColor(Qt::transparent)
-                                            << 50.0 << 26.0 << QColor(Qt::transparent);
+                                           << 50.0 << 26.0 << QColor(Qt::transparent);
     }
     void baseButtonKinds()
     {
@@ -327,7 +330,8 @@ private slots:
         QTest::newRow("no data with button")
             << int(BlankPageStatus::noDataError) << true << "images/img_wushuju_normal.svg" << title << true << false;
         QTest::newRow("none: title only") << int(BlankPageStatus::none) << true << "" << title << false << false;
-        QTest::newRow("loading: indicator only") << int(BlankPageStatus::loading) << true << "" << "" << false << true;
+        QTest::newRow("loading: indicator only") << int(BlankPageStatus::loading) << true << ""
+                                                 << "" << false << true;
     }
     void blankContent()
     {

@@ -38,6 +38,7 @@ TestCase {
         route.finished.connect(function (r) { tc.log.push("closed:" + r) })
         tc.current = popupOf(route)
         tryVerify(function () { return popupOf(route).opened })
+        waitForRendering(tc) // rows are positioned on the first frame
         return route
     }
 
@@ -96,6 +97,7 @@ TestCase {
         route.finished.connect(function (r) { closed.push("closed:" + r) })
         tc.current = popupOf(route)
         tryVerify(function () { return popupOf(route).opened })
+        waitForRendering(tc) // rows are positioned on the first frame
         mouseClick(tc, 5, 5)
         wait(0)
         verify(!route.done)

@@ -55,6 +55,7 @@ TestCase {
         route.finished.connect(function (r) { tc.log.push("closed:" + r) })
         tc.current = popupOf(route)
         tryVerify(function () { return popupOf(route).opened })
+        waitForRendering(tc) // rows are positioned on the first frame
         return route
     }
 
@@ -92,6 +93,7 @@ TestCase {
     function test_viewSheetResult(data) {
         var route = HalfScreen.showView(viewComponent, tc, {})
         tryVerify(function () { return popupOf(route).opened })
+        waitForRendering(tc) // rows are positioned on the first frame
         if (data.button !== "")
             mouseClick(findChild(popupOf(route).contentItem, data.button))
         else

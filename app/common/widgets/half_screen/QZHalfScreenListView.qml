@@ -34,9 +34,7 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside
     background: null
     exit: null
-    enter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
-    }
+    enter: null
 
     Overlay.modal: Rectangle { color: Colors.colorsTheme("#A8000000", "#A8000000") }
 
@@ -119,7 +117,7 @@ Popup {
                                     text: modelData.text
                                     textFormat: Text.PlainText
                                     font.pixelSize: 16
-                                    color: modelData.color.a > 0 ? modelData.color : root.textColor
+                                    color: modelData.hasColor ? modelData.color : root.textColor
                                 }
                                 Text {
                                     visible: modelData.subText !== ""

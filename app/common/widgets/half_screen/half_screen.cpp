@@ -107,7 +107,7 @@ QZRouteResult *HalfScreen::showHalfScreenList(
         rows.append(QVariant::fromValue(static_cast<QObject *>(items[i])));
     }
     const double bottomInset = AppScreenMedia::safaBottom();
-    QVariantMap properties{
+    QVariantMap properties {
         { QStringLiteral("route"), QVariant::fromValue(route) },
         { QStringLiteral("items"), rows },
         { QStringLiteral("title"), options.title.value_or(QString()) },
@@ -131,7 +131,7 @@ QZRouteResult *HalfScreen::showHalfScreenView(QQmlComponent *view, QObject *cont
 {
     auto *route = new QZRouteResult();
     QQmlEngine::setObjectOwnership(route, QQmlEngine::CppOwnership);
-    QVariantMap properties{
+    QVariantMap properties {
         { QStringLiteral("route"), QVariant::fromValue(route) },
         { QStringLiteral("view"), QVariant::fromValue(view) },
         { QStringLiteral("sheetLeftPadding"), options.leftPadding },

@@ -4,10 +4,10 @@
 #include "common/widgets/qz_overlay/qz_route_result.h"
 
 #include <QColor>
-#include <QQmlComponent>
 #include <QJSValue>
 #include <QList>
 #include <QObject>
+#include <QQmlComponent>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -22,8 +22,7 @@ class QJSEngine;
 double halfScreenCancelBottomMargin(double bottomSafeInset);
 // Height of the list sheet's body: `totalHeight` when given, else the cancel margin, 50 for a
 // title (a sub-title alone is drawn but not counted), 62 for the cancel row and 50 per item.
-double halfScreenListHeight(
-    bool hasTitle, int itemCount, std::optional<double> totalHeight, double bottomSafeInset);
+double halfScreenListHeight(bool hasTitle, int itemCount, std::optional<double> totalHeight, double bottomSafeInset);
 
 struct HalfScreenListOptions {
     std::optional<QString> title;
@@ -58,8 +57,8 @@ public:
     static HalfScreen *create(QQmlEngine *, QJSEngine *);
 
     using ChoiceHandler = std::function<void(HalfScreenItem *)>;
-    static QZRouteResult *showHalfScreenList(
-        QObject *context, const QList<HalfScreenItem *> &items, ChoiceHandler onChoice, HalfScreenListOptions options = {});
+    static QZRouteResult *showHalfScreenList(QObject *context, const QList<HalfScreenItem *> &items,
+        ChoiceHandler onChoice, HalfScreenListOptions options = {});
     static QZRouteResult *showHalfScreenView(QQmlComponent *view, QObject *context, HalfScreenViewOptions options = {});
 
     // QML: options hold title, subTitle, titleHeight, totalHeight, closeText, onCancel, routeSettings.

@@ -17,6 +17,7 @@ class HalfScreenItem : public QObject
     Q_PROPERTY(QString subText MEMBER subText NOTIFY changed)
     // Invalid (unset): the theme's text colour.
     Q_PROPERTY(QColor color MEMBER color NOTIFY changed)
+    Q_PROPERTY(bool hasColor READ hasColor NOTIFY changed)
     Q_PROPERTY(int index MEMBER index NOTIFY changed)
     Q_PROPERTY(bool showLine MEMBER showLine NOTIFY changed)
     Q_PROPERTY(QJSValue action READ getAction WRITE setAction NOTIFY changed)
@@ -33,6 +34,7 @@ public:
     {
     }
 
+    bool hasColor() const { return color.isValid(); }
     QJSValue getAction() const { return action; }
     void setAction(const QJSValue &value)
     {

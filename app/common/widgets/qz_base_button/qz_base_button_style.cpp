@@ -108,8 +108,8 @@ QVariantMap QZBaseButtonStyle::resolve(int type, const QJSValue &params, bool) c
     p.borderWidth = number(params, "borderWidth");
     p.radius = number(params, "radius");
     p.didEdit = params.property(QStringLiteral("didEdit")).toBool();
-    const auto kind = type >= BaseButtonType::none && type <= BaseButtonType::Btn_3 ? BaseButtonType(type)
-                                                                                   : BaseButtonType::none;
+    const auto kind
+        = type >= BaseButtonType::none && type <= BaseButtonType::Btn_3 ? BaseButtonType(type) : BaseButtonType::none;
     const BaseButtonSpec spec = resolveBaseButton(kind, p);
     return {
         { QStringLiteral("width"), optionalNumber(spec.width) },
@@ -120,6 +120,7 @@ QVariantMap QZBaseButtonStyle::resolve(int type, const QJSValue &params, bool) c
         { QStringLiteral("borderWidth"), spec.borderWidth.value_or(0) },
         { QStringLiteral("borderColor"), spec.borderColor },
         { QStringLiteral("radius"), spec.radius.value_or(0) },
-        { QStringLiteral("image"), spec.image.isEmpty() ? QString() : QStringLiteral("qrc:/qt/qml/App/assets/") + spec.image },
+        { QStringLiteral("image"),
+            spec.image.isEmpty() ? QString() : QStringLiteral("qrc:/qt/qml/App/assets/") + spec.image },
     };
 }

@@ -158,10 +158,10 @@ QZRouteResult *QZDialogue::qzShowDialogue(DialogueAction *action, QObject *conte
     const DialogueButtonLayout layout = dialogueButtonLayout(action->text(), cancelText, screenWidth);
     const QString contentText = options.contentText.value_or(QString());
     const bool hasTitle = options.title && !options.title->isEmpty();
-    const bool scrolls = !options.child
-        && dialogueContentScrolls(dialogueContentTextHeight(contentText, windowWidth), screenHeight);
+    const bool scrolls
+        = !options.child && dialogueContentScrolls(dialogueContentTextHeight(contentText, windowWidth), screenHeight);
 
-    QVariantMap properties{
+    QVariantMap properties {
         { QStringLiteral("route"), QVariant::fromValue(route) },
         { QStringLiteral("action"), QVariant::fromValue(action) },
         { QStringLiteral("cancelAction"), QVariant::fromValue(options.cancel) },
@@ -194,7 +194,7 @@ QZRouteResult *QZDialogue::qzNormalDialogue(
             }
         });
     }
-    QVariantMap properties{
+    QVariantMap properties {
         { QStringLiteral("route"), QVariant::fromValue(route) },
         { QStringLiteral("child"), QVariant::fromValue(child) },
         { QStringLiteral("showClose"), showClose },

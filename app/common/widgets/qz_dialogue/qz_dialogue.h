@@ -4,10 +4,10 @@
 #include "common/widgets/qz_overlay/qz_route_result.h"
 
 #include <QColor>
-#include <QQmlComponent>
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>

@@ -30,9 +30,9 @@ void QZLoading::showLoading(QObject *context, LoadingKind loadingWidget, int mil
     if (!self->_showing) {
         self->_showing = true;
         self->_kind = loadingWidget;
-        self->_overlayEntry = QZOverlay::createEntry(context,
-            QStringLiteral("common/widgets/qz_loading/QZLoadingOverlay.qml"),
-            { { QStringLiteral("kind"), int(loadingWidget) } });
+        self->_overlayEntry
+            = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_loading/QZLoadingOverlay.qml"),
+                { { QStringLiteral("kind"), int(loadingWidget) } });
         emit self->loadingChanged();
     }
     if (milliseconds != -1) {

@@ -78,13 +78,13 @@ void QZToastUtils::showToast(QObject *context, const QString &msg, QZToastType t
     const int total = hold + kFadeTimes;
     self->_startedTime = self->_clock();
     self->_showing = true;
-    QVariantMap properties{
+    QVariantMap properties {
         { QStringLiteral("msg"), msg },
         { QStringLiteral("type"), int(type) },
         { QStringLiteral("holdTime"), hold },
     };
-    self->_overlayEntry = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_toast/QZToastView.qml"),
-        properties);
+    self->_overlayEntry
+        = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_toast/QZToastView.qml"), properties);
     emit self->toastChanged();
     self->_scheduler(total, [self, total] { self->waitEnded(total); });
 }

@@ -1,0 +1,171 @@
+import QtQuick
+import QtQuick.Controls
+import App
+
+// The list sheet: a box of choices with an optional heading, and a separate cancel row under
+// it. A tap on the dimmed page above it or Escape dismisses it with no value.
+Popup {
+    id: root
+    property QZRouteResult route
+    property var items: []
+    property string title: ""
+    property bool hasTitle: false
+    property string subTitle: ""
+    property bool hasSubTitle: false
+    property real titleHeight: 49
+    property real totalHeight: 0
+    property real cancelBottomMargin: 14
+    property string closeText: "取消"
+
+    readonly property color rowColor: Colors.colorsTheme("#FFFFFF")
+    readonly property color textColor: Colors.colorsTheme("#242A32")
+    readonly property color greyText: Colors.colorsTheme("#999999", "#999999")
+    readonly property color lineColor: Colors.colorsTheme("#EEEEEE", "#333338")
+
+    x: 0
+    y: parent ? parent.height - height - AppScreenMedia.safaBottom : 0
+    width: parent ? parent.width : 0
+    height: totalHeight
+    padding: 0
+    modal: true
+    dim: true
+    focus: true
+    // A tap on the dimmed page dismisses; the back action (Escape) is handled by the content.
+    closePolicy: Popup.CloseOnPressOutside
+    background: null
+    exit: null
+    enter: null
+
+    Overlay.modal: Rectangle { color: Colors.colorsTheme("#A8000000", "#A8000000") }
+
+    Component.onCompleted: open()
+    onClosed: if (route) route.dismissed()
+    Connections {
+        target: root.route
+        function onCloseRequested() { root.close() }
+    }
+
+    contentItem: Item {
+        focus: true
+        Keys.onEscapePressed: root.close()
+        Keys.onBackPressed: root.close()
+        Rectangle {
+            id: listBox
+            objectName: "sheetListBox"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            anchors.bottom: cancelRow.top
+            anchors.bottomMargin: 7
+            height: rows.height
+            radius: 8
+            color: root.rowColor
+
+            Column {
+                id: rows
+                width: parent.width
+                Item {
+                    objectName: "sheetHeading"
+                    visible: root.hasTitle || root.hasSubTitle
+                    width: parent.width
+                    height: root.titleHeight
+                    Column {
+                        anchors.centerIn: parent
+                        Text {
+                            visible: root.hasTitle
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: root.title
+                            textFormat: Text.PlainText
+                            font.pixelSize: 14
+                            color: root.greyText
+                        }
+                        Text {
+                            visible: root.hasSubTitle
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            leftPadding: 14
+                            rightPadding: 14
+                            text: root.subTitle
+                            textFormat: Text.PlainText
+                            font.pixelSize: 14
+                            color: root.greyText
+                        }
+                    }
+                }
+                Rectangle {
+                    visible: root.hasTitle || root.hasSubTitle
+                    width: parent.width
+                    height: 0.5
+                    color: root.lineColor
+                }
+                Repeater {
+                    model: root.items
+                    delegate: Column {
+                        required property var modelData
+                        required property int index
+                        width: rows.width
+                        Item {
+                            objectName: "sheetItem" + index
+                            width: parent.width
+                            height: 49
+                            readonly property bool hasSub: modelData.subText !== ""
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                x: parent.hasSub ? 20 : (parent.width - width) / 2
+                                Text {
+                                    visible: modelData.text !== ""
+                                    text: modelData.text
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 16
+                                    color: modelData.hasColor ? modelData.color : root.textColor
+                                }
+                                Text {
+                                    visible: modelData.subText !== ""
+                                    text: modelData.subText
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 14
+                                    color: root.greyText
+                                }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: HalfScreen.choose(root.route, modelData)
+                            }
+                        }
+                        Rectangle {
+                            visible: modelData.showLine && index < root.items.length - 1
+                            width: parent.width
+                            height: 0.5
+                            color: root.lineColor
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            id: cancelRow
+            objectName: "sheetCancelRow"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: root.cancelBottomMargin
+            height: 49
+            radius: 8
+            color: root.rowColor
+            Text {
+                anchors.centerIn: parent
+                text: root.closeText
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                color: root.textColor
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: HalfScreen.cancel(root.route)
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import App
+
+// The view sheet: the caller's view in a box with curved top corners at the bottom of the
+// window. The view closes the sheet itself through `sheet.close(value)`; a tap on the dimmed
+// page above or Escape dismisses it with no value.
+Popup {
+    id: root
+    property QZRouteResult route
+    property Component view
+    property color bgColor: Colors.colorsTheme("#FFFFFF")
+    property real sheetTopInset: 0
+    property real sheetBottomInset: 0
+    property real sheetLeftPadding: 20
+    property real sheetRightPadding: 20
+
+    // Given to the caller's view: close the sheet with a value.
+    function closeWith(value) { HalfScreen.closeView(root.route, value) }
+
+    x: 0
+    y: parent ? Math.max(sheetTopInset, parent.height - height) : 0
+    width: parent ? parent.width : 0
+    height: Math.min(box.height, parent ? parent.height - sheetTopInset : box.height)
+    padding: 0
+    modal: true
+    dim: true
+    focus: true
+    // A tap on the dimmed page dismisses; the back action (Escape) is handled by the content.
+    closePolicy: Popup.CloseOnPressOutside
+    background: null
+    exit: null
+
+    Overlay.modal: Rectangle { color: Colors.colorsTheme("#80000000", "#99000000") }
+
+    Component.onCompleted: open()
+    onClosed: if (route) route.dismissed()
+    Connections {
+        target: root.route
+        function onCloseRequested() { root.close() }
+    }
+
+    contentItem: Item {
+        focus: true
+        Keys.onEscapePressed: root.close()
+        Keys.onBackPressed: root.close()
+        Rectangle {
+            id: box
+            objectName: "sheetViewBox"
+            width: parent.width
+            height: viewLoader.height + root.sheetBottomInset
+            color: root.bgColor
+            radius: 6
+            // Only the two top corners are curved.
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: Math.min(parent.height, parent.radius)
+                color: parent.color
+            }
+            Loader {
+                id: viewLoader
+                x: root.sheetLeftPadding
+                width: parent.width - root.sheetLeftPadding - root.sheetRightPadding
+                sourceComponent: root.view
+                property var sheet: root
+            }
+        }
+    }
+}

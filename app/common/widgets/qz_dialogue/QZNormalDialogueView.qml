@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import App
+
+// A frame for the caller's element in the middle of the window, with an optional close icon
+// under it. The dimmed barrier ignores taps; Escape closes it with no value.
+Popup {
+    id: root
+    property QZRouteResult route
+    property Component child
+    property bool showClose: false
+    property color backgroundColor: "white"
+    property real clipRectRadius: 10
+    property var closeCallBack
+
+    anchors.centerIn: parent
+    width: parent ? parent.width : 0
+    modal: true
+    dim: true
+    focus: true
+    // The back action (Escape) is handled by the content.
+    closePolicy: Popup.NoAutoClose
+    padding: 0
+    enter: null
+    exit: null
+    background: null
+
+    Overlay.modal: Rectangle { color: Colors.colorsTheme("#80000000", "#99000000") }
+
+    Component.onCompleted: open()
+    onClosed: if (route) route.dismissed()
+    Connections {
+        target: root.route
+        function onCloseRequested() { root.close() }
+    }
+
+    contentItem: Column {
+        focus: true
+        Keys.onEscapePressed: root.close()
+        Keys.onBackPressed: root.close()
+        spacing: 0
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width - 80
+            height: childLoader.height
+            Rectangle {
+                id: clipShape
+                anchors.fill: parent
+                visible: root.clipRectRadius > 0
+                radius: root.clipRectRadius
+                color: root.backgroundColor
+            }
+            Loader {
+                id: childLoader
+                width: parent.width
+                sourceComponent: root.child
+                layer.enabled: root.clipRectRadius > 0
+                layer.effect: OpacityMask {
+                    maskSource: Rectangle {
+                        width: childLoader.width
+                        height: childLoader.height
+                        radius: root.clipRectRadius
+                    }
+                }
+            }
+        }
+        Item { visible: root.showClose; width: 1; height: 20 }
+        Image {
+            objectName: "normalDialogueClose"
+            visible: root.showClose
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 40
+            height: 40
+            sourceSize: Qt.size(80, 80)
+            source: "qrc:/qt/qml/App/assets/images/ic_tanchuang_close.svg"
+            MouseArea {
+                anchors.fill: parent
+                onClicked: QZDialogue.tapClose(root.route, root.closeCallBack)
+            }
+        }
+    }
+}

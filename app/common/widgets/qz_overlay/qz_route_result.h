@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+// The result of a modal dialogue or sheet: `finished` is emitted once, with true or false when a
+// control closed it and with an invalid QVariant (undefined in QML) when it was dismissed.
+// The view asks to close through `closeRequested`; whatever runs after the close (a button's
+// action) runs after `finished`.
+class QZRouteResult : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the dialogue and sheet functions")
+    Q_PROPERTY(bool done READ done NOTIFY finished)
+    Q_PROPERTY(QVariant result READ result NOTIFY finished)
+    // The view on screen (the dialogue or sheet popup); null once it is gone.
+    Q_PROPERTY(QObject *entry READ entry CONSTANT)
+
+public:
+    explicit QZRouteResult(QObject *parent = nullptr);
+
+    bool done() const { return _done; }
+    QVariant result() const { return _result; }
+    QObject *entry() const { return parent(); }
+
+    // Closes with `value`, then runs `after` (once closed). Ignored when already closed.
+    void complete(const QVariant &value, const std::function<void()> &after = {});
+
+    // Handed to QML: once finished, the JavaScript engine owns it (it lives while QML holds it).
+    // A result kept only by C++ is deleted after `finished`; C++ callers connect to the signal.
+    void setHandedToQml(bool value) { _handedToQml = value; }
+    bool handedToQml() const { return _handedToQml; }
+
+    // The view was closed another way (back, barrier, swipe): no value, no action.
+    Q_INVOKABLE void dismissed() { complete(QVariant()); }
+
+Q_SIGNALS:
+    void closeRequested();
+    void finished(const QVariant &result);
+
+private:
+    bool _done = false;
+    bool _handedToQml = false;
+    QVariant _result;
+};

@@ -86,6 +86,18 @@ void createOrUpgrade(QSqlDatabase &db, const QList<Migration> &migrations)
     }
 }
 
+// Runs after the table is at the current version, so an older or newer program's file is never touched
+// before it is known to be usable. A write-ahead log with NORMAL sync keeps each recorded read from
+// waiting for the disk (commits stay atomic; a power cut may lose only the last few reads), and the index
+// on readTime serves both the trim of the earliest reads and the newest-first pages.
+void tune(const QSqlDatabase &db)
+{
+    SqlStatement::run(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    SqlStatement::run(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
+    SqlStatement::run(
+        db, QStringLiteral("CREATE INDEX IF NOT EXISTS `index_FeedBeanData_readTime` ON `FeedBeanData` (`readTime`)"));
+}
+
 } // namespace
 
 AppDatabaseBuilder::AppDatabaseBuilder(QString name)
@@ -127,6 +139,7 @@ std::shared_ptr<AppDatabase> AppDatabaseBuilder::buildNow()
             // SQLite ignores this pragma).
             SqlStatement::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
             createOrUpgrade(db, m_migrations);
+            tune(db);
         } catch (...) {
             db.close();
             db = QSqlDatabase();

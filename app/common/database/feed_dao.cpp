@@ -53,8 +53,10 @@ std::optional<QString> textAt(const QSqlQuery &q, int index)
     return v.toString();
 }
 
+} // namespace
+
 // Column positions of one result, looked up by name (-1 reads as none).
-struct Columns {
+struct FeedDao::Columns {
     explicit Columns(const QSqlRecord &r)
         : topic(r.indexOf(QStringLiteral("topic")))
         , source(r.indexOf(QStringLiteral("source")))
@@ -93,8 +95,10 @@ struct Columns {
         isRead, isReadNew, readTime, readTimeNew, shareUrl, shareUrlNew, zols, isLocalRead;
 };
 
+namespace {
+
 // Every column except idStr, which is written but never read back.
-FeedBeanData rowToFeed(const QSqlQuery &q, const Columns &c)
+FeedBeanData rowToFeed(const QSqlQuery &q, const FeedDao::Columns &c)
 {
     FeedBeanData feed;
     feed.topic = AppDatabase::feedTopicConverter().decode(textAt(q, c.topic));
@@ -139,15 +143,15 @@ FeedDao::FeedDao(QSqlDatabase database)
 {
 }
 
-QSqlQuery &FeedDao::prepared(std::optional<QSqlQuery> &slot, const QString &sql)
+QSqlQuery &FeedDao::prepared(Statement &slot, const QString &sql)
 {
-    if (!slot) {
+    if (!slot.query) {
         QSqlQuery query(m_database);
         if (!query.prepare(sql))
             throw DatabaseException(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
-        slot = std::move(query);
+        slot.query = std::move(query);
     }
-    return *slot;
+    return *slot.query;
 }
 
 void FeedDao::insertNow(const FeedBeanData &feed)
@@ -192,14 +196,14 @@ void FeedDao::insertNow(const FeedBeanData &feed)
     SqlStatement::exec(q, insertStatement());
 }
 
-void FeedDao::runWithId(std::optional<QSqlQuery> &slot, const QString &sql, qint64 value)
+void FeedDao::runWithId(Statement &slot, const QString &sql, qint64 value)
 {
     QSqlQuery &q = prepared(slot, sql);
     q.bindValue(0, value);
     SqlStatement::exec(q, sql);
 }
 
-std::vector<FeedBeanData> FeedDao::selectNow(std::optional<QSqlQuery> &slot, const QString &sql, qint64 value)
+std::vector<FeedBeanData> FeedDao::selectNow(Statement &slot, const QString &sql, qint64 value)
 {
     QSqlQuery &q = prepared(slot, sql);
     q.bindValue(0, value);
@@ -210,9 +214,11 @@ std::vector<FeedBeanData> FeedDao::selectNow(std::optional<QSqlQuery> &slot, con
         QSqlQuery &q;
         ~Finish() { q.finish(); }
     } finish { q };
-    const Columns columns(q.record());
+    // The table's columns are fixed once the file is open, so one lookup by name serves every run.
+    if (!slot.columns)
+        slot.columns = std::make_shared<const Columns>(q.record());
     while (q.next())
-        feeds.push_back(rowToFeed(q, columns));
+        feeds.push_back(rowToFeed(q, *slot.columns));
     if (q.lastError().isValid())
         throw DatabaseException(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
     return feeds;

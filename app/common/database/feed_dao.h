@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <memory>
 #include <optional>
 #include <qcorotask.h>
 #include <vector>
@@ -27,16 +28,25 @@ public:
     // 20 rows from row number `offset` on, most recently read first.
     QCoro::Task<std::vector<FeedBeanData>> findFeedsByOffset(qint64 offset);
 
+    // Column positions of a result, looked up by name.
+    struct Columns;
+
 private:
-    QSqlQuery &prepared(std::optional<QSqlQuery> &slot, const QString &sql);
+    // A prepared statement, kept for the life of the DAO, with the column positions of its result.
+    struct Statement {
+        std::optional<QSqlQuery> query;
+        std::shared_ptr<const Columns> columns;
+    };
+
+    QSqlQuery &prepared(Statement &slot, const QString &sql);
     void insertNow(const FeedBeanData &feed);
-    void runWithId(std::optional<QSqlQuery> &slot, const QString &sql, qint64 value);
-    std::vector<FeedBeanData> selectNow(std::optional<QSqlQuery> &slot, const QString &sql, qint64 value);
+    void runWithId(Statement &slot, const QString &sql, qint64 value);
+    std::vector<FeedBeanData> selectNow(Statement &slot, const QString &sql, qint64 value);
 
     QSqlDatabase m_database;
-    std::optional<QSqlQuery> m_insert;
-    std::optional<QSqlQuery> m_delete;
-    std::optional<QSqlQuery> m_deleteEarliest;
-    std::optional<QSqlQuery> m_findById;
-    std::optional<QSqlQuery> m_findPage;
+    Statement m_insert;
+    Statement m_delete;
+    Statement m_deleteEarliest;
+    Statement m_findById;
+    Statement m_findPage;
 };

@@ -1,0 +1,164 @@
+#include "common/database/app_database_builder.h"
+
+#include "common/database/app_database.h"
+#include "common/database/database_exception.h"
+#include "common/database/feed_table.h"
+#include "common/database/sql_statement.h"
+#include "common/utils/log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QStandardPaths>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Open databases by file path: a second build of the same file shares the first connection.
+std::map<QString, std::weak_ptr<AppDatabase>> &openDatabases()
+{
+    static std::map<QString, std::weak_ptr<AppDatabase>> databases;
+    return databases;
+}
+
+int userVersion(const QSqlDatabase &db)
+{
+    const QString sql = QStringLiteral("PRAGMA user_version");
+    QSqlQuery query = SqlStatement::run(db, sql);
+    if (!query.next())
+        throw DatabaseException(sql + QStringLiteral(": no result"));
+    return query.value(0).toInt();
+}
+
+// The upgrade path from `version`: every migration starting at that version or later, in the order of
+// their start versions; it must end at the current schema version.
+std::vector<const Migration *> upgradePath(const QList<Migration> &migrations, int version)
+{
+    std::vector<const Migration *> steps;
+    for (const Migration &m : migrations) {
+        if (m.startVersion >= version)
+            steps.push_back(&m);
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+        [](const Migration *a, const Migration *b) { return a->startVersion < b->startVersion; });
+    if (steps.empty() || steps.back()->endVersion != FeedTable::kSchemaVersion) {
+        throw DatabaseException(
+            QStringLiteral("no migration path from version %1 to %2").arg(version).arg(FeedTable::kSchemaVersion));
+    }
+    return steps;
+}
+
+// Creates the table in a new file or upgrades an older one, all in one transaction: a failure rolls
+// back every step, so the file keeps its old table, rows and version.
+void createOrUpgrade(QSqlDatabase &db, const QList<Migration> &migrations)
+{
+    const int version = userVersion(db);
+    if (version == FeedTable::kSchemaVersion)
+        return;
+    if (version > FeedTable::kSchemaVersion) {
+        throw DatabaseException(QStringLiteral("database version %1 is newer than this program's %2")
+                                    .arg(version)
+                                    .arg(FeedTable::kSchemaVersion));
+    }
+    std::vector<const Migration *> steps;
+    if (version > 0)
+        steps = upgradePath(migrations, version);
+
+    if (!db.transaction())
+        throw DatabaseException(QStringLiteral("BEGIN: ") + db.lastError().text());
+    try {
+        if (version == 0) {
+            SqlStatement::run(db, QString(FeedTable::kCreateStatement));
+        } else {
+            for (const Migration *step : steps) {
+                qCInfo(lcApp).noquote()
+                    << QStringLiteral("database upgrade %1 -> %2").arg(step->startVersion).arg(step->endVersion);
+                step->migrate(db);
+            }
+        }
+        SqlStatement::run(db, QStringLiteral("PRAGMA user_version = %1").arg(FeedTable::kSchemaVersion));
+        if (!db.commit())
+            throw DatabaseException(QStringLiteral("COMMIT: ") + db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+// Runs after the table is at the current version, so an older or newer program's file is never touched
+// before it is known to be usable. A write-ahead log with NORMAL sync keeps each recorded read from
+// waiting for the disk (commits stay atomic; a power cut may lose only the last few reads), and the index
+// on readTime serves both the trim of the earliest reads and the newest-first pages.
+void tune(const QSqlDatabase &db)
+{
+    SqlStatement::run(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    SqlStatement::run(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
+    SqlStatement::run(
+        db, QStringLiteral("CREATE INDEX IF NOT EXISTS `index_FeedBeanData_readTime` ON `FeedBeanData` (`readTime`)"));
+}
+
+} // namespace
+
+AppDatabaseBuilder::AppDatabaseBuilder(QString name)
+    : m_name(std::move(name))
+{
+}
+
+AppDatabaseBuilder &AppDatabaseBuilder::addMigrations(const QList<Migration> &migrations)
+{
+    m_migrations += migrations;
+    return *this;
+}
+
+QString AppDatabaseBuilder::filePath() const
+{
+    // QDir::filePath keeps an absolute name as it is.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(m_name);
+}
+
+std::shared_ptr<AppDatabase> AppDatabaseBuilder::buildNow()
+{
+    const QString path = filePath();
+    auto &open = openDatabases();
+    if (auto existing = open[path].lock())
+        return existing;
+
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw DatabaseException(QStringLiteral("cannot create the folder of ") + path);
+
+    const QString connectionName = QStringLiteral("app_database:") + path;
+    std::shared_ptr<AppDatabase> result(new AppDatabase(path, connectionName));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(path);
+        try {
+            if (!db.open())
+                throw DatabaseException(QStringLiteral("cannot open %1: %2").arg(path, db.lastError().text()));
+            // Configure on every opening, before anything else (and outside any transaction, where
+            // SQLite ignores this pragma).
+            SqlStatement::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+            createOrUpgrade(db, m_migrations);
+            tune(db);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw;
+        }
+        result->setConnection(db);
+    }
+    open[path] = result;
+    return result;
+}
+
+QCoro::Task<std::shared_ptr<AppDatabase>> AppDatabaseBuilder::build()
+{
+    std::shared_ptr<AppDatabase> db = buildNow();
+    co_return db;
+}
+
+AppDatabaseBuilder AppDatabaseFactory::databaseBuilder(const QString &name)
+{
+    return AppDatabaseBuilder(name);
+}

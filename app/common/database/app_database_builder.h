@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/database/migration.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <qcorotask.h>
+
+class AppDatabase;
+
+// Opens "name" in the per-user data folder (an absolute path is taken as it is), creating the version-4
+// table in a new file and upgrading an older one through the added migrations.
+class AppDatabaseBuilder
+{
+public:
+    explicit AppDatabaseBuilder(QString name);
+
+    AppDatabaseBuilder &addMigrations(const QList<Migration> &migrations);
+    // Future of the open database. Fails with DatabaseException when the file cannot be opened, is not a
+    // database, has a schema version above 4, or a create or upgrade statement fails. The create or
+    // upgrade runs in one transaction, so a failure leaves the file exactly as it was.
+    QCoro::Task<std::shared_ptr<AppDatabase>> build();
+    // The same, without the future (the opening is synchronous underneath).
+    std::shared_ptr<AppDatabase> buildNow();
+
+    QString filePath() const;
+
+private:
+    QString m_name;
+    QList<Migration> m_migrations;
+};
+
+namespace AppDatabaseFactory {
+AppDatabaseBuilder databaseBuilder(const QString &name);
+}

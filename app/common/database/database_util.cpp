@@ -1,0 +1,92 @@
+#include "common/database/database_util.h"
+
+#include "common/database/app_database.h"
+#include "common/database/app_database_builder.h"
+#include "common/database/sql_statement.h"
+#include "common/utils/log.h"
+
+std::shared_ptr<AppDatabase> DatabaseUtil::_database;
+
+namespace {
+
+void runAll(const QSqlDatabase &db, std::initializer_list<const char *> statements)
+{
+    for (const char *sql : statements)
+        SqlStatement::run(db, QString::fromLatin1(sql));
+}
+
+} // namespace
+
+const Migration &DatabaseUtil::migration1to2()
+{
+    static const Migration migration { 1, 2, [](const QSqlDatabase &db) {
+                                          runAll(db,
+                                              {
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN newIdStr TEXT",
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN newContentType INTEGER",
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN newLikeType INTEGER",
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN newReadType INTEGER",
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN newDisplayTime TEXT",
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN newReadCount INTEGER",
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN pushTimeNew INTEGER",
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN isReadNew INTEGER",
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN readTimeNew INTEGER",
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN shareUrlNew TEXT",
+                                              });
+                                      } };
+    return migration;
+}
+
+const Migration &DatabaseUtil::migration2to3()
+{
+    // Rebuilds the table through a copy, dropping the columns that are no longer kept (newDisplayTime).
+    static const Migration migration { 2, 3, [](const QSqlDatabase &db) {
+                                          runAll(db,
+                                              {
+                                                  "CREATE TABLE IF NOT EXISTS `FeedBeanDataTemp` (`topic` TEXT, "
+                                                  "`source` TEXT, `id` INTEGER, `idStr` TEXT, `newIdStr` TEXT, "
+                                                  "`title` TEXT, `text` TEXT, `images` TEXT, `videos` TEXT, `url` "
+                                                  "TEXT, `type` INTEGER, `contentType` INTEGER, `newContentType` "
+                                                  "INTEGER, `likeType` INTEGER, `newLikeType` INTEGER, `readType` "
+                                                  "INTEGER, `newReadType` INTEGER, `readCount` INTEGER, "
+                                                  "`newReadCount` INTEGER, `pushTime` INTEGER, `pushTimeNew` "
+                                                  "INTEGER, `isRead` INTEGER, `isReadNew` INTEGER, `readTime` "
+                                                  "INTEGER, `readTimeNew` INTEGER, `shareUrl` TEXT, `shareUrlNew` "
+                                                  "TEXT, `zols` INTEGER, `isLocalRead` INTEGER, PRIMARY KEY (`id`))",
+                                                  "INSERT INTO FeedBeanDataTemp SELECT topic, source, id, idStr, "
+                                                  "newIdStr, title, text, images, videos, url, type, contentType, "
+                                                  "newContentType, likeType, newLikeType, readType, newReadType, "
+                                                  "readCount, newReadCount, pushTime, pushTimeNew, isRead, "
+                                                  "isReadNew, readTime, readTimeNew, shareUrl, shareUrlNew, zols, "
+                                                  "isLocalRead FROM FeedBeanData",
+                                                  "DROP TABLE FeedBeanData",
+                                                  "ALTER TABLE FeedBeanDataTemp RENAME TO FeedBeanData",
+                                              });
+                                      } };
+    return migration;
+}
+
+const Migration &DatabaseUtil::migration3to4()
+{
+    static const Migration migration { 3, 4, [](const QSqlDatabase &db) {
+                                          static constexpr const char *first
+                                              = "ALTER TABLE FeedBeanData ADD COLUMN renderStyles TEXT";
+                                          qCInfo(lcApp).noquote() << first;
+                                          runAll(db,
+                                              {
+                                                  first,
+                                                  "ALTER TABLE FeedBeanData ADD COLUMN render_styles TEXT",
+                                              });
+                                      } };
+    return migration;
+}
+
+QCoro::Task<void> DatabaseUtil::initDatabase()
+{
+    const QString name = QString::fromLatin1(kDatabaseName);
+    AppDatabaseBuilder builder = AppDatabaseFactory::databaseBuilder(name);
+    const QList<Migration> migrations { migration1to2(), migration2to3(), migration3to4() };
+    builder.addMigrations(migrations);
+    std::shared_ptr<AppDatabase> db = co_await builder.build();
+    _database = db;
+}

@@ -1,0 +1,111 @@
+#include "feature/home/read_history/feed_dao_proxy.h"
+
+#include "common/database/app_database.h"
+#include "common/database/database_exception.h"
+#include "common/database/database_util.h"
+#include "common/database/feed_dao.h"
+#include "common/database/sql_statement.h"
+#include "common/event_bus/event_bus_util.h"
+#include "common/utils/log.h"
+#include "common/utils/time_util.h"
+#include "feature/home/read_history/feed_delete_event.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+std::shared_ptr<AppDatabase> openDatabase()
+{
+    std::shared_ptr<AppDatabase> db = DatabaseUtil::database();
+    if (!db)
+        throw DatabaseException(QStringLiteral("the local database is not open"));
+    return db;
+}
+
+std::optional<qint64> rowCount(const AppDatabase &db)
+{
+    const QString sql = QStringLiteral("SELECT count(*) FROM FeedBeanData");
+    QSqlQuery query = SqlStatement::run(db.database(), sql);
+    if (!query.next())
+        return std::nullopt;
+    const QVariant count = query.value(query.record().indexOf(QStringLiteral("count(*)")));
+    if (count.isNull())
+        return std::nullopt;
+    return count.toLongLong();
+}
+
+} // namespace
+
+FeedDaoProxy &FeedDaoProxy::get()
+{
+    static FeedDaoProxy proxy;
+    return proxy;
+}
+
+QCoro::Task<void> FeedDaoProxy::insertFeed(std::shared_ptr<FeedBeanData> feed)
+{
+    if (!feed)
+        throw std::invalid_argument("FeedDaoProxy::insertFeed: no record");
+    std::shared_ptr<AppDatabase> db = openDatabase();
+    const std::optional<qint64> count = rowCount(*db);
+    if (count && *count > kCapacity) {
+        const qint64 excess = *count - kCapacity;
+        co_await db->feedDao().deleteFeeds(excess);
+    }
+    feed->setIsFeedRead(true);
+    feed->setReadTime(TimeUtil::currentTimeStamp());
+    FeedBeanData row = *feed;
+    co_await db->feedDao().insertFeed(row);
+}
+
+QCoro::Task<void> FeedDaoProxy::deleteFeed(qint64 feedId)
+{
+    EventBusUtil::fire(FeedDeleteEvent { feedId });
+    std::shared_ptr<AppDatabase> db = openDatabase();
+    co_await db->feedDao().deleteFeed(feedId);
+}
+
+QCoro::Task<std::shared_ptr<FeedBeanData>> FeedDaoProxy::parseReadFeed(std::shared_ptr<FeedBeanData> feed)
+{
+    QList<std::shared_ptr<FeedBeanData>> one { feed };
+    QList<std::shared_ptr<FeedBeanData>> marked = co_await parseReadFeeds(one);
+    Q_UNUSED(marked);
+    co_return feed;
+}
+
+QCoro::Task<QList<std::shared_ptr<FeedBeanData>>> FeedDaoProxy::parseReadFeeds(
+    QList<std::shared_ptr<FeedBeanData>> feeds)
+{
+    if (feeds.isEmpty())
+        co_return feeds;
+    std::shared_ptr<AppDatabase> db = DatabaseUtil::database();
+    if (!db) {
+        qCInfo(lcApp) << "read history: database not open, list left unmarked";
+        co_return feeds;
+    }
+    for (const std::shared_ptr<FeedBeanData> &feed : feeds) {
+        if (!feed || !feed->id) {
+            qCInfo(lcApp) << "read history: item without id skipped";
+            continue;
+        }
+        const qint64 id = *feed->id;
+        std::optional<FeedBeanData> stored = co_await db->feedDao().findFeedBeanDataById(id);
+        if (stored)
+            feed->setIsFeedRead(true);
+    }
+    co_return feeds;
+}
+
+QCoro::Task<std::vector<FeedBeanData>> FeedDaoProxy::findFeedsByOffset(qint64 offset)
+{
+    std::shared_ptr<AppDatabase> db = openDatabase();
+    std::vector<FeedBeanData> rows = co_await db->feedDao().findFeedsByOffset(offset);
+    co_return rows;
+}
+
+QCoro::Task<std::optional<FeedBeanData>> FeedDaoProxy::findFeedBeanDataById(qint64 feedId)
+{
+    std::shared_ptr<AppDatabase> db = openDatabase();
+    std::optional<FeedBeanData> found = co_await db->feedDao().findFeedBeanDataById(feedId);
+    co_return found;
+}

@@ -1,0 +1,305 @@
+// The read history: the column converters of nested feed values and the read-history proxy (capacity,
+// read marking, paging, deletion with its event), also without an open database.
+
+#include "common/database/app_database.h"
+#include "common/database/database_exception.h"
+#include "common/database/database_util.h"
+#include "common/database/feed_dao.h"
+#include "common/event_bus/event_bus_util.h"
+#include "common/utils/time_util.h"
+#include "db_fixture.h"
+#include "feature/home/read_history/feed_column_converters.h"
+#include "feature/home/read_history/feed_dao_proxy.h"
+#include "feature/home/read_history/feed_delete_event.h"
+#include "model/generated/json/base/json_convert_engine.h"
+#include "test_support.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+using TestSupport::awaitFor;
+using TestSupport::awaitVoid;
+using FeedRef = std::shared_ptr<FeedBeanData>;
+
+namespace {
+
+FeedRef feedNamed(std::optional<qint64> id)
+{
+    auto feed = std::make_shared<FeedBeanData>();
+    feed->id = id;
+    feed->title = QStringLiteral("新闻%1").arg(id.value_or(-1));
+    return feed;
+}
+
+QList<qint64> ids(const std::vector<FeedBeanData> &feeds)
+{
+    QList<qint64> out;
+    for (const FeedBeanData &f : feeds)
+        out << f.id.value_or(-1);
+    return out;
+}
+
+} // namespace
+
+class TestReadHistory : public QObject
+{
+    Q_OBJECT
+
+    qint64 m_now = 1700000000000;
+
+    std::shared_ptr<AppDatabase> openFresh()
+    {
+        DatabaseUtil::resetForTest();
+        DbFixture::removeAppDatabase();
+        if (!awaitVoid(DatabaseUtil::initDatabase()))
+            return nullptr;
+        return DatabaseUtil::database();
+    }
+    int rows() const
+    {
+        QSqlQuery q(DatabaseUtil::database()->database());
+        q.exec(QStringLiteral("SELECT count(*) FROM FeedBeanData"));
+        q.next();
+        return q.value(0).toInt();
+    }
+    // Records opened through the proxy, one millisecond apart.
+    void open(qint64 id)
+    {
+        ++m_now;
+        QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(feedNamed(id))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TimeUtil::setDeviceClockForTest([this] { return m_now; });
+    }
+    void cleanup() { DatabaseUtil::resetForTest(); }
+
+    // --- converters -------------------------------------------------------------------------------
+
+    void convertersWriteNullForNoValue()
+    {
+        QCOMPARE(FeedTopicConverter().encode(std::nullopt), QStringLiteral("null"));
+        QCOMPARE(FeedSourceConverter().encode(std::nullopt), QStringLiteral("null"));
+        QCOMPARE(FeedImagesConverter().encode(std::nullopt), QStringLiteral("null"));
+        QCOMPARE(FeedVideosConverter().encode(std::nullopt), QStringLiteral("null"));
+        QCOMPARE(FeedRenderStyleConverter().encode(std::nullopt), QStringLiteral("null"));
+        for (const std::optional<QString> &none :
+            { std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>("null") }) {
+            QVERIFY(!FeedTopicConverter().decode(none));
+            QVERIFY(!FeedSourceConverter().decode(none));
+            QVERIFY(!FeedImagesConverter().decode(none));
+            QVERIFY(!FeedVideosConverter().decode(none));
+            QVERIFY(!FeedRenderStyleConverter().decode(none));
+        }
+    }
+
+    void convertersRoundTrip()
+    {
+        FeedBeanDataTopic topic;
+        topic.id = 9;
+        topic.title = QStringLiteral("两会");
+        topic.isSubscribedOld = true;
+        const QString topicText = FeedTopicConverter().encode(topic);
+        QCOMPARE(topicText, QString::fromStdString(topic.toJson().dump())); // every key, nulls included
+        QCOMPARE(FeedTopicConverter().decode(topicText)->toJson().dump(), topic.toJson().dump());
+
+        FeedBeanDataImage image;
+        image.url = QStringLiteral("https://img.example/a.jpg");
+        image.width = 300;
+        const QString imagesText = FeedImagesConverter().encode(std::vector { image, image });
+        QVERIFY(imagesText.startsWith('['));
+        const auto images = FeedImagesConverter().decode(imagesText);
+        QCOMPARE(int(images->size()), 2);
+        QCOMPARE(images->at(1).url, image.url);
+        QCOMPARE(images->at(1).width, 300LL);
+        QVERIFY(FeedImagesConverter().decode(QStringLiteral("[]"))->empty());
+        QVERIFY(!FeedVideosConverter().decode(QStringLiteral("{\"url\":\"x\"}"))); // not a list: none
+
+        const IntList styles { 1, std::nullopt, 3 };
+        QCOMPARE(FeedRenderStyleConverter().encode(styles), QStringLiteral("[1,null,3]"));
+        QCOMPARE(
+            *FeedRenderStyleConverter().decode(QStringLiteral("[1,\"2\",null]")), (IntList { 1, 2, std::nullopt }));
+    }
+
+    void convertersRejectBadText_data()
+    {
+        QTest::addColumn<int>("converter");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("topic: broken JSON") << 0 << "{\"id\":";
+        QTest::newRow("topic: a list") << 0 << "[1]";
+        QTest::newRow("source: a number") << 1 << "5";
+        QTest::newRow("images: broken JSON") << 2 << "[{";
+        QTest::newRow("render styles: an object") << 3 << "{}";
+        QTest::newRow("render styles: broken JSON") << 3 << "nul";
+    }
+    void convertersRejectBadText()
+    {
+        QFETCH(int, converter);
+        QFETCH(QString, text);
+        bool threw = false;
+        try {
+            switch (converter) {
+            case 0:
+                FeedTopicConverter().decode(text);
+                break;
+            case 1:
+                FeedSourceConverter().decode(text);
+                break;
+            case 2:
+                FeedImagesConverter().decode(text);
+                break;
+            default:
+                FeedRenderStyleConverter().decode(text);
+            }
+        } catch (const std::exception &) {
+            threw = true;
+        }
+        QVERIFY(threw);
+    }
+
+    // --- proxy --------------------------------------------------------------------------------------
+
+    void insertMarksTheCallersRecord()
+    {
+        QVERIFY(openFresh());
+        FeedRef feed = feedNamed(1);
+        feed->setReadTime(5);
+        QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(feed)));
+        QVERIFY(feed->isLocalRead);
+        QCOMPARE(feed->readTimeOld, m_now);
+        QCOMPARE(feed->readTimeNew, m_now);
+        auto stored = awaitFor(FeedDaoProxy::get().findFeedBeanDataById(1));
+        QVERIFY(stored && *stored);
+        QVERIFY((*stored)->isLocalRead);
+        QCOMPARE((*stored)->readTimeOld, m_now);
+        QCOMPARE((*stored)->title, QStringLiteral("新闻1"));
+    }
+
+    void capacityKeepsAtMost1001Rows()
+    {
+        auto db = openFresh();
+        QVERIFY(db);
+        // The first thousand in one transaction, only to keep the test quick.
+        QVERIFY(db->database().transaction());
+        for (qint64 id = 1; id <= 1000; ++id)
+            open(id);
+        QVERIFY(db->database().commit());
+        QCOMPARE(rows(), 1000);
+
+        open(1001); // 1000 rows before: nothing trimmed
+        QCOMPARE(rows(), 1001);
+        auto first = awaitFor(FeedDaoProxy::get().findFeedBeanDataById(1));
+        QVERIFY(first && *first);
+
+        open(1002); // 1001 before: the one read earliest goes
+        QCOMPARE(rows(), 1001);
+        first = awaitFor(FeedDaoProxy::get().findFeedBeanDataById(1));
+        QVERIFY(first && !*first);
+
+        open(500); // already stored: the trim takes the earliest (id 2), the replacement adds no row
+        QCOMPARE(rows(), 1000);
+        auto newest = awaitFor(FeedDaoProxy::get().findFeedsByOffset(0));
+        QCOMPARE(ids(*newest).mid(0, 3), (QList<qint64> { 500, 1002, 1001 }));
+        auto second = awaitFor(FeedDaoProxy::get().findFeedBeanDataById(2));
+        QVERIFY(second && !*second);
+    }
+
+    void readingAgainMovesToFront()
+    {
+        QVERIFY(openFresh());
+        for (qint64 id : { 1, 2, 3 })
+            open(id);
+        open(1);
+        QCOMPARE(rows(), 3);
+        auto page = awaitFor(FeedDaoProxy::get().findFeedsByOffset(0));
+        QCOMPARE(ids(*page), (QList<qint64> { 1, 3, 2 }));
+        auto empty = awaitFor(FeedDaoProxy::get().findFeedsByOffset(3));
+        QVERIFY(empty->empty());
+    }
+
+    void pagingThroughHistory()
+    {
+        QVERIFY(openFresh());
+        for (qint64 id = 1; id <= 45; ++id)
+            open(id);
+        QList<qint64> all;
+        for (int offset : { 0, 20, 40 }) {
+            auto page = awaitFor(FeedDaoProxy::get().findFeedsByOffset(offset));
+            QCOMPARE(int(page->size()), offset == 40 ? 5 : 20);
+            all += ids(*page);
+        }
+        QCOMPARE(all.first(), 45);
+        QCOMPARE(all.last(), 1);
+        QCOMPARE(all.size(), 45);
+    }
+
+    void markingLists()
+    {
+        QVERIFY(openFresh());
+        open(2);
+        open(4);
+        QList<FeedRef> list { feedNamed(1), feedNamed(2), feedNamed(std::nullopt), nullptr, feedNamed(4) };
+        auto marked = awaitFor(FeedDaoProxy::get().parseReadFeeds(list));
+        QVERIFY(marked);
+        QCOMPARE(marked->size(), 5);
+        for (int i = 0; i < list.size(); ++i)
+            QCOMPARE(marked->at(i).get(), list.at(i).get()); // the same records, changed in place
+        QVERIFY(!list[0]->isLocalRead); // not stored: left as it was
+        QVERIFY(list[1]->isLocalRead);
+        QVERIFY(!list[2]->isLocalRead); // no id: skipped, and the rest still marked
+        QVERIFY(list[4]->isLocalRead);
+
+        // Marking never clears the flag.
+        FeedRef readElsewhere = feedNamed(7);
+        readElsewhere->setIsFeedRead(true);
+        auto one = awaitFor(FeedDaoProxy::get().parseReadFeed(readElsewhere));
+        QCOMPARE(one->get(), readElsewhere.get());
+        QVERIFY(readElsewhere->isLocalRead);
+
+        auto none = awaitFor(FeedDaoProxy::get().parseReadFeeds({}));
+        QVERIFY(none && none->isEmpty());
+    }
+
+    void deleteAnnouncesEvenUnknownIds()
+    {
+        QVERIFY(openFresh());
+        open(3);
+        QObject context;
+        QList<qint64> announced;
+        EventBusUtil::listen<FeedDeleteEvent>(&context, [&](const FeedDeleteEvent &e) { announced << e.feedId; });
+        QVERIFY(awaitVoid(FeedDaoProxy::get().deleteFeed(3)));
+        QVERIFY(awaitVoid(FeedDaoProxy::get().deleteFeed(77)));
+        TestSupport::spin(30);
+        QCOMPARE(announced, (QList<qint64> { 3, 77 }));
+        QCOMPARE(rows(), 0);
+    }
+
+    // Without a database: marking is optional and leaves lists unmarked; the rest fails with an error.
+    void withoutDatabase()
+    {
+        DatabaseUtil::resetForTest();
+        QVERIFY(!DatabaseUtil::database());
+        QList<FeedRef> list { feedNamed(1), feedNamed(std::nullopt) };
+        auto marked = awaitFor(FeedDaoProxy::get().parseReadFeeds(list));
+        QVERIFY(marked && marked->size() == 2);
+        QVERIFY(!list[0]->isLocalRead);
+
+        FeedRef feed = feedNamed(1);
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, awaitVoid(FeedDaoProxy::get().insertFeed(feed)));
+        QVERIFY(!feed->isLocalRead); // unchanged
+        QVERIFY(!feed->readTimeOld);
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, awaitFor(FeedDaoProxy::get().findFeedsByOffset(0)));
+
+        QObject context;
+        int announced = 0;
+        EventBusUtil::listen<FeedDeleteEvent>(&context, [&](const FeedDeleteEvent &) { ++announced; });
+        QVERIFY_THROWS_EXCEPTION(DatabaseException, awaitVoid(FeedDaoProxy::get().deleteFeed(5)));
+        TestSupport::spin(30);
+        QCOMPARE(announced, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadHistory)
+#include "tst_read_history.moc"

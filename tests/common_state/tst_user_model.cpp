@@ -275,7 +275,7 @@ private Q_SLOTS:
         qInstallMessageHandler(g_previous);
         QLoggingCategory::setFilterRules(QString());
         QVERIFY(g_lines.size() >= 3); // the cycle was logged
-        QVERIFY(g_lines.join('\n').contains(QStringLiteral("uid: 4321")));
+        QVERIFY(g_lines.join('\n').contains(QStringLiteral("{uid:4321}")));
         for (const QString &line : std::as_const(g_lines)) {
             QVERIFY2(!line.contains(kToken), qPrintable(line));
         }

@@ -167,6 +167,12 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("session entry user is not a JSON object"));
         restartWith({ { "user", "{not json " + kToken } });
         QVERIFY(UserModel::get().isTokenEmpty());
+
+        // JSON, but a "uid" that is no number: the record fails, the session stays logged out.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stored credentials cannot be read"));
+        restartWith({ { "user", R"({"uid":true,"token":"abc"})" } });
+        QVERIFY(!UserModel::get().getUserData());
+        QVERIFY(UserModel::get().isTokenEmpty());
     }
 
     void saveNoneChangesNothing()

@@ -167,6 +167,12 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("session entry user is not a JSON object"));
         restartWith({ { "user", "{not json " + kToken } });
         QVERIFY(UserModel::get().isTokenEmpty());
+
+        // JSON, but a "uid" that is no number: the record fails, the session stays logged out.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stored credentials cannot be read"));
+        restartWith({ { "user", R"({"uid":true,"token":"abc"})" } });
+        QVERIFY(!UserModel::get().getUserData());
+        QVERIFY(UserModel::get().isTokenEmpty());
     }
 
     void saveNoneChangesNothing()
@@ -275,7 +281,7 @@ private Q_SLOTS:
         qInstallMessageHandler(g_previous);
         QLoggingCategory::setFilterRules(QString());
         QVERIFY(g_lines.size() >= 3); // the cycle was logged
-        QVERIFY(g_lines.join('\n').contains(QStringLiteral("uid: 4321")));
+        QVERIFY(g_lines.join('\n').contains(QStringLiteral("{uid:4321}")));
         for (const QString &line : std::as_const(g_lines)) {
             QVERIFY2(!line.contains(kToken), qPrintable(line));
         }

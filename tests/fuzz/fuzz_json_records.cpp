@@ -2,9 +2,15 @@
 // list), then checks that writing is stable: write -> read -> write gives the same text. Conversion
 // errors are expected outcomes; crashes, sanitizer reports and unstable writes are not.
 
+#include "model/discover/discover_tpl_data.h"
 #include "model/feed/feed_bean_data.h"
 #include "model/generated/json/base/json_convert_engine.h"
 #include "model/generated/json/json_convert_content.h"
+#include "model/message/message_model.h"
+#include "model/recommend/recommend_result.h"
+#include "model/share/pic_share_info.h"
+#include "model/topic_manager/topic_manager_bean.h"
+#include "model/topic_manager/topic_manager_content_source_bean.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +53,35 @@ void touchDerivedValues(const Json &json)
         if (feed.topics)
             for (auto &topic : *feed.topics)
                 (void)topic.isPushOn();
+    } catch (const JsonConvertError &) {
+    }
+    try {
+        const auto column = JsonConvert::fromJsonAsT<DiscoverTplData>(json);
+        (void)column.tplOneTrackContents();
+        (void)column.tplThreeTrackContents();
+        (void)column.tplFourTrackContents();
+        (void)column.trackColumnId();
+    } catch (const JsonConvertError &) {
+    }
+    try {
+        const auto card = JsonConvert::fromJsonAsT<RecommendTpl>(json);
+        (void)card.trackType();
+        (void)card.trackContent();
+        (void)card.jumpUrl();
+        if (card.hotEvents)
+            (void)card.hotEvents->showTime();
+    } catch (const JsonConvertError &) {
+    }
+    try {
+        const auto topic = JsonConvert::fromJsonAsT<TopicManagerBean>(json);
+        (void)topic.canEdit();
+        (void)topic.toDetailTopicData().toJson();
+        (void)JsonConvert::fromJsonAsT<TopicManagerContentSource>(json).showLoading();
+    } catch (const JsonConvertError &) {
+    }
+    try {
+        (void)JsonConvert::fromJsonAsT<PicShareInfo>(json).formatTime();
+        (void)JsonConvert::fromJsonAsT<MessageModel>(json).showTime();
     } catch (const JsonConvertError &) {
     }
 }

@@ -318,7 +318,7 @@ private Q_SLOTS:
             QCOMPARE(errorKind([&] { JsonConvertContent::fromJsonSingle(kind.name, Json("x")); }),
                 JsonConvertError::TypeError);
         }
-        QCOMPARE(built, 42);
+        QCOMPARE(built, 104);
     }
 
     void listDispatch()

@@ -82,8 +82,15 @@ QCoro::Task<void> UserModel::load()
             const auto text = co_await store->read(k);
             if (const auto json = decodeEntry(text, kUserKey); json && !_userData) {
                 // A "uid" stored as decimal text reads as its number.
-                _userData = UserBeanData::fromJson(*json);
-                qCInfo(lcApp).noquote() << "session loaded:" << _userData->toString();
+                try {
+                    UserBeanData data;
+                    data.fromJson(*json);
+                    _userData = data;
+                    qCInfo(lcApp).noquote() << "session loaded:" << _userData->toString();
+                } catch (const JsonConvertError &) {
+                    // Never print the entry or the error's context: the entry holds the token.
+                    qCCritical(lcApp) << "the stored credentials cannot be read; the user stays logged out";
+                }
             }
         }
         if (!_userInfo) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/session/protected_store.h"
-#include "common/session/user_bean_data.h"
+#include "model/user/user_bean_data.h"
 #include "model/user/user_info.h"
 
 #include <QObject>

@@ -65,7 +65,10 @@ private Q_SLOTS:
         m_png = encoded(QSize(40, 30), Qt::red, "PNG");
         // A logged-in session: its header must still never reach an image host.
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
-        UserModel::get().saveUserData(UserBeanData { 7, QStringLiteral("secret-token") });
+        UserBeanData user;
+        user.uid = 7;
+        user.token = QStringLiteral("secret-token");
+        UserModel::get().saveUserData(user);
     }
 
     void init()

@@ -155,7 +155,8 @@ private Q_SLOTS:
         bool done = false;
         auto first = dm->downLoadFile(
             address, {}, [&](QString) { ++starts; }, [&](QString) { done = true; });
-        TestSupport::spin(100);
+        // Wait until the request has really reached the server; under load the TLS handshake can take a while.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/files/big.bin").size(), 1, 10000);
         QVERIFY(awaitVoid(dm->downLoadFile(address, {}, [&](QString) { ++starts; }, {})));
         QCOMPARE(starts, 1);
         QVERIFY(dm->isDownloading(address));

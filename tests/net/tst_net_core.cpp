@@ -350,7 +350,8 @@ private Q_SLOTS:
         auto *destroyed = new RawRepository;
         auto t2 = destroyed->process(baseRequestParamsSign(), callback);
         delete destroyed;
-        TestSupport::spin(600);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 2, 10000);
+        TestSupport::spin(500); // the delayed replies arrive and are dropped
         qputenv("LUMO_SETTINGS", before);
         BuildSettings::reload();
         QCOMPARE(m_server->requests().size(), 2);

@@ -15,7 +15,6 @@ Column {
         x: root.arrowOffset
         width: 16
         height: 7
-        preferredRendererType: Shape.CurveRenderer
 
         ShapePath {
             strokeWidth: -1

@@ -27,9 +27,10 @@ Item {
         y: root.marginTop
         width: label.implicitWidth + 2 * root.tagStyle.horizontalPadding
         height: root.tagStyle.height
-        preferredRendererType: Shape.CurveRenderer
 
         ShapePath {
+            id: outline
+
             readonly property real tr: root.tagStyle.topRightRadius
             readonly property real br: root.tagStyle.bottomRightRadius
             readonly property real bl: root.tagStyle.bottomLeftRadius
@@ -38,12 +39,12 @@ Item {
             fillColor: (AppScreenMedia.isDark, QZTagWidgetStyle.backgroundColor())
             startX: 0
             startY: 0
-            PathLine { x: box.width - parent.tr; y: 0 }
-            PathArc { x: box.width; y: parent.tr; radiusX: parent.tr; radiusY: parent.tr }
-            PathLine { x: box.width; y: box.height - parent.br }
-            PathArc { x: box.width - parent.br; y: box.height; radiusX: parent.br; radiusY: parent.br }
-            PathLine { x: parent.bl; y: box.height }
-            PathArc { x: 0; y: box.height - parent.bl; radiusX: parent.bl; radiusY: parent.bl }
+            PathLine { x: box.width - outline.tr; y: 0 }
+            PathArc { x: box.width; y: outline.tr; radiusX: outline.tr; radiusY: outline.tr }
+            PathLine { x: box.width; y: box.height - outline.br }
+            PathArc { x: box.width - outline.br; y: box.height; radiusX: outline.br; radiusY: outline.br }
+            PathLine { x: outline.bl; y: box.height }
+            PathArc { x: 0; y: box.height - outline.bl; radiusX: outline.bl; radiusY: outline.bl }
             PathLine { x: 0; y: 0 }
         }
 

@@ -1,0 +1,105 @@
+#include "common/widgets/exposure/qz_track_element_report.h"
+
+#include "common/utils/log.h"
+#include "common/widgets/exposure/exposure_timer.h"
+
+#include <cmath>
+
+void QZTrackElementReport::reportElement(bool checkCount)
+{
+    if (exposedIds.isEmpty() || (checkCount && exposedIds.size() < kMinBatch)) {
+        return;
+    }
+    sendRequestReport();
+    exposedIds.clear();
+}
+
+void QZTrackElementReport::delayReport(std::function<void(std::exception_ptr)> done)
+{
+    ExposureTimer::schedule(kDelayMs, &m_timers, [this, done = std::move(done)] {
+        // Nothing may leave a timer callback as an exception.
+        std::exception_ptr error;
+        try {
+            reportElement(false);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (done) {
+            done(error);
+        } else if (error) {
+            qCWarning(lcApp) << "delayed exposure report failed";
+        }
+    });
+}
+
+void QZTrackElementReport::dispose()
+{
+    reportElement(false);
+}
+
+QString exposureIdText(const QVariant &id)
+{
+    if (id.typeId() == QMetaType::Double || id.typeId() == QMetaType::Float) {
+        const double d = id.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9.0e15) {
+            return QString::number(qint64(d));
+        }
+    }
+    return id.toString();
+}
+
+std::optional<QString> optionalText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+QZTrackElementReporter::QZTrackElementReporter(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QZTrackElementReporter::~QZTrackElementReporter()
+{
+    flush();
+}
+
+void QZTrackElementReporter::add(const QVariant &id)
+{
+    exposedIds.append(exposureIdText(id));
+    Q_EMIT idsChanged();
+}
+
+void QZTrackElementReporter::report(bool checkCount)
+{
+    const auto before = exposedIds.size();
+    reportElement(checkCount);
+    if (exposedIds.size() != before) {
+        Q_EMIT idsChanged();
+    }
+}
+
+void QZTrackElementReporter::delay()
+{
+    delayReport([this](std::exception_ptr) { Q_EMIT idsChanged(); });
+}
+
+void QZTrackElementReporter::flush()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    dispose();
+}
+
+void QZTrackElementReporter::sendRequestReport()
+{
+    TrackManager::ViewArgs args;
+    args.type = optionalText(m_type);
+    args.referId = optionalText(m_referId);
+    args.columnId = optionalText(m_columnId);
+    ExposureViewSink::view(TrackView(m_view), exposedIds.join(kSeparator), args);
+}

@@ -1,0 +1,62 @@
+#include "common/widgets/exposure/qz_track_view_elements.h"
+
+#include "common/utils/log.h"
+#include "common/widgets/exposure/exposure_timer.h"
+
+void QZTrackViewElementsBase::reportElements(bool checkCount)
+{
+    const int n = count();
+    if (n == 0 || (checkCount && n < kMinBatch)) {
+        return;
+    }
+    _trackReport();
+    clear();
+}
+
+void QZTrackViewElementsBase::_trackReport()
+{
+    TrackManager::ViewArgs args;
+    args.type = type;
+    args.columnId = columnId;
+    ExposureViewSink::view(view, ids().join(separator), args);
+}
+
+void QZViewElementsTracks::reportElements(bool checkCount)
+{
+    if (checkCount) {
+        int total = 0;
+        bool enough = false;
+        for (const auto &group : groups) {
+            total += group ? group->count() : 0;
+            if (total >= QZTrackViewElementsBase::kMinBatch) {
+                enough = true;
+                break;
+            }
+        }
+        if (!enough) {
+            return;
+        }
+    }
+    for (const auto &group : groups) {
+        if (group) {
+            group->reportElements(false);
+        }
+    }
+}
+
+void QZViewElementsTracks::delayReport(std::function<void(std::exception_ptr)> done)
+{
+    ExposureTimer::schedule(kDelayMs, &m_timers, [this, done = std::move(done)] {
+        std::exception_ptr error;
+        try {
+            reportElements(false);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (done) {
+            done(error);
+        } else if (error) {
+            qCWarning(lcApp) << "delayed exposure report failed";
+        }
+    });
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import App
+
+// A 23 × 23 round network image; the default cover stands in while it loads and after a failure
+// (an empty address included). A new address starts a new load.
+Item {
+    id: root
+
+    property string url: ""
+    property real radius: 11.5
+    readonly property bool loaded: image.status === Image.Ready
+
+    implicitWidth: 23
+    implicitHeight: 23
+
+    QZNetworkImage {
+        id: image
+
+        anchors.fill: parent
+        url: root.url
+        fillMode: Image.PreserveAspectCrop
+        horizontalAlignment: Image.AlignHCenter
+        verticalAlignment: Image.AlignVCenter
+        smooth: false
+        sourceSize: Qt.size(Math.ceil(root.width * Screen.devicePixelRatio),
+                            Math.ceil(root.height * Screen.devicePixelRatio))
+        visible: false
+    }
+
+    OpacityMask {
+        anchors.fill: parent
+        source: image
+        visible: root.loaded
+        maskSource: Rectangle {
+            width: root.width
+            height: root.height
+            radius: root.radius
+        }
+    }
+
+    QZDefaultImageCover {
+        anchors.fill: parent
+        visible: !root.loaded
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import App
+
+// The placeholder box of an image while it loads or after it failed.
+Rectangle {
+    implicitWidth: 94
+    implicitHeight: 94
+    color: Colors.colorsTheme("#FFF2F3F4")
+}

@@ -1,0 +1,16 @@
+import QtQuick
+import App
+
+// A feed title led by its tag images, each followed by a space; at most two lines, cut with an
+// ellipsis. `tags`: FeedTagData values or maps with cover, width and height. The title text is
+// escaped in C++; only the image markup is produced there.
+Text {
+    property var tags: []
+    property string title: ""
+
+    text: QZSmallText.spanTitle(tags || [], title)
+    textFormat: Text.StyledText
+    wrapMode: Text.WrapAnywhere
+    maximumLineCount: 2
+    elide: Text.ElideRight
+}

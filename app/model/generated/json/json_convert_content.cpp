@@ -1,10 +1,13 @@
 #include "model/generated/json/json_convert_content.h"
 
 #include "model/comment/comment_bean.h"
+#include "model/config/app_upgrade_info_bean.h"
+#include "model/config/config_bean.h"
 #include "model/comment/topic_comment_bean.h"
 #include "model/feed/feed_bean_data.h"
 #include "model/feed/feed_pages.h"
 #include "model/generated/json/base/json_convert_engine.h"
+#include "model/push/cid_creat_bean.h"
 #include "model/share/share_info_bean.h"
 #include "model/topic/subscription_beans.h"
 #include "model/topic/topic_bean_data.h"
@@ -65,7 +68,7 @@ static const JsonRecordKind kKinds[] = {
     LUMO_KIND(14, TopicMergeCommentsResult),
     LUMO_KIND_PENDING(15, DiscoverTplFiveData),
     LUMO_KIND(16, ClassifyTag),
-    LUMO_KIND_PENDING(17, CidCreatBean),
+    LUMO_KIND(17, CidCreatBean),
     LUMO_KIND_PENDING(18, SpecialData),
     LUMO_KIND_PENDING(19, RcmdFeedData),
     LUMO_KIND_PENDING(20, TopicManagerBean),
@@ -138,8 +141,8 @@ static const JsonRecordKind kKinds[] = {
     LUMO_KIND_PENDING(87, BannerData),
     LUMO_KIND_PENDING(88, AllSpecialData),
     LUMO_KIND_PENDING(89, SourceData),
-    LUMO_KIND_PENDING(90, AppUpgradeInfoBean),
-    LUMO_KIND_PENDING(91, ConfigBean),
+    LUMO_KIND(90, AppUpgradeInfoBean),
+    LUMO_KIND(91, ConfigBean),
     LUMO_KIND(92, UserFeedsData),
     LUMO_KIND(93, FeedBeanData),
     LUMO_KIND(94, UserTopicsBean),

@@ -45,8 +45,10 @@ public:
     static QString surplusPopCountKey();
     static QString lastPopTimestampKey();
 
-private:
+    // What each check does with its outcome.
     static void _onSysResult(UpgradeType type, std::optional<QString> desc, std::optional<AppUpgradeInfoBean> data);
     static void _onUserResult(UpgradeType type, std::optional<QString> desc, std::optional<AppUpgradeInfoBean> data);
+
+private:
     static QCoro::Task<void> _userCheck();
 };

@@ -287,7 +287,7 @@ private Q_SLOTS:
         QTest::newRow("longer name") << "FeedBeanDataImages" << QString();
         QTest::newRow("other case") << "feedBeanDataImage" << QString();
         QTest::newRow("text kind") << "String" << QString();
-        QTest::newRow("kind not built yet") << "ConfigBean" << QString();
+        QTest::newRow("no such kind") << "NoSuchBean" << QString();
     }
 
     void dispatchByWholeName()
@@ -318,7 +318,7 @@ private Q_SLOTS:
             QCOMPARE(errorKind([&] { JsonConvertContent::fromJsonSingle(kind.name, Json("x")); }),
                 JsonConvertError::TypeError);
         }
-        QCOMPARE(built, 104);
+        QCOMPARE(built, 107);
     }
 
     void listDispatch()
@@ -334,7 +334,7 @@ private Q_SLOTS:
             JsonConvertError::TypeError);
         QCOMPARE(errorOf([] { JsonConvertContent::getListChildType("String", Json::array()); }),
             QStringLiteral("not found"));
-        QCOMPARE(errorOf([] { JsonConvertContent::getListChildType("ConfigBean", Json::array()); }),
+        QCOMPARE(errorOf([] { JsonConvertContent::getListChildType("NoSuchBean", Json::array()); }),
             QStringLiteral("not found"));
     }
 

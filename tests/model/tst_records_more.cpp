@@ -69,8 +69,6 @@ template <class F> std::optional<JsonConvertError::Kind> errorKind(F &&f)
 }
 
 // Built on the branch of the push client id, remote settings and upgrade check.
-const QSet<QString> kBuiltElsewhere
-    = { QStringLiteral("CidCreatBean"), QStringLiteral("AppUpgradeInfoBean"), QStringLiteral("ConfigBean") };
 
 // Kinds with required fields cannot be written from {}: the smallest map that sets them.
 const QHash<QString, QString> kRequiredFill = {
@@ -136,7 +134,7 @@ private Q_SLOTS:
             << 15 << QStringLiteral("DiscoverTplFiveData") << QStringLiteral("groupData");
         QTest::newRow("16 ClassifyTag") << 16 << QStringLiteral("ClassifyTag")
                                         << QStringLiteral("id name level children");
-        QTest::newRow("17 CidCreatBean") << 17 << QStringLiteral("CidCreatBean") << QStringLiteral("");
+        QTest::newRow("17 CidCreatBean") << 17 << QStringLiteral("CidCreatBean") << QStringLiteral("cid");
         QTest::newRow("18 SpecialData") << 18 << QStringLiteral("SpecialData")
                                         << QStringLiteral("id name icon brief topics");
         QTest::newRow("19 RcmdFeedData") << 19 << QStringLiteral("RcmdFeedData")
@@ -277,8 +275,13 @@ private Q_SLOTS:
         QTest::newRow("88 AllSpecialData") << 88 << QStringLiteral("AllSpecialData") << QStringLiteral("has_more data");
         QTest::newRow("89 SourceData") << 89 << QStringLiteral("SourceData")
                                        << QStringLiteral("status source_x_id icon name err_msg platform_name url");
-        QTest::newRow("90 AppUpgradeInfoBean") << 90 << QStringLiteral("AppUpgradeInfoBean") << QStringLiteral("");
-        QTest::newRow("91 ConfigBean") << 91 << QStringLiteral("ConfigBean") << QStringLiteral("");
+        QTest::newRow("90 AppUpgradeInfoBean") << 90 << QStringLiteral("AppUpgradeInfoBean")
+                                        << QStringLiteral("versionName versionNum versionCode url sysType comment "
+                                                          "isForceUpdate isPopUp ip timeStamp");
+        QTest::newRow("91 ConfigBean") << 91 << QStringLiteral("ConfigBean")
+                                 << QStringLiteral("user_service_agreement user_privacy_agreement "
+                                                   "user_deregister_agreement feedback now appstore_rating topic_apply "
+                                                   "is_comment_global_forbidden");
         QTest::newRow("92 UserFeedsData")
             << 92 << QStringLiteral("UserFeedsData") << QStringLiteral("min_cursor has_more pagination_type data");
         QTest::newRow("93 FeedBeanData")
@@ -330,10 +333,6 @@ private Q_SLOTS:
         const JsonRecordKind &kind = kinds[std::size_t(row - 1)];
         QCOMPARE(kind.row, row);
         QCOMPARE(QString::fromLatin1(kind.name), name);
-        if (kBuiltElsewhere.contains(name)) {
-            QVERIFY(!kind.isBuilt());
-            return;
-        }
         QVERIFY(kind.isBuilt());
         const std::string kindName = name.toStdString();
 

@@ -1,7 +1,234 @@
 #include "shell/cid/cid_manager.h"
 
+#include "common/base/new_base_repository.h"
+#include "common/device/device_utils.h"
+#include "common/net/base_request_params.h"
+#include "common/net/net_manager.h"
+#include "common/platform/host_platform.h"
+#include "common/session/user_model.h"
+#include "common/utils/coro_utils.h"
+#include "common/utils/log.h"
+#include "common/utils/sp_utils.h"
+#include "shell/cid/push_api.h"
+
+#include <QNetworkInformation>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+bool networkInformationSaysOffline()
+{
+    const QNetworkInformation *info = QNetworkInformation::instance();
+    return info && info->reachability() == QNetworkInformation::Reachability::Disconnected;
+}
+
+bool isPowerOfTwo(int n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+struct PlatformId {
+    QString id;
+    QString emptyReason;
+};
+
+// The id this installation is known by to the platform: the Android id, the advertising id on iOS,
+// and the device id the host reports everywhere else.
+PlatformId platformId()
+{
+    if (HostPlatform::isAndroid()) {
+        const auto &info = DeviceUtils::_andDeviceInfo;
+        return { info && info->androidId ? *info->androidId : QString(), QStringLiteral("androidId isEmpty") };
+    }
+    if (HostPlatform::isIOS()) {
+        const auto &info = DeviceUtils::_iosDeviceInfo;
+        return { info && info->idfa ? *info->idfa : QString(), QStringLiteral("iOS idfa isEmpty") };
+    }
+    const auto &info = DeviceUtils::_pcDeviceInfo;
+    return { info && info->deviceId ? *info->deviceId : QString(), QStringLiteral("pc deviceId isEmpty") };
+}
+
+} // namespace
+
+CidManager::CidManager()
+    : isOffline(networkInformationSaysOffline)
+{
+}
+
 CidManager &CidManager::_getInstance()
 {
     static CidManager instance;
     return instance;
+}
+
+void CidManager::setDelaysForTest(int retryOnlineMs, int retryOfflineMs, int pushTokenWaitMs)
+{
+    m_retryOnlineMs = retryOnlineMs;
+    m_retryOfflineMs = retryOfflineMs;
+    m_pushTokenWaitMs = pushTokenWaitMs;
+}
+
+void CidManager::resetForTest()
+{
+    m_cid.clear();
+    m_pushToken.reset();
+    isOffline = networkInformationSaysOffline;
+    setDelaysForTest(2000, 3000, 4000);
+    m_failuresInRow = 0;
+    m_lastLoggedReason.clear();
+}
+
+// A loop rather than the retry calling getCid again: an outage of hours would otherwise build a
+// chain of thousands of nested coroutine frames.
+QCoro::Task<QString> CidManager::getCid()
+{
+    for (;;) {
+        Attempt attempt = co_await _attempt();
+        if (attempt.cid) {
+            m_failuresInRow = 0;
+            m_lastLoggedReason.clear();
+            QString id = *attempt.cid;
+            co_return id;
+        }
+        co_await _waitBeforeRetry(attempt.reason);
+    }
+}
+
+QCoro::Task<CidManager::Attempt> CidManager::_attempt()
+{
+    if (!m_cid.isEmpty()) {
+        Attempt result { m_cid, {} };
+        co_return result;
+    }
+    if (!SpUtils::isOpen()) {
+        co_await SpUtils::init(); // a store that cannot be opened fails getCid with its error
+    }
+    const std::optional<QString> stored = SpUtils::getString(QString::fromLatin1(kCidKey));
+    if (stored) {
+        m_cid = *stored;
+        Attempt result { *stored, {} };
+        co_return result;
+    }
+
+    const PlatformId platform = platformId();
+    if (platform.id.isEmpty()) {
+        Attempt result { std::nullopt, platform.emptyReason };
+        co_return result;
+    }
+    qCInfo(lcApp).noquote() << " ====allPlatform_id=========" + platform.id;
+
+    QString failure;
+    try {
+        const std::string id = platform.id.toStdString();
+        nlohmann::ordered_json urlMap = nlohmann::ordered_json::object();
+        urlMap["cid_key"] = id;
+        if (HostPlatform::isAndroid()) {
+            urlMap["android_id"] = id;
+        } else if (HostPlatform::isIOS()) {
+            urlMap["idfa"] = id;
+        }
+        const nlohmann::ordered_json query = baseRequestParamsSign(&urlMap, nullptr, HttpRequestType::post);
+        PushApi api = NetManager::client<PushApi>();
+        BaseResponse<CidCreatBean> response = co_await api.creatCid(query);
+        if (!response.isSuccess()) {
+            const QString message = response.commonMapMsg();
+            qCCritical(lcApp).noquote() << message;
+            Attempt result { std::nullopt, QStringLiteral("接口结果错误 ") + message };
+            co_return result;
+        }
+        if (!response.data) {
+            throw ReplyFormatError { QStringLiteral("reply without data") };
+        }
+        const QString cid = response.data->cid.value_or(QString());
+        if (cid.isEmpty()) {
+            Attempt result { std::nullopt, QStringLiteral("接口返回bean.cid 为空") };
+            co_return result;
+        }
+        saveCid(cid);
+        Attempt result { cid, {} };
+        co_return result;
+    } catch (...) {
+        failure = describeFailure(std::current_exception());
+    }
+    qCCritical(lcApp).noquote() << failure;
+    Attempt result { std::nullopt, QStringLiteral("接口错误 ") + failure };
+    co_return result;
+}
+
+void CidManager::_logRetryReason(const QString &reason)
+{
+    ++m_failuresInRow;
+    if (reason != m_lastLoggedReason) {
+        m_lastLoggedReason = reason;
+        qCCritical(lcApp).noquote() << reason;
+    } else if (isPowerOfTwo(m_failuresInRow)) {
+        qCCritical(lcApp).noquote() << reason
+                + QStringLiteral(" (still failing after %1 attempts)").arg(m_failuresInRow);
+    }
+}
+
+QCoro::Task<void> CidManager::_waitBeforeRetry(QString reason)
+{
+    _logRetryReason(reason);
+    const bool offline = isOffline && isOffline();
+    Delay wait { &m_timerContext, offline ? m_retryOfflineMs : m_retryOnlineMs };
+    co_await wait;
+}
+
+QCoro::Task<QString> CidManager::retryGetCid(QString reason)
+{
+    co_await _waitBeforeRetry(reason);
+    QString id = co_await getCid();
+    co_return id;
+}
+
+QCoro::Task<void> CidManager::saveCid(QString cid)
+{
+    m_cid = cid;
+    if (SpUtils::isOpen()) {
+        SpUtils::setString(QString::fromLatin1(kCidKey), cid);
+    }
+    co_return;
+}
+
+QCoro::Task<void> CidManager::updateCid(int opType)
+{
+    nlohmann::ordered_json urlMap = nlohmann::ordered_json::object();
+    urlMap["op_type"] = opType;
+    const QString id = co_await getCid();
+    qCInfo(lcApp).noquote() << "getCid success===cid=========" + id;
+    urlMap["cid"] = id.toStdString();
+    const std::optional<UserBeanData> user = UserModel::get().getUserData();
+    if (user && user->uid) {
+        urlMap["uid"] = *user->uid;
+    }
+    if (!m_pushToken) {
+        // The platform hands the token over shortly after start-up; give it one chance.
+        Delay wait { &m_timerContext, m_pushTokenWaitMs };
+        co_await wait;
+    }
+    if (m_pushToken) {
+        urlMap["push_token"] = m_pushToken->toStdString();
+    }
+    const QString svd = DeviceUtils::svd();
+    if (!svd.isEmpty()) {
+        urlMap["svd"] = svd.toStdString();
+    }
+    if (const std::optional<int> spush = DeviceUtils::spush()) {
+        urlMap["spush"] = *spush;
+    }
+    const nlohmann::ordered_json query = baseRequestParamsSign(&urlMap, nullptr, HttpRequestType::post);
+    _sendUpdate(query); // runs on by itself; the reply is not read
+}
+
+QCoro::Task<void> CidManager::_sendUpdate(nlohmann::ordered_json query)
+{
+    try {
+        PushApi api = NetManager::client<PushApi>();
+        BaseResponse<nlohmann::ordered_json> response = co_await api.updateCid(query);
+        Q_UNUSED(response);
+    } catch (...) {
+        // Nobody waits for this request, so its failure ends here, in the error log.
+        qCCritical(lcApp).noquote() << "cid update failed:" << describeFailure(std::current_exception());
+    }
 }

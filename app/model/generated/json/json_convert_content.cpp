@@ -1,6 +1,8 @@
 #include "model/generated/json/json_convert_content.h"
 
 #include "model/comment/comment_bean.h"
+#include "model/config/app_upgrade_info_bean.h"
+#include "model/config/config_bean.h"
 #include "model/comment/topic_comment_bean.h"
 #include "model/config/feedback_bean.h"
 #include "model/creation/add_content_source.h"
@@ -15,6 +17,7 @@
 #include "model/recommend/rcmd_feeds_data.h"
 #include "model/recommend/recommend_result.h"
 #include "model/share/pic_share_info.h"
+#include "model/push/cid_creat_bean.h"
 #include "model/share/share_info_bean.h"
 #include "model/topic/subscription_beans.h"
 #include "model/topic/topic_bean_data.h"
@@ -81,7 +84,7 @@ static const JsonRecordKind kKinds[] = {
     LUMO_KIND(14, TopicMergeCommentsResult),
     LUMO_KIND(15, DiscoverTplFiveData),
     LUMO_KIND(16, ClassifyTag),
-    LUMO_KIND_PENDING(17, CidCreatBean),
+    LUMO_KIND(17, CidCreatBean),
     LUMO_KIND(18, SpecialData),
     LUMO_KIND(19, RcmdFeedData),
     LUMO_KIND(20, TopicManagerBean),
@@ -154,8 +157,8 @@ static const JsonRecordKind kKinds[] = {
     LUMO_KIND(87, BannerData),
     LUMO_KIND(88, AllSpecialData),
     LUMO_KIND(89, SourceData),
-    LUMO_KIND_PENDING(90, AppUpgradeInfoBean),
-    LUMO_KIND_PENDING(91, ConfigBean),
+    LUMO_KIND(90, AppUpgradeInfoBean),
+    LUMO_KIND(91, ConfigBean),
     LUMO_KIND(92, UserFeedsData),
     LUMO_KIND(93, FeedBeanData),
     LUMO_KIND(94, UserTopicsBean),

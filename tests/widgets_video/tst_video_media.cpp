@@ -5,15 +5,23 @@
 // GStreamer checks HTTPS certificates against the system store only, so the clip is served over
 // plain HTTP on 127.0.0.1; the address still goes through the same checks as a back-end address.
 #include "common/widgets/video/media_player_controller.h"
+#include "common/widgets/video/qz_video_globals.h"
 #include "common/widgets/video/qz_video_manager.h"
 #include "common/widgets/video/qz_video_player_state.h"
 #include "common/widgets/video/qz_video_vm.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QtTest>
 
 class TestVideoMedia : public QObject
@@ -40,6 +48,8 @@ private Q_SLOTS:
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
     }
+
+    void init() { QZVideoGlobals::resetForTest(); }
 
     void loadsPlaysAndReportsDurationAndPosition()
     {
@@ -89,6 +99,73 @@ private Q_SLOTS:
         QVERIFY(record.playPosition.has_value());
         QVERIFY(record.playPosition->count() > 300 && record.playPosition->count() < 3000);
         QCOMPARE(QZVideoManager::instance()->playCount(), 0);
+    }
+
+    // The QML player in a window: cover, tap, picture, mute and full screen, grabbed for review
+    // (written to <build>/tests/widgets_video/video-shots/).
+    void widgetShowsTheVideo()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import App
+            Window {
+                width: 375; height: 400; visible: true; color: "white"
+                property alias player: player
+                QZVideoPlayerWidget { id: player; x: 16; y: 40; width: 343; height: 193 }
+            })",
+            QUrl());
+        FeedBeanDataVideo record;
+        record.url = address(QStringLiteral("/media/clip.webm"));
+        record.width = 160;
+        record.height = 90;
+        std::unique_ptr<QObject> root(component.createWithInitialProperties({}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        auto *player = root->property("player").value<QQuickItem *>();
+        QVERIFY(window && player);
+        player->setProperty("video", QVariant::fromValue(record));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *state = player->property("playerState").value<QZVideoPlayerState *>();
+        QVERIFY(state);
+        QDir().mkpath(QStringLiteral("video-shots"));
+        window->grabWindow().save(QStringLiteral("video-shots/cover.png"));
+
+        auto *picture = player->findChild<QQuickItem *>(QStringLiteral("picture"));
+        QVERIFY(picture);
+        auto *sink = picture->property("videoSink").value<QVideoSink *>();
+        QVERIFY(sink);
+        QSignalSpy frames(sink, &QVideoSink::videoFrameChanged);
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(187, 136));
+        QCOMPARE(state->vm()->state(), QZVideoWidgetStatus::loading);
+        QTRY_VERIFY_WITH_TIMEOUT(state->vm()->isPlay(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->controller()->position() > 800, 10000);
+        // Decoded pictures reach the view. (Offscreen the software scene graph cannot draw video
+        // frames, so the grab shows the black box with its controls.)
+        QVERIFY(!frames.isEmpty());
+        const QVideoFrame frame = sink->videoFrame();
+        QVERIFY(frame.isValid());
+        QCOMPARE(frame.size(), QSize(160, 90));
+        window->grabWindow().save(QStringLiteral("video-shots/playing.png"));
+
+        QVERIFY(state->vm()->mut());
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(16 + 22, 40 + 193 - 22)); // mute button
+        QVERIFY(!state->vm()->mut());
+        QVERIFY(qAbs(state->controller()->volume() - 0.7) < 1e-3);
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(16 + 343 - 22, 40 + 193 - 22)); // full screen
+        QVERIFY(state->vm()->full());
+        QCOMPARE(state->fullScreenFrom(), QRectF(16, 40, 343, 193));
+        QTest::qWait(400); // let the grow transition finish before the grab
+        window->grabWindow().save(QStringLiteral("video-shots/full_screen.png"));
+        state->exitFullScreen();
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(187, 136)); // pause
+        QTRY_VERIFY_WITH_TIMEOUT(!state->vm()->isPlay(), 5000);
+        window->grabWindow().save(QStringLiteral("video-shots/paused.png"));
     }
 
     void refusesWhatIsNotANetworkVideo_data()

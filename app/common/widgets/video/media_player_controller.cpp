@@ -5,10 +5,17 @@
 #include <QAudioOutput>
 #include <QTimer>
 
+namespace {
+constexpr int kDurationWaitMs = 1000;
+}
+
 MediaPlayerController::MediaPlayerController(const QString &url, QObject *parent)
     : VideoPlayerController(parent)
     , _url(QUrl(url, QUrl::StrictMode))
 {
+    _durationWait.setSingleShot(true);
+    _durationWait.setInterval(kDurationWaitMs);
+    connect(&_durationWait, &QTimer::timeout, this, &MediaPlayerController::finishPreparation);
 }
 
 MediaPlayerController::~MediaPlayerController()
@@ -33,10 +40,18 @@ void MediaPlayerController::initialize()
     _audio = new QAudioOutput(this);
     _audio->setVolume(0);
     _player->setAudioOutput(_audio);
+    if (_output) {
+        _player->setVideoOutput(_output.data());
+    }
     connect(_player, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayerController::onStatus);
     connect(
         _player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) { fail(text); });
-    connect(_player, &QMediaPlayer::durationChanged, this, &VideoPlayerController::valueChanged);
+    connect(_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        if (duration > 0 && _durationWait.isActive()) {
+            finishPreparation();
+        }
+        Q_EMIT valueChanged();
+    });
     connect(_player, &QMediaPlayer::positionChanged, this, &VideoPlayerController::valueChanged);
     connect(_player, &QMediaPlayer::playbackStateChanged, this, &VideoPlayerController::valueChanged);
     connect(_audio, &QAudioOutput::volumeChanged, this, &VideoPlayerController::valueChanged);
@@ -50,11 +65,12 @@ void MediaPlayerController::onStatus(QMediaPlayer::MediaStatus status)
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
     case QMediaPlayer::BufferingMedia:
-        if (_preparing && !_initialized) {
-            _preparing = false;
-            _initialized = true;
-            Q_EMIT valueChanged();
-            Q_EMIT initialized();
+        if (_player->duration() > 0) {
+            finishPreparation();
+        } else if (_preparing && !_durationWait.isActive()) {
+            // The length often arrives just after the media loaded; a clip that still reports none
+            // after the wait is ready with a zero length (the caller decides what that means).
+            _durationWait.start();
         }
         break;
     case QMediaPlayer::InvalidMedia:
@@ -63,6 +79,18 @@ void MediaPlayerController::onStatus(QMediaPlayer::MediaStatus status)
     default:
         break;
     }
+}
+
+void MediaPlayerController::finishPreparation()
+{
+    if (!_preparing || _initialized || _disposed) {
+        return;
+    }
+    _durationWait.stop();
+    _preparing = false;
+    _initialized = true;
+    Q_EMIT valueChanged();
+    Q_EMIT initialized();
 }
 
 void MediaPlayerController::fail(const QString &error)
@@ -113,6 +141,7 @@ void MediaPlayerController::dispose()
     }
     _disposed = true;
     _preparing = false;
+    _durationWait.stop();
     if (_player) {
         _player->disconnect(this);
         _audio->disconnect(this);
@@ -144,6 +173,7 @@ double MediaPlayerController::volume() const
 
 void MediaPlayerController::setVideoOutput(QObject *output)
 {
+    _output = output;
     if (_player && !_disposed) {
         _player->setVideoOutput(output);
     }

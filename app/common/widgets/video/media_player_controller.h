@@ -4,6 +4,7 @@
 
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 class QAudioOutput;
@@ -36,11 +37,14 @@ public:
 
 private:
     void onStatus(QMediaPlayer::MediaStatus status);
+    void finishPreparation();
     void fail(const QString &error);
 
     QUrl _url;
     QMediaPlayer *_player = nullptr;
     QAudioOutput *_audio = nullptr;
+    QPointer<QObject> _output;
+    QTimer _durationWait;
     bool _preparing = false;
     bool _initialized = false;
     bool _disposed = false;

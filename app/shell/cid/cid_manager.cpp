@@ -4,6 +4,7 @@
 #include "common/device/device_utils.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_manager.h"
+#include "common/network_state/network_utils.h"
 #include "common/platform/host_platform.h"
 #include "common/session/user_model.h"
 #include "common/utils/coro_utils.h"
@@ -16,10 +17,15 @@
 
 namespace {
 
+// Offline only when the platform says so; a state that cannot be read counts as online, so the
+// retry keeps its normal rhythm.
 bool networkInformationSaysOffline()
 {
-    const QNetworkInformation *info = QNetworkInformation::instance();
-    return info && info->reachability() == QNetworkInformation::Reachability::Disconnected;
+    try {
+        return NetworkUtils::checkConnectivity() == ConnectivityResult::none;
+    } catch (const ConnectivityError &) {
+        return false;
+    }
 }
 
 bool isPowerOfTwo(int n)

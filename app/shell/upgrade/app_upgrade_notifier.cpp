@@ -1,5 +1,7 @@
 #include "shell/upgrade/app_upgrade_notifier.h"
 
+#include "common/widgets/qz_toast/qz_toast.h"
+
 #include <QJSEngine>
 
 AppUpgradeNotifier &AppUpgradeNotifier::instance()
@@ -25,6 +27,7 @@ void AppUpgradeNotifier::showDialogue(const QString &versionName, const QString 
 void AppUpgradeNotifier::showToast(const QString &text)
 {
     Q_EMIT toastRequested(text);
+    QZToastUtils::showToast(nullptr, text);
 }
 
 void AppUpgradeNotifier::answer(int btnType)

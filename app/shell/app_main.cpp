@@ -1,5 +1,6 @@
 #include "shell/app_main.h"
 
+#include "common/database/database_util.h"
 #include "common/platform/platform_services.h"
 #include "common/utils/log.h"
 #include "shell/app_config.h"
@@ -32,6 +33,9 @@ void main(QQuickView *view)
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installPushChannelHandler();
     CrashReporter::instance().init(AppConfig::crashReporterAddress());
+    // The database connection must close while the SQL driver still exists; left to the static
+    // destructors it would crash the process on its way out.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { DatabaseUtil::resetForTest(); });
     CrashReporter::guard(_appRunner(view));
 }
 

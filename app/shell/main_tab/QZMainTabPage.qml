@@ -20,6 +20,11 @@ Item {
         onShowAgreementRequested: AgreementUtil.showFirstAgreementDlg(page)
     }
 
+    function build() { tabState.build(page, page.width, page.height) }
+    Component.onCompleted: build()
+    onWidthChanged: build()
+    onHeightChanged: build()
+
     Keys.onBackPressed: (event) => { event.accepted = !tabState.onBackRequested() }
 
     GridLayout {

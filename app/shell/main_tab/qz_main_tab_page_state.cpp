@@ -3,6 +3,7 @@
 #include "common/platform/host_platform.h"
 #include "common/session/user_model.h"
 #include "common/track/track_manager.h"
+#include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "shell/agreement/agreement_util.h"
 #include "shell/crash/crash_reporter.h"
@@ -12,6 +13,7 @@
 #include "shell/events/to_me_event.h"
 #include "shell/qz_method_channel_util.h"
 #include "shell/shell_hooks.h"
+#include "shell/theme/app_screen_media.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -233,6 +235,12 @@ void QZMainTabPageState::_clickTab(int index)
         ShellHooks::trackClick(TrackClick::me);
         break;
     }
+}
+
+void QZMainTabPageState::build(QObject *context, qreal width, qreal height)
+{
+    GlobalScreenUtils::context = context;
+    AppScreenMedia::setup(QSizeF(width, height), AppScreenMedia::safaTop(), AppScreenMedia::safaBottom());
 }
 
 bool QZMainTabPageState::onBackRequested()

@@ -56,6 +56,8 @@ public:
 
     // The tap callback handed to the tab bar.
     Q_INVOKABLE void _clickTab(int index);
+    // Every build: the page becomes the application-wide context and the screen media record the screen.
+    Q_INVOKABLE void build(QObject *context, qreal width, qreal height);
     // A back request on this page: the app goes to the background instead of popping it.
     Q_INVOKABLE bool onBackRequested();
 

@@ -1,5 +1,7 @@
 #include "platform_services_impl.h"
 
+#include "shell/crash/crash_reporter.h"
+
 #include "common/utils/log.h"
 
 #include <QCoreApplication>
@@ -148,18 +150,14 @@ QStringList HostPhotoLibrary::libraryFolders() const
 void HostCrashReporter::start(const QString &address)
 {
     m_started = true;
-    qCInfo(lcApp).noquote() << "crash reporter started for" << QUrl(address).host();
+    if (!CrashReporter::instance().isStarted()) {
+        CrashReporter::instance().init(address);
+    }
 }
 
 void HostCrashReporter::captureError(const QString &text)
 {
-    qCCritical(lcApp).noquote() << "crash reporter:" << text;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/crash_reports.log"));
-    if (file.open(QIODevice::Append | QIODevice::Text)) {
-        file.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + ' ' + text.toUtf8() + '\n');
-    }
+    CrashReporter::instance().captureError(text);
 }
 
 QString HostPreferences::storePath() const

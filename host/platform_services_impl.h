@@ -72,7 +72,7 @@ public:
     QStringList libraryFolders() const override;
 };
 
-// Records errors in a per-user log file; nothing leaves the machine without a configured address.
+// The application's own crash reporter behind the platform service.
 class HostCrashReporter final : public CrashReporterService
 {
     Q_OBJECT

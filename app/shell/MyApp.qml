@@ -1,7 +1,34 @@
 import QtQuick
+import QtQuick.Controls
+import App
 
-// The root application object: everything the user sees is drawn inside it.
+// The root application object: the desktop title bar above one navigator holding every page.
 Rectangle {
     id: root
-    color: "#FFFFFF"
+    color: AppScreenMedia.isDark ? "#000000" : "#FFFFFF"
+
+    MyAppState {
+        id: appState
+        window: root.Window.window
+    }
+
+    Column {
+        anchors.fill: parent
+
+        QZTitleBar {
+            id: titleBar
+            width: parent.width
+            visible: appState.showTitleBar
+            height: visible ? appState.titleBarHeight : 0
+            appState: appState
+        }
+
+        StackView {
+            id: rootStack
+            objectName: "rootStack"
+            width: parent.width
+            height: parent.height - titleBar.height
+            initialItem: QZMainTabPage {}
+        }
+    }
 }

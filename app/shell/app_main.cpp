@@ -1,23 +1,68 @@
 #include "shell/app_main.h"
 
+#include "common/database/database_util.h"
 #include "common/platform/platform_services.h"
 #include "common/utils/log.h"
 #include "shell/app_config.h"
+#include "shell/app_delegate.h"
+#include "shell/crash/crash_reporter.h"
 
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <exception>
 
 namespace AppMain {
+
+namespace {
+
+// WIRING: install apnPlatformCallHandler on the push channel "lumozol.flutter.apn.handle"
+// (before the crash reporter starts, so a push click during start-up is already handled).
+void installPushChannelHandler()
+{
+    qCInfo(lcApp) << "push channel handler: not available";
+}
+
+} // namespace
 
 void main(QQuickView *view)
 {
     AppConfig::init();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    _runApp(view);
+    installPushChannelHandler();
+    CrashReporter::instance().init(AppConfig::crashReporterAddress());
+    // The database connection must close while the SQL driver still exists; left to the static
+    // destructors it would crash the process on its way out.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { DatabaseUtil::resetForTest(); });
+    CrashReporter::guard(_appRunner(view));
+}
+
+QCoro::Task<void> _appRunner(QQuickView *view)
+{
+    QPointer<QQuickView> window(view);
+    std::exception_ptr failure;
+    try {
+        co_await AppDelegate::get().setup();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Whatever the set-up left usable, the user gets a window rather than a process without one.
+    if (window) {
+        _runApp(window);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void _runApp(QQuickView *view)
 {
+    // One locale for every text, date and number, whatever the system's.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    view->engine()->setUiLanguage(QStringLiteral("zh_CN"));
+    view->setTitle(QStringLiteral("Lumozol"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/App/shell/MyApp.qml")));
     if (view->status() == QQuickView::Error) {

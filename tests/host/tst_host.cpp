@@ -1,6 +1,7 @@
 #include "common/channel/method_channel.h"
 #include "common/platform/platform_services.h"
 #include "main_window.h"
+#include "common/database/database_util.h"
 #include "os_method_channel.h"
 #include "shell/qz_method_channel_util.h"
 #include "test_support.h"
@@ -186,11 +187,13 @@ private Q_SLOTS:
                                    "standard_folders", "photo_library", "crash_reporter", "preferences",
                                    "database", "url_launcher", "wake_lock"};
         QCOMPARE(PlatformServices::registeredKeys(), expected);
-        QVERIFY(window.isVisible());
+        // The application shows the window once its start-up set-up has run.
+        QTRY_VERIFY(window.isVisible());
         QCOMPARE(window.size(), QSize(1400, 900));
         QCOMPARE(window.minimumSize(), QSize(500, 700));
         QVERIFY(window.rootObject() != nullptr);
         PlatformServices::clearForTest();
+        DatabaseUtil::resetForTest();
     }
 };
 

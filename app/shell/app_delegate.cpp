@@ -1,0 +1,160 @@
+#include "shell/app_delegate.h"
+
+#include "common/database/database_exception.h"
+#include "common/database/database_util.h"
+#include "common/device/device_utils.h"
+#include "common/image/network_image_loader.h"
+#include "common/image/qz_cache_file_image.h"
+#include "common/platform/host_platform.h"
+#include "common/session/update_user_info.h"
+#include "common/session/user_model.h"
+#include "common/utils/log.h"
+#include "common/utils/sp_utils.h"
+#include "feature/web/js_inject_utils.h"
+#include "shell/agreement/agreement_util.h"
+#include "shell/app_config.h"
+#include "shell/crash/crash_reporter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+// ---------------------------------------------------------------------------------------------
+// Services that land with other parts of the shell and topic creation. Each is called from
+// `setup` through one of these functions; wire the real call here when it exists.
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// WIRING: CidManager::_getInstance().updateCid(CidManager::opStartUp)
+void startCidUpdate()
+{
+    qCInfo(lcApp) << "push client id update: service not available";
+}
+
+// WIRING: ConfigManager::init()
+void startRemoteSettings()
+{
+    qCInfo(lcApp) << "remote settings: service not available";
+}
+
+// WIRING: CreateSubjectUtil::get().requestPlatformList() (a failure is logged at error level)
+void startPlatformListRequest()
+{
+    qCInfo(lcApp) << "platform list of topic creation: service not available";
+}
+
+// WIRING: AppUpgradeHelper::checkUpgradeBySys()
+void startUpgradeCheck()
+{
+    qCInfo(lcApp) << "upgrade check: service not available";
+}
+
+} // namespace
+
+void initShareSdk(bool isProduct)
+{
+    if (HostPlatform::isMacOS() || HostPlatform::isWindows() || HostPlatform::isLinux()) {
+        return;
+    }
+    qCInfo(lcApp) << "share platforms: no share SDK in this build, product" << isProduct;
+}
+
+AppDelegate &AppDelegate::get()
+{
+    static AppDelegate delegate;
+    return delegate;
+}
+
+void AppDelegate::step(const char *name)
+{
+    qCDebug(lcApp) << "start-up step" << name;
+    if (stepStarted) {
+        stepStarted(QString::fromLatin1(name));
+    }
+}
+
+QCoro::Task<void> AppDelegate::setup()
+{
+    // Portrait orientation only matters on phones; the desktop window has no orientation lock.
+    step("orientation");
+
+    step("SpUtils.init");
+    co_await SpUtils::init();
+    // The session store reads the credential store asynchronously; nothing may ask for the token
+    // before it is in.
+    step("UserModel.load");
+    co_await UserModel::get().load();
+
+    step("DeviceUtils.updateDynamicInfo");
+    co_await DeviceUtils::updateDynamicInfo();
+
+    step("DatabaseUtil.initDatabase");
+    try {
+        co_await DatabaseUtil::initDatabase();
+    } catch (const DatabaseException &e) {
+        // The read history works without a database (lists stay unmarked); the rest needs none.
+        qCCritical(lcApp).noquote() << "local database not opened:" << e.message();
+    }
+
+    step("CidManager.updateCid");
+    startCidUpdate();
+
+    const bool loggedIn = UserModel::get().isTokenNotEmpty();
+    const bool agreed = SpUtils::getBool(QString::fromLatin1(AgreementUtil::kShowAgreementsKey)).value_or(false);
+    if (HostPlatform::isIOS() || loggedIn || agreed) {
+        step("ShareSdkUtils.initSdk");
+        initShareSdk(AppConfig::isProduct());
+    }
+
+    step("ConfigManager.init");
+    startRemoteSettings();
+
+    if (loggedIn) {
+        step("CreateSubjectUtil.requestPlatformList");
+        startPlatformListRequest();
+    }
+
+    step("updateUserInfo");
+    CrashReporter::guard(updateUserInfo());
+
+    step("AppUpgradeHelper.checkUpgradeBySys");
+    startUpgradeCheck();
+
+    step("JsInjectUtils.downloadJsAndSaveLocal");
+    JsInjectUtils::downloadJsAndSaveLocal();
+
+    step("handleClipBoard");
+    CrashReporter::guard(handleClipBoard());
+
+    step("QZCacheFileImage.manageClear");
+    CrashReporter::guard(QZCacheFileImage::manageClear());
+
+    step("imageCache.limits");
+    NetworkImageLoader::instance()->setMaximumSize(kImageCacheMaxCount);
+    NetworkImageLoader::instance()->setMaximumSizeBytes(kImageCacheMaxBytes);
+}
+
+QCoro::Task<void> handleClipBoard()
+{
+    if (HostPlatform::isAndroid() && UserModel::get().isTokenEmpty()
+        && !SpUtils::getBool(QString::fromLatin1(AgreementUtil::kShowAgreementsKey)).value_or(false)) {
+        co_return;
+    }
+    const QString key = QString::fromLatin1(AppDelegate::kHandlePasteBoardKey);
+    if (SpUtils::getBool(key).value_or(false)) {
+        co_return;
+    }
+    // Stored before reading, so a failed read does not make us look again at the next start.
+    SpUtils::setBool(key, true);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        co_return;
+    }
+    const QString text = clipboard->text();
+    const QString prefix = QString::fromLatin1(AppDelegate::kClipboardPrefix);
+    if (!text.startsWith(prefix)) {
+        co_return;
+    }
+    DeviceUtils::subChannelId = text.mid(prefix.size());
+    clipboard->setText(QString());
+    qCInfo(lcApp) << "sub-channel id taken from the clipboard";
+}

@@ -1,0 +1,290 @@
+#include "shell/crash/crash_reporter.h"
+
+#include "common/channel/method_channel.h"
+#include "common/device/device_utils.h"
+#include "common/net/http_client.h"
+#include "common/net/net_api.h"
+#include "common/net/net_exception.h"
+#include "common/utils/log.h"
+#include "common/utils/sp_utils.h"
+#include "shell/qz_method_channel_util.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QUrl>
+#include <QUuid>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <qcoronetworkreply.h>
+#include <unistd.h>
+
+namespace {
+
+// Prepared ahead, so the fatal-signal handler only calls async-signal-safe functions.
+char g_signalReportPath[1024] = { 0 };
+char g_release[64] = { 0 };
+
+const int kFatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
+
+void writeAll(int fd, const char *text)
+{
+    size_t left = strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(fd, text, left);
+        if (n <= 0) {
+            return;
+        }
+        text += n;
+        left -= size_t(n);
+    }
+}
+
+void onFatalSignal(int signalNumber)
+{
+    if (g_signalReportPath[0] != 0) {
+        const int fd = ::open(g_signalReportPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            char number[16];
+            int i = sizeof(number) - 1;
+            number[i] = 0;
+            int value = signalNumber;
+            do {
+                number[--i] = char('0' + value % 10);
+                value /= 10;
+            } while (value > 0 && i > 0);
+            writeAll(fd, "{\"level\":\"fatal\",\"platform\":\"native\",\"release\":\"");
+            writeAll(fd, g_release);
+            writeAll(fd, "\",\"message\":\"fatal signal ");
+            writeAll(fd, number + i);
+            writeAll(fd, "\"}\n");
+            ::close(fd);
+        }
+    }
+    // Let the default action end the process (and leave a core file where the system keeps them).
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
+
+std::terminate_handler g_previousTerminate = nullptr;
+
+void onTerminate()
+{
+    QString text = QStringLiteral("std::terminate");
+    if (auto current = std::current_exception()) {
+        text += QStringLiteral(": ") + CrashReporter::describe(current);
+    }
+    // The abort below is this report's own end: it must not write a second one.
+    ::signal(SIGABRT, SIG_DFL);
+    CrashReporter::instance().captureError(text);
+    std::abort();
+}
+
+} // namespace
+
+CrashReporter &CrashReporter::instance()
+{
+    static CrashReporter reporter;
+    return reporter;
+}
+
+void CrashReporter::init(const QString &address)
+{
+    m_address = address;
+    m_started = true;
+    installHandlers();
+    const QUrl url(address);
+    qCInfo(lcApp).noquote() << "crash reporter started for" << url.host();
+    guard(sendPendingInBackground());
+}
+
+QCoro::Task<void> CrashReporter::sendPendingInBackground()
+{
+    const int sent = co_await instance().sendPending();
+    if (sent > 0) {
+        qCInfo(lcApp) << "crash reports sent:" << sent;
+    }
+}
+
+void CrashReporter::installHandlers()
+{
+    QDir().mkpath(reportsDir());
+    const QByteArray path
+        = QFile::encodeName(reportsDir() + QStringLiteral("/signal-%1.json").arg(QCoreApplication::applicationPid()));
+    if (size_t(path.size()) < sizeof(g_signalReportPath)) {
+        memcpy(g_signalReportPath, path.constData(), size_t(path.size()) + 1);
+    }
+    const QByteArray release = QCoreApplication::applicationVersion().toUtf8().left(sizeof(g_release) - 1);
+    memcpy(g_release, release.constData(), size_t(release.size()));
+    g_release[release.size()] = 0;
+    if (m_handlersInstalled) {
+        return;
+    }
+    m_handlersInstalled = true;
+    for (int s : kFatalSignals) {
+        ::signal(s, onFatalSignal);
+    }
+    g_previousTerminate = std::set_terminate(onTerminate);
+}
+
+QCoro::Task<void> CrashReporter::runZonedGuarded(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        instance().captureException(std::current_exception());
+    }
+}
+
+void CrashReporter::guard(QCoro::Task<void> task)
+{
+    // The returned task is dropped on purpose: it keeps running and records its own failure.
+    auto running = runZonedGuarded(std::move(task));
+    Q_UNUSED(running);
+}
+
+QString CrashReporter::describe(std::exception_ptr error)
+{
+    if (!error) {
+        return QStringLiteral("unknown error");
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const NetException &e) {
+        return QStringLiteral("NetException: ") + e.toString();
+    } catch (const SpUtilsError &e) {
+        return QStringLiteral("SpUtilsError: ") + e.text;
+    } catch (const DeviceInfoError &e) {
+        return QStringLiteral("DeviceInfoError: ") + e.text;
+    } catch (const HostChannelError &e) {
+        return QStringLiteral("HostChannelError: ") + e.text;
+    } catch (const MissingPluginException &e) {
+        return e.toString();
+    } catch (const PlatformException &e) {
+        return e.toString();
+    } catch (const HttpClientError &e) {
+        return QStringLiteral("HttpClientError: ") + e.toString();
+    } catch (const ReplyFormatError &e) {
+        return QStringLiteral("ReplyFormatError: ") + e.message;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+void CrashReporter::captureException(std::exception_ptr error)
+{
+    captureError(describe(error));
+}
+
+void CrashReporter::captureError(const QString &text)
+{
+    qCCritical(lcApp).noquote() << "crash reporter:" << text;
+    writeReport(QStringLiteral("error"), text);
+    Q_EMIT errorRecorded(text);
+}
+
+void CrashReporter::writeReport(const QString &level, const QString &text)
+{
+    const QString dir = reportsDir();
+    QDir().mkpath(dir);
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    nlohmann::ordered_json report = nlohmann::ordered_json::object();
+    report["event_id"] = id.toStdString();
+    report["timestamp"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+    report["level"] = level.toStdString();
+    report["platform"] = "native";
+    report["release"] = QCoreApplication::applicationVersion().toStdString();
+    report["os"] = QSysInfo::prettyProductName().toStdString();
+    report["message"] = text.toStdString();
+    QFile file(dir + QStringLiteral("/report-%1.json").arg(id));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(QByteArray::fromStdString(report.dump()));
+    }
+}
+
+QString CrashReporter::reportsDir() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/crash_reports");
+}
+
+QStringList CrashReporter::pendingReports() const
+{
+    const QDir dir(reportsDir());
+    QStringList files;
+    for (const QString &name : dir.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
+        files << dir.filePath(name);
+    }
+    return files;
+}
+
+QString CrashReporter::storeUrl(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        return {};
+    }
+    const QStringList segments = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.isEmpty()) {
+        return {};
+    }
+    QUrl store;
+    store.setScheme(url.scheme());
+    store.setHost(url.host());
+    store.setPort(url.port());
+    store.setPath(QStringLiteral("/api/%1/store/").arg(segments.last()));
+    return store.toString();
+}
+
+QCoro::Task<int> CrashReporter::sendPending()
+{
+    const QString target = storeUrl(m_address);
+    const QStringList files = pendingReports();
+    if (target.isEmpty() || files.isEmpty()) {
+        co_return 0;
+    }
+    const QString key = QUrl(m_address).userName();
+    int sent = 0;
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray body = file.readAll();
+        file.close();
+        QNetworkRequest request { QUrl(target) };
+        request.setSslConfiguration(HttpClient::sslConfiguration());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setRawHeader("X-Sentry-Auth",
+            QByteArrayLiteral("Sentry sentry_version=7, sentry_client=lumo_pc/1.0, sentry_key=") + key.toUtf8());
+        request.setTransferTimeout(30000);
+        static QNetworkAccessManager *manager = new QNetworkAccessManager(QCoreApplication::instance());
+        QNetworkReply *reply = manager->post(request, body);
+        co_await reply;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool accepted = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+        reply->deleteLater();
+        if (!accepted) {
+            // Kept for the next start; the rest would most likely fail the same way.
+            qCInfo(lcApp) << "crash reports not sent, status" << status;
+            break;
+        }
+        QFile::remove(path);
+        ++sent;
+    }
+    co_return sent;
+}
+
+void CrashReporter::resetForTest()
+{
+    m_address.clear();
+    m_started = false;
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Fired after the unread-message count changed.
+struct MessageCountEvent {
+};

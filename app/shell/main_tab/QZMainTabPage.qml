@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import App
+
+// The page of route "/": the four main tabs, one shown at a time, with the tab bar at the left
+// on the desktop and at the bottom on phones.
+Item {
+    id: page
+    objectName: "mainTabPage"
+    readonly property alias state: tabState
+
+    QZMainTabPageState {
+        id: tabState
+        bottomBar: bar.barState
+        onPopToRootRequested: {
+            if (page.StackView.view)
+                page.StackView.view.pop(null)
+        }
+        onShowAgreementRequested: AgreementUtil.showFirstAgreementDlg(page)
+    }
+
+    function build() { tabState.build(page, page.width, page.height) }
+    Component.onCompleted: build()
+    onWidthChanged: build()
+    onHeightChanged: build()
+
+    Keys.onBackPressed: (event) => { event.accepted = !tabState.onBackRequested() }
+
+    GridLayout {
+        anchors.fill: parent
+        flow: tabState.sideBar ? GridLayout.LeftToRight : GridLayout.TopToBottom
+        rowSpacing: 0
+        columnSpacing: 0
+
+        QZBottomBar {
+            id: bar
+            visible: tabState.sideBar
+            Layout.preferredWidth: 50
+            Layout.fillHeight: true
+            vertical: true
+            titles: tabState.titles
+            iconNames: tabState.iconNames
+        }
+
+        // Pages are built when first shown and kept; the bar alone switches them.
+        StackLayout {
+            id: pages
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabState.currentIndex
+            Repeater {
+                model: 4
+                delegate: Loader {
+                    required property int index
+                    active: pages.currentIndex === index || item !== null
+                    sourceComponent: QZMainTabEmptyPage { tabTitle: tabState.titles[index] }
+                }
+            }
+        }
+
+        QZBottomBar {
+            id: phoneBar
+            visible: !tabState.sideBar
+            Layout.fillWidth: true
+            Layout.preferredHeight: 49 + AppScreenMedia.safaBottom
+            vertical: false
+            titles: tabState.titles
+            iconNames: tabState.iconNames
+            barState: bar.barState
+        }
+    }
+}

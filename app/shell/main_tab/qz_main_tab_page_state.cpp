@@ -1,0 +1,250 @@
+#include "shell/main_tab/qz_main_tab_page_state.h"
+
+#include "common/platform/host_platform.h"
+#include "common/session/user_model.h"
+#include "common/track/track_manager.h"
+#include "common/utils/global_screen_utils.h"
+#include "common/utils/log.h"
+#include "shell/agreement/agreement_util.h"
+#include "shell/crash/crash_reporter.h"
+#include "shell/events/message_count_event.h"
+#include "shell/events/report_event.h"
+#include "shell/events/to_discover_event.h"
+#include "shell/events/to_me_event.h"
+#include "shell/qz_method_channel_util.h"
+#include "shell/shell_hooks.h"
+#include "shell/theme/app_screen_media.h"
+
+#include <QMetaObject>
+#include <QTimer>
+
+QString toText(QZMainTab tab)
+{
+    switch (tab) {
+    case QZMainTab::subscribe:
+        return QStringLiteral("QZMainTab.subscribe");
+    case QZMainTab::fishPond:
+        return QStringLiteral("QZMainTab.fishPond");
+    case QZMainTab::today:
+        return QStringLiteral("QZMainTab.today");
+    case QZMainTab::me:
+        return QStringLiteral("QZMainTab.me");
+    }
+    return {};
+}
+
+namespace {
+
+bool hasMethod(QObject *object, const char *signature)
+{
+    return object && object->metaObject()->indexOfMethod(signature) >= 0;
+}
+
+QCoro::Task<void> backToDesktop()
+{
+    const bool moved = co_await QZMethodChannelUtil::back2Desktop();
+    Q_UNUSED(moved);
+}
+
+} // namespace
+
+QZMainTabPageState::QZMainTabPageState(QObject *parent)
+    : BaseThemeState(parent)
+{
+}
+
+QZMainTabPageState::~QZMainTabPageState()
+{
+    disposeState();
+}
+
+QStringList QZMainTabPageState::titles()
+{
+    return { QStringLiteral("订阅"), QStringLiteral("鱼塘"), QStringLiteral("今日"), QStringLiteral("我") };
+}
+
+QStringList QZMainTabPageState::iconNames()
+{
+    return { QStringLiteral("video_dingyue_pressed"), QStringLiteral("video_faxian_pressed"),
+        QStringLiteral("video_jinri_pressed"), QStringLiteral("video_wode_pressed") };
+}
+
+bool QZMainTabPageState::sideBar()
+{
+    return HostPlatform::isMacOS() || HostPlatform::isWindows() || HostPlatform::isLinux();
+}
+
+void QZMainTabPageState::setBottomBar(QZBottomBarState *bar)
+{
+    if (m_bottomBar == bar) {
+        return;
+    }
+    if (m_bottomBar) {
+        disconnect(m_bottomBar, nullptr, this, nullptr);
+    }
+    m_bottomBar = bar;
+    if (m_bottomBar) {
+        m_bottomBar->setItemCount(4);
+        m_bottomBar->setInitialIndex(currentIndex());
+        connect(m_bottomBar, &QZBottomBarState::tapped, this, &QZMainTabPageState::_clickTab);
+    }
+    Q_EMIT bottomBarChanged();
+}
+
+void QZMainTabPageState::initState()
+{
+    if (m_initialised) {
+        return;
+    }
+    m_initialised = true;
+    BaseThemeState::initState();
+    TrackManager::getInstance().mainTabState = this;
+    // A stored user record starts on the subscriptions; everybody else on today's cards.
+    if (UserModel::get().getUserData().has_value()) {
+        _currentTab = QZMainTab::subscribe;
+    }
+    m_initialIndex = currentIndex();
+    if (m_bottomBar) {
+        m_bottomBar->setInitialIndex(m_initialIndex);
+    }
+    Q_EMIT currentIndexChanged();
+
+    _toDiscoverEvent = EventBusUtil::listen<ToDiscoverEvent>(this, [this](const ToDiscoverEvent &event) {
+        Q_EMIT popToRootRequested();
+        m_discoverTabBarType = event.tabBarType;
+        if (m_bottomBar) {
+            m_bottomBar->clickItem(int(QZMainTab::fishPond));
+        } else {
+            _clickTab(int(QZMainTab::fishPond));
+        }
+        if (hasMethod(m_discoverState, "switchTabBar(int)")) {
+            QMetaObject::invokeMethod(m_discoverState, "switchTabBar", Q_ARG(int, event.tabBarType));
+        }
+    });
+    _messageCountEvent = EventBusUtil::listen<MessageCountEvent>(this, [this](const MessageCountEvent &) {
+        if (m_bottomBar) {
+            m_bottomBar->updateUnread();
+        }
+    });
+    _toMeEvent = EventBusUtil::listen<ToMeEvent>(this, [this](const ToMeEvent &) {
+        Q_EMIT popToRootRequested();
+        if (m_bottomBar) {
+            m_bottomBar->clickItem(int(QZMainTab::me));
+        } else {
+            _clickTab(int(QZMainTab::me));
+        }
+    });
+
+    reportPage();
+
+    if (HostPlatform::isAndroid()) {
+        QTimer::singleShot(0, this, [this] {
+            if (AgreementUtil::shouldShow()) {
+                Q_EMIT showAgreementRequested();
+            }
+        });
+        QTimer::singleShot(500, this, [] { CrashReporter::guard(QZMethodChannelUtil::setAndroidStatusBarTheme()); });
+    }
+}
+
+void QZMainTabPageState::disposeState()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    if (TrackManager::getInstance().mainTabState == this) {
+        TrackManager::getInstance().mainTabState = nullptr;
+    }
+    _toDiscoverEvent.cancel();
+    _messageCountEvent.cancel();
+    _toMeEvent.cancel();
+    dispose();
+}
+
+TrackPage QZMainTabPageState::currentTrackPage() const
+{
+    switch (_currentTab) {
+    case QZMainTab::subscribe:
+        return TrackPage::subscribe;
+    case QZMainTab::fishPond:
+        if (hasMethod(m_discoverState, "currentTrackPage()")) {
+            int page = int(TrackPage::discovery);
+            QMetaObject::invokeMethod(m_discoverState, "currentTrackPage", Q_RETURN_ARG(int, page));
+            return TrackPage(page);
+        }
+        switch (m_discoverTabBarType) {
+        case 1:
+            return TrackPage::event;
+        case 2:
+            return TrackPage::allTopics;
+        default:
+            return TrackPage::discovery;
+        }
+    case QZMainTab::today:
+        return TrackPage::recommend;
+    case QZMainTab::me:
+        return TrackPage::me;
+    }
+    return TrackPage::other;
+}
+
+void QZMainTabPageState::reportPage()
+{
+    ShellHooks::trackPage(currentTrackPage());
+}
+
+void QZMainTabPageState::clickCurrentTab(QObject *state)
+{
+    if (hasMethod(state, "clickCurrentTab()")) {
+        QMetaObject::invokeMethod(state, "clickCurrentTab");
+    }
+}
+
+void QZMainTabPageState::_clickTab(int index)
+{
+    if (index < 0 || index > int(QZMainTab::me)) {
+        return;
+    }
+    ShellHooks::stopInlineVideo();
+    ShellHooks::refreshReadNum();
+    const auto tapped = QZMainTab(index);
+    if (tapped != _currentTab) {
+        if (tapped == QZMainTab::me) {
+            ShellHooks::trackClick(TrackClick::me);
+        } else if (tapped == QZMainTab::subscribe) {
+            EventBusUtil::fire(ReportEvent { TrackType::subscribe });
+            ShellHooks::reportRecommendTopics();
+        }
+        _currentTab = tapped;
+        Q_EMIT currentIndexChanged();
+        reportPage();
+        return;
+    }
+    switch (tapped) {
+    case QZMainTab::today:
+        clickCurrentTab(m_todayState);
+        break;
+    case QZMainTab::subscribe:
+        clickCurrentTab(m_subscribeState);
+        break;
+    case QZMainTab::fishPond:
+        clickCurrentTab(m_discoverState);
+        break;
+    case QZMainTab::me:
+        ShellHooks::trackClick(TrackClick::me);
+        break;
+    }
+}
+
+void QZMainTabPageState::build(QObject *context, qreal width, qreal height)
+{
+    GlobalScreenUtils::context = context;
+    AppScreenMedia::setup(QSizeF(width, height), AppScreenMedia::safaTop(), AppScreenMedia::safaBottom());
+}
+
+bool QZMainTabPageState::onBackRequested()
+{
+    CrashReporter::guard(backToDesktop());
+    return false;
+}

@@ -1,0 +1,99 @@
+// The root object rendered offscreen: title bar, side bar with its animated icons, light and dark,
+// and the Windows title-bar buttons. PNGs go to build/screenshots/shell/.
+#include "common/platform/host_platform.h"
+#include "common/utils/sp_utils.h"
+#include "shell/theme/app_screen_media.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+class TestShellScreens : public QObject
+{
+    Q_OBJECT
+
+    QString outDir() const
+    {
+        const QString dir
+            = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots/shell"));
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    QImage render(const QString &name)
+    {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(900, 700);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/App/shell/MyApp.qml")));
+        if (view.status() != QQuickView::Ready) {
+            qWarning() << view.errors();
+            return {};
+        }
+        view.show();
+        QTest::qWait(1500); // the selected icon's animation runs its course
+        QImage image = view.grabWindow();
+        image.save(outDir() + QStringLiteral("/") + name + QStringLiteral(".png"));
+        auto *root = view.rootObject();
+        auto *stack = root->findChild<QObject *>(QStringLiteral("rootStack"));
+        if (!stack || !root->findChild<QObject *>(QStringLiteral("mainTabPage"))) {
+            return {};
+        }
+        return image;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void mainWindow_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("light") << false << QStringLiteral("#ffffff");
+        QTest::newRow("dark") << true << QStringLiteral("#0b0b0d");
+    }
+    void mainWindow()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, bar);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        const QImage image = render(QStringLiteral("main-%1").arg(dark ? "dark" : "light"));
+        QVERIFY(!image.isNull());
+        // The side bar's background below the title bar, and its divider one pixel from its edge.
+        QCOMPARE(image.pixelColor(20, 40).name(), bar);
+        QCOMPARE(image.pixelColor(49, 300).name(), dark ? QStringLiteral("#212126") : QStringLiteral("#f2f6f9"));
+        // The selected tab's title is purple. (Its icon's playback does not advance offscreen, so
+        // the icon shows its first frame here.)
+        int firstRow = -1, lastRow = -1;
+        const int top = 28 + (image.height() - 28) / 4 * 2;
+        for (int y = top; y < top + (image.height() - 28) / 4; ++y) {
+            for (int x = 0; x < 49; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 0x70 && c.red() < 0xA0 && c.green() < 0x80 && c.blue() > 0xE0) {
+                    firstRow = firstRow < 0 ? y : firstRow;
+                    lastRow = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(firstRow > 0 && lastRow - firstRow < 20,
+            qPrintable(QStringLiteral("purple rows %1..%2").arg(firstRow).arg(lastRow)));
+    }
+
+    void windowsTitleBar()
+    {
+        HostPlatform::setCurrentForTest(HostPlatform::Windows);
+        AppScreenMedia::setTheme(Brightness::light);
+        const QImage image = render(QStringLiteral("title-windows"));
+        HostPlatform::resetForTest();
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.pixelColor(image.width() - 5, 5).name(), QStringLiteral("#ffffff"));
+    }
+};
+
+QTEST_MAIN(TestShellScreens)
+#include "tst_shell_screens.moc"

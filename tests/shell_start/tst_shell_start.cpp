@@ -1,0 +1,319 @@
+// The start-up sequence: step order, awaited steps, the clipboard code, failures reaching the
+// crash reporter while the window still shows, and the crash reporter's pending reports.
+#include "common/channel/method_channel.h"
+#include "common/database/database_util.h"
+#include "common/device/device_utils.h"
+#include "common/image/network_image_loader.h"
+#include "common/platform/host_platform.h"
+#include "common/platform/platform_services.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "common/utils/sp_utils.h"
+#include "fake_backend.h"
+#include "shell/agreement/agreement_util.h"
+#include "shell/app_delegate.h"
+#include "shell/app_main.h"
+#include "shell/crash/crash_reporter.h"
+#include "shell/qz_method_channel_util.h"
+#include "test_support.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+class FakeFrame final : public WindowFrameService
+{
+public:
+    QStringList calls;
+    QSize minimum, size;
+    void setMinimumSize(QSize s) override { minimum = s, calls << QStringLiteral("setMinimumSize"); }
+    void setSize(QSize s) override { size = s, calls << QStringLiteral("setSize"); }
+    void center() override { calls << QStringLiteral("center"); }
+    void show() override { calls << QStringLiteral("show"); }
+    void startSystemMove() override { }
+    void minimize() override { }
+    void toggleMaximize() override { }
+    void close() override { }
+};
+
+const MethodChannel &hostChannel()
+{
+    static const MethodChannel channel(QString::fromLatin1(kCommonValueChannel));
+    return channel;
+}
+
+// The host answers "getDeviceInfo" with `reply` (none: holds the answer until released).
+struct DeviceInfoHost {
+    std::optional<QString> reply;
+    MethodChannel::Reply held;
+    void install()
+    {
+        hostChannel().setMethodCallHandler(
+            [this](const QString &method, const QVariant &, const MethodChannel::Reply &r) {
+                if (method != QLatin1String("getDeviceInfo")) {
+                    return;
+                }
+                if (reply) {
+                    r(MethodResult::success(*reply));
+                } else {
+                    held = r;
+                }
+            });
+    }
+};
+
+const QString kDeviceJson = QStringLiteral(R"({"deviceId":"abc","os":"macOS 14"})");
+
+QStringList allSteps(bool loggedIn, bool share)
+{
+    QStringList steps { QStringLiteral("orientation"), QStringLiteral("SpUtils.init"), QStringLiteral("UserModel.load"),
+        QStringLiteral("DeviceUtils.updateDynamicInfo"), QStringLiteral("DatabaseUtil.initDatabase"),
+        QStringLiteral("CidManager.updateCid") };
+    if (share) {
+        steps << QStringLiteral("ShareSdkUtils.initSdk");
+    }
+    steps << QStringLiteral("ConfigManager.init");
+    if (loggedIn) {
+        steps << QStringLiteral("CreateSubjectUtil.requestPlatformList");
+    }
+    steps << QStringLiteral("updateUserInfo") << QStringLiteral("AppUpgradeHelper.checkUpgradeBySys")
+          << QStringLiteral("JsInjectUtils.downloadJsAndSaveLocal") << QStringLiteral("handleClipBoard")
+          << QStringLiteral("QZCacheFileImage.manageClear") << QStringLiteral("imageCache.limits");
+    return steps;
+}
+
+} // namespace
+
+class TestShellStart : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend backend;
+    std::unique_ptr<TestSupport::ScopedHosts> hosts;
+    DeviceInfoHost host;
+    QStringList steps;
+
+    void freshState()
+    {
+        SpUtils::closeForTest();
+        QFile::remove(SpUtils::filePath());
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        DeviceUtils::resetForTest();
+        HostPlatform::resetForTest();
+        steps.clear();
+        host = DeviceInfoHost {};
+        host.reply = kDeviceJson;
+        host.install();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        backend.setRejectBadSignature(false);
+        QVERIFY(backend.start() != 0);
+        hosts = std::make_unique<TestSupport::ScopedHosts>(backend.baseUrl());
+        AppDelegate::get().stepStarted = [this](const QString &name) { steps << name; };
+    }
+
+    void init() { freshState(); }
+
+    void stepsRunInOrder_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("agreed");
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("logged out, not agreed: no share init")
+            << false << false << int(HostPlatform::MacOS) << allSteps(false, false);
+        QTest::newRow("logged out, agreed") << false << true << int(HostPlatform::MacOS) << allSteps(false, true);
+        QTest::newRow("logged in: share init and platform list")
+            << true << false << int(HostPlatform::MacOS) << allSteps(true, true);
+        QTest::newRow("iOS always initialises sharing")
+            << false << false << int(HostPlatform::IOS) << allSteps(false, true);
+    }
+
+    void stepsRunInOrder()
+    {
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, agreed);
+        QFETCH(int, platform);
+        QFETCH(QStringList, expected);
+        HostPlatform::setCurrentForTest(HostPlatform::Kind(platform));
+        if (loggedIn) {
+            QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
+            UserModel::get().saveUserData(UserBeanData { 7, QStringLiteral("tok") });
+        }
+        if (agreed) {
+            QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
+            SpUtils::setBool(QString::fromLatin1(AgreementUtil::kShowAgreementsKey), true);
+        }
+        NetworkImageLoader::instance()->setMaximumSize(5);
+        NetworkImageLoader::instance()->setMaximumSizeBytes(10);
+        QVERIFY(TestSupport::awaitVoid(AppDelegate::get().setup()));
+        QCOMPARE(steps, expected);
+        QCOMPARE(NetworkImageLoader::instance()->maximumSize(), 100);
+        QCOMPARE(NetworkImageLoader::instance()->maximumSizeBytes(), qint64(52428800));
+        QCOMPARE(DeviceUtils::_pcDeviceInfo.has_value(), platform == int(HostPlatform::MacOS));
+    }
+
+    // Nothing after the device information starts before the host has answered.
+    void awaitedStepsAreAwaited()
+    {
+        host.reply.reset();
+        host.install();
+        bool done = false;
+        auto run = [](bool *flag) -> QCoro::Task<void> {
+            co_await AppDelegate::get().setup();
+            *flag = true;
+        };
+        auto task = run(&done);
+        QTRY_VERIFY(bool(host.held));
+        TestSupport::spin(100);
+        QCOMPARE(steps.last(), QStringLiteral("DeviceUtils.updateDynamicInfo"));
+        QVERIFY(!done);
+        host.held(MethodResult::success(kDeviceJson));
+        QTRY_VERIFY(done);
+        QCOMPARE(steps, allSteps(false, false));
+    }
+
+    void clipboard_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<std::optional<QString>>("subChannel");
+        QTest::addColumn<QString>("clipAfter");
+        using O = std::optional<QString>;
+        QTest::newRow("code") << QStringLiteral("zol#abc") << O(QStringLiteral("abc")) << QString();
+        QTest::newRow("prefix alone") << QStringLiteral("zol#") << O(QString()) << QString();
+        QTest::newRow("leading blank") << QStringLiteral(" zol#abc") << O() << QStringLiteral(" zol#abc");
+        QTest::newRow("capitals") << QStringLiteral("ZOL#abc") << O() << QStringLiteral("ZOL#abc");
+        QTest::newRow("other text") << QStringLiteral("hello") << O() << QStringLiteral("hello");
+        QTest::newRow("empty clipboard") << QString() << O() << QString();
+    }
+
+    void clipboard()
+    {
+        QFETCH(QString, clip);
+        QFETCH(std::optional<QString>, subChannel);
+        QFETCH(QString, clipAfter);
+        QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
+        QGuiApplication::clipboard()->setText(clip);
+        QVERIFY(TestSupport::awaitVoid(handleClipBoard()));
+        QCOMPARE(DeviceUtils::subChannelId, subChannel);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipAfter);
+        QCOMPARE(SpUtils::getBool(QString::fromLatin1(AppDelegate::kHandlePasteBoardKey)), std::optional<bool>(true));
+
+        // A second start looks no more, whatever the clipboard holds.
+        SpUtils::closeForTest();
+        QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
+        DeviceUtils::subChannelId.reset();
+        QGuiApplication::clipboard()->setText(QStringLiteral("zol#xyz"));
+        QVERIFY(TestSupport::awaitVoid(handleClipBoard()));
+        QCOMPARE(DeviceUtils::subChannelId, std::optional<QString>());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("zol#xyz"));
+    }
+
+    // On Android nothing is examined (or stored) before the agreements were accepted.
+    void clipboardWaitsForAgreementOnAndroid()
+    {
+        HostPlatform::setCurrentForTest(HostPlatform::Android);
+        QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
+        QGuiApplication::clipboard()->setText(QStringLiteral("zol#abc"));
+        QVERIFY(TestSupport::awaitVoid(handleClipBoard()));
+        QVERIFY(!DeviceUtils::subChannelId);
+        QVERIFY(!SpUtils::containsKey(QString::fromLatin1(AppDelegate::kHandlePasteBoardKey)));
+        AgreementUtil::get()->agree();
+        QTRY_COMPARE(DeviceUtils::subChannelId, std::optional<QString>(QStringLiteral("abc")));
+        QCOMPARE(SpUtils::getBool(QString::fromLatin1(AgreementUtil::kShowAgreementsKey)), std::optional<bool>(true));
+    }
+
+    // The host gives no device information: the set-up stops there, the crash reporter records
+    // the error, and the window is shown all the same.
+    void failingAwaitedStepReachesCrashReporter()
+    {
+        host.reply = QString();
+        host.install();
+        FakeFrame frame;
+        PlatformServices::clearForTest();
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), &frame);
+        QSignalSpy recorded(&CrashReporter::instance(), &CrashReporter::errorRecorded);
+        const int reportsBefore = CrashReporter::instance().pendingReports().size();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        CrashReporter::guard(AppMain::_appRunner(&view));
+        QTRY_COMPARE(recorded.size(), 1);
+        QVERIFY2(recorded.at(0).at(0).toString().startsWith(QStringLiteral("DeviceInfoError")),
+            qPrintable(recorded.at(0).at(0).toString()));
+        QCOMPARE(steps.last(), QStringLiteral("DeviceUtils.updateDynamicInfo"));
+        QCOMPARE(frame.calls,
+            (QStringList { QStringLiteral("setMinimumSize"), QStringLiteral("setSize"), QStringLiteral("center"),
+                QStringLiteral("show") }));
+        QCOMPARE(frame.minimum, QSize(500, 700));
+        QCOMPARE(frame.size, QSize(1400, 900));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        QCOMPARE(CrashReporter::instance().pendingReports().size(), reportsBefore + 1);
+        PlatformServices::clearForTest();
+    }
+
+    // Reports left by an earlier run go to the configured address at the next start; a refused
+    // report stays for the start after.
+    void pendingReportsAreSentNextStart()
+    {
+        auto &reporter = CrashReporter::instance();
+        QDir(reporter.reportsDir()).removeRecursively();
+        reporter.resetForTest();
+        reporter.captureError(QStringLiteral("first"));
+        reporter.captureError(QStringLiteral("second"));
+        QCOMPARE(reporter.pendingReports().size(), 2);
+
+        const QString address = backend.baseUrl().replace(QStringLiteral("https://"), QStringLiteral("https://k3y@"))
+            + QStringLiteral("/26");
+        QCOMPARE(CrashReporter::storeUrl(address), backend.baseUrl() + QStringLiteral("/api/26/store/"));
+        backend.route(QStringLiteral("POST"), QStringLiteral("/api/26/store/"), FakeBackend::Reply::json("{}", 500));
+        reporter.init(address);
+        QTRY_COMPARE(backend.requestsTo(QStringLiteral("/api/26/store/")).size(), 1);
+        TestSupport::spin(100);
+        QCOMPARE(reporter.pendingReports().size(), 2);
+
+        backend.clearRequests();
+        backend.route(QStringLiteral("POST"), QStringLiteral("/api/26/store/"), FakeBackend::Reply::json("{}"));
+        const auto sent = TestSupport::awaitFor(reporter.sendPending());
+        QCOMPARE(sent, std::optional<int>(2));
+        QVERIFY(reporter.pendingReports().isEmpty());
+        const auto requests = backend.requestsTo(QStringLiteral("/api/26/store/"));
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(requests.at(0).header("X-Sentry-Auth").contains("sentry_key=k3y"));
+        QVERIFY(requests.at(0).body.contains("\"first\"") || requests.at(0).body.contains("\"second\""));
+        reporter.resetForTest();
+    }
+
+    void storeUrlRefusesUnusableAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain http") << QStringLiteral("http://k@crash.example/26");
+        QTest::newRow("no project") << QStringLiteral("https://k@crash.example/");
+        QTest::newRow("empty") << QString();
+    }
+    void storeUrlRefusesUnusableAddresses()
+    {
+        QFETCH(QString, address);
+        QVERIFY(CrashReporter::storeUrl(address).isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        AppDelegate::get().stepStarted = nullptr;
+        hostChannel().setMethodCallHandler({});
+        hosts.reset();
+        DatabaseUtil::resetForTest();
+    }
+};
+
+QTEST_MAIN(TestShellStart)
+#include "tst_shell_start.moc"

@@ -76,7 +76,7 @@ class TestMainTab : public QObject
     {
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         if (loggedIn) {
-            UserModel::get().saveUserData(UserBeanData { 7, QStringLiteral("tok") });
+            UserModel::get().saveUserData(UserBeanData::of(7, QStringLiteral("tok")));
         }
     }
 

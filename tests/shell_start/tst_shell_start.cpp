@@ -148,7 +148,7 @@ private Q_SLOTS:
         HostPlatform::setCurrentForTest(HostPlatform::Kind(platform));
         if (loggedIn) {
             QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
-            UserModel::get().saveUserData(UserBeanData { 7, QStringLiteral("tok") });
+            UserModel::get().saveUserData(UserBeanData::of(7, QStringLiteral("tok")));
         }
         if (agreed) {
             QVERIFY(TestSupport::awaitVoid(SpUtils::init()));

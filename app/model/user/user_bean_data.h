@@ -12,6 +12,15 @@ struct UserBeanData : JsonConvert {
 
     // For log lines: "{uid:7}", never the token.
     QString toString() const;
+
+    // The credentials of a login answer.
+    static UserBeanData of(qint64 uid, const QString &token)
+    {
+        UserBeanData data;
+        data.uid = uid;
+        data.token = token;
+        return data;
+    }
 };
 LUMO_JSON_HELPERS(UserBeanData, userBeanData)
 

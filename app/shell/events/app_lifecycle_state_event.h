@@ -1,7 +1,6 @@
 #pragma once
 
-// The application's lifecycle states, as the root object reports them.
-enum class AppLifecycleState { resumed, inactive, paused, detached };
+#include "common/utils/app_lifecycle_state.h"
 
 // Fired on the common event bus on every lifecycle change, before the root object's own reactions.
 struct AppLifecycleStateEvent {

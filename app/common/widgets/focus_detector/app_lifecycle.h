@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/utils/app_lifecycle_state.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
-
-enum class AppLifecycleState { resumed, inactive, paused, detached };
 
 // The application's lifecycle as the views see it: active is resumed, inactive (another window
 // has the focus) is inactive, hidden or suspended is paused. Tests drive it by hand.

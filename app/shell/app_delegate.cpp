@@ -13,27 +13,25 @@
 #include "feature/web/js_inject_utils.h"
 #include "shell/agreement/agreement_util.h"
 #include "shell/app_config.h"
+#include "shell/cid/cid_manager.h"
+#include "shell/config/config_manager.h"
 #include "shell/crash/crash_reporter.h"
+#include "shell/upgrade/app_upgrade_helper.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-// ---------------------------------------------------------------------------------------------
-// Services that land with other parts of the shell and topic creation. Each is called from
-// `setup` through one of these functions; wire the real call here when it exists.
-// ---------------------------------------------------------------------------------------------
+// The steps that `setup` starts without waiting, one function each.
 namespace {
 
-// WIRING: CidManager::_getInstance().updateCid(CidManager::opStartUp)
 void startCidUpdate()
 {
-    qCInfo(lcApp) << "push client id update: service not available";
+    CrashReporter::guard(CidManager::_getInstance().updateCid(CidManager::opStartUp));
 }
 
-// WIRING: ConfigManager::init()
 void startRemoteSettings()
 {
-    qCInfo(lcApp) << "remote settings: service not available";
+    ConfigManager::init();
 }
 
 // WIRING: CreateSubjectUtil::get().requestPlatformList() (a failure is logged at error level)
@@ -42,10 +40,9 @@ void startPlatformListRequest()
     qCInfo(lcApp) << "platform list of topic creation: service not available";
 }
 
-// WIRING: AppUpgradeHelper::checkUpgradeBySys()
 void startUpgradeCheck()
 {
-    qCInfo(lcApp) << "upgrade check: service not available";
+    AppUpgradeHelper::checkUpgradeBySys();
 }
 
 } // namespace

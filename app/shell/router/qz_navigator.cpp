@@ -224,7 +224,7 @@ bool QZNavigator::pushNamed(const QString &name, const QVariant &arguments)
     m_entries.append(Entry { item, page, route, true });
     QQmlEngine *engine = qmlEngine(m_stackView);
     callStackView("push", { engine->newQObject(item) });
-    if (callStackView("depth").toInt() <= before) {
+    if (m_stackView->property("depth").toInt() <= before) {
         m_entries.removeLast();
         delete item;
         qCCritical(lcApp).noquote() << "navigator: the StackView refused route" << name;
@@ -301,7 +301,7 @@ void QZNavigator::onDepthChanged()
     if (!m_stackView) {
         return;
     }
-    const int stackDepth = callStackView("depth").toInt();
+    const int stackDepth = m_stackView->property("depth").toInt();
     bool changed = false;
     while (m_entries.size() > stackDepth) {
         Entry popped = m_entries.takeLast();

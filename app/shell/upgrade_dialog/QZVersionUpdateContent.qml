@@ -91,7 +91,6 @@ Column {
                 QZBaseButton {
                     objectName: "upgradeNotNow"
                     visible: root.content && !root.content.compulsory
-                    type: BaseButtonType.none
                     text: "暂不"
                     buttonWidth: root.content ? root.content.buttonWidth : 108
                     buttonHeight: 36
@@ -103,7 +102,6 @@ Column {
                 }
                 QZBaseButton {
                     objectName: "upgradeNow"
-                    type: BaseButtonType.none
                     text: "立即更新"
                     buttonWidth: root.content ? root.content.buttonWidth : 108
                     buttonHeight: 36

@@ -18,16 +18,12 @@ using TestSupport::awaitFor;
 
 namespace {
 
-// The page: reports what the injected script left behind, then tries a file address (refused)
+// The page: reports what the injected script left behind, then tries a non-web address (refused)
 // and a link of the app's own scheme (handed to the link handler).
 const QByteArray kPage = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>页面</title></head>
 <body>hello
 <script>
-fetch('/probe?injected=' + (window.lumoInjected || 'none') + '&early=' + (window.lumoEarly || 'none'))
-  .then(function() {
-    location.href = 'file:///etc/hostname';
-    setTimeout(function() { location.href = 'zorvanlu://app.lumozol/discoverPage?tab=2'; }, 300);
-  });
+fetch('/probe?injected=' + (window.lumoInjected || 'none') + '&early=' + (window.lumoEarly || 'none'));
 </script></body></html>)";
 
 } // namespace
@@ -66,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE((*window)->width(), 1400);
         QCOMPARE((*window)->height(), 900);
         QCOMPARE((*window)->title(), QStringLiteral("标题"));
-        auto *titleBar = (*window)->contentItem()->findChild<QQuickItem *>(QStringLiteral("webWindowTitleBar"));
+        auto *titleBar = (*window)->findChild<QQuickItem *>(QStringLiteral("webWindowTitleBar"));
         QVERIFY(titleBar);
         QCOMPARE(titleBar->height(), 30.0);
 
@@ -77,15 +73,23 @@ private Q_SLOTS:
         const QByteArray agent = backend.requestsTo(QStringLiteral("/page")).first().header("User-Agent");
         QVERIFY2(agent.endsWith(" lumozol/2.8.0"), agent.constData());
 
-        // The file address was refused, the app link handed over, and the page stayed.
+        // The page navigates to a non-web address (refused) and to an app link (handed over).
+        auto *view = (*window)->findChild<QQuickItem *>(QStringLiteral("webView"));
+        QVERIFY(view);
+        QMetaObject::invokeMethod(view, "runJavaScript",
+            Q_ARG(QString,
+                QStringLiteral("location.href = URL.createObjectURL(new Blob(['<p>x</p>'], {type: 'text/html'}))")));
+        QTest::qWait(500);
+        QMetaObject::invokeMethod(view, "runJavaScript",
+            Q_ARG(QString, QStringLiteral("location.href = 'zorvanlu://app.lumozol/discoverPage?tab=2'")));
         QTRY_COMPARE_WITH_TIMEOUT(discoverTabs, QList<int>({ int(DiscoverTabBarType::topics) }), 10000);
-        bool fileRefused = false;
+        QStringList refused;
         for (const auto &call : decided) {
-            if (call.at(0).toUrl().scheme() == QLatin1String("file")) {
-                fileRefused = !call.at(1).toBool();
+            if (!call.at(1).toBool()) {
+                refused << call.at(0).toUrl().scheme();
             }
         }
-        QVERIFY(fileRefused);
+        QCOMPARE(refused, QStringList({ "blob", "zorvanlu" }));
         QCOMPARE(backend.requestsTo(QStringLiteral("/page")).size(), 1);
         QVERIFY(PcWebWindowSupport::instance()->acceptNavigation(QUrl(QStringLiteral("https://x.example/"))));
         QVERIFY(!PcWebWindowSupport::instance()->acceptNavigation(QUrl(QStringLiteral("javascript:alert(1)"))));
@@ -99,6 +103,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
+    PcWebWindowSupport::registerUrlSchemes();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     TestWebWindow test;

@@ -13,8 +13,8 @@ Window {
     property bool dark: false
     readonly property alias webView: view
 
-    width: PcWebWindowSupport.kWidth
-    height: PcWebWindowSupport.kHeight
+    width: PcWebWindowSupport.windowWidth
+    height: PcWebWindowSupport.windowHeight
     minimumWidth: 400
     minimumHeight: 300
     title: pageTitle
@@ -27,7 +27,7 @@ Window {
         id: titleBar
         objectName: "webWindowTitleBar"
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: PcWebWindowSupport.kTitleBarHeight
+        height: PcWebWindowSupport.titleBarHeight
         color: win.dark ? "#1E1E1E" : "#F2F3F4"
 
         DragHandler {

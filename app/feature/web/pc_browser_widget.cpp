@@ -8,6 +8,7 @@
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/theme/app_screen_media.h"
 
+#include <QDesktopServices>
 #include <QHostAddress>
 #include <QPointer>
 #include <QQmlComponent>
@@ -17,6 +18,9 @@
 #include <QQuickWindow>
 #include <QSslCertificate>
 #include <QWebEngineCertificateError>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
@@ -103,7 +107,28 @@ bool verifiedByExtraAuthority(const QList<QSslCertificate> &chain, const QString
     return ok;
 }
 
+// Loads of the app's own scheme never fetch anything: a page navigating to such a link is handled by
+// the navigation filter, and any other load of it (a frame, an image) simply fails.
+class AppLinkSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
 } // namespace
+
+void PcWebWindowSupport::registerUrlSchemes()
+{
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    QWebEngineUrlScheme scheme(QByteArray(LumoPushProtocolAnalysis::kScheme));
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
 
 PcWebWindowSupport *PcWebWindowSupport::instance()
 {
@@ -130,6 +155,10 @@ QQuickWebEngineProfile *PcWebWindowSupport::profile()
         m_profile = new QQuickWebEngineProfile(this);
         m_profile->setStorageName(QStringLiteral("webview_window"));
         m_profile->setHttpUserAgent(m_profile->httpUserAgent() + QString::fromLatin1(kUserAgentSuffix));
+        QDesktopServices::setUrlHandler(
+            QString::fromLatin1(LumoPushProtocolAnalysis::kScheme), this, "openExternalUrl");
+        m_profile->installUrlSchemeHandler(
+            QByteArray(LumoPushProtocolAnalysis::kScheme), new AppLinkSchemeHandler(this));
     }
     return m_profile;
 }
@@ -161,6 +190,11 @@ void PcWebWindowSupport::certificateError(const QWebEngineCertificateError &erro
     }
     qCInfo(lcApp).noquote() << "web window: certificate refused for" << copy.url().host() << copy.description();
     copy.rejectCertificate();
+}
+
+void PcWebWindowSupport::openExternalUrl(const QUrl &url)
+{
+    acceptNavigation(url);
 }
 
 void PcWebWindowSupport::windowClosed(QObject *window)

@@ -33,6 +33,9 @@ class PcWebWindowSupport : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    Q_PROPERTY(int windowWidth MEMBER m_windowWidth CONSTANT)
+    Q_PROPERTY(int windowHeight MEMBER m_windowHeight CONSTANT)
+    Q_PROPERTY(int titleBarHeight MEMBER m_titleBarHeight CONSTANT)
 
 public:
     static constexpr auto kUserAgentSuffix = " lumozol/2.8.0";
@@ -52,6 +55,14 @@ public:
     // (setting "network/extra_ca_file") is accepted besides the engine's own verdict.
     Q_INVOKABLE void certificateError(const QWebEngineCertificateError &error);
     Q_INVOKABLE void windowClosed(QObject *window);
+    // The browser engine hands addresses of schemes it does not know to the desktop's URL
+    // handlers; links of the app's own scheme come back here and go through the filter.
+    Q_INVOKABLE void openExternalUrl(const QUrl &url);
+
+    // Makes the app's own link scheme known to the browser engine, so navigations to its links are
+    // ordinary navigations that reach the filter. Must run before the engine starts (before
+    // QtWebEngineQuick::initialize); without it the engine drops such links silently.
+    static void registerUrlSchemes();
 
     // The engine that builds the windows; by default the one of the application-wide context.
     static void setEngine(QQmlEngine *engine);
@@ -62,4 +73,7 @@ Q_SIGNALS:
 private:
     PcWebWindowSupport() = default;
     QQuickWebEngineProfile *m_profile = nullptr;
+    const int m_windowWidth = kWidth;
+    const int m_windowHeight = kHeight;
+    const int m_titleBarHeight = kTitleBarHeight;
 };

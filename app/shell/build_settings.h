@@ -25,6 +25,7 @@ inline constexpr auto messageDev = "hosts/message_dev";
 inline constexpr auto messageTest = "hosts/message_test";
 inline constexpr auto messageOnline = "hosts/message_online";
 inline constexpr auto webDomain = "web/domain";
+inline constexpr auto linkHost = "link/host";
 inline constexpr auto webScriptHost = "web/script_host";
 inline constexpr auto webScriptSha256 = "web/script_sha256";
 inline constexpr auto crashAddress = "crash/address";

@@ -7,9 +7,8 @@
 #include "common/utils/sp_utils.h"
 #include "shell/events/app_lifecycle_state_event.h"
 #include "shell/events/message_count_event.h"
-#include "shell/events/report_event.h"
-#include "shell/events/to_discover_event.h"
-#include "shell/events/to_me_event.h"
+#include "shell/link/link_events.h"
+#include "shell/router/report_event.h"
 #include "shell/main_tab/qz_bottom_bar_state.h"
 #include "shell/main_tab/qz_main_tab_page_state.h"
 #include "shell/my_app_state.h"
@@ -154,7 +153,7 @@ private Q_SLOTS:
         state.initState();
         int reportEvents = 0;
         EventBusUtil::listen<ReportEvent>(&state, [&](const ReportEvent &e) {
-            QCOMPARE(e.type, TrackType::subscribe);
+            QCOMPARE(e.trackType, TrackType::subscribe);
             ++reportEvents;
         });
         for (int index : taps) {
@@ -208,7 +207,7 @@ private Q_SLOTS:
         state.initState();
         QSignalSpy pops(&state, &QZMainTabPageState::popToRootRequested);
         QSignalSpy redraws(&bar, &QZBottomBarState::redraw);
-        EventBusUtil::fire(ToDiscoverEvent { 1 });
+        EventBusUtil::fire(ToDiscoverEvent { DiscoverTabBarType::events });
         QTRY_COMPARE(pops.size(), 1);
         QCOMPARE(state.currentIndex(), 1);
         QCOMPARE(bar.selectedIndex(), 1);

@@ -8,9 +8,8 @@
 #include "shell/agreement/agreement_util.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/events/message_count_event.h"
-#include "shell/events/report_event.h"
-#include "shell/events/to_discover_event.h"
-#include "shell/events/to_me_event.h"
+#include "shell/link/link_events.h"
+#include "shell/router/report_event.h"
 #include "shell/qz_method_channel_util.h"
 #include "shell/shell_hooks.h"
 #include "shell/theme/app_screen_media.h"
@@ -111,14 +110,14 @@ void QZMainTabPageState::initState()
 
     _toDiscoverEvent = EventBusUtil::listen<ToDiscoverEvent>(this, [this](const ToDiscoverEvent &event) {
         Q_EMIT popToRootRequested();
-        m_discoverTabBarType = event.tabBarType;
+        m_discoverTabBarType = int(event.tabBarType);
         if (m_bottomBar) {
             m_bottomBar->clickItem(int(QZMainTab::fishPond));
         } else {
             _clickTab(int(QZMainTab::fishPond));
         }
         if (hasMethod(m_discoverState, "switchTabBar(int)")) {
-            QMetaObject::invokeMethod(m_discoverState, "switchTabBar", Q_ARG(int, event.tabBarType));
+            QMetaObject::invokeMethod(m_discoverState, "switchTabBar", Q_ARG(int, int(event.tabBarType)));
         }
     });
     _messageCountEvent = EventBusUtil::listen<MessageCountEvent>(this, [this](const MessageCountEvent &) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/widgets/exposure/track_type.h"
 #include "common/widgets/page_behaviours/qz_listen_primary_controller.h"
 
 #include <QRectF>
@@ -7,7 +8,6 @@
 #include <optional>
 
 enum class ShowPolicy { begin, center, end };
-enum class TrackType { subscribe, discoverAll };
 
 // QML reads enum keys only when they start with a capital letter (`ShowPolicy.Center`).
 namespace TrackWidgetEnums {

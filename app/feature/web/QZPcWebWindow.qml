@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Window
+import QtWebEngine
+import App
+
+// The separate web-view window: a 30-high title bar of our own (drag to move, double-click to
+// maximise, close) over the page. Its brightness is the application's theme when it opened.
+Window {
+    id: win
+    property string pageTitle: ""
+    property url address
+    property string injectScript: ""
+    property bool dark: false
+    readonly property alias webView: view
+
+    width: PcWebWindowSupport.windowWidth
+    height: PcWebWindowSupport.windowHeight
+    minimumWidth: 400
+    minimumHeight: 300
+    title: pageTitle
+    flags: Qt.Window | Qt.FramelessWindowHint
+    color: dark ? "#121212" : "#FFFFFF"
+
+    onClosing: PcWebWindowSupport.windowClosed(win)
+
+    Rectangle {
+        id: titleBar
+        objectName: "webWindowTitleBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: PcWebWindowSupport.titleBarHeight
+        color: win.dark ? "#1E1E1E" : "#F2F3F4"
+
+        DragHandler {
+            target: null
+            onActiveChanged: if (active) win.startSystemMove()
+        }
+        TapHandler {
+            onDoubleTapped: win.visibility === Window.Maximized ? win.showNormal() : win.showMaximized()
+        }
+        Text {
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 120)
+            elide: Text.ElideRight
+            text: win.pageTitle
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: win.dark ? "#E6E6E6" : "#242A32"
+        }
+        Rectangle {
+            objectName: "webWindowClose"
+            anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
+            width: 12
+            height: 12
+            radius: 6
+            color: closeArea.containsMouse ? (win.dark ? "#FF6159" : "#E0443E") : (win.dark ? "#E0443E" : "#FF6159")
+            MouseArea {
+                id: closeArea
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: win.close()
+            }
+        }
+    }
+
+    WebEngineView {
+        id: view
+        objectName: "webView"
+        anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
+        profile: PcWebWindowSupport.profile
+        backgroundColor: win.color
+
+        onNavigationRequested: function(request) {
+            if (!PcWebWindowSupport.acceptNavigation(request.url))
+                request.reject()
+        }
+        onCertificateError: function(error) { PcWebWindowSupport.certificateError(error) }
+
+        Component.onCompleted: {
+            // The script must be in place before the first document is created.
+            if (win.injectScript !== "") {
+                var script = WebEngine.script()
+                script.name = "lumo_inject"
+                script.sourceCode = win.injectScript
+                script.injectionPoint = WebEngineScript.DocumentCreation
+                script.worldId = WebEngineScript.MainWorld
+                script.runsOnSubFrames = true
+                view.userScripts.insert(script)
+            }
+            view.url = win.address
+        }
+    }
+}

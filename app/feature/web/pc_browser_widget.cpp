@@ -1,0 +1,237 @@
+#include "feature/web/pc_browser_widget.h"
+
+#include "common/utils/global_screen_utils.h"
+#include "common/utils/log.h"
+#include "common/widgets/qz_loading/qz_loading.h"
+#include "feature/web/js_inject_utils.h"
+#include "shell/build_settings.h"
+#include "shell/link/lumo_push_protocol_analysis.h"
+#include "shell/theme/app_screen_media.h"
+
+#include <QDesktopServices>
+#include <QHostAddress>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWebEngineProfile>
+#include <QQuickWindow>
+#include <QSslCertificate>
+#include <QWebEngineCertificateError>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+namespace {
+
+constexpr auto kWindowFile = "qrc:/qt/qml/App/feature/web/QZPcWebWindow.qml";
+
+QPointer<QQmlEngine> &configuredEngine()
+{
+    static QPointer<QQmlEngine> engine;
+    return engine;
+}
+
+QQmlEngine *windowEngine()
+{
+    if (configuredEngine()) {
+        return configuredEngine();
+    }
+    if (QObject *context = GlobalScreenUtils::context.data()) {
+        if (QQmlEngine *engine = qmlEngine(context)) {
+            return engine;
+        }
+    }
+    // No view yet: the windows get an engine of their own, alive for the process.
+    static QQmlEngine *own = [] {
+        auto *engine = new QQmlEngine;
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        return engine;
+    }();
+    return own;
+}
+
+X509 *toX509(const QSslCertificate &certificate)
+{
+    const QByteArray der = certificate.toDer();
+    const auto *data = reinterpret_cast<const unsigned char *>(der.constData());
+    return d2i_X509(nullptr, &data, long(der.size()));
+}
+
+// Whether `chain` (leaf first) verifies for `host` against the extra authorities of the build.
+bool verifiedByExtraAuthority(const QList<QSslCertificate> &chain, const QString &host)
+{
+    const QString caFile = BuildSettings::string(QString::fromLatin1(SettingKeys::extraCaFile));
+    if (caFile.isEmpty() || chain.isEmpty()) {
+        return false;
+    }
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(caFile);
+    if (authorities.isEmpty()) {
+        return false;
+    }
+    X509_STORE *store = X509_STORE_new();
+    for (const QSslCertificate &authority : authorities) {
+        if (X509 *x = toX509(authority)) {
+            X509_STORE_add_cert(store, x);
+            X509_free(x);
+        }
+    }
+    X509 *leaf = toX509(chain.first());
+    STACK_OF(X509) *untrusted = sk_X509_new_null();
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        if (X509 *x = toX509(chain[i])) {
+            sk_X509_push(untrusted, x);
+        }
+    }
+    bool ok = false;
+    if (leaf) {
+        X509_STORE_CTX *ctx = X509_STORE_CTX_new();
+        if (X509_STORE_CTX_init(ctx, store, leaf, untrusted) == 1) {
+            X509_VERIFY_PARAM *param = X509_STORE_CTX_get0_param(ctx);
+            const QByteArray hostBytes = host.toUtf8();
+            if (QHostAddress(host).isNull()) {
+                X509_VERIFY_PARAM_set1_host(param, hostBytes.constData(), size_t(hostBytes.size()));
+            } else {
+                X509_VERIFY_PARAM_set1_ip_asc(param, hostBytes.constData());
+            }
+            ok = X509_verify_cert(ctx) == 1;
+        }
+        X509_STORE_CTX_free(ctx);
+        X509_free(leaf);
+    }
+    sk_X509_pop_free(untrusted, X509_free);
+    X509_STORE_free(store);
+    return ok;
+}
+
+// Loads of the app's own scheme never fetch anything: a page navigating to such a link is handled by
+// the navigation filter, and any other load of it (a frame, an image) simply fails.
+class AppLinkSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
+} // namespace
+
+void PcWebWindowSupport::registerUrlSchemes()
+{
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    QWebEngineUrlScheme scheme(QByteArray(LumoPushProtocolAnalysis::kScheme));
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+PcWebWindowSupport *PcWebWindowSupport::instance()
+{
+    static PcWebWindowSupport *support = new PcWebWindowSupport;
+    return support;
+}
+
+PcWebWindowSupport *PcWebWindowSupport::create(QQmlEngine *, QJSEngine *)
+{
+    PcWebWindowSupport *support = instance();
+    QQmlEngine::setObjectOwnership(support, QQmlEngine::CppOwnership);
+    return support;
+}
+
+void PcWebWindowSupport::setEngine(QQmlEngine *engine)
+{
+    configuredEngine() = engine;
+}
+
+QQuickWebEngineProfile *PcWebWindowSupport::profile()
+{
+    if (!m_profile) {
+        // One stored profile for the windows, so sign-ins on the service's pages survive a window.
+        m_profile = new QQuickWebEngineProfile(this);
+        m_profile->setStorageName(QStringLiteral("webview_window"));
+        m_profile->setHttpUserAgent(m_profile->httpUserAgent() + QString::fromLatin1(kUserAgentSuffix));
+        QDesktopServices::setUrlHandler(
+            QString::fromLatin1(LumoPushProtocolAnalysis::kScheme), this, "openExternalUrl");
+        m_profile->installUrlSchemeHandler(
+            QByteArray(LumoPushProtocolAnalysis::kScheme), new AppLinkSchemeHandler(this));
+    }
+    return m_profile;
+}
+
+bool PcWebWindowSupport::acceptNavigation(const QUrl &url)
+{
+    qCInfo(lcApp).noquote() << "url:" << url.toString();
+    const QString scheme = url.scheme().toLower();
+    bool accepted = false;
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        accepted = true;
+    } else {
+        const QString text = url.toString(QUrl::FullyEncoded);
+        if (LumoPushProtocolAnalysis::isLumoScheme(text)) {
+            LumoPushProtocolAnalysis::openUrlDetached(text);
+        }
+    }
+    Q_EMIT navigationDecided(url, accepted);
+    return accepted;
+}
+
+void PcWebWindowSupport::certificateError(const QWebEngineCertificateError &error)
+{
+    QWebEngineCertificateError copy = error;
+    if (copy.type() == QWebEngineCertificateError::CertificateAuthorityInvalid
+        && verifiedByExtraAuthority(copy.certificateChain(), copy.url().host())) {
+        copy.acceptCertificate();
+        return;
+    }
+    qCInfo(lcApp).noquote() << "web window: certificate refused for" << copy.url().host() << copy.description();
+    copy.rejectCertificate();
+}
+
+void PcWebWindowSupport::openExternalUrl(const QUrl &url)
+{
+    acceptNavigation(url);
+}
+
+void PcWebWindowSupport::windowClosed(QObject *window)
+{
+    qCDebug(lcApp) << "on close webWindow";
+    if (window) {
+        window->deleteLater();
+    }
+}
+
+QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QString url)
+{
+    QObject *context = GlobalScreenUtils::context.data();
+    if (context) {
+        QZLoading::showLoading(context);
+    }
+    QQmlEngine *engine = windowEngine();
+    QQmlComponent component(engine, QUrl(QString::fromLatin1(kWindowFile)), QQmlComponent::PreferSynchronous);
+    const bool available = component.isReady();
+    qCInfo(lcApp).noquote() << "可用" << available << "====原始url:" << url;
+    QVariantMap properties;
+    properties.insert(QStringLiteral("pageTitle"), title.value_or(QString()));
+    properties.insert(QStringLiteral("dark"), AppScreenMedia::instance()->isDark());
+    properties.insert(QStringLiteral("injectScript"), JsInjectUtils::getInjectScript());
+    properties.insert(QStringLiteral("address"), QUrl(url));
+    QObject *object = available ? component.createWithInitialProperties(properties) : nullptr;
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (context) {
+        QZLoading::dismissLoading();
+    }
+    if (!window) {
+        const QString reason = component.errorString();
+        delete object;
+        qCCritical(lcApp).noquote() << "web window not created:" << reason;
+        throw WebWindowError { reason.isEmpty() ? QStringLiteral("no web window") : reason };
+    }
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    window->show();
+    co_return window;
+}

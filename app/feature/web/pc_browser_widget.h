@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickWebEngineProfile>
+#include <QString>
+#include <QUrl>
+#include <QWebEngineCertificateError>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <qcorotask.h>
+
+class QQmlEngine;
+class QJSEngine;
+class QQuickWindow;
+
+// A web-view window that could not be made.
+struct WebWindowError {
+    QString message;
+};
+
+// Opens a separate web-view window of 1400 x 900 with a 30-high title bar: the theme's brightness,
+// the user-agent suffix " lumozol/2.8.0", the address loaded, the page script injected at the
+// creation of every document, and navigations filtered (only http(s) loads; links of the app's
+// own scheme go to the link handler). Completes once the window is up; it lives until the user
+// closes it. Failures throw WebWindowError.
+QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QString url);
+
+// What the web-view windows share: the browser profile with the user-agent suffix, the navigation
+// filter and the certificate rule. QML of the window binds to it.
+class PcWebWindowSupport : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    Q_PROPERTY(int windowWidth MEMBER m_windowWidth CONSTANT)
+    Q_PROPERTY(int windowHeight MEMBER m_windowHeight CONSTANT)
+    Q_PROPERTY(int titleBarHeight MEMBER m_titleBarHeight CONSTANT)
+
+public:
+    static constexpr auto kUserAgentSuffix = " lumozol/2.8.0";
+    static constexpr int kWidth = 1400;
+    static constexpr int kHeight = 900;
+    static constexpr int kTitleBarHeight = 30;
+
+    static PcWebWindowSupport *instance();
+    static PcWebWindowSupport *create(QQmlEngine *, QJSEngine *);
+
+    QQuickWebEngineProfile *profile();
+
+    // The navigation filter: http and https load; an address of the app's own scheme is handed to
+    // the link handler without waiting; everything else is refused.
+    Q_INVOKABLE bool acceptNavigation(const QUrl &url);
+    // Certificates: only an authority the build is configured to trust in addition to the system's
+    // (setting "network/extra_ca_file") is accepted besides the engine's own verdict.
+    Q_INVOKABLE void certificateError(const QWebEngineCertificateError &error);
+    Q_INVOKABLE void windowClosed(QObject *window);
+    // The browser engine hands addresses of schemes it does not know to the desktop's URL
+    // handlers; links of the app's own scheme come back here and go through the filter.
+    Q_INVOKABLE void openExternalUrl(const QUrl &url);
+
+    // Makes the app's own link scheme known to the browser engine, so navigations to its links are
+    // ordinary navigations that reach the filter. Must run before the engine starts (before
+    // QtWebEngineQuick::initialize); without it the engine drops such links silently.
+    static void registerUrlSchemes();
+
+    // The engine that builds the windows; by default the one of the application-wide context.
+    static void setEngine(QQmlEngine *engine);
+
+Q_SIGNALS:
+    void navigationDecided(const QUrl &url, bool accepted);
+
+private:
+    PcWebWindowSupport() = default;
+    QQuickWebEngineProfile *m_profile = nullptr;
+    const int m_windowWidth = kWidth;
+    const int m_windowHeight = kHeight;
+    const int m_titleBarHeight = kTitleBarHeight;
+};

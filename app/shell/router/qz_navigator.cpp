@@ -1,0 +1,349 @@
+#include "shell/router/qz_navigator.h"
+
+#include "common/utils/log.h"
+#include "shell/router/qz_navigator_observer.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QUrl>
+#include <utility>
+
+namespace {
+
+constexpr auto kGestureFile = "qrc:/qt/qml/App/shell/router/QZPopGestureDetector.qml";
+
+bool isAddress(const QString &page)
+{
+    return page.startsWith(QLatin1String("qrc:")) || page.startsWith(QLatin1String("file:"));
+}
+
+bool setIfDeclared(QObject *object, const char *name, const QVariant &value)
+{
+    if (object->metaObject()->indexOfProperty(name) < 0) {
+        return false;
+    }
+    return object->setProperty(name, value);
+}
+
+} // namespace
+
+QZNavigator::QZNavigator(QQuickItem *stackView, QObject *parent)
+    : QObject(parent)
+    , m_stackView(stackView)
+    , m_routes(qzConfigureRoutes())
+{
+    QQmlEngine::setObjectOwnership(stackView, QQmlEngine::CppOwnership);
+    connect(stackView, SIGNAL(depthChanged()), this, SLOT(onDepthChanged()));
+    connect(stackView, SIGNAL(busyChanged()), this, SLOT(deleteIdleItems()));
+}
+
+QZNavigator::~QZNavigator()
+{
+    for (const QPointer<QQuickItem> &item : std::as_const(m_waitingDeletes)) {
+        delete item.data();
+    }
+    qDeleteAll(m_components);
+}
+
+void QZNavigator::setRoutes(QList<RouteEntry> routes)
+{
+    m_routes = std::move(routes);
+    qDeleteAll(m_components);
+    m_components.clear();
+}
+
+const RouteEntry *QZNavigator::routeEntry(const QString &name) const
+{
+    for (const RouteEntry &entry : m_routes) {
+        if (entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+QList<RouteInfo> QZNavigator::routes() const
+{
+    QList<RouteInfo> out;
+    for (const Entry &entry : m_entries) {
+        out.append(entry.route);
+    }
+    return out;
+}
+
+std::optional<RouteInfo> QZNavigator::topRoute() const
+{
+    if (m_entries.isEmpty()) {
+        return std::nullopt;
+    }
+    return m_entries.last().route;
+}
+
+QQuickItem *QZNavigator::pageOf(const QString &name) const
+{
+    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
+        if (it->route.name == name) {
+            return it->page.data();
+        }
+    }
+    return nullptr;
+}
+
+int QZNavigator::indexOfItem(const QQuickItem *item) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].item == item || m_entries[i].page == item) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+QQmlComponent *QZNavigator::componentFor(const QString &page)
+{
+    if (QQmlComponent *cached = m_components.value(page)) {
+        return cached;
+    }
+    QQmlEngine *engine = m_stackView ? qmlEngine(m_stackView) : nullptr;
+    if (!engine) {
+        return nullptr;
+    }
+    auto *component = new QQmlComponent(engine);
+    if (isAddress(page)) {
+        component->loadUrl(QUrl(page), QQmlComponent::PreferSynchronous);
+    } else {
+        // A page type of the App module; the type exists once its page is built.
+        const QByteArray source = "import App\n" + page.toUtf8() + " {}\n";
+        component->setData(source, QUrl(QStringLiteral("qrc:/qt/qml/App/shell/router/route_%1.qml").arg(page)));
+    }
+    if (!component->isReady()) {
+        qCCritical(lcApp).noquote() << "navigator: page" << page << "is not available:" << component->errorString();
+        delete component;
+        return nullptr;
+    }
+    m_components.insert(page, component);
+    return component;
+}
+
+QQuickItem *QZNavigator::createPage(const RouteEntry &entry, const QVariant &arguments)
+{
+    QQmlComponent *component = componentFor(entry.page);
+    if (!component) {
+        return nullptr;
+    }
+    QObject *object = component->beginCreate(qmlContext(m_stackView));
+    if (!object) {
+        qCCritical(lcApp).noquote() << "navigator: page" << entry.page << "failed:" << component->errorString();
+        return nullptr;
+    }
+    setIfDeclared(object, "routeName", entry.name);
+    if (arguments.isValid() && !setIfDeclared(object, "routeArguments", arguments)) {
+        qCWarning(lcApp).noquote() << "navigator: page" << entry.page << "declares no routeArguments";
+    }
+    component->completeCreate();
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        qCCritical(lcApp).noquote() << "navigator: page" << entry.page << "is not an Item";
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    return item;
+}
+
+QQuickItem *QZNavigator::wrapInPopGesture(QQuickItem *page)
+{
+    QQmlComponent *component = componentFor(QString::fromLatin1(kGestureFile));
+    if (!component) {
+        return page;
+    }
+    QObject *object = component->beginCreate(qmlContext(m_stackView));
+    auto *wrapper = qobject_cast<QQuickItem *>(object);
+    if (!wrapper) {
+        delete object;
+        return page;
+    }
+    wrapper->setProperty("navigator", QVariant::fromValue<QObject *>(this));
+    wrapper->setProperty("page", QVariant::fromValue<QObject *>(page));
+    component->completeCreate();
+    page->setParent(wrapper);
+    QQmlEngine::setObjectOwnership(wrapper, QQmlEngine::CppOwnership);
+    return wrapper;
+}
+
+QJSValue QZNavigator::callStackView(const char *method, const QJSValueList &args)
+{
+    QQmlEngine *engine = m_stackView ? qmlEngine(m_stackView) : nullptr;
+    if (!engine) {
+        return QJSValue();
+    }
+    QJSValue view = engine->newQObject(m_stackView);
+    QJSValue result = view.property(QString::fromLatin1(method)).callWithInstance(view, args);
+    if (result.isError()) {
+        qCCritical(lcApp).noquote() << "navigator: StackView." << method << "failed:" << result.toString();
+    }
+    return result;
+}
+
+bool QZNavigator::pushNamed(const QString &name, const QVariant &arguments)
+{
+    const RouteEntry *entry = routeEntry(name);
+    if (!entry) {
+        qCCritical(lcApp).noquote() << "navigator: no route named" << name;
+        return false;
+    }
+    if (!m_stackView) {
+        qCCritical(lcApp).noquote() << "navigator: the StackView is gone; route" << name << "not pushed";
+        return false;
+    }
+    if (arguments.isValid()) {
+        const QByteArray given = arguments.metaType().name();
+        if (entry->argumentType.isEmpty() || given != entry->argumentType) {
+            qCCritical(lcApp).noquote() << "navigator: route" << name << "takes"
+                                        << (entry->argumentType.isEmpty() ? QByteArray("no argument")
+                                                                          : entry->argumentType)
+                                        << "and was given" << given;
+            return false;
+        }
+    } else if (!entry->argumentType.isEmpty() && !entry->argumentOptional) {
+        qCCritical(lcApp).noquote() << "navigator: route" << name << "needs a" << entry->argumentType;
+        return false;
+    }
+    QQuickItem *page = createPage(*entry, arguments);
+    if (!page) {
+        qCCritical(lcApp).noquote() << "navigator: route" << name << "not pushed: its page" << entry->page
+                                    << "is not built";
+        return false;
+    }
+    QQuickItem *item = entry->backSwipe ? wrapInPopGesture(page) : page;
+    const std::optional<RouteInfo> previous = topRoute();
+    const RouteInfo route { name, arguments };
+    const int before = depth();
+    m_entries.append(Entry { item, page, route, true });
+    QQmlEngine *engine = qmlEngine(m_stackView);
+    callStackView("push", { engine->newQObject(item) });
+    if (m_stackView->property("depth").toInt() <= before) {
+        m_entries.removeLast();
+        delete item;
+        qCCritical(lcApp).noquote() << "navigator: the StackView refused route" << name;
+        return false;
+    }
+    Q_EMIT routesChanged();
+    QZNavigatorObserver::getInstance().didPush(route, previous);
+    return true;
+}
+
+void QZNavigator::pop()
+{
+    if (depth() > 1) {
+        callStackView("pop");
+    }
+}
+
+void QZNavigator::popUntil(const QString &name)
+{
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        if (m_entries[i].route.name == name) {
+            if (i < m_entries.size() - 1 && m_entries[i].item) {
+                QQmlEngine *engine = qmlEngine(m_stackView);
+                callStackView("pop", { engine->newQObject(m_entries[i].item.data()) });
+            }
+            return;
+        }
+    }
+}
+
+void QZNavigator::popToRoot()
+{
+    if (depth() > 1 && m_entries.first().item) {
+        QQmlEngine *engine = qmlEngine(m_stackView);
+        callStackView("pop", { engine->newQObject(m_entries.first().item.data()) });
+    }
+}
+
+void QZNavigator::didStartUserGesture()
+{
+    m_userGesture = true;
+    Q_EMIT userGestureChanged();
+    const auto top = topRoute();
+    std::optional<RouteInfo> below;
+    if (m_entries.size() > 1) {
+        below = m_entries[m_entries.size() - 2].route;
+    }
+    if (top) {
+        QZNavigatorObserver::getInstance().didStartUserGesture(*top, below);
+    }
+}
+
+void QZNavigator::didStopUserGesture()
+{
+    m_userGesture = false;
+    Q_EMIT userGestureChanged();
+}
+
+void QZNavigator::setBelowVisible(QQuickItem *item, bool visible)
+{
+    const int index = indexOfItem(item);
+    if (index > 0 && m_entries[index - 1].item) {
+        m_entries[index - 1].item->setVisible(visible);
+    }
+}
+
+void QZNavigator::adoptExistingItems()
+{
+    onDepthChanged();
+}
+
+void QZNavigator::onDepthChanged()
+{
+    if (!m_stackView) {
+        return;
+    }
+    const int stackDepth = m_stackView->property("depth").toInt();
+    bool changed = false;
+    while (m_entries.size() > stackDepth) {
+        Entry popped = m_entries.takeLast();
+        changed = true;
+        if (popped.owned && popped.item) {
+            deleteWhenIdle(popped.item);
+        }
+        QZNavigatorObserver::getInstance().didPop(popped.route, topRoute());
+    }
+    while (m_entries.size() < stackDepth) {
+        // An item the navigator did not push: the StackView's initial item is the route "/",
+        // anything else an unnamed route.
+        const int index = int(m_entries.size());
+        auto *item = qobject_cast<QQuickItem *>(callStackView("get", { QJSValue(index) }).toQObject());
+        const RouteInfo route { index == 0 ? QString::fromLatin1(RouteNames::root) : QString(), {} };
+        const std::optional<RouteInfo> previous = topRoute();
+        m_entries.append(Entry { item, item, route, false });
+        changed = true;
+        QZNavigatorObserver::getInstance().didPush(route, previous);
+    }
+    if (changed) {
+        Q_EMIT routesChanged();
+    }
+}
+
+void QZNavigator::deleteWhenIdle(QQuickItem *item)
+{
+    // The StackView still animates a popped item out; it goes once the StackView is idle.
+    m_waitingDeletes.append(item);
+    deleteIdleItems();
+}
+
+void QZNavigator::deleteIdleItems()
+{
+    if (m_stackView && m_stackView->property("busy").toBool()) {
+        return;
+    }
+    const auto waiting = std::exchange(m_waitingDeletes, {});
+    for (const QPointer<QQuickItem> &item : waiting) {
+        if (item) {
+            item->setParentItem(nullptr);
+            item->deleteLater();
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "shell/router/route_info.h"
+#include "shell/router/route_table.h"
+
+#include <QHash>
+#include <QJSValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class QQmlComponent;
+#include <QQuickItem>
+
+// The application's navigator: the named routes on a QML StackView that the root object owns.
+// A page is made from its route's entry, given `routeName` and `routeArguments` (when it declares
+// them), wrapped in the pop gesture when its route allows the back swipe, and pushed. Pops, also
+// those made directly on the StackView (the app bar's back button), reach the navigator observer.
+class QZNavigator : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("attached by QZNavigatorObserver.attach")
+    Q_PROPERTY(int depth READ depth NOTIFY routesChanged)
+    Q_PROPERTY(bool userGestureInProgress READ userGestureInProgress NOTIFY userGestureChanged)
+
+public:
+    QZNavigator(QQuickItem *stackView, QObject *parent = nullptr);
+    ~QZNavigator() override;
+
+    QQuickItem *stackView() const { return m_stackView.data(); }
+
+    // Pushes a named route; false (with a logged error) for an unknown name, an argument of another
+    // type than the route's, or a page that is not built.
+    Q_INVOKABLE bool pushNamed(const QString &name, const QVariant &arguments = {});
+    // Pops the top route; nothing on the first route.
+    Q_INVOKABLE void pop();
+    // Pops until the topmost route of that name is on top; nothing when there is none.
+    Q_INVOKABLE void popUntil(const QString &name);
+    // Pops every route above the first.
+    Q_INVOKABLE void popToRoot();
+
+    int depth() const { return int(m_entries.size()); }
+    QList<RouteInfo> routes() const;
+    std::optional<RouteInfo> topRoute() const;
+    // The page of the topmost route of that name (the page item, inside any gesture wrapper).
+    QQuickItem *pageOf(const QString &name) const;
+    // The index in the stack of the route whose wrapper or page is `item`; -1 when none.
+    int indexOfItem(const QQuickItem *item) const;
+
+    // The back swipe announces itself here; while one runs no other page starts one.
+    bool userGestureInProgress() const { return m_userGesture; }
+    Q_INVOKABLE void didStartUserGesture();
+    Q_INVOKABLE void didStopUserGesture();
+    // During a back swipe the page below shows through.
+    Q_INVOKABLE void setBelowVisible(QQuickItem *item, bool visible);
+
+    // Tests point routes at their own pages.
+    void setRoutes(QList<RouteEntry> routes);
+    // Takes the StackView's items that were there before the navigator came (its initial item is "/").
+    void adoptExistingItems();
+
+Q_SIGNALS:
+    void routesChanged();
+    void userGestureChanged();
+
+private Q_SLOTS:
+    void onDepthChanged();
+    void deleteIdleItems();
+
+private:
+    struct Entry {
+        QPointer<QQuickItem> item; // what the StackView holds (the wrapper, or the page)
+        QPointer<QQuickItem> page;
+        RouteInfo route;
+        bool owned = false; // made by the navigator, so deleted by it once popped
+    };
+
+    const RouteEntry *routeEntry(const QString &name) const;
+    QQmlComponent *componentFor(const QString &page);
+    QQuickItem *createPage(const RouteEntry &entry, const QVariant &arguments);
+    QQuickItem *wrapInPopGesture(QQuickItem *page);
+    QJSValue callStackView(const char *method, const QJSValueList &args = {});
+    void deleteWhenIdle(QQuickItem *item);
+
+    QPointer<QQuickItem> m_stackView;
+    QList<RouteEntry> m_routes;
+    QHash<QString, QQmlComponent *> m_components;
+    QList<Entry> m_entries;
+    QList<QPointer<QQuickItem>> m_waitingDeletes;
+    bool m_userGesture = false;
+};

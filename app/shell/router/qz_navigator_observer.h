@@ -1,0 +1,70 @@
+#pragma once
+
+#include "common/track/track_manager.h"
+#include "shell/router/route_info.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+#include <QQuickItem>
+class QZNavigator;
+
+// Watches the application's navigator: reports a page view whenever a named page becomes visible,
+// a topic click when a topic page is opened from a tracked place, stops the playing inline video
+// when a named page opens, keeps the stack of open detail routes, and holds the navigator for code
+// that has no view of its own (router functions, links, push taps).
+class QZNavigatorObserver : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QZNavigator *navigator READ navigator NOTIFY navigatorChanged)
+
+public:
+    static QZNavigatorObserver &getInstance();
+    static QZNavigatorObserver *create(QQmlEngine *, QJSEngine *);
+
+    // The navigator it is attached to; null before the root object attached one.
+    QZNavigator *navigator() const { return m_navigator.data(); }
+
+    // Attaches the observer to the root StackView (once, by the root application object). The
+    // StackView's initial item is the route "/".
+    Q_INVOKABLE QZNavigator *attach(QQuickItem *stackView);
+    // Finds the StackView named "rootStack" under `root` and attaches to it; null when none.
+    QZNavigator *attachToRootStack(QObject *root);
+    void detachForTest();
+
+    void didPush(const RouteInfo &route, const std::optional<RouteInfo> &previous);
+    void didPop(const RouteInfo &route, const std::optional<RouteInfo> &previous);
+    void didStartUserGesture(const RouteInfo &route, const std::optional<RouteInfo> &previous);
+
+    // Sheets and dialogues that are not pages of the StackView announce themselves by name, so the
+    // page-view table covers them too.
+    Q_INVOKABLE void didPushNamed(const QString &name, const QVariant &arguments = {});
+
+    // The page-view rule for one route.
+    void trackRoutePage(const RouteInfo &route);
+
+    // Where the observer's reports go. Defaults: the analytics service, and nothing for the two
+    // services that install themselves (the inline video manager, the home exposure collector).
+    struct Hooks {
+        std::function<void(TrackPage, TrackManager::PageArgs)> page;
+        std::function<void(TrackClick, TrackManager::ClickArgs)> click;
+        std::function<void()> stopVideo;
+        std::function<void()> reportRecommendTopics;
+    };
+    static Hooks &hooks();
+    static void resetHooksForTest();
+
+Q_SIGNALS:
+    void navigatorChanged();
+
+private:
+    QZNavigatorObserver() = default;
+    QPointer<QZNavigator> m_navigator;
+};

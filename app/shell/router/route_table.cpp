@@ -1,0 +1,34 @@
+#include "shell/router/route_table.h"
+
+QList<RouteEntry> qzConfigureRoutes()
+{
+    using namespace RouteNames;
+    // The argument types are metatype names, so a route can name the record of a page that is not
+    // built yet; the check happens when something is pushed.
+    return {
+        { root, QStringLiteral("QZMainTabPage"), {}, false, false },
+        { webViewPage, QStringLiteral("QZWebViewPage"), "WebViewArguments", false, false },
+        { windowsWebViewPage, QStringLiteral("WindowsWebViewPage"), "WebViewArguments", false, false },
+        { subjectDetailPage, QStringLiteral("SubjectDetailPage"), "SubjectPageArgument", false, true },
+        { mySubscribeListPage, QStringLiteral("MySubscribeListPage"), {}, false, true },
+        { myCollectionPage, QStringLiteral("MyCollectionPage"), {}, false, true },
+        { settingPage, QStringLiteral("SettingPage"), {}, false, true },
+        { feedBackPage, QStringLiteral("FeedBackPage"), {}, false, true },
+        { searchPage, QStringLiteral("SearchPage"), "TrackEnums::TrackPage", false, false },
+        { aboutPage, QStringLiteral("AboutPage"), {}, false, true },
+        { unregisterPage, QStringLiteral("UnregisterPage"), {}, false, true },
+        { pushSettingPage, QStringLiteral("PushSettingPage"), {}, false, true },
+        { myRecentReadListPage, QStringLiteral("MyRecentReadListPage"), {}, false, true },
+        { detailPage, QStringLiteral("FeedDetailPage"), "FeedDetailArguments", false, false },
+        { sharePicPage, QStringLiteral("TestSharePicPage"), {}, false, true },
+        { previewImgPage, QStringLiteral("PreviewImgPage"), "QString", false, true },
+        { specialDetailPage, QStringLiteral("SpecialPage"), "SpecialData", false, true },
+        { createTopicHomePage, QStringLiteral("CreatTopicHomePage"), "QVariantMap", true, true },
+        { createSubjectListPage, QStringLiteral("CreateSubjectListPage"), {}, false, true },
+        { subjectApplyListPage, QStringLiteral("SubjectApplyListPage"), {}, false, true },
+        { messageListPage, QStringLiteral("MessageListPage"), {}, false, true },
+        { subjectManagerPage, QStringLiteral("SubjectManagerPage"), "SubjectManagerPageArgument", false, true },
+        { sourceManagerPage, QStringLiteral("SourceManagePage"), "SourceManagerPageArgument", false, true },
+        { discoverBreakingNewsPage, QStringLiteral("QZDiscoverBreakingNewsPage"), {}, false, true },
+    };
+}

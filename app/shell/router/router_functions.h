@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/track/track_enums.h"
+#include "model/feed/feed_bean_data.h"
+#include "shell/router/route_arguments.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// How the features open content. Pushes go through the navigator of the navigator observer; with
+// no navigator yet, a push is skipped without a message. On the desktop (macOS branch) a feed item
+// with a web address and every web page open in a separate web-view window instead of a route.
+
+struct GoDetailOptions {
+    std::optional<QString> clickPlace;
+    std::optional<TrackPage> eventPage;
+    std::function<void(bool)> pageChangedBack;
+    std::optional<QString> referId;
+};
+
+// Opens a feed item. Returns at once; the web window, the read history and the read report run on.
+void goDetail(FeedBeanData feed, GoDetailOptions options = {});
+// Opens a web page.
+void goToWebView(WebViewArguments arguments);
+
+void goUserPrivacyAgreementWebPage();
+void goUserServiceAgreementWebPage();
+void goUserDeregisterAgreementWebPage();
+void goComplaintPage(std::optional<qint64> id = std::nullopt);
+void goUserExperiencePage();
+
+namespace RouterHooks {
+// The addresses of the fixed web pages, read from the remote settings when they are opened. The
+// settings service installs them at start-up; while one is missing its page is not opened (logged).
+struct FixedWebPages {
+    std::function<QString()> userPrivacyAgreementUrl;
+    std::function<QString()> userServiceAgreementUrl;
+    std::function<QString()> userDeregisterAgreementUrl;
+    std::function<QString()> complaintUrl;
+    std::function<QString()> experienceUrl;
+};
+FixedWebPages &fixedWebPages();
+
+// Side effects of goDetail's desktop road, replaceable by tests. Defaults: the web-view window, the
+// read history and the read report.
+struct DesktopRoad {
+    std::function<void(QString title, QString url)> openWebWindow;
+    std::function<void(FeedBeanData feed)> insertReadHistory;
+    std::function<void(qint64 feedId)> markRead;
+};
+DesktopRoad &desktopRoad();
+void resetForTest();
+} // namespace RouterHooks

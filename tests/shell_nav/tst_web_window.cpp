@@ -1,0 +1,113 @@
+#include "common/event_bus/event_bus_util.h"
+#include "fake_backend.h"
+#include "feature/web/js_inject_utils.h"
+#include "feature/web/pc_browser_widget.h"
+#include "shell/link/link_events.h"
+#include "test_support.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+using TestSupport::awaitFor;
+
+namespace {
+
+// The page: reports what the injected script left behind, then tries a non-web address (refused)
+// and a link of the app's own scheme (handed to the link handler).
+const QByteArray kPage = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>页面</title></head>
+<body>hello
+<script>
+fetch('/probe?injected=' + (window.lumoInjected || 'none') + '&early=' + (window.lumoEarly || 'none'));
+</script></body></html>)";
+
+} // namespace
+
+class TestWebWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void realEngineWindow()
+    {
+        FakeBackend backend;
+        backend.setRejectBadSignature(false);
+        QVERIFY(backend.start() > 0);
+        backend.route(QStringLiteral("GET"), QStringLiteral("/page"),
+            FakeBackend::Reply { 200, kPage, { { "Content-Type", "text/html; charset=utf-8" } }, 0, false });
+        backend.route(QStringLiteral("GET"), QStringLiteral("/probe"),
+            FakeBackend::Reply { 200, "ok", { { "Content-Type", "text/plain" } }, 0, false });
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        PcWebWindowSupport::setEngine(&engine);
+        // The script runs before the page's own: it marks the window object at document creation.
+        JsInjectUtils::setInjectScript(
+            QStringLiteral("window.lumoInjected = 42; window.lumoEarly = document.readyState;"));
+
+        QObject context;
+        QList<int> discoverTabs;
+        EventBusUtil::listen<ToDiscoverEvent>(
+            &context, [&](const ToDiscoverEvent &e) { discoverTabs << int(e.tabBarType); });
+        QSignalSpy decided(PcWebWindowSupport::instance(), &PcWebWindowSupport::navigationDecided);
+
+        const QString url = backend.baseUrl() + QStringLiteral("/page");
+        auto window = awaitFor(openNewPcWebWindow(QStringLiteral("标题"), url), 10000);
+        QVERIFY(window && *window);
+        QCOMPARE((*window)->width(), 1400);
+        QCOMPARE((*window)->height(), 900);
+        QCOMPARE((*window)->title(), QStringLiteral("标题"));
+        auto *titleBar = (*window)->findChild<QQuickItem *>(QStringLiteral("webWindowTitleBar"));
+        QVERIFY(titleBar);
+        QCOMPARE(titleBar->height(), 30.0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requestsTo(QStringLiteral("/probe")).isEmpty(), 20000);
+        const auto probe = backend.requestsTo(QStringLiteral("/probe")).first();
+        QCOMPARE(probe.queryValue(QStringLiteral("injected")), QStringLiteral("42"));
+        QCOMPARE(probe.queryValue(QStringLiteral("early")), QStringLiteral("loading"));
+        const QByteArray agent = backend.requestsTo(QStringLiteral("/page")).first().header("User-Agent");
+        QVERIFY2(agent.endsWith(" lumozol/2.8.0"), agent.constData());
+
+        // The page navigates to a non-web address (refused) and to an app link (handed over).
+        auto *view = (*window)->findChild<QQuickItem *>(QStringLiteral("webView"));
+        QVERIFY(view);
+        QMetaObject::invokeMethod(view, "runJavaScript",
+            Q_ARG(QString,
+                QStringLiteral("location.href = URL.createObjectURL(new Blob(['<p>x</p>'], {type: 'text/html'}))")));
+        QTest::qWait(500);
+        QMetaObject::invokeMethod(view, "runJavaScript",
+            Q_ARG(QString, QStringLiteral("location.href = 'zorvanlu://app.lumozol/discoverPage?tab=2'")));
+        QTRY_COMPARE_WITH_TIMEOUT(discoverTabs, QList<int>({ int(DiscoverTabBarType::topics) }), 10000);
+        QStringList refused;
+        for (const auto &call : decided) {
+            if (!call.at(1).toBool()) {
+                refused << call.at(0).toUrl().scheme();
+            }
+        }
+        QCOMPARE(refused, QStringList({ "blob", "zorvanlu" }));
+        QCOMPARE(backend.requestsTo(QStringLiteral("/page")).size(), 1);
+        QVERIFY(PcWebWindowSupport::instance()->acceptNavigation(QUrl(QStringLiteral("https://x.example/"))));
+        QVERIFY(!PcWebWindowSupport::instance()->acceptNavigation(QUrl(QStringLiteral("javascript:alert(1)"))));
+
+        QPointer<QQuickWindow> open(*window);
+        open->close();
+        QTRY_VERIFY(!open);
+        PcWebWindowSupport::setEngine(nullptr);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    PcWebWindowSupport::registerUrlSchemes();
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    TestWebWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_web_window.moc"

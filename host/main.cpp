@@ -1,3 +1,4 @@
+#include "feature/web/pc_browser_widget.h"
 #include "main_window.h"
 
 #include <QGuiApplication>
@@ -5,7 +6,9 @@
 
 int main(int argc, char *argv[])
 {
-    // The browser engine must be prepared before the application object exists.
+    // The app's own link scheme must be known to the browser engine before it starts, and the
+    // engine must be prepared before the application object exists.
+    PcWebWindowSupport::registerUrlSchemes();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("lumo_pc"));

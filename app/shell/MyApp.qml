@@ -29,6 +29,8 @@ Rectangle {
             width: parent.width
             height: parent.height - titleBar.height
             initialItem: QZMainTabPage {}
+            // Every named route is pushed on this stack, and the observer reports its pages.
+            Component.onCompleted: QZNavigatorObserver.attach(rootStack)
         }
     }
 }

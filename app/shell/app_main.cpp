@@ -6,6 +6,8 @@
 #include "shell/app_config.h"
 #include "shell/app_delegate.h"
 #include "shell/crash/crash_reporter.h"
+#include "shell/push/apn_platform_call_handler.h"
+#include "shell/service_wiring.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -16,22 +18,13 @@
 
 namespace AppMain {
 
-namespace {
-
-// WIRING: install apnPlatformCallHandler on the push channel "lumozol.flutter.apn.handle"
-// (before the crash reporter starts, so a push click during start-up is already handled).
-void installPushChannelHandler()
-{
-    qCInfo(lcApp) << "push channel handler: not available";
-}
-
-} // namespace
-
 void main(QQuickView *view)
 {
     AppConfig::init();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    installPushChannelHandler();
+    // Before the crash reporter starts, so a push click during start-up is already handled.
+    installApnPlatformCallHandler();
+    ServiceWiring::install();
     CrashReporter::instance().init(AppConfig::crashReporterAddress());
     // The database connection must close while the SQL driver still exists; left to the static
     // destructors it would crash the process on its way out.

@@ -175,7 +175,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         respond(responder, Reply::json("{\"error\":\"no such endpoint\"}", 404));
         return true;
     }
-    if (!r.sigValid && m_rejectBadSig) {
+    const bool unsignedPath = std::any_of(m_unsignedPrefixes.cbegin(), m_unsignedPrefixes.cend(),
+                                          [&r](const QString &prefix) { return r.path.startsWith(prefix); });
+    if (!r.sigValid && m_rejectBadSig && !unsignedPath) {
         respond(responder, Reply::envelope({}, 400, QStringLiteral("签名错误")));
         return true;
     }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,6 +64,8 @@ public:
 
     // Requests whose signature does not verify get the envelope {"status": 400} unless this is off.
     void setRejectBadSignature(bool reject) { m_rejectBadSig = reject; }
+    // Endpoints the client does not sign (the analytics upload), by path prefix.
+    void setUnsignedPathPrefixes(QStringList prefixes) { m_unsignedPrefixes = std::move(prefixes); }
 
     const QList<Received> &requests() const { return m_requests; }
     QList<Received> requestsTo(const QString &path) const;
@@ -87,4 +90,5 @@ private:
     std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
     bool m_rejectBadSig = true;
     QString m_fixtureDir;
+    QStringList m_unsignedPrefixes;
 };

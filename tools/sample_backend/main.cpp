@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     const quint16 port = argc > 1 ? quint16(QString::fromLatin1(argv[1]).toUShort()) : quint16(18443);
     FakeBackend backend;
     backend.serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    backend.setUnsignedPathPrefixes({QStringLiteral("/tarvo-pingback/")});
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

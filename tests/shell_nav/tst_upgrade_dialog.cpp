@@ -3,7 +3,7 @@
 #include "common/widgets/qz_overlay/qz_route_result.h"
 #include "shell/theme/app_screen_media.h"
 #include "shell/upgrade_dialog/version_update_dialogue.h"
-#include "shell/upgrade_dialog/version_update_layout_rule.h"
+#include "shell/upgrade/version_update_layout.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -60,17 +60,17 @@ private Q_SLOTS:
         QFETCH(double, textW);
         QFETCH(double, width);
         QFETCH(double, gap);
-        const auto b = UpgradeDialogLayout::buttons(screenW, textW);
+        const auto b = VersionUpdateLayout::buttons(screenW, textW);
         QCOMPARE(b.width, width);
         QCOMPARE(b.gap, gap);
     }
 
     void notesBox()
     {
-        QCOMPARE(UpgradeDialogLayout::notesBoxHeight(QString(), 1400), 0.0);
-        const double one = UpgradeDialogLayout::notesBoxHeight(QStringLiteral("修复问题"), 1400);
+        QCOMPARE(VersionUpdateLayout::notesBoxHeight(QString(), 1400), 0.0);
+        const double one = VersionUpdateLayout::notesBoxHeight(QStringLiteral("修复问题"), 1400);
         QVERIFY(one > 0 && one < 40);
-        QCOMPARE(UpgradeDialogLayout::notesBoxHeight(QStringLiteral("很长的说明\n").repeated(30), 1400), 140.0);
+        QCOMPARE(VersionUpdateLayout::notesBoxHeight(QStringLiteral("很长的说明\n").repeated(30), 1400), 140.0);
     }
 
     void optionalDialogueScreenshotAndAnswers()

@@ -29,6 +29,10 @@ Buttons buttons(double screenW)
 
 double notesBoxHeight(const QString &notes, double screenW)
 {
+    // Empty notes hide their box.
+    if (notes.isEmpty()) {
+        return 0;
+    }
     const double measured = calculateTextHeight(notes, 16, QFont::Normal, screenW - 112, 10);
     return std::min(140.0, measured);
 }

@@ -6,7 +6,7 @@
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
 #include "common/widgets/qz_overlay/qz_overlay.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
-#include "shell/upgrade_dialog/version_update_layout_rule.h"
+#include "shell/upgrade/version_update_layout.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -24,10 +24,10 @@ VersionUpdateContent::VersionUpdateContent(
     , m_isWifi(isWifi)
     , m_callback(std::move(callback))
 {
-    const UpgradeDialogLayout::Buttons buttons = UpgradeDialogLayout::buttons(screenW);
+    const VersionUpdateLayout::Buttons buttons = VersionUpdateLayout::buttons(screenW);
     m_buttonWidth = buttons.width;
     m_buttonGap = buttons.gap;
-    m_notesBoxHeight = UpgradeDialogLayout::notesBoxHeight(notes(), screenW);
+    m_notesBoxHeight = VersionUpdateLayout::notesBoxHeight(notes(), screenW);
 }
 
 void VersionUpdateContent::setRoute(QZRouteResult *route)

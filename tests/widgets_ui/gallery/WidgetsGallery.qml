@@ -37,7 +37,7 @@ Rectangle {
             title: "我创建的主题"
             showDivider: true
             rightActions: [
-                QZBaseButton { type: BaseButtonType.none; text: "管理"; buttonWidth: 52; buttonHeight: 26; radius: 13
+                QZBaseButton { type: BaseButtonType.None; text: "管理"; buttonWidth: 52; buttonHeight: 26; radius: 13
                                fontSize: 13; backgroundColor: Colors.colorsTheme("#242A32") }
             ]
         }
@@ -52,9 +52,9 @@ Rectangle {
             QZBaseButton { type: BaseButtonType.Btn_1; didEdit: true; backgroundColor: "transparent" }
             QZBaseButton { type: BaseButtonType.Btn_2; text: "点击重试" }
             QZBaseButton { type: BaseButtonType.Btn_3; text: "发布"; buttonWidth: 100 }
-            QZBaseButton { type: BaseButtonType.none; text: "立即更新"; buttonWidth: 90; buttonHeight: 32
+            QZBaseButton { type: BaseButtonType.None; text: "立即更新"; buttonWidth: 90; buttonHeight: 32
                            radius: 16; fontSize: 14; backgroundColor: "#8D65FF"; borderWidth: 1 }
-            QZBaseButton { type: BaseButtonType.none; buttonWidth: 22; buttonHeight: 22; backgroundColor: "transparent"
+            QZBaseButton { type: BaseButtonType.None; buttonWidth: 22; buttonHeight: 22; backgroundColor: "transparent"
                            image: "qrc:/qt/qml/App/assets/images/ic_close_normal.svg" }
         }
         Caption { text: "QZButton (border, radius) and QZButtonScale" }

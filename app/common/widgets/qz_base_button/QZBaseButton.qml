@@ -5,7 +5,7 @@ import App
 // buttons, and the free-form kind `none`. The look of each kind comes from QZBaseButtonStyle.
 Item {
     id: root
-    property int type: BaseButtonType.none
+    property int type: BaseButtonType.None
     property bool disabled: false
     property string text: ""
     property bool didEdit: false
@@ -52,18 +52,18 @@ Item {
         objectName: "baseButtonLabel"
         visible: root.type !== BaseButtonType.Btn_1 && root.text !== ""
         anchors.centerIn: parent
-        width: root.type === BaseButtonType.none ? Math.min(implicitWidth, root.width) : implicitWidth
+        width: root.type === BaseButtonType.None ? Math.min(implicitWidth, root.width) : implicitWidth
         text: root.text
         textFormat: Text.PlainText
         color: root.spec.textColor
         font.pixelSize: root.spec.fontSize
         font.weight: Font.Normal
         maximumLineCount: 1
-        elide: root.type === BaseButtonType.none ? Text.ElideRight : Text.ElideNone
+        elide: root.type === BaseButtonType.None ? Text.ElideRight : Text.ElideNone
     }
     Image {
         id: icon
-        visible: root.type === BaseButtonType.none && root.image.toString() !== ""
+        visible: root.type === BaseButtonType.None && root.image.toString() !== ""
         anchors.centerIn: parent
         width: visible ? root.imageWidth : 0
         height: visible ? root.imageHeight : 0

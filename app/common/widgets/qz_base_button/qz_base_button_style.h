@@ -14,7 +14,8 @@ class QJSEngine;
 namespace BaseButtonTypeNs {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(BaseButtonType)
-enum BaseButtonType { none, Btn_1, Btn_2, Btn_3 };
+// `None` is `none` as QML can read it (QML ignores enum keys that start with a lower-case letter).
+enum BaseButtonType { none, Btn_1, Btn_2, Btn_3, None = none };
 Q_ENUM_NS(BaseButtonType)
 }
 using BaseButtonType = BaseButtonTypeNs::BaseButtonType;

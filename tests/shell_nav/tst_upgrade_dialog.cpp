@@ -3,7 +3,6 @@
 #include "common/widgets/qz_overlay/qz_route_result.h"
 #include "shell/theme/app_screen_media.h"
 #include "shell/upgrade_dialog/version_update_dialogue.h"
-#include "shell/upgrade/version_update_layout.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -42,37 +41,6 @@ class TestUpgradeDialog : public QObject
     }
 
 private Q_SLOTS:
-    void buttonLayout_data()
-    {
-        QTest::addColumn<double>("screenW");
-        QTest::addColumn<double>("textW");
-        QTest::addColumn<double>("width");
-        QTest::addColumn<double>("gap");
-        QTest::newRow("1400 wide") << 1400.0 << 56.0 << 108.0 << 33.0;
-        QTest::newRow("330: room for 108 and a small gap") << 330.0 << 56.0 << 108.0 << 14.0;
-        QTest::newRow("300: text + 36") << 300.0 << 56.0 << 92.0 << 16.0;
-        QTest::newRow("280: text + 20") << 280.0 << 56.0 << 76.0 << 28.0;
-        QTest::newRow("200: gap never negative") << 200.0 << 56.0 << 76.0 << 0.0;
-    }
-    void buttonLayout()
-    {
-        QFETCH(double, screenW);
-        QFETCH(double, textW);
-        QFETCH(double, width);
-        QFETCH(double, gap);
-        const auto b = VersionUpdateLayout::buttons(screenW, textW);
-        QCOMPARE(b.width, width);
-        QCOMPARE(b.gap, gap);
-    }
-
-    void notesBox()
-    {
-        QCOMPARE(VersionUpdateLayout::notesBoxHeight(QString(), 1400), 0.0);
-        const double one = VersionUpdateLayout::notesBoxHeight(QStringLiteral("修复问题"), 1400);
-        QVERIFY(one > 0 && one < 40);
-        QCOMPARE(VersionUpdateLayout::notesBoxHeight(QStringLiteral("很长的说明\n").repeated(30), 1400), 140.0);
-    }
-
     void optionalDialogueScreenshotAndAnswers()
     {
         window = makeWindow();

@@ -248,6 +248,8 @@ private Q_SLOTS:
         QTest::newRow("300 wide: text + 36") << 300.0 << 56.0 << 92.0 << 16.0;
         QTest::newRow("W 184: text + 20") << 284.0 << 56.0 << 76.0 << 32.0;
         QTest::newRow("W 150: gap never negative") << 250.0 << 56.0 << 76.0 << 0.0;
+        QTest::newRow("W 180: text + 20") << 280.0 << 56.0 << 76.0 << 28.0;
+        QTest::newRow("W 100: gap never negative") << 200.0 << 56.0 << 76.0 << 0.0;
     }
 
     void buttonLayout()
@@ -271,6 +273,8 @@ private Q_SLOTS:
         QVERIFY(shortNotes > 0 && shortNotes < 140);
         const QString longNotes = QStringLiteral("修复若干问题，提升稳定性。").repeated(200);
         QCOMPARE(VersionUpdateLayout::notesBoxHeight(longNotes, 400), 140.0);
+        // Empty notes hide their box.
+        QCOMPARE(VersionUpdateLayout::notesBoxHeight(QString(), 1400), 0.0);
     }
 };
 

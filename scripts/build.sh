@@ -6,6 +6,8 @@ build="${LUMO_BUILD_DIR:-$root/build}"
 
 # Lets a clean clone in another folder reuse this machine's compiler cache.
 export CCACHE_BASEDIR="$root"
+# Debug info would otherwise tie every cache entry to the checkout's folder.
+export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

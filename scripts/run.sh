@@ -28,6 +28,10 @@ if [ -z "${LUMO_SETTINGS:-}" ]; then
     } > "$settings"
     export LUMO_SETTINGS="$settings"
     sleep 0.5
+    if ! kill -0 "$backend_pid" 2>/dev/null; then
+        echo "run.sh: the sample back end did not start (is port $port taken? set LUMO_SAMPLE_PORT)" >&2
+        exit 1
+    fi
 fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -104,6 +104,22 @@ std::optional<QString> optionalText(const LinkParams &params, const QString &key
     return params.contains(key) ? std::optional<QString>(params.value(key)) : std::nullopt;
 }
 
+// The topic page of a link's "title", "id", "icon" and "kind"; the comment link also opens the
+// comments and reports the topic click.
+SubjectPageArgument topicPageArgument(const LinkParams &params, bool showComments)
+{
+    TopicBeanData topic;
+    topic.title = optionalText(params, QStringLiteral("title"));
+    topic.id = requireInt(params, QStringLiteral("id"));
+    topic.icon = optionalText(params, QStringLiteral("icon"));
+    topic.kind = requireInt(params, QStringLiteral("kind"));
+    SubjectPageArgument argument;
+    argument.topic = topic;
+    argument.autoShowComments = showComments;
+    argument.trackClick = showComments;
+    return argument;
+}
+
 void pushIfNavigator(const QPointer<QZNavigator> &navigator, const char *route, const QVariant &argument = {})
 {
     if (navigator) {
@@ -307,16 +323,9 @@ QCoro::Task<void> LumoPushProtocolAnalysis::gotoSubject(LinkParams params)
             }
         }
     }
-    TopicBeanData topic;
-    topic.title = optionalText(params, QStringLiteral("title"));
-    topic.id = requireInt(params, QStringLiteral("id"));
-    topic.icon = optionalText(params, QStringLiteral("icon"));
-    topic.kind = requireInt(params, QStringLiteral("kind"));
+    // Parsed before waiting for the navigator, so a bad link fails at once.
+    const SubjectPageArgument argument = topicPageArgument(params, /*showComments=*/false);
     QPointer<QZNavigator> navigator = co_await getNav();
-    SubjectPageArgument argument;
-    argument.topic = topic;
-    argument.autoShowComments = false;
-    argument.trackClick = false;
     pushIfNavigator(navigator, RouteNames::subjectDetailPage, QVariant::fromValue(argument));
 }
 
@@ -417,15 +426,7 @@ QCoro::Task<void> LumoPushProtocolAnalysis::gotoDiscoverPage(LinkParams params)
 
 QCoro::Task<void> LumoPushProtocolAnalysis::gotoSubjectCommentPage(LinkParams params)
 {
-    TopicBeanData topic;
-    topic.title = optionalText(params, QStringLiteral("title"));
-    topic.id = requireInt(params, QStringLiteral("id"));
-    topic.icon = optionalText(params, QStringLiteral("icon"));
-    topic.kind = requireInt(params, QStringLiteral("kind"));
+    const SubjectPageArgument argument = topicPageArgument(params, /*showComments=*/true);
     QPointer<QZNavigator> navigator = co_await getNav();
-    SubjectPageArgument argument;
-    argument.topic = topic;
-    argument.autoShowComments = true;
-    argument.trackClick = true;
     pushIfNavigator(navigator, RouteNames::subjectDetailPage, QVariant::fromValue(argument));
 }

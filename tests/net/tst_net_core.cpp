@@ -16,7 +16,6 @@
 #include "test_support.h"
 
 #include <QCryptographicHash>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using nlohmann::ordered_json;
@@ -299,19 +298,11 @@ private Q_SLOTS:
         QFETCH(bool, success);
         QFETCH(QString, message);
         m_server->route("GET", "/r", FakeBackend::Reply::json(body, httpStatus));
-        NetManager::getHttpClient(m_server->baseUrl());
         AppConfig::setNetEnvironmentForTest(NetEnvironment::online);
         RawRepository repo;
         Outcome out;
-        // Point the default host at the fake back end for the repository's own getter call.
-        QTemporaryDir dir;
-        QSettings s(dir.filePath("h.ini"), QSettings::IniFormat);
-        s.setValue("hosts/api_online", m_server->baseUrl());
-        s.setValue("network/extra_ca_file", FakeBackend::caFile());
-        s.sync();
-        const QByteArray before = qgetenv("LUMO_SETTINGS");
-        qputenv("LUMO_SETTINGS", dir.filePath("h.ini").toUtf8());
-        BuildSettings::reload();
+        // The repository's own getter call reaches the fake back end.
+        const TestSupport::ScopedHosts hosts(m_server->baseUrl());
         const bool done = TestSupport::awaitVoid(
             repo.process(baseRequestParamsSign(), [&](bool ok, std::optional<ordered_json> data,
                                                       std::optional<NetException> error) {
@@ -320,8 +311,6 @@ private Q_SLOTS:
                 out.data = std::move(data);
                 out.error = std::move(error);
             }));
-        qputenv("LUMO_SETTINGS", before);
-        BuildSettings::reload();
         QVERIFY(done);
         QCOMPARE(out.calls, 1);
         QCOMPARE(out.success, success);
@@ -333,14 +322,7 @@ private Q_SLOTS:
         FakeBackend::Reply slow = FakeBackend::Reply::json(R"({"status":200})");
         slow.delayMs = 200;
         m_server->route("GET", "/r", slow);
-        QTemporaryDir dir;
-        QSettings s(dir.filePath("h.ini"), QSettings::IniFormat);
-        s.setValue("hosts/api_online", m_server->baseUrl());
-        s.setValue("network/extra_ca_file", FakeBackend::caFile());
-        s.sync();
-        const QByteArray before = qgetenv("LUMO_SETTINGS");
-        qputenv("LUMO_SETTINGS", dir.filePath("h.ini").toUtf8());
-        BuildSettings::reload();
+        const TestSupport::ScopedHosts hosts(m_server->baseUrl());
 
         int calls = 0;
         auto callback = [&](bool, std::optional<ordered_json>, std::optional<NetException>) { ++calls; };
@@ -352,8 +334,6 @@ private Q_SLOTS:
         delete destroyed;
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 2, 10000);
         TestSupport::spin(500); // the delayed replies arrive and are dropped
-        qputenv("LUMO_SETTINGS", before);
-        BuildSettings::reload();
         QCOMPARE(m_server->requests().size(), 2);
         QCOMPARE(calls, 0);
     }

@@ -1,5 +1,7 @@
 #include "common/widgets/exposure/exposure_timer.h"
 
+#include "common/utils/log.h"
+
 #include <QTimer>
 
 namespace {
@@ -17,6 +19,24 @@ void ExposureTimer::schedule(int ms, QObject *context, std::function<void()> fn)
         return;
     }
     QTimer::singleShot(ms, context, std::move(fn));
+}
+
+void ExposureTimer::scheduleReport(int ms, QObject *context, std::function<void()> report,
+                                   std::function<void(std::exception_ptr)> done)
+{
+    schedule(ms, context, [report = std::move(report), done = std::move(done)] {
+        std::exception_ptr error;
+        try {
+            report();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (done) {
+            done(error);
+        } else if (error) {
+            qCWarning(lcApp) << "delayed exposure report failed";
+        }
+    });
 }
 
 void ExposureTimer::setScheduleForTest(Schedule schedule)

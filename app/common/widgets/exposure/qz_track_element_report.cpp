@@ -16,20 +16,7 @@ void QZTrackElementReport::reportElement(bool checkCount)
 
 void QZTrackElementReport::delayReport(std::function<void(std::exception_ptr)> done)
 {
-    ExposureTimer::schedule(kDelayMs, &m_timers, [this, done = std::move(done)] {
-        // Nothing may leave a timer callback as an exception.
-        std::exception_ptr error;
-        try {
-            reportElement(false);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (done) {
-            done(error);
-        } else if (error) {
-            qCWarning(lcApp) << "delayed exposure report failed";
-        }
-    });
+    ExposureTimer::scheduleReport(kDelayMs, &m_timers, [this] { reportElement(false); }, std::move(done));
 }
 
 void QZTrackElementReport::dispose()

@@ -46,17 +46,5 @@ void QZViewElementsTracks::reportElements(bool checkCount)
 
 void QZViewElementsTracks::delayReport(std::function<void(std::exception_ptr)> done)
 {
-    ExposureTimer::schedule(kDelayMs, &m_timers, [this, done = std::move(done)] {
-        std::exception_ptr error;
-        try {
-            reportElements(false);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (done) {
-            done(error);
-        } else if (error) {
-            qCWarning(lcApp) << "delayed exposure report failed";
-        }
-    });
+    ExposureTimer::scheduleReport(kDelayMs, &m_timers, [this] { reportElements(false); }, std::move(done));
 }

@@ -14,4 +14,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 # CMake 3.25 does not rerun moc for headers that a re-glob adds to an existing build; dropping the
 # stamp makes it check every header again (only changed ones are processed).
 rm -f "$build/app/App_autogen/timestamp"
-cmake --build "$build" --parallel "$(nproc)"
+# LUMO_JOBS limits the compile jobs (several builds on one machine share its cores and memory).
+cmake --build "$build" --parallel "${LUMO_JOBS:-$(nproc)}" ${LUMO_TARGETS:+--target $LUMO_TARGETS}

@@ -1,7 +1,7 @@
 #include "os_method_channel.h"
 
 #include "common/channel/method_channel.h"
-#include "shell/qz_method_channel_util.h"
+#include "common/channel/qz_method_channel_util.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "common/database/database_util.h"
 #include "common/platform/platform_services.h"
 #include "common/utils/log.h"
-#include "shell/app_config.h"
+#include "common/config/app_config.h"
 #include "shell/app_delegate.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/push/apn_platform_call_handler.h"

@@ -5,8 +5,8 @@
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "shell/shell_hooks.h"
-#include "shell/theme/app_screen_media.h"
-#include "shell/theme/theme_event_bus.h"
+#include "common/theme/app_screen_media.h"
+#include "common/theme/theme_event_bus.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

@@ -3,8 +3,10 @@
 #include "common/utils/global_screen_utils.h"
 #include "common/widgets/video/qz_video_manager.h"
 #include "shell/cid/cid_manager.h"
-#include "shell/config/config_manager.h"
+#include "common/config/config_manager.h"
+#include "feature/web/pc_browser_widget.h"
 #include "shell/crash/crash_reporter.h"
+#include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/push/apn_platform_call_handler.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
@@ -33,6 +35,9 @@ void install()
     ShellHooks::stopInlineVideo = stopVideo;
     ShellHooks::openUserServiceAgreement = [] { goUserServiceAgreementWebPage(); };
     ShellHooks::openUserPrivacyAgreement = [] { goUserPrivacyAgreementWebPage(); };
+
+    QObject::connect(PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
+                     [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,
                      [](const QString &versionName, const QString &notes, bool compulsory) {

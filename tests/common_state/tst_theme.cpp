@@ -1,13 +1,13 @@
 #include "common/channel/method_channel.h"
-#include "common/const/colors.h"
+#include "common/theme/colors.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
 #include "common/utils/sp_utils.h"
-#include "shell/qz_method_channel_util.h"
-#include "shell/theme/app_screen_media.h"
-#include "shell/theme/base_theme_state.h"
-#include "shell/theme/system_color_scheme.h"
-#include "shell/theme/theme_event_bus.h"
+#include "common/channel/qz_method_channel_util.h"
+#include "common/theme/app_screen_media.h"
+#include "common/theme/base_theme_state.h"
+#include "common/theme/system_color_scheme.h"
+#include "common/theme/theme_event_bus.h"
 #include "state_tests.h"
 #include "test_support.h"
 
@@ -232,8 +232,7 @@ private Q_SLOTS:
         QFETCH(bool, normal);
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light, true);
         ColorsUtil::_isAppBottomBarNormal.reset();
-        // The host never answers on the desktop; the flag is set before the call goes out.
-        auto call = QZMethodChannelUtil::setAndroidNavigationBarColor(color);
+        ColorsUtil::noteAppBottomBarColor(color);
         QCOMPARE(ColorsUtil::_isAppBottomBarNormal, normal);
     }
 

@@ -8,7 +8,7 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/utils/time_util.h"
 #include "db_fixture.h"
-#include "feature/home/read_history/feed_column_converters.h"
+#include "common/database/feed_column_converters.h"
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/home/read_history/feed_delete_event.h"
 #include "model/generated/json/base/json_convert_engine.h"

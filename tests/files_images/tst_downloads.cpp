@@ -4,8 +4,8 @@
 #include "common/platform/platform_services.h"
 #include "fake_backend.h"
 #include "feature/web/js_inject_utils.h"
-#include "shell/app_config.h"
-#include "shell/build_settings.h"
+#include "common/config/app_config.h"
+#include "common/config/build_settings.h"
 #include "test_support.h"
 
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 #include "main_window.h"
 #include "common/database/database_util.h"
 #include "os_method_channel.h"
-#include "shell/qz_method_channel_util.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "test_support.h"
 
 #include <QJsonDocument>

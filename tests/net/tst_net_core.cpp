@@ -11,7 +11,7 @@
 #include "common/session/user_model.h"
 #include "common/utils/time_util.h"
 #include "fake_backend.h"
-#include "shell/build_settings.h"
+#include "common/config/build_settings.h"
 #include "shell/cid/cid_manager.h"
 #include "test_support.h"
 

@@ -1,5 +1,5 @@
 #include "common/session/in_memory_protected_store.h"
-#include "common/session/update_user_info.h"
+#include "feature/me/update_user_info.h"
 #include "common/session/user_model.h"
 #include "fake_backend.h"
 #include "test_support.h"

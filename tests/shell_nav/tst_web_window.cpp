@@ -3,6 +3,7 @@
 #include "feature/web/js_inject_utils.h"
 #include "feature/web/pc_browser_widget.h"
 #include "shell/link/link_events.h"
+#include "shell/service_wiring.h"
 #include "test_support.h"
 
 #include <QGuiApplication>
@@ -43,6 +44,8 @@ private Q_SLOTS:
         backend.route(QStringLiteral("GET"), QStringLiteral("/probe"),
             FakeBackend::Reply { 200, "ok", { { "Content-Type", "text/plain" } }, 0, false });
 
+        // The shell joins the window's app links to the link handler, as at start-up.
+        ServiceWiring::install();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         PcWebWindowSupport::setEngine(&engine);

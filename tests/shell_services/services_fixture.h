@@ -2,8 +2,8 @@
 
 #include "common/utils/sp_utils.h"
 #include "fake_backend.h"
-#include "shell/app_config.h"
-#include "shell/build_settings.h"
+#include "common/config/app_config.h"
+#include "common/config/build_settings.h"
 #include "test_support.h"
 
 #include <QFile>

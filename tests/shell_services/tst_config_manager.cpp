@@ -4,8 +4,8 @@
 #include "model/generated/json/base/json_convert_engine.h"
 #include "model/push/cid_creat_bean.h"
 #include "services_fixture.h"
-#include "shell/config/config_api.h"
-#include "shell/config/config_manager.h"
+#include "common/config/config_api.h"
+#include "common/config/config_manager.h"
 
 #include <QtTest>
 #include <nlohmann/json.hpp>

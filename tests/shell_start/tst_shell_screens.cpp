@@ -2,7 +2,7 @@
 // and the Windows title-bar buttons. PNGs go to build/screenshots/shell/.
 #include "common/platform/host_platform.h"
 #include "common/utils/sp_utils.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "shell/app_delegate.h"
 #include "shell/app_main.h"
 #include "shell/crash/crash_reporter.h"
-#include "shell/qz_method_channel_util.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "test_support.h"
 
 #include <QClipboard>

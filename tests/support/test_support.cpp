@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "shell/build_settings.h"
+#include "common/config/build_settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,8 +12,8 @@
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/time_util.h"
 #include "fake_backend.h"
-#include "shell/app_config.h"
-#include "shell/build_settings.h"
+#include "common/config/app_config.h"
+#include "common/config/build_settings.h"
 #include "shell/cid/cid_manager.h"
 #include "test_support.h"
 

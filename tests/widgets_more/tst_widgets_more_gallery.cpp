@@ -1,4 +1,4 @@
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 
 #include <QDir>
 #include <QQmlEngine>

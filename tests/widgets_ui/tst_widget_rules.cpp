@@ -1,5 +1,5 @@
 #include "common/base/blank_page_status.h"
-#include "common/const/colors.h"
+#include "common/theme/colors.h"
 #include "common/platform/host_platform.h"
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/qz_base_button/qz_base_button_style.h"

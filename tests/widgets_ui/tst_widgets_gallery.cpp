@@ -4,7 +4,7 @@
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
 #include "common/widgets/qz_toast/qz_toast.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 
 #include <QDir>
 #include <QQmlEngine>

@@ -4,7 +4,7 @@
 #include "common/database/database_exception.h"
 #include "common/database/feed_table.h"
 #include "common/database/sql_statement.h"
-#include "feature/home/read_history/feed_column_converters.h"
+#include "common/database/feed_column_converters.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

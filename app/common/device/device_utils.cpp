@@ -2,7 +2,7 @@
 
 #include "common/platform/host_platform.h"
 #include "common/utils/log.h"
-#include "shell/qz_method_channel_util.h"
+#include "common/channel/qz_method_channel_util.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/utils/time_util.h"
-#include "shell/app_config.h"
-#include "shell/cid/cid_manager.h"
+#include "common/config/app_config.h"
+#include "common/device/push_client_id.h"
 
 using nlohmann::ordered_json;
 
@@ -16,7 +16,7 @@ BaseRequestParams::BaseRequestParams()
     if (user && user->uid) {
         m_uid = QString::number(*user->uid);
     }
-    const QString cid = CidManager::_getInstance().cid();
+    const QString cid = PushClientId::value();
     if (cid.isEmpty()) {
         qCInfo(lcNet) << "cid is Empty";
     } else {

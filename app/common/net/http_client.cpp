@@ -2,7 +2,7 @@
 
 #include "common/utils/coro_utils.h"
 #include "common/utils/log.h"
-#include "shell/build_settings.h"
+#include "common/config/build_settings.h"
 
 #include <QFile>
 #include <QNetworkProxy>

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "common/net/http_client.h"
-#include "shell/app_config.h"
+#include "common/config/app_config.h"
 
 #include <optional>
-
-class MeNetApi;
 
 // Owner of the one HTTP client of the process. Each getter re-points the client at its host and
 // refreshes its headers, so a typed client is obtained immediately before each call.
@@ -21,10 +19,6 @@ public:
     {
         return Api(getHttpClient(std::nullopt, hostType));
     }
-
-    // Getters of the typed clients, each around the freshly reset shared client. Each is defined
-    // next to its client in the feature that owns the endpoints.
-    static MeNetApi getUserInfoClient();
 
     // The shared client, created with its fixed options on first use.
     static HttpClient *_createInstance(std::optional<QString> baseUrl, HostType hostType);

@@ -4,7 +4,7 @@
 #include "common/network_state/network_utils.h"
 #include "common/platform/host_platform.h"
 #include "common/utils/global_screen_utils.h"
-#include "shell/cid/cid_manager.h"
+#include "common/device/push_client_id.h"
 
 #include <QLocale>
 #include <QUuid>
@@ -64,7 +64,7 @@ QString TrackParams::sessionId()
 
 std::optional<QString> TrackParams::deviceId()
 {
-    const QString cid = CidManager::_getInstance().cid();
+    const QString cid = PushClientId::value();
     return cid.isEmpty() ? std::nullopt : std::optional<QString>(cid);
 }
 

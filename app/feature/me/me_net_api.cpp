@@ -5,9 +5,9 @@
 
 using nlohmann::ordered_json;
 
-MeNetApi NetManager::getUserInfoClient()
+MeNetApi MeNetApi::getUserInfoClient()
 {
-    return MeNetApi(getHttpClient());
+    return MeNetApi(NetManager::getHttpClient());
 }
 
 QCoro::Task<BaseResponse<UserInfo>> MeNetApi::getUserInfo(ordered_json query)

@@ -13,6 +13,9 @@ class MeNetApi : public NetApi
 public:
     using NetApi::NetApi;
 
+    // A client around the freshly reset shared client.
+    static MeNetApi getUserInfoClient();
+
     // GET "/tarvo/api/v1/user/info/": the logged-in user's profile.
     QCoro::Task<BaseResponse<UserInfo>> getUserInfo(nlohmann::ordered_json query);
 };

@@ -2,8 +2,8 @@
 
 #include "common/download/download_manager.h"
 #include "common/utils/log.h"
-#include "shell/app_config.h"
-#include "shell/build_settings.h"
+#include "common/config/app_config.h"
+#include "common/config/build_settings.h"
 
 #include <QCryptographicHash>
 #include <QFile>

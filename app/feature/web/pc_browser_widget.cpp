@@ -4,9 +4,9 @@
 #include "common/utils/log.h"
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "feature/web/js_inject_utils.h"
-#include "shell/build_settings.h"
-#include "shell/link/lumo_push_protocol_analysis.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/config/app_link_scheme.h"
+#include "common/config/build_settings.h"
+#include "common/theme/app_screen_media.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -125,7 +125,7 @@ void PcWebWindowSupport::registerUrlSchemes()
         return;
     }
     registered = true;
-    QWebEngineUrlScheme scheme(QByteArray(LumoPushProtocolAnalysis::kScheme));
+    QWebEngineUrlScheme scheme(QByteArray(kAppLinkScheme));
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
@@ -156,9 +156,9 @@ QQuickWebEngineProfile *PcWebWindowSupport::profile()
         m_profile->setStorageName(QStringLiteral("webview_window"));
         m_profile->setHttpUserAgent(m_profile->httpUserAgent() + QString::fromLatin1(kUserAgentSuffix));
         QDesktopServices::setUrlHandler(
-            QString::fromLatin1(LumoPushProtocolAnalysis::kScheme), this, "openExternalUrl");
+            QString::fromLatin1(kAppLinkScheme), this, "openExternalUrl");
         m_profile->installUrlSchemeHandler(
-            QByteArray(LumoPushProtocolAnalysis::kScheme), new AppLinkSchemeHandler(this));
+            QByteArray(kAppLinkScheme), new AppLinkSchemeHandler(this));
     }
     return m_profile;
 }
@@ -172,8 +172,8 @@ bool PcWebWindowSupport::acceptNavigation(const QUrl &url)
         accepted = true;
     } else {
         const QString text = url.toString(QUrl::FullyEncoded);
-        if (LumoPushProtocolAnalysis::isLumoScheme(text)) {
-            LumoPushProtocolAnalysis::openUrlDetached(text);
+        if (text.startsWith(QLatin1String(kAppLinkScheme) + QLatin1Char(':'))) {
+            Q_EMIT appLinkFound(text);
         }
     }
     Q_EMIT navigationDecided(url, accepted);

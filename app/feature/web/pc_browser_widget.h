@@ -48,8 +48,8 @@ public:
 
     QQuickWebEngineProfile *profile();
 
-    // The navigation filter: http and https load; an address of the app's own scheme is handed to
-    // the link handler without waiting; everything else is refused.
+    // The navigation filter: http and https load; an address of the app's own scheme is announced
+    // (appLinkFound) for the shell's link handler; everything else is refused.
     Q_INVOKABLE bool acceptNavigation(const QUrl &url);
     // Certificates: only an authority the build is configured to trust in addition to the system's
     // (setting "network/extra_ca_file") is accepted besides the engine's own verdict.
@@ -69,6 +69,8 @@ public:
 
 Q_SIGNALS:
     void navigationDecided(const QUrl &url, bool accepted);
+    // A page navigated to a link of the app's own scheme (fully encoded text).
+    void appLinkFound(const QString &link);
 
 private:
     PcWebWindowSupport() = default;

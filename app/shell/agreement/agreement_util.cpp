@@ -6,10 +6,10 @@
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
-#include "shell/app_config.h"
+#include "common/config/app_config.h"
 #include "shell/app_delegate.h"
 #include "shell/crash/crash_reporter.h"
-#include "shell/qz_method_channel_util.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "shell/shell_hooks.h"
 
 #include <QCoreApplication>

@@ -76,7 +76,7 @@ void CidManager::setDelaysForTest(int retryOnlineMs, int retryOfflineMs, int pus
 
 void CidManager::resetForTest()
 {
-    m_cid.clear();
+    PushClientId::set({});
     m_pushToken.reset();
     isOffline = networkInformationSaysOffline;
     setDelaysForTest(2000, 3000, 4000);
@@ -102,8 +102,8 @@ QCoro::Task<QString> CidManager::getCid()
 
 QCoro::Task<CidManager::Attempt> CidManager::_attempt()
 {
-    if (!m_cid.isEmpty()) {
-        Attempt result { m_cid, {} };
+    if (const QString known = PushClientId::value(); !known.isEmpty()) {
+        Attempt result { known, {} };
         co_return result;
     }
     if (!SpUtils::isOpen()) {
@@ -111,7 +111,7 @@ QCoro::Task<CidManager::Attempt> CidManager::_attempt()
     }
     const std::optional<QString> stored = SpUtils::getString(QString::fromLatin1(kCidKey));
     if (stored) {
-        m_cid = *stored;
+        PushClientId::set(*stored);
         Attempt result { *stored, {} };
         co_return result;
     }
@@ -190,7 +190,7 @@ QCoro::Task<QString> CidManager::retryGetCid(QString reason)
 
 QCoro::Task<void> CidManager::saveCid(QString cid)
 {
-    m_cid = cid;
+    PushClientId::set(cid);
     if (SpUtils::isOpen()) {
         SpUtils::setString(QString::fromLatin1(kCidKey), cid);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/device/push_client_id.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -21,8 +23,9 @@ public:
 
     static CidManager &_getInstance();
 
-    QString cid() const { return m_cid; }
-    void setCid(const QString &cid) { m_cid = cid; }
+    // The id lives in PushClientId, where requests and analytics read it.
+    QString cid() const { return PushClientId::value(); }
+    void setCid(const QString &cid) { PushClientId::set(cid); }
     std::optional<QString> pushToken() const { return m_pushToken; }
 
     // The id once known. Asks the back end when none is stored and keeps trying, 2 s apart (3 s
@@ -56,7 +59,6 @@ private:
     void _logRetryReason(const QString &reason);
     static QCoro::Task<void> _sendUpdate(nlohmann::ordered_json query);
 
-    QString m_cid;
     std::optional<QString> m_pushToken;
     QObject m_timerContext; // ends pending waits with the manager
     int m_retryOnlineMs = 2000;

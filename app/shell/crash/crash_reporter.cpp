@@ -7,7 +7,7 @@
 #include "common/net/net_exception.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
-#include "shell/qz_method_channel_util.h"
+#include "common/channel/qz_method_channel_util.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
-#include "shell/build_settings.h"
+#include "common/config/build_settings.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"

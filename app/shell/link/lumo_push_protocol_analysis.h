@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/config/app_link_scheme.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -25,7 +27,7 @@ using MatchPath = std::function<void(const QString &path, const LinkParams &para
 class LumoPushProtocolAnalysis
 {
 public:
-    static constexpr auto kScheme = "zorvanlu";
+    static constexpr auto kScheme = kAppLinkScheme;
     static constexpr auto kUnsupportedToast = "暂不支持该功能，请升级app";
 
     // True when the text begins with "zorvanlu:" (exact, case-sensitive).

@@ -10,9 +10,9 @@
 #include "shell/events/message_count_event.h"
 #include "shell/link/link_events.h"
 #include "shell/router/report_event.h"
-#include "shell/qz_method_channel_util.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "shell/shell_hooks.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 
 #include <QMetaObject>
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "common/track/cache_operation_file.h"
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
-#include "shell/app_config.h"
+#include "common/config/app_config.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/router/qz_navigator_observer.h"
 

@@ -1,6 +1,6 @@
 #include "shell/router/router_functions.h"
 
-#include "common/const/colors.h"
+#include "common/theme/colors.h"
 #include "common/platform/host_platform.h"
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"

@@ -9,7 +9,7 @@
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "common/utils/time_util.h"
-#include "shell/qz_method_channel_util.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "shell/upgrade/app_upgrade_api.h"
 #include "shell/upgrade/app_upgrade_notifier.h"
 

@@ -1,14 +1,14 @@
 #include "half_screen.h"
 
-#include "common/const/colors.h"
+#include "common/theme/colors.h"
 #include "common/platform/host_platform.h"
 #include "common/utils/log.h"
 #include "common/widgets/half_screen/half_screen_item.h"
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
 #include "common/widgets/qz_overlay/qz_overlay.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
-#include "shell/qz_method_channel_util.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/channel/qz_method_channel_util.h"
+#include "common/theme/app_screen_media.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -92,7 +92,9 @@ QZRouteResult *HalfScreen::showHalfScreenList(
 {
     if (HostPlatform::isAndroid()) {
         const bool dark = AppScreenMedia::theme() == Brightness::dark;
-        QZMethodChannelUtil::setAndroidNavigationBarColor(dark ? QStringLiteral("#000000") : QStringLiteral("#575757"));
+        const QString color = dark ? QStringLiteral("#000000") : QStringLiteral("#575757");
+        ColorsUtil::noteAppBottomBarColor(color);
+        QZMethodChannelUtil::setAndroidNavigationBarColor(color);
     }
     auto *route = new QZRouteResult();
     QQmlEngine::setObjectOwnership(route, QQmlEngine::CppOwnership);

@@ -1,6 +1,6 @@
 #include "common/widgets/small/qz_tag_widget.h"
 
-#include "common/const/colors.h"
+#include "common/theme/colors.h"
 
 #include <QQmlEngine>
 

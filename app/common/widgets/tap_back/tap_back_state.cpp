@@ -1,6 +1,6 @@
 #include "common/widgets/tap_back/tap_back_state.h"
 
-#include "common/const/colors.h"
+#include "common/theme/colors.h"
 
 #include <QQmlEngine>
 

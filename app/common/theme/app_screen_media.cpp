@@ -1,12 +1,13 @@
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
-#include "shell/qz_method_channel_util.h"
-#include "shell/theme/system_color_scheme.h"
-#include "shell/theme/theme_event_bus.h"
+#include "common/theme/colors.h"
+#include "common/channel/qz_method_channel_util.h"
+#include "common/theme/system_color_scheme.h"
+#include "common/theme/theme_event_bus.h"
 
 #include <QQmlEngine>
 
@@ -94,6 +95,7 @@ void AppScreenMedia::setTheme(Brightness brightness, bool isFollowSystem)
     EventBusUtil::fire(ThemeEventBus {});
     if (HostPlatform::isAndroid()) {
         const QString color = brightness == Brightness::light ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000");
+        ColorsUtil::noteAppBottomBarColor(color);
         // Nobody waits for the host; a started task runs to its end on its own.
         QZMethodChannelUtil::setAndroidNavigationBarColor(color);
     }

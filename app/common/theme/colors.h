@@ -34,6 +34,9 @@ public:
     static QColor backGroundColor();
     // Whether the Android navigation bar was last given the theme's normal colour.
     static std::optional<bool> _isAppBottomBarNormal;
+    // Records whether `color` ("#RRGGBB") is the current theme's normal navigation-bar colour;
+    // whoever colours the bar calls it before the host call goes out.
+    static void noteAppBottomBarColor(const QString &color);
 };
 
 // The colour operations for QML. A binding that calls `colorsTheme` is evaluated again on a

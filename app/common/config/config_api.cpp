@@ -1,4 +1,4 @@
-#include "shell/config/config_api.h"
+#include "common/config/config_api.h"
 
 #include "common/net/base_response_impl.h"
 

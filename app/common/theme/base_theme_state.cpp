@@ -1,6 +1,6 @@
-#include "shell/theme/base_theme_state.h"
+#include "common/theme/base_theme_state.h"
 
-#include "shell/theme/theme_event_bus.h"
+#include "common/theme/theme_event_bus.h"
 
 BaseThemeState::BaseThemeState(QObject *parent)
     : QObject(parent)

@@ -1,9 +1,7 @@
-#include "shell/qz_method_channel_util.h"
+#include "common/channel/qz_method_channel_util.h"
 
 #include "common/channel/method_channel.h"
-#include "common/const/colors.h"
 #include "common/utils/log.h"
-#include "shell/theme/app_screen_media.h"
 
 namespace {
 
@@ -99,10 +97,6 @@ QCoro::Task<void> QZMethodChannelUtil::setAndroidStatusBarTheme()
 
 QCoro::Task<void> QZMethodChannelUtil::setAndroidNavigationBarColor(QString color)
 {
-    // The navigator observer reads whether the bar shows the theme's own colour.
-    const bool dark = AppScreenMedia::theme() == Brightness::dark;
-    ColorsUtil::_isAppBottomBarNormal
-        = (!dark && color == QLatin1String("#FFFFFF")) || (dark && color == QLatin1String("#000000"));
     // GCC 12 cannot hold string-literal temporaries across a co_await: build the arguments first.
     QVariantMap argument;
     argument.insert(QString::fromLatin1("color"), color);

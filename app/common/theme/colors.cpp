@@ -1,7 +1,7 @@
-#include "common/const/colors.h"
+#include "common/theme/colors.h"
 
 #include "common/utils/log.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 
 #include <QQmlEngine>
 #include <QUrl>
@@ -9,6 +9,13 @@
 #include <cmath>
 
 std::optional<bool> ColorsUtil::_isAppBottomBarNormal;
+
+void ColorsUtil::noteAppBottomBarColor(const QString &color)
+{
+    // The navigator observer reads whether the bar shows the theme's own colour.
+    const bool dark = AppScreenMedia::theme() == Brightness::dark;
+    _isAppBottomBarNormal = (!dark && color == QLatin1String("#FFFFFF")) || (dark && color == QLatin1String("#000000"));
+}
 
 namespace {
 struct ColorPair {

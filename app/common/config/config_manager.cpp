@@ -1,4 +1,4 @@
-#include "shell/config/config_manager.h"
+#include "common/config/config_manager.h"
 
 #include "common/base/new_base_repository.h"
 #include "common/net/base_request_params.h"
@@ -7,9 +7,9 @@
 #include "common/utils/sp_utils.h"
 #include "common/utils/time_util.h"
 #include "model/generated/json/base/json_convert_engine.h"
-#include "shell/app_config.h"
-#include "shell/build_settings.h"
-#include "shell/config/config_api.h"
+#include "common/config/app_config.h"
+#include "common/config/build_settings.h"
+#include "common/config/config_api.h"
 
 #include <nlohmann/json.hpp>
 

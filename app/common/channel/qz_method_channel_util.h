@@ -37,7 +37,7 @@ public:
     static QCoro::Task<QString> agreePrivacy();
     static QCoro::Task<bool> systemOpenUrl(QString url);
     static QCoro::Task<void> setAndroidStatusBarTheme();
-    // `color` is "#RRGGBB". Records whether it is the theme's normal navigation-bar colour first.
+    // `color` is "#RRGGBB". Callers record it first (ColorsUtil::noteAppBottomBarColor).
     static QCoro::Task<void> setAndroidNavigationBarColor(QString color);
     static QCoro::Task<bool> back2Desktop();
     static QCoro::Task<void> openStoreReview();

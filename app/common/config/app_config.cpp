@@ -1,7 +1,7 @@
-#include "shell/app_config.h"
+#include "common/config/app_config.h"
 
 #include "common/platform/host_platform.h"
-#include "shell/build_settings.h"
+#include "common/config/build_settings.h"
 
 namespace {
 

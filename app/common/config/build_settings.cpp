@@ -1,4 +1,4 @@
-#include "shell/build_settings.h"
+#include "common/config/build_settings.h"
 
 #include "common/utils/log.h"
 

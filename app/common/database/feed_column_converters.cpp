@@ -1,4 +1,4 @@
-#include "feature/home/read_history/feed_column_converters.h"
+#include "common/database/feed_column_converters.h"
 
 #include "model/generated/json/base/json_convert_engine.h"
 

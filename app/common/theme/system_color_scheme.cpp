@@ -1,4 +1,4 @@
-#include "shell/theme/system_color_scheme.h"
+#include "common/theme/system_color_scheme.h"
 
 #include "common/utils/log.h"
 

@@ -1,4 +1,4 @@
-#include "common/session/update_user_info.h"
+#include "feature/me/update_user_info.h"
 
 #include "common/event_bus/event_bus_util.h"
 #include "common/net/base_request_params.h"
@@ -7,7 +7,7 @@
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "feature/me/me_net_api.h"
-#include "shell/build_settings.h"
+#include "common/config/build_settings.h"
 
 using nlohmann::ordered_json;
 
@@ -17,7 +17,7 @@ QCoro::Task<void> updateUserInfo()
         co_return;
     }
     const ordered_json query = BaseRequestParams().makeSignMap();
-    MeNetApi api = NetManager::getUserInfoClient();
+    MeNetApi api = MeNetApi::getUserInfoClient();
     std::optional<BaseResponse<UserInfo>> response;
     try {
         response = co_await api.getUserInfo(query);

@@ -1,9 +1,9 @@
 #include "shell/app_main.h"
 
+#include "common/config/app_config.h"
 #include "common/database/database_util.h"
 #include "common/platform/platform_services.h"
 #include "common/utils/log.h"
-#include "common/config/app_config.h"
 #include "shell/app_delegate.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/push/apn_platform_call_handler.h"

@@ -2,11 +2,11 @@
 
 #include "common/platform/host_platform.h"
 #include "common/platform/platform_services.h"
+#include "common/theme/app_screen_media.h"
+#include "common/theme/theme_event_bus.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "shell/shell_hooks.h"
-#include "common/theme/app_screen_media.h"
-#include "common/theme/theme_event_bus.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

@@ -1,15 +1,12 @@
 #include "shell/service_wiring.h"
 
+#include "common/config/config_manager.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/widgets/video/qz_video_manager.h"
-#include "shell/cid/cid_manager.h"
-#include "common/config/config_manager.h"
 #include "feature/web/pc_browser_widget.h"
+#include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
-#include "shell/push/apn_platform_call_handler.h"
-#include "shell/router/qz_navigator.h"
-#include "shell/router/qz_navigator_observer.h"
 #include "shell/router/router_functions.h"
 #include "shell/shell_hooks.h"
 #include "shell/upgrade/app_upgrade_notifier.h"
@@ -21,18 +18,15 @@ namespace ServiceWiring {
 
 void install()
 {
-    auto &pages = RouterHooks::fixedWebPages();
-    pages.userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
-    pages.userServiceAgreementUrl = &ConfigManager::getUserServiceAgreementUrl;
-    pages.userDeregisterAgreementUrl = &ConfigManager::getUserDeregisterAgreementUrl;
-    pages.complaintUrl = &ConfigManager::getComplaintUrl;
-    pages.experienceUrl = &ConfigManager::getExperienceUrl;
+    ShellHooks::userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
+    ShellHooks::userServiceAgreementUrl = &ConfigManager::getUserServiceAgreementUrl;
+    ShellHooks::userDeregisterAgreementUrl = &ConfigManager::getUserDeregisterAgreementUrl;
+    ShellHooks::complaintUrl = &ConfigManager::getComplaintUrl;
+    ShellHooks::experienceUrl = &ConfigManager::getExperienceUrl;
 
-    ApnHooks::savePushToken() = [](const QString &token) { CidManager::_getInstance().savePushToken(token); };
+    ShellHooks::savePushToken = [](const QString &token) { CidManager::_getInstance().savePushToken(token); };
 
-    const auto stopVideo = [] { QZVideoManager::instance()->stopPlay(); };
-    QZNavigatorObserver::hooks().stopVideo = stopVideo;
-    ShellHooks::stopInlineVideo = stopVideo;
+    ShellHooks::stopInlineVideo = [] { QZVideoManager::instance()->stopPlay(); };
     ShellHooks::openUserServiceAgreement = [] { goUserServiceAgreementWebPage(); };
     ShellHooks::openUserPrivacyAgreement = [] { goUserPrivacyAgreementWebPage(); };
 

@@ -2,7 +2,12 @@
 
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
+#include "feature/home/read_history/feed_dao_proxy.h"
+#include "feature/web/detail_read_api.h"
+#include "feature/web/pc_browser_widget.h"
 #include "shell/crash/crash_reporter.h"
+
+#include <memory>
 
 std::function<void()> ShellHooks::refreshReadNum;
 std::function<int()> ShellHooks::unreadCount;
@@ -10,14 +15,48 @@ std::function<void()> ShellHooks::stopInlineVideo;
 std::function<void()> ShellHooks::reportRecommendTopics;
 std::function<void()> ShellHooks::openUserServiceAgreement;
 std::function<void()> ShellHooks::openUserPrivacyAgreement;
-std::function<void(TrackPage)> ShellHooks::trackPage;
-std::function<void(TrackClick)> ShellHooks::trackClick;
+std::function<QString()> ShellHooks::userPrivacyAgreementUrl;
+std::function<QString()> ShellHooks::userServiceAgreementUrl;
+std::function<QString()> ShellHooks::userDeregisterAgreementUrl;
+std::function<QString()> ShellHooks::complaintUrl;
+std::function<QString()> ShellHooks::experienceUrl;
+std::function<void(QString, QString)> ShellHooks::openWebWindow;
+std::function<void(FeedBeanData)> ShellHooks::insertReadHistory;
+std::function<void(qint64)> ShellHooks::markRead;
+std::function<void(const QString &)> ShellHooks::savePushToken;
+std::function<void(TrackPage, TrackManager::PageArgs)> ShellHooks::trackPage;
+std::function<void(TrackClick, TrackManager::ClickArgs)> ShellHooks::trackClick;
 std::function<void(TrackLaunch)> ShellHooks::trackLaunch;
 std::function<void()> ShellHooks::trackAppQuit;
 
 namespace {
-const bool g_installed = (ShellHooks::reset(), true);
+
+QCoro::Task<void> recordRead(std::shared_ptr<FeedBeanData> feed)
+{
+    try {
+        co_await FeedDaoProxy::get().insertFeed(feed);
+    } catch (const std::exception &e) {
+        qCInfo(lcApp) << "read history: item not recorded:" << e.what();
+    } catch (...) {
+        qCInfo(lcApp) << "read history: item not recorded";
+    }
 }
+
+QCoro::Task<void> openWindowDetached(QString title, QString url)
+{
+    try {
+        QQuickWindow *window = co_await openNewPcWebWindow(title, url);
+        Q_UNUSED(window)
+    } catch (const WebWindowError &e) {
+        qCCritical(lcApp).noquote() << "web window not opened:" << e.message;
+    } catch (...) {
+        qCCritical(lcApp) << "web window not opened";
+    }
+}
+
+const bool g_installed = (ShellHooks::reset(), true);
+
+} // namespace
 
 void ShellHooks::reset()
 {
@@ -27,8 +66,17 @@ void ShellHooks::reset()
     reportRecommendTopics = [] {};
     openUserServiceAgreement = [] { qCInfo(lcApp) << "agreement page: no router yet"; };
     openUserPrivacyAgreement = [] { qCInfo(lcApp) << "privacy page: no router yet"; };
-    trackPage = [](TrackPage page) { TrackManager::page(page); };
-    trackClick = [](TrackClick click) { TrackManager::click(click); };
+    userPrivacyAgreementUrl = nullptr;
+    userServiceAgreementUrl = nullptr;
+    userDeregisterAgreementUrl = nullptr;
+    complaintUrl = nullptr;
+    experienceUrl = nullptr;
+    openWebWindow = [](QString title, QString url) { openWindowDetached(title, url); };
+    insertReadHistory = [](FeedBeanData feed) { recordRead(std::make_shared<FeedBeanData>(std::move(feed))); };
+    markRead = [](qint64 feedId) { ::markRead(feedId); };
+    savePushToken = nullptr;
+    trackPage = [](TrackPage page, TrackManager::PageArgs args) { TrackManager::page(page, std::move(args)); };
+    trackClick = [](TrackClick click, TrackManager::ClickArgs args) { TrackManager::click(click, std::move(args)); };
     trackLaunch = [](TrackLaunch type) { CrashReporter::guard(TrackManager::launch(type)); };
     trackAppQuit = [] { TrackManager::appQuit(); };
 }

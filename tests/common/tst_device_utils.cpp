@@ -1,7 +1,7 @@
 #include "common/channel/method_channel.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "common/device/device_utils.h"
 #include "common/platform/host_platform.h"
-#include "common/channel/qz_method_channel_util.h"
 #include "test_support.h"
 
 #include <QtTest>

@@ -1,9 +1,9 @@
-#include "common/theme/colors.h"
 #include "common/const/const_strings.h"
 #include "common/platform/host_platform.h"
+#include "common/theme/app_screen_media.h"
+#include "common/theme/colors.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/string_util.h"
-#include "common/theme/app_screen_media.h"
 #include "state_tests.h"
 
 #include <QFontMetricsF>

@@ -1,11 +1,11 @@
+#include "common/config/app_config.h"
+#include "common/config/build_settings.h"
 #include "common/download/download_manager.h"
 #include "common/permission/permission_manager.h"
 #include "common/platform/host_platform.h"
 #include "common/platform/platform_services.h"
 #include "fake_backend.h"
 #include "feature/web/js_inject_utils.h"
-#include "common/config/app_config.h"
-#include "common/config/build_settings.h"
 #include "test_support.h"
 
 #include <QCryptographicHash>

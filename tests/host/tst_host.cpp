@@ -1,9 +1,9 @@
 #include "common/channel/method_channel.h"
+#include "common/channel/qz_method_channel_util.h"
+#include "common/database/database_util.h"
 #include "common/platform/platform_services.h"
 #include "main_window.h"
-#include "common/database/database_util.h"
 #include "os_method_channel.h"
-#include "common/channel/qz_method_channel_util.h"
 #include "test_support.h"
 
 #include <QJsonDocument>

@@ -1,5 +1,6 @@
 #include "common/base/base_view_model.h"
 #include "common/base/new_base_repository.h"
+#include "common/config/build_settings.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/net/base_request_params.h"
 #include "common/net/base_response_impl.h"
@@ -11,7 +12,6 @@
 #include "common/session/user_model.h"
 #include "common/utils/time_util.h"
 #include "fake_backend.h"
-#include "common/config/build_settings.h"
 #include "shell/cid/cid_manager.h"
 #include "test_support.h"
 

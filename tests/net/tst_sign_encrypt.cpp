@@ -1,6 +1,6 @@
+#include "common/config/build_settings.h"
 #include "common/net/qz_aes_encrypt.h"
 #include "common/net/request_sig_util.h"
-#include "common/config/build_settings.h"
 
 #include <QCryptographicHash>
 #include <QProcess>

@@ -1,8 +1,8 @@
 #include "common/channel/method_channel.h"
-#include "common/platform/host_platform.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "common/config/app_config.h"
 #include "common/config/build_settings.h"
-#include "common/channel/qz_method_channel_util.h"
+#include "common/platform/host_platform.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>

@@ -5,6 +5,7 @@
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/route_table.h"
+#include "shell/shell_hooks.h"
 #include "test_support.h"
 
 #include <QQmlComponent>
@@ -12,20 +13,19 @@
 
 void NavRecorder::install()
 {
-    auto &hooks = QZNavigatorObserver::hooks();
-    hooks.page = [this](TrackPage page, TrackManager::PageArgs args) {
+    ShellHooks::trackPage = [this](TrackPage page, TrackManager::PageArgs args) {
         log << QStringLiteral("page:") + TrackEnums::toText(page);
         pages.append({ page, args });
     };
-    hooks.click = [this](TrackClick click, TrackManager::ClickArgs args) {
+    ShellHooks::trackClick = [this](TrackClick click, TrackManager::ClickArgs args) {
         log << QStringLiteral("click:") + TrackEnums::toText(click);
         clicks.append({ click, args });
     };
-    hooks.stopVideo = [this] {
+    ShellHooks::stopInlineVideo = [this] {
         log << QStringLiteral("video:stop");
         ++videoStops;
     };
-    hooks.reportRecommendTopics = [this] {
+    ShellHooks::reportRecommendTopics = [this] {
         log << QStringLiteral("recommend:report");
         ++recommendReports;
     };

@@ -12,6 +12,7 @@
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/router_functions.h"
+#include "shell/shell_hooks.h"
 #include "test_support.h"
 
 #include <QtTest>
@@ -40,14 +41,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         LumoPushProtocolAnalysis::setDelaysForTest(10, 10);
-        ApnHooks::setNavigatorWaitForTest(10);
+        setApnNavigatorWaitForTest(10);
         CidManager::_getInstance().setCid(QStringLiteral("cid42"));
     }
     void init()
     {
         HostPlatform::setCurrentForTest(HostPlatform::Android);
-        QZNavigatorObserver::resetHooksForTest();
-        RouterHooks::resetForTest();
+        ShellHooks::reset();
         rec.clear();
         loginForTest(false);
         QZToastUtils::resetForTest();
@@ -194,7 +194,7 @@ private Q_SLOTS:
     {
         QStringList opened;
         HostPlatform::setCurrentForTest(HostPlatform::MacOS);
-        RouterHooks::desktopRoad().openWebWindow = [&](QString title, QString url) { opened << title + "|" + url; };
+        ShellHooks::openWebWindow = [&](QString title, QString url) { opened << title + "|" + url; };
         QVERIFY(open(kBase + "/browser?url=https%3A%2F%2Fx.example%2Fa%253Fb&title=T"));
         QCOMPARE(opened, QStringList({ "T|https://x.example/a?b" }));
     }
@@ -293,11 +293,11 @@ private Q_SLOTS:
 
         // The token is kept for the client-id report and only a masked form is logged.
         QString saved;
-        ApnHooks::savePushToken() = [&](const QString &token) { saved = token; };
+        ShellHooks::savePushToken = [&](const QString &token) { saved = token; };
         awaitFor(channel.invokeMethod(QStringLiteral("getDeviceToken"), QStringLiteral("abcdef0123456789")));
         QCOMPARE(saved, QStringLiteral("abcdef0123456789"));
         QVERIFY(!maskPushToken(saved).contains(QStringLiteral("0123456789")));
-        ApnHooks::savePushToken() = nullptr;
+        ShellHooks::savePushToken = nullptr;
 
         // A token that is not text fails the call.
         QVERIFY_THROWS_EXCEPTION(

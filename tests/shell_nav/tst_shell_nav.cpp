@@ -8,6 +8,7 @@
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
 #include "shell/router/router_functions.h"
+#include "shell/shell_hooks.h"
 
 #include <QtTest>
 
@@ -71,8 +72,7 @@ private Q_SLOTS:
     {
         HostPlatform::resetForTest();
         FeedDetailRouteStack::resetForTest();
-        QZNavigatorObserver::resetHooksForTest();
-        RouterHooks::resetForTest();
+        ShellHooks::reset();
         TrackManager::getInstance().mainTabState = nullptr;
         rec.clear();
     }
@@ -309,9 +309,9 @@ private Q_SLOTS:
         QStringList opened;
         QList<qint64> read;
         int recorded = 0;
-        RouterHooks::desktopRoad().openWebWindow = [&](QString title, QString url) { opened << title + "|" + url; };
-        RouterHooks::desktopRoad().insertReadHistory = [&](FeedBeanData) { ++recorded; };
-        RouterHooks::desktopRoad().markRead = [&](qint64 id) { read << id; };
+        ShellHooks::openWebWindow = [&](QString title, QString url) { opened << title + "|" + url; };
+        ShellHooks::insertReadHistory = [&](FeedBeanData) { ++recorded; };
+        ShellHooks::markRead = [&](qint64 id) { read << id; };
 
         HostPlatform::setCurrentForTest(HostPlatform::MacOS);
         goDetail(feedWith(4, QStringLiteral("https://m.lumozol.example/f/4"), std::nullopt),
@@ -349,13 +349,12 @@ private Q_SLOTS:
     void fixedWebPages()
     {
         QStringList opened;
-        RouterHooks::desktopRoad().openWebWindow = [&](QString title, QString url) { opened << title + "|" + url; };
+        ShellHooks::openWebWindow = [&](QString title, QString url) { opened << title + "|" + url; };
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("has no address source yet"));
         goComplaintPage(42);
         QVERIFY(opened.isEmpty());
-        RouterHooks::fixedWebPages().complaintUrl
-            = [] { return QStringLiteral("https://m.lumozol.example/complaint"); };
-        RouterHooks::fixedWebPages().experienceUrl = [] { return QStringLiteral("https://m.lumozol.example/exp"); };
+        ShellHooks::complaintUrl = [] { return QStringLiteral("https://m.lumozol.example/complaint"); };
+        ShellHooks::experienceUrl = [] { return QStringLiteral("https://m.lumozol.example/exp"); };
         goComplaintPage();
         goComplaintPage(42);
         goUserExperiencePage();

@@ -1,7 +1,7 @@
 #include "common/network_state/network_utils.h"
+#include "common/theme/app_screen_media.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
-#include "common/theme/app_screen_media.h"
 #include "shell/upgrade_dialog/version_update_dialogue.h"
 #include "test_support.h"
 

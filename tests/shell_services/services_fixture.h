@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/utils/sp_utils.h"
-#include "fake_backend.h"
 #include "common/config/app_config.h"
 #include "common/config/build_settings.h"
+#include "common/utils/sp_utils.h"
+#include "fake_backend.h"
 #include "test_support.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
+#include "common/config/config_api.h"
+#include "common/config/config_manager.h"
 #include "common/utils/time_util.h"
 #include "model/config/app_upgrade_info_bean.h"
 #include "model/config/config_bean.h"
 #include "model/generated/json/base/json_convert_engine.h"
 #include "model/push/cid_creat_bean.h"
 #include "services_fixture.h"
-#include "common/config/config_api.h"
-#include "common/config/config_manager.h"
 
 #include <QtTest>
 #include <nlohmann/json.hpp>

@@ -8,10 +8,10 @@
 #include "shell/events/app_lifecycle_state_event.h"
 #include "shell/events/message_count_event.h"
 #include "shell/link/link_events.h"
-#include "shell/router/report_event.h"
 #include "shell/main_tab/qz_bottom_bar_state.h"
 #include "shell/main_tab/qz_main_tab_page_state.h"
 #include "shell/my_app_state.h"
+#include "shell/router/report_event.h"
 #include "shell/shell_hooks.h"
 #include "test_support.h"
 
@@ -48,8 +48,8 @@ class TestMainTab : public QObject
     void installRecorder()
     {
         ShellHooks::reset();
-        ShellHooks::trackPage = [this](TrackPage p) { log << pageText(p); };
-        ShellHooks::trackClick = [this](TrackClick c) {
+        ShellHooks::trackPage = [this](TrackPage p, TrackManager::PageArgs) { log << pageText(p); };
+        ShellHooks::trackClick = [this](TrackClick c, TrackManager::ClickArgs) {
             log << (c == TrackClick::me ? kClickMe : QStringLiteral("click %1").arg(int(c)));
         };
         ShellHooks::trackLaunch = [this](TrackLaunch l) { log << QStringLiteral("launch %1").arg(int(l)); };

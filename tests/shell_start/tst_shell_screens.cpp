@@ -1,8 +1,8 @@
 // The root object rendered offscreen: title bar, side bar with its animated icons, light and dark,
 // and the Windows title-bar buttons. PNGs go to build/screenshots/shell/.
 #include "common/platform/host_platform.h"
-#include "common/utils/sp_utils.h"
 #include "common/theme/app_screen_media.h"
+#include "common/utils/sp_utils.h"
 #include "test_support.h"
 
 #include <QDir>

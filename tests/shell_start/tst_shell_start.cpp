@@ -1,6 +1,7 @@
 // The start-up sequence: step order, awaited steps, the clipboard code, failures reaching the
 // crash reporter while the window still shows, and the crash reporter's pending reports.
 #include "common/channel/method_channel.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "common/database/database_util.h"
 #include "common/device/device_utils.h"
 #include "common/image/network_image_loader.h"
@@ -14,7 +15,6 @@
 #include "shell/app_delegate.h"
 #include "shell/app_main.h"
 #include "shell/crash/crash_reporter.h"
-#include "common/channel/qz_method_channel_util.h"
 #include "test_support.h"
 
 #include <QClipboard>

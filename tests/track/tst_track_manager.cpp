@@ -1,3 +1,5 @@
+#include "common/config/app_config.h"
+#include "common/config/build_settings.h"
 #include "common/device/device_utils.h"
 #include "common/network_state/network_utils.h"
 #include "common/platform/host_platform.h"
@@ -12,8 +14,6 @@
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/time_util.h"
 #include "fake_backend.h"
-#include "common/config/app_config.h"
-#include "common/config/build_settings.h"
 #include "shell/cid/cid_manager.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
+#include "common/theme/app_screen_media.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
 #include "common/widgets/focus_detector/app_lifecycle.h"
-#include "common/theme/app_screen_media.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 #include "common/base/blank_page_status.h"
-#include "common/theme/colors.h"
 #include "common/platform/host_platform.h"
+#include "common/theme/colors.h"
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/qz_base_button/qz_base_button_style.h"
 #include "common/widgets/qz_blank/qz_blank_state.h"

@@ -1,10 +1,10 @@
+#include "common/theme/app_screen_media.h"
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/qz_dialogue/dialogue_action.h"
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
 #include "common/widgets/qz_toast/qz_toast.h"
-#include "common/theme/app_screen_media.h"
 
 #include <QDir>
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
 #include "common/config/app_config.h"
 
-#include "common/platform/host_platform.h"
 #include "common/config/build_settings.h"
+#include "common/platform/host_platform.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "common/config/config_manager.h"
 
 #include "common/base/new_base_repository.h"
+#include "common/config/app_config.h"
+#include "common/config/build_settings.h"
+#include "common/config/config_api.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_manager.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "common/utils/time_util.h"
 #include "model/generated/json/base/json_convert_engine.h"
-#include "common/config/app_config.h"
-#include "common/config/build_settings.h"
-#include "common/config/config_api.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "common/database/app_database.h"
 
-#include "common/database/feed_dao.h"
 #include "common/database/feed_column_converters.h"
+#include "common/database/feed_dao.h"
 
 AppDatabase::AppDatabase(QString path, QString connectionName)
     : m_path(std::move(path))

@@ -2,9 +2,9 @@
 
 #include "common/database/app_database.h"
 #include "common/database/database_exception.h"
+#include "common/database/feed_column_converters.h"
 #include "common/database/feed_table.h"
 #include "common/database/sql_statement.h"
-#include "common/database/feed_column_converters.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

@@ -1,8 +1,8 @@
 #include "common/device/device_utils.h"
 
+#include "common/channel/qz_method_channel_util.h"
 #include "common/platform/host_platform.h"
 #include "common/utils/log.h"
-#include "common/channel/qz_method_channel_util.h"
 
 #include <nlohmann/json.hpp>
 

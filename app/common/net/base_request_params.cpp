@@ -1,10 +1,10 @@
 #include "common/net/base_request_params.h"
 
+#include "common/config/app_config.h"
+#include "common/device/push_client_id.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/utils/time_util.h"
-#include "common/config/app_config.h"
-#include "common/device/push_client_id.h"
 
 using nlohmann::ordered_json;
 

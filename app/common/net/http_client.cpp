@@ -1,8 +1,8 @@
 #include "common/net/http_client.h"
 
+#include "common/config/build_settings.h"
 #include "common/utils/coro_utils.h"
 #include "common/utils/log.h"
-#include "common/config/build_settings.h"
 
 #include <QFile>
 #include <QNetworkProxy>

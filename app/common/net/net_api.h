@@ -14,8 +14,8 @@ struct ReplyFormatError {
 };
 
 // Base of the typed REST clients: one method per endpoint, each taking the signed query (and, for
-// a POST with a body, the body) and returning the envelope. Typed methods are templates in
-// net_api_impl.h; include that from the typed client's .cpp.
+// a POST with a body, the body) and returning the envelope. Reading the envelope is a template in
+// common/net/base_response_impl.h; include that from the typed client's .cpp.
 class NetApi
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/net/http_client.h"
 #include "common/config/app_config.h"
+#include "common/net/http_client.h"
 
 #include <optional>
 

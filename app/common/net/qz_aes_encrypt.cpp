@@ -1,7 +1,7 @@
 #include "common/net/qz_aes_encrypt.h"
 
-#include "common/utils/log.h"
 #include "common/config/build_settings.h"
+#include "common/utils/log.h"
 
 #include <QRandomGenerator>
 #include <memory>

@@ -1,13 +1,13 @@
 #include "common/theme/app_screen_media.h"
 
+#include "common/channel/qz_method_channel_util.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
-#include "common/utils/log.h"
-#include "common/utils/sp_utils.h"
 #include "common/theme/colors.h"
-#include "common/channel/qz_method_channel_util.h"
 #include "common/theme/system_color_scheme.h"
 #include "common/theme/theme_event_bus.h"
+#include "common/utils/log.h"
+#include "common/utils/sp_utils.h"
 
 #include <QQmlEngine>
 

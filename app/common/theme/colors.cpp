@@ -1,7 +1,7 @@
 #include "common/theme/colors.h"
 
-#include "common/utils/log.h"
 #include "common/theme/app_screen_media.h"
+#include "common/utils/log.h"
 
 #include <QQmlEngine>
 #include <QUrl>
@@ -46,7 +46,12 @@ std::optional<QColor> _mapColor(const QColor &color)
 
 QColor ColorsTheme(const QColor &light, std::optional<QColor> dark)
 {
-    if (AppScreenMedia::theme() == Brightness::light) {
+    return ColorsThemeFor(AppScreenMedia::theme() == Brightness::dark, light, dark);
+}
+
+QColor ColorsThemeFor(bool isDark, const QColor &light, std::optional<QColor> dark)
+{
+    if (!isDark) {
         return light;
     }
     if (dark) {
@@ -86,7 +91,12 @@ std::optional<QColor> HexColor(const QString &text, std::optional<double> alpha)
 
 QString urlTheme(const QString &address)
 {
-    if (address.isEmpty() || AppScreenMedia::theme() == Brightness::light) {
+    return urlThemeFor(AppScreenMedia::theme() == Brightness::dark, address);
+}
+
+QString urlThemeFor(bool isDark, const QString &address)
+{
+    if (address.isEmpty() || !isDark) {
         return address;
     }
     if (!QUrl(address).isValid()) {
@@ -107,6 +117,16 @@ QColor ColorsUtil::backGroundColor()
     return ColorsTheme(QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFF0B0B0D));
 }
 
+ColorsNative::ColorsNative()
+{
+    connect(AppScreenMedia::instance(), &AppScreenMedia::themeChanged, this, &ColorsNative::themeChanged);
+}
+
+bool ColorsNative::isDark() const
+{
+    return AppScreenMedia::theme() == Brightness::dark;
+}
+
 ColorsNative *ColorsNative::create(QQmlEngine *, QJSEngine *)
 {
     static ColorsNative *s = new ColorsNative;
@@ -114,16 +134,27 @@ ColorsNative *ColorsNative::create(QQmlEngine *, QJSEngine *)
     return s;
 }
 
-QColor ColorsNative::colorsTheme(const QColor &light, const QVariant &dark) const
+namespace {
+std::optional<QColor> optionalColor(const QVariant &value)
 {
-    std::optional<QColor> darkColor;
-    if (dark.isValid() && !dark.isNull()) {
-        const QColor c = dark.value<QColor>();
+    if (value.isValid() && !value.isNull()) {
+        const QColor c = value.value<QColor>();
         if (c.isValid()) {
-            darkColor = c;
+            return c;
         }
     }
-    return ColorsTheme(light, darkColor);
+    return std::nullopt;
+}
+} // namespace
+
+QColor ColorsNative::colorsTheme(const QColor &light, const QVariant &dark) const
+{
+    return ColorsTheme(light, optionalColor(dark));
+}
+
+QColor ColorsNative::colorsThemeFor(bool isDark, const QColor &light, const QVariant &dark) const
+{
+    return ColorsThemeFor(isDark, light, optionalColor(dark));
 }
 
 QColor ColorsNative::hexColor(const QString &text, const QVariant &alpha) const
@@ -138,6 +169,11 @@ QColor ColorsNative::hexColor(const QString &text, const QVariant &alpha) const
 QString ColorsNative::urlTheme(const QString &address) const
 {
     return ::urlTheme(address);
+}
+
+QString ColorsNative::urlThemeFor(bool isDark, const QString &address) const
+{
+    return ::urlThemeFor(isDark, address);
 }
 
 QColor ColorsNative::backGroundColor() const

@@ -19,6 +19,8 @@ inline QColor colorsTheme(const QColor &light, std::optional<QColor> darkColor =
     return ColorsTheme(light, darkColor);
 }
 std::optional<QColor> _mapColor(const QColor &color);
+// The same choice for a given theme.
+QColor ColorsThemeFor(bool isDark, const QColor &light, std::optional<QColor> dark = std::nullopt);
 
 // A colour from "RRGGBB" or "AARRGGBB" text, "#" allowed; six digits are opaque. `alpha`
 // (0.0 to 1.0) replaces the alpha byte. Text that is not hexadecimal gives std::nullopt.
@@ -27,6 +29,7 @@ std::optional<QColor> HexColor(const QString &text, std::optional<double> alpha 
 // In the dark theme, marks a web address so its page draws itself dark: "mode=dark" is added
 // to the query, before any "#" fragment. Light theme, empty or unparsable addresses: unchanged.
 QString urlTheme(const QString &address);
+QString urlThemeFor(bool isDark, const QString &address);
 
 class ColorsUtil
 {
@@ -39,16 +42,23 @@ public:
     static void noteAppBottomBarColor(const QString &color);
 };
 
-// The colour operations for QML. A binding that calls `colorsTheme` is evaluated again on a
-// theme switch, because the Colors singleton (Colors.qml) reads AppScreenMedia.isDark first.
+// The colour operations for QML. The theme reaches bindings through the notifying properties
+// (`isDark`, `backGround`); the Colors singleton (Colors.qml) passes `isDark` to the `...For`
+// operations, so a binding that calls them is evaluated again on a theme switch.
 class ColorsNative : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(bool isDark READ isDark NOTIFY themeChanged)
+    Q_PROPERTY(QColor backGround READ backGroundColor NOTIFY themeChanged)
 
 public:
     static ColorsNative *create(QQmlEngine *, QJSEngine *);
+
+    bool isDark() const;
+    Q_INVOKABLE QColor colorsThemeFor(bool isDark, const QColor &light, const QVariant &dark = {}) const;
+    Q_INVOKABLE QString urlThemeFor(bool isDark, const QString &address) const;
 
     // `dark` may be undefined/invalid: the dark map is used.
     Q_INVOKABLE QColor colorsTheme(const QColor &light, const QVariant &dark = {}) const;
@@ -56,4 +66,10 @@ public:
     Q_INVOKABLE QColor hexColor(const QString &text, const QVariant &alpha = {}) const;
     Q_INVOKABLE QString urlTheme(const QString &address) const;
     Q_INVOKABLE QColor backGroundColor() const;
+
+Q_SIGNALS:
+    void themeChanged();
+
+private:
+    ColorsNative();
 };

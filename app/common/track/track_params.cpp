@@ -1,10 +1,10 @@
 #include "common/track/track_params.h"
 
 #include "common/device/device_utils.h"
+#include "common/device/push_client_id.h"
 #include "common/network_state/network_utils.h"
 #include "common/platform/host_platform.h"
 #include "common/utils/global_screen_utils.h"
-#include "common/device/push_client_id.h"
 
 #include <QLocale>
 #include <QUuid>

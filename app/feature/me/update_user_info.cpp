@@ -1,5 +1,6 @@
 #include "feature/me/update_user_info.h"
 
+#include "common/config/build_settings.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/net/base_request_params.h"
 #include "common/net/http_client.h"
@@ -7,7 +8,6 @@
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "feature/me/me_net_api.h"
-#include "common/config/build_settings.h"
 
 using nlohmann::ordered_json;
 

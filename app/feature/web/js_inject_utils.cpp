@@ -1,9 +1,9 @@
 #include "feature/web/js_inject_utils.h"
 
-#include "common/download/download_manager.h"
-#include "common/utils/log.h"
 #include "common/config/app_config.h"
 #include "common/config/build_settings.h"
+#include "common/download/download_manager.h"
+#include "common/utils/log.h"
 
 #include <QCryptographicHash>
 #include <QFile>

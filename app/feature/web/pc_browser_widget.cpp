@@ -1,12 +1,12 @@
 #include "feature/web/pc_browser_widget.h"
 
+#include "common/config/app_link_scheme.h"
+#include "common/config/build_settings.h"
+#include "common/theme/app_screen_media.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "feature/web/js_inject_utils.h"
-#include "common/config/app_link_scheme.h"
-#include "common/config/build_settings.h"
-#include "common/theme/app_screen_media.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>

@@ -1,15 +1,15 @@
 #include "shell/agreement/agreement_util.h"
 
+#include "common/channel/qz_method_channel_util.h"
+#include "common/config/app_config.h"
 #include "common/device/device_utils.h"
 #include "common/platform/host_platform.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
-#include "common/config/app_config.h"
 #include "shell/app_delegate.h"
 #include "shell/crash/crash_reporter.h"
-#include "common/channel/qz_method_channel_util.h"
 #include "shell/shell_hooks.h"
 
 #include <QCoreApplication>

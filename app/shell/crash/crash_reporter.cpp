@@ -1,13 +1,13 @@
 #include "shell/crash/crash_reporter.h"
 
 #include "common/channel/method_channel.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "common/device/device_utils.h"
 #include "common/net/http_client.h"
 #include "common/net/net_api.h"
 #include "common/net/net_exception.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
-#include "common/channel/qz_method_channel_util.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "shell/link/lumo_push_protocol_analysis.h"
 
+#include "common/config/build_settings.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
-#include "common/config/build_settings.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"

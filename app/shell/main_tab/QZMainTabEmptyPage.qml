@@ -5,5 +5,5 @@ import App
 Rectangle {
     property string tabTitle: ""
     objectName: "mainTabEmptyPage_" + tabTitle
-    color: (AppScreenMedia.isDark, Colors.backGroundColor())
+    color: Colors.backGround
 }

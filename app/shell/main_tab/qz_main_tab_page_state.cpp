@@ -1,7 +1,9 @@
 #include "shell/main_tab/qz_main_tab_page_state.h"
 
+#include "common/channel/qz_method_channel_util.h"
 #include "common/platform/host_platform.h"
 #include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
 #include "common/track/track_manager.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
@@ -10,9 +12,7 @@
 #include "shell/events/message_count_event.h"
 #include "shell/link/link_events.h"
 #include "shell/router/report_event.h"
-#include "common/channel/qz_method_channel_util.h"
 #include "shell/shell_hooks.h"
-#include "common/theme/app_screen_media.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -190,7 +190,7 @@ TrackPage QZMainTabPageState::currentTrackPage() const
 
 void QZMainTabPageState::reportPage()
 {
-    ShellHooks::trackPage(currentTrackPage());
+    ShellHooks::trackPage(currentTrackPage(), {});
 }
 
 void QZMainTabPageState::clickCurrentTab(QObject *state)
@@ -210,7 +210,7 @@ void QZMainTabPageState::_clickTab(int index)
     const auto tapped = QZMainTab(index);
     if (tapped != _currentTab) {
         if (tapped == QZMainTab::me) {
-            ShellHooks::trackClick(TrackClick::me);
+            ShellHooks::trackClick(TrackClick::me, {});
         } else if (tapped == QZMainTab::subscribe) {
             EventBusUtil::fire(ReportEvent { TrackType::subscribe });
             ShellHooks::reportRecommendTopics();
@@ -231,7 +231,7 @@ void QZMainTabPageState::_clickTab(int index)
         clickCurrentTab(m_discoverState);
         break;
     case QZMainTab::me:
-        ShellHooks::trackClick(TrackClick::me);
+        ShellHooks::trackClick(TrackClick::me, {});
         break;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/theme/base_theme_state.h"
 #include "common/track/track_enums.h"
 #include "shell/main_tab/qz_bottom_bar_state.h"
-#include "common/theme/base_theme_state.h"
 
 #include <QPointer>
 #include <QStringList>

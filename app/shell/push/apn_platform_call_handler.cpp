@@ -1,13 +1,14 @@
 #include "shell/push/apn_platform_call_handler.h"
 
 #include "common/channel/method_channel.h"
+#include "common/config/app_config.h"
 #include "common/device/device_utils.h"
 #include "common/track/cache_operation_file.h"
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
-#include "common/config/app_config.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/router/qz_navigator_observer.h"
+#include "shell/shell_hooks.h"
 
 #include <chrono>
 #include <qcorotimer.h>
@@ -41,8 +42,8 @@ void trackPushClick(const QString &, const LinkParams &params)
         click.status
             = params.value(QStringLiteral("status")) == QLatin1String("1") ? TrackStatus::success : TrackStatus::failed;
     }
-    if (QZNavigatorObserver::hooks().click) {
-        QZNavigatorObserver::hooks().click(TrackClick::pushCard, click);
+    if (ShellHooks::trackClick) {
+        ShellHooks::trackClick(TrackClick::pushCard, click);
     }
 }
 
@@ -70,13 +71,7 @@ QString maskPushToken(const QString &token)
     return token.left(4) + QStringLiteral("…") + token.right(2) + QStringLiteral(" (%1)").arg(token.size());
 }
 
-std::function<void(const QString &)> &ApnHooks::savePushToken()
-{
-    static std::function<void(const QString &)> save;
-    return save;
-}
-
-void ApnHooks::setNavigatorWaitForTest(int ms)
+void setApnNavigatorWaitForTest(int ms)
 {
     g_navigatorWaitMs = ms;
 }
@@ -86,8 +81,8 @@ QCoro::Task<QVariant> apnPlatformCallHandler(QString method, QVariant argument)
     if (method == QLatin1String("getDeviceToken")) {
         const QString token = requireText(argument, method);
         qCDebug(lcApp).noquote() << "deviceToken上传服务器器 ======" << maskPushToken(token);
-        if (ApnHooks::savePushToken()) {
-            ApnHooks::savePushToken()(token);
+        if (ShellHooks::savePushToken) {
+            ShellHooks::savePushToken(token);
         }
     } else if (method == QLatin1String("getDeviceSPush")) {
         qCDebug(lcApp).noquote() << "spush ======" << argument.toString();

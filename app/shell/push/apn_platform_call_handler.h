@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <qcorotask.h>
 
 // The push channel: the phone hosts deliver the push token, the push switch, a notification tap and
@@ -22,12 +21,9 @@ QCoro::Task<QVariant> apnPlatformCallHandler(QString method, QVariant argument);
 // Installs the handler on the push channel (start-up does this before anything else).
 void installApnPlatformCallHandler();
 
-namespace ApnHooks {
-// Keeps the push token for the next client-id report; the client-id manager installs it.
-std::function<void(const QString &token)> &savePushToken();
-// The first wait for a navigator of a tap during start-up (800 ms).
-void setNavigatorWaitForTest(int ms);
-} // namespace ApnHooks
+// A push token goes to ShellHooks::savePushToken. Tests: the first wait for a navigator of a tap
+// during start-up (800 ms).
+void setApnNavigatorWaitForTest(int ms);
 
 // The log form of a push token: never the whole token.
 QString maskPushToken(const QString &token);

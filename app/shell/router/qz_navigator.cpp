@@ -1,7 +1,6 @@
 #include "shell/router/qz_navigator.h"
 
 #include "common/utils/log.h"
-#include "shell/router/qz_navigator_observer.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -231,7 +230,7 @@ bool QZNavigator::pushNamed(const QString &name, const QVariant &arguments)
         return false;
     }
     Q_EMIT routesChanged();
-    QZNavigatorObserver::getInstance().didPush(route, previous);
+    Q_EMIT pushed(route, previous);
     return true;
 }
 
@@ -273,7 +272,7 @@ void QZNavigator::didStartUserGesture()
         below = m_entries[m_entries.size() - 2].route;
     }
     if (top) {
-        QZNavigatorObserver::getInstance().didStartUserGesture(*top, below);
+        Q_EMIT userGestureStarted(*top, below);
     }
 }
 
@@ -304,12 +303,12 @@ void QZNavigator::onDepthChanged()
     const int stackDepth = m_stackView->property("depth").toInt();
     bool changed = false;
     while (m_entries.size() > stackDepth) {
-        Entry popped = m_entries.takeLast();
+        Entry gone = m_entries.takeLast();
         changed = true;
-        if (popped.owned && popped.item) {
-            deleteWhenIdle(popped.item);
+        if (gone.owned && gone.item) {
+            deleteWhenIdle(gone.item);
         }
-        QZNavigatorObserver::getInstance().didPop(popped.route, topRoute());
+        Q_EMIT popped(gone.route, topRoute());
     }
     while (m_entries.size() < stackDepth) {
         // An item the navigator did not push: the StackView's initial item is the route "/",
@@ -320,7 +319,7 @@ void QZNavigator::onDepthChanged()
         const std::optional<RouteInfo> previous = topRoute();
         m_entries.append(Entry { item, item, route, false });
         changed = true;
-        QZNavigatorObserver::getInstance().didPush(route, previous);
+        Q_EMIT pushed(route, previous);
     }
     if (changed) {
         Q_EMIT routesChanged();

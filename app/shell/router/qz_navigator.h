@@ -17,8 +17,9 @@ class QQmlComponent;
 
 // The application's navigator: the named routes on a QML StackView that the root object owns.
 // A page is made from its route's entry, given `routeName` and `routeArguments` (when it declares
-// them), wrapped in the pop gesture when its route allows the back swipe, and pushed. Pops, also
-// those made directly on the StackView (the app bar's back button), reach the navigator observer.
+// them), wrapped in the pop gesture when its route allows the back swipe, and pushed. Every push and
+// pop, also those made directly on the StackView (the app bar's back button), is announced by a
+// signal; the navigator observer connects to them.
 class QZNavigator : public QObject
 {
     Q_OBJECT
@@ -66,6 +67,12 @@ public:
 Q_SIGNALS:
     void routesChanged();
     void userGestureChanged();
+    // `previous` is the route that was on top before.
+    void pushed(const RouteInfo &route, const std::optional<RouteInfo> &previous);
+    // `previous` is the route now on top.
+    void popped(const RouteInfo &route, const std::optional<RouteInfo> &previous);
+    // A back swipe started on `route`, with `previous` below it.
+    void userGestureStarted(const RouteInfo &route, const std::optional<RouteInfo> &previous);
 
 private Q_SLOTS:
     void onDepthChanged();

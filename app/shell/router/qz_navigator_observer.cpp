@@ -7,6 +7,7 @@
 #include "shell/router/report_event.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
+#include "shell/shell_hooks.h"
 
 #include <QHash>
 #include <QMetaProperty>
@@ -103,26 +104,6 @@ QZNavigatorObserver *QZNavigatorObserver::create(QQmlEngine *, QJSEngine *)
     return instance;
 }
 
-QZNavigatorObserver::Hooks &QZNavigatorObserver::hooks()
-{
-    static Hooks hooks = [] {
-        Hooks h;
-        h.page = [](TrackPage page, TrackManager::PageArgs args) { TrackManager::page(page, std::move(args)); };
-        h.click = [](TrackClick click, TrackManager::ClickArgs args) { TrackManager::click(click, std::move(args)); };
-        return h;
-    }();
-    return hooks;
-}
-
-void QZNavigatorObserver::resetHooksForTest()
-{
-    Hooks &h = hooks();
-    h.page = [](TrackPage page, TrackManager::PageArgs args) { TrackManager::page(page, std::move(args)); };
-    h.click = [](TrackClick click, TrackManager::ClickArgs args) { TrackManager::click(click, std::move(args)); };
-    h.stopVideo = nullptr;
-    h.reportRecommendTopics = nullptr;
-}
-
 QZNavigator *QZNavigatorObserver::attach(QQuickItem *stackView)
 {
     if (!stackView) {
@@ -138,6 +119,9 @@ QZNavigator *QZNavigatorObserver::attach(QQuickItem *stackView)
     // The navigator lives with its StackView.
     m_navigator = new QZNavigator(stackView, stackView);
     QQmlEngine::setObjectOwnership(m_navigator, QQmlEngine::CppOwnership);
+    connect(m_navigator, &QZNavigator::pushed, this, &QZNavigatorObserver::didPush);
+    connect(m_navigator, &QZNavigator::popped, this, &QZNavigatorObserver::didPop);
+    connect(m_navigator, &QZNavigator::userGestureStarted, this, &QZNavigatorObserver::didStartUserGesture);
     Q_EMIT navigatorChanged();
     m_navigator->adoptExistingItems();
     return m_navigator;
@@ -167,8 +151,8 @@ void QZNavigatorObserver::didPush(const RouteInfo &route, const std::optional<Ro
     if (route.name == QLatin1String(RouteNames::root)) {
         return;
     }
-    if (route.isNamed() && hooks().stopVideo) {
-        hooks().stopVideo();
+    if (route.isNamed() && ShellHooks::stopInlineVideo) {
+        ShellHooks::stopInlineVideo();
     }
     if (route.name == QLatin1String(RouteNames::subjectDetailPage)) {
         const auto argument = argumentAs<SubjectPageArgument>(route);
@@ -181,8 +165,8 @@ void QZNavigatorObserver::didPush(const RouteInfo &route, const std::optional<Ro
         click.content = argument->topic.kind.value_or(0) == 1 ? kTopicEvent : kTopicInterest;
         click.referId = argument->referId;
         click.columnId = argument->columnId;
-        if (hooks().click) {
-            hooks().click(TrackClick::topic, click);
+        if (ShellHooks::trackClick) {
+            ShellHooks::trackClick(TrackClick::topic, click);
         }
     }
     trackRoutePage(route);
@@ -218,8 +202,8 @@ void QZNavigatorObserver::didPushNamed(const QString &name, const QVariant &argu
 void QZNavigatorObserver::trackRoutePage(const RouteInfo &route)
 {
     auto report = [](TrackPage page, TrackManager::PageArgs args = {}) {
-        if (hooks().page) {
-            hooks().page(page, std::move(args));
+        if (ShellHooks::trackPage) {
+            ShellHooks::trackPage(page, std::move(args));
         }
     };
     if (route.name == QLatin1String(RouteNames::root)) {
@@ -236,8 +220,8 @@ void QZNavigatorObserver::trackRoutePage(const RouteInfo &route)
         const auto page = static_cast<TrackPage>(value);
         if (page == TrackPage::subscribe) {
             EventBusUtil::fire(ReportEvent { TrackType::subscribe });
-            if (hooks().reportRecommendTopics) {
-                hooks().reportRecommendTopics();
+            if (ShellHooks::reportRecommendTopics) {
+                ShellHooks::reportRecommendTopics();
             }
         }
         report(page);

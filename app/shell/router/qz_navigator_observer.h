@@ -1,12 +1,10 @@
 #pragma once
 
-#include "common/track/track_manager.h"
 #include "shell/router/route_info.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 #include <optional>
 
 class QQmlEngine;
@@ -14,10 +12,12 @@ class QJSEngine;
 #include <QQuickItem>
 class QZNavigator;
 
-// Watches the application's navigator: reports a page view whenever a named page becomes visible,
-// a topic click when a topic page is opened from a tracked place, stops the playing inline video
-// when a named page opens, keeps the stack of open detail routes, and holds the navigator for code
-// that has no view of its own (router functions, links, push taps).
+// Follows the application's navigator through its pushed/popped signals and keeps what a page
+// change means for analytics and the detail pages: a page view whenever a named page becomes
+// visible (a topic click first when a topic page is opened from a tracked place, and the playing
+// inline video stopped when a named page opens), and the stack of open detail routes. Reports go
+// through ShellHooks. It also holds the navigator for code that has no view of its own (router
+// functions, links, push taps).
 class QZNavigatorObserver : public QObject
 {
     Q_OBJECT
@@ -49,17 +49,6 @@ public:
 
     // The page-view rule for one route.
     void trackRoutePage(const RouteInfo &route);
-
-    // Where the observer's reports go. Defaults: the analytics service, and nothing for the two
-    // services that install themselves (the inline video manager, the home exposure collector).
-    struct Hooks {
-        std::function<void(TrackPage, TrackManager::PageArgs)> page;
-        std::function<void(TrackClick, TrackManager::ClickArgs)> click;
-        std::function<void()> stopVideo;
-        std::function<void()> reportRecommendTopics;
-    };
-    static Hooks &hooks();
-    static void resetHooksForTest();
 
 Q_SIGNALS:
     void navigatorChanged();

@@ -1,52 +1,17 @@
 #include "shell/router/router_functions.h"
 
-#include "common/theme/colors.h"
 #include "common/platform/host_platform.h"
+#include "common/theme/colors.h"
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
-#include "feature/web/detail_read_api.h"
-#include "feature/web/pc_browser_widget.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/route_table.h"
+#include "shell/shell_hooks.h"
 
 #include <QUuid>
-#include <memory>
 
 namespace {
-
-QCoro::Task<void> recordRead(std::shared_ptr<FeedBeanData> feed)
-{
-    try {
-        co_await FeedDaoProxy::get().insertFeed(feed);
-    } catch (const std::exception &e) {
-        qCInfo(lcApp) << "read history: item not recorded:" << e.what();
-    } catch (...) {
-        qCInfo(lcApp) << "read history: item not recorded";
-    }
-}
-
-QCoro::Task<void> openWindowDetached(QString title, QString url)
-{
-    try {
-        QQuickWindow *window = co_await openNewPcWebWindow(title, url);
-        Q_UNUSED(window)
-    } catch (const WebWindowError &e) {
-        qCCritical(lcApp).noquote() << "web window not opened:" << e.message;
-    } catch (...) {
-        qCCritical(lcApp) << "web window not opened";
-    }
-}
-
-RouterHooks::DesktopRoad defaultDesktopRoad()
-{
-    RouterHooks::DesktopRoad road;
-    road.openWebWindow = [](QString title, QString url) { openWindowDetached(title, url); };
-    road.insertReadHistory = [](FeedBeanData feed) { recordRead(std::make_shared<FeedBeanData>(std::move(feed))); };
-    road.markRead = [](qint64 feedId) { markRead(feedId); };
-    return road;
-}
 
 QZNavigator *appNavigator()
 {
@@ -65,24 +30,6 @@ void openFixedPage(
 
 } // namespace
 
-RouterHooks::FixedWebPages &RouterHooks::fixedWebPages()
-{
-    static FixedWebPages pages;
-    return pages;
-}
-
-RouterHooks::DesktopRoad &RouterHooks::desktopRoad()
-{
-    static DesktopRoad road = defaultDesktopRoad();
-    return road;
-}
-
-void RouterHooks::resetForTest()
-{
-    desktopRoad() = defaultDesktopRoad();
-    fixedWebPages() = {};
-}
-
 void goDetail(FeedBeanData feed, GoDetailOptions options)
 {
     if (options.eventPage) {
@@ -92,16 +39,15 @@ void goDetail(FeedBeanData feed, GoDetailOptions options)
         click.topicId = feed.topic && feed.topic->id ? QString::number(*feed.topic->id) : QString();
         click.feedId = feed.id ? QString::number(*feed.id) : QString();
         click.referId = options.referId;
-        if (QZNavigatorObserver::hooks().click) {
-            QZNavigatorObserver::hooks().click(TrackClick::feed, click);
+        if (ShellHooks::trackClick) {
+            ShellHooks::trackClick(TrackClick::feed, click);
         }
     }
     if (HostPlatform::isMacOS() && feed.url && !feed.url->isEmpty()) {
-        RouterHooks::DesktopRoad &road = RouterHooks::desktopRoad();
-        road.openWebWindow(QString(), urlTheme(*feed.url));
-        road.insertReadHistory(feed);
+        ShellHooks::openWebWindow(QString(), urlTheme(*feed.url));
+        ShellHooks::insertReadHistory(feed);
         if (feed.id) {
-            road.markRead(*feed.id);
+            ShellHooks::markRead(*feed.id);
         }
         return;
     }
@@ -121,7 +67,7 @@ void goDetail(FeedBeanData feed, GoDetailOptions options)
 void goToWebView(WebViewArguments arguments)
 {
     if (HostPlatform::isMacOS()) {
-        RouterHooks::desktopRoad().openWebWindow(arguments.title, arguments.url);
+        ShellHooks::openWebWindow(arguments.title, arguments.url);
         return;
     }
     if (QZNavigator *navigator = appNavigator()) {
@@ -131,30 +77,29 @@ void goToWebView(WebViewArguments arguments)
 
 void goUserPrivacyAgreementWebPage()
 {
-    openFixedPage(RouterHooks::fixedWebPages().userPrivacyAgreementUrl, "privacy", QStringLiteral("用户隐私政策"));
+    openFixedPage(ShellHooks::userPrivacyAgreementUrl, "privacy", QStringLiteral("用户隐私政策"));
 }
 
 void goUserServiceAgreementWebPage()
 {
-    openFixedPage(RouterHooks::fixedWebPages().userServiceAgreementUrl, "service", QStringLiteral("用户服务协议"));
+    openFixedPage(ShellHooks::userServiceAgreementUrl, "service", QStringLiteral("用户服务协议"));
 }
 
 void goUserDeregisterAgreementWebPage()
 {
-    openFixedPage(
-        RouterHooks::fixedWebPages().userDeregisterAgreementUrl, "deregister", QStringLiteral("用户注销协议"));
+    openFixedPage(ShellHooks::userDeregisterAgreementUrl, "deregister", QStringLiteral("用户注销协议"));
 }
 
 void goComplaintPage(std::optional<qint64> id)
 {
     const QString suffix = id ? QStringLiteral("/") + QString::number(*id) : QString();
-    openFixedPage(RouterHooks::fixedWebPages().complaintUrl, "complaint", QStringLiteral("投诉"), suffix);
+    openFixedPage(ShellHooks::complaintUrl, "complaint", QStringLiteral("投诉"), suffix);
 }
 
 void goUserExperiencePage()
 {
-    if (QZNavigatorObserver::hooks().click) {
-        QZNavigatorObserver::hooks().click(TrackClick::joinGroup, {});
+    if (ShellHooks::trackClick) {
+        ShellHooks::trackClick(TrackClick::joinGroup, {});
     }
-    openFixedPage(RouterHooks::fixedWebPages().experienceUrl, "experience", QStringLiteral("优质主题征集计划"));
+    openFixedPage(ShellHooks::experienceUrl, "experience", QStringLiteral("优质主题征集计划"));
 }

@@ -11,6 +11,7 @@
 // How the features open content. Pushes go through the navigator of the navigator observer; with
 // no navigator yet, a push is skipped without a message. On the desktop (macOS branch) a feed item
 // with a web address and every web page open in a separate web-view window instead of a route.
+// The fixed pages' addresses and the desktop road's effects come from ShellHooks.
 
 struct GoDetailOptions {
     std::optional<QString> clickPlace;
@@ -29,26 +30,3 @@ void goUserServiceAgreementWebPage();
 void goUserDeregisterAgreementWebPage();
 void goComplaintPage(std::optional<qint64> id = std::nullopt);
 void goUserExperiencePage();
-
-namespace RouterHooks {
-// The addresses of the fixed web pages, read from the remote settings when they are opened. The
-// settings service installs them at start-up; while one is missing its page is not opened (logged).
-struct FixedWebPages {
-    std::function<QString()> userPrivacyAgreementUrl;
-    std::function<QString()> userServiceAgreementUrl;
-    std::function<QString()> userDeregisterAgreementUrl;
-    std::function<QString()> complaintUrl;
-    std::function<QString()> experienceUrl;
-};
-FixedWebPages &fixedWebPages();
-
-// Side effects of goDetail's desktop road, replaceable by tests. Defaults: the web-view window, the
-// read history and the read report.
-struct DesktopRoad {
-    std::function<void(QString title, QString url)> openWebWindow;
-    std::function<void(FeedBeanData feed)> insertReadHistory;
-    std::function<void(qint64 feedId)> markRead;
-};
-DesktopRoad &desktopRoad();
-void resetForTest();
-} // namespace RouterHooks

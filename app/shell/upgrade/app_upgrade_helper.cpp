@@ -1,6 +1,7 @@
 #include "shell/upgrade/app_upgrade_helper.h"
 
 #include "common/base/new_base_repository.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_exception.h"
 #include "common/net/net_manager.h"
@@ -9,7 +10,6 @@
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "common/utils/time_util.h"
-#include "common/channel/qz_method_channel_util.h"
 #include "shell/upgrade/app_upgrade_api.h"
 #include "shell/upgrade/app_upgrade_notifier.h"
 

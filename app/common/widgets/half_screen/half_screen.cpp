@@ -1,14 +1,14 @@
 #include "half_screen.h"
 
-#include "common/theme/colors.h"
+#include "common/channel/qz_method_channel_util.h"
 #include "common/platform/host_platform.h"
+#include "common/theme/app_screen_media.h"
+#include "common/theme/colors.h"
 #include "common/utils/log.h"
 #include "common/widgets/half_screen/half_screen_item.h"
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
 #include "common/widgets/qz_overlay/qz_overlay.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
-#include "common/channel/qz_method_channel_util.h"
-#include "common/theme/app_screen_media.h"
 
 #include <QPointer>
 #include <QQmlComponent>

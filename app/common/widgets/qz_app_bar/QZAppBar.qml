@@ -29,7 +29,7 @@ Rectangle {
     function run(action) { if (typeof action === "function") action() }
 
     implicitHeight: preferredHeight + AppScreenMedia.safaTop
-    color: backgroundColor !== undefined ? backgroundColor : Colors.backGroundColor()
+    color: backgroundColor !== undefined ? backgroundColor : Colors.backGround
 
     MouseArea {
         anchors.fill: parent

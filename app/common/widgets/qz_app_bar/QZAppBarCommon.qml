@@ -17,7 +17,7 @@ Rectangle {
     readonly property real preferredHeight: 44
 
     implicitHeight: preferredHeight + AppScreenMedia.safaTop
-    color: backgroundColor !== undefined ? backgroundColor : Colors.backGroundColor()
+    color: backgroundColor !== undefined ? backgroundColor : Colors.backGround
 
     MouseArea {
         anchors.fill: parent

@@ -1,7 +1,7 @@
 #include "qz_base_button_style.h"
 
-#include "common/theme/colors.h"
 #include "common/theme/app_screen_media.h"
+#include "common/theme/colors.h"
 
 #include <QQmlEngine>
 #include <cmath>

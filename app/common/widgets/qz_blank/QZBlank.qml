@@ -20,7 +20,7 @@ Rectangle {
 
     function rebuild() { state.setStatus(root.status) }
 
-    color: bgColor !== undefined ? bgColor : Colors.backGroundColor()
+    color: bgColor !== undefined ? bgColor : Colors.backGround
     implicitWidth: content.implicitWidth + 108
     implicitHeight: content.implicitHeight + (fixedHeight ? 0 : 100)
 

@@ -1,12 +1,12 @@
 #include "qz_dialogue.h"
 
+#include "common/theme/app_screen_media.h"
 #include "common/theme/colors.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_dialogue/dialogue_action.h"
 #include "common/widgets/qz_overlay/qz_overlay.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
-#include "common/theme/app_screen_media.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,9 +1,8 @@
 #include "link_footer_notifier.h"
 
-#include <QMetaObject>
-
 LinkFooterNotifier::LinkFooterNotifier(QObject *parent)
     : QObject(parent)
+    , m_notify(this, [this] { emit changed(); })
 {
 }
 
@@ -11,17 +10,7 @@ void LinkFooterNotifier::contentBuilder(LoadMode::Value loadState, bool noMore)
 {
     m_loadState = loadState;
     m_noMore = noMore;
-    if (m_notifyPending) {
-        return;
-    }
-    m_notifyPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_notifyPending = false;
-            emit changed();
-        },
-        Qt::QueuedConnection);
+    m_notify.request();
 }
 
 bool LinkFooterNotifier::ringVisible() const

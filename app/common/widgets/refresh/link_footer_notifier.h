@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/utils/emit_once_per_loop.h"
 #include "refresh_modes.h"
 
 #include <QObject>
@@ -34,5 +35,5 @@ signals:
 private:
     LoadMode::Value m_loadState = LoadMode::Inactive;
     bool m_noMore = false;
-    bool m_notifyPending = false;
+    EmitOncePerLoop m_notify;
 };

@@ -1,10 +1,10 @@
 #include "link_header_notifier.h"
 
-#include <QMetaObject>
 #include <algorithm>
 
 LinkHeaderNotifier::LinkHeaderNotifier(QObject *parent)
     : QObject(parent)
+    , m_notify(this, [this] { emit changed(); })
 {
 }
 
@@ -15,22 +15,7 @@ void LinkHeaderNotifier::contentBuilder(
     m_pulledExtent = pulledExtent;
     m_triggerDistance = triggerDistance;
     m_noMore = noMore;
-    notifyAfterFrame();
-}
-
-void LinkHeaderNotifier::notifyAfterFrame()
-{
-    if (m_notifyPending) {
-        return;
-    }
-    m_notifyPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_notifyPending = false;
-            emit changed();
-        },
-        Qt::QueuedConnection);
+    m_notify.request();
 }
 
 bool LinkHeaderNotifier::isRefreshing() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/utils/emit_once_per_loop.h"
 #include "refresh_modes.h"
 
 #include <QObject>
@@ -42,11 +43,9 @@ signals:
     void changed();
 
 private:
-    void notifyAfterFrame();
-
     RefreshMode::Value m_refreshState = RefreshMode::Inactive;
     double m_pulledExtent = 0;
     double m_triggerDistance = 0;
     bool m_noMore = false;
-    bool m_notifyPending = false;
+    EmitOncePerLoop m_notify;
 };

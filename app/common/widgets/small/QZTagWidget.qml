@@ -36,7 +36,7 @@ Item {
             readonly property real bl: root.tagStyle.bottomLeftRadius
 
             strokeWidth: -1
-            fillColor: (AppScreenMedia.isDark, QZTagWidgetStyle.backgroundColor())
+            fillColor: QZTagWidgetStyle.backgroundColor
             startX: 0
             startY: 0
             PathLine { x: box.width - outline.tr; y: 0 }
@@ -58,7 +58,7 @@ Item {
             font.weight: Font.DemiBold
             lineHeightMode: Text.ProportionalHeight
             lineHeight: root.tagStyle.lineHeight
-            color: (AppScreenMedia.isDark, QZTagWidgetStyle.textColor())
+            color: QZTagWidgetStyle.textColor
         }
     }
 }

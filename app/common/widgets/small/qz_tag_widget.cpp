@@ -1,5 +1,6 @@
 #include "common/widgets/small/qz_tag_widget.h"
 
+#include "common/theme/app_screen_media.h"
 #include "common/theme/colors.h"
 
 #include <QQmlEngine>
@@ -22,6 +23,11 @@ QZTagStyle qzTagStyle(TagType type)
         break;
     }
     return s;
+}
+
+QZTagWidgetStyle::QZTagWidgetStyle()
+{
+    connect(AppScreenMedia::instance(), &AppScreenMedia::themeChanged, this, &QZTagWidgetStyle::colorsChanged);
 }
 
 QZTagWidgetStyle *QZTagWidgetStyle::create(QQmlEngine *, QJSEngine *)

@@ -47,11 +47,20 @@ class QZTagWidgetStyle : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor textColor READ textColor NOTIFY colorsChanged)
 
 public:
     static QZTagWidgetStyle *create(QQmlEngine *, QJSEngine *);
     // Unknown kinds fall back to `small`.
     Q_INVOKABLE QZTagStyle of(int type) const;
-    Q_INVOKABLE QColor backgroundColor() const;
-    Q_INVOKABLE QColor textColor() const;
+    QColor backgroundColor() const;
+    QColor textColor() const;
+
+Q_SIGNALS:
+    // The theme switched.
+    void colorsChanged();
+
+private:
+    QZTagWidgetStyle();
 };

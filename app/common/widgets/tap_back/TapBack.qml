@@ -29,7 +29,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: root.type === TapBackType.Background && state.pressed
-        color: (AppScreenMedia.isDark, TapBackStyle.pressedOverlay())
+        color: TapBackStyle.pressedOverlay
     }
     Item {
         id: content

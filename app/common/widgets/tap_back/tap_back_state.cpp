@@ -1,5 +1,6 @@
 #include "common/widgets/tap_back/tap_back_state.h"
 
+#include "common/theme/app_screen_media.h"
 #include "common/theme/colors.h"
 
 #include <QQmlEngine>
@@ -55,6 +56,11 @@ void TapBackState::setPressed(bool value)
     }
     m_pressed = value;
     Q_EMIT pressedChanged();
+}
+
+TapBackStyle::TapBackStyle()
+{
+    connect(AppScreenMedia::instance(), &AppScreenMedia::themeChanged, this, &TapBackStyle::colorsChanged);
 }
 
 TapBackStyle *TapBackStyle::create(QQmlEngine *, QJSEngine *)

@@ -62,8 +62,16 @@ class TapBackStyle : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QColor pressedOverlay READ pressedOverlay NOTIFY colorsChanged)
 
 public:
     static TapBackStyle *create(QQmlEngine *, QJSEngine *);
-    Q_INVOKABLE QColor pressedOverlay() const;
+    QColor pressedOverlay() const;
+
+Q_SIGNALS:
+    // The theme switched.
+    void colorsChanged();
+
+private:
+    TapBackStyle();
 };

@@ -5,8 +5,8 @@ import App
 Rectangle {
     id: bar
     required property MyAppState appState
-    // Redrawn when the theme flips.
-    readonly property bool dark: (appState.titleBarNotifier, AppScreenMedia.isDark)
+    // Redrawn when the theme flips: isDark notifies.
+    readonly property bool dark: AppScreenMedia.isDark
     color: dark ? "#000000" : "#FFFFFF"
 
     Row {

@@ -87,7 +87,7 @@ std::optional<QString> resolve(const QDir &root, const QString &includer, const 
 
 QList<Violation> scan(const QString &rootPath)
 {
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*"([^"]+)")"));
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"));
     const QDir root(rootPath);
     QList<Violation> found;
     for (const char *top : { "app", "host" }) {

@@ -1,6 +1,7 @@
 #include "shell/router/qz_navigator_observer.h"
 
 #include "common/event_bus/event_bus_util.h"
+#include "common/track/track_manager.h"
 #include "common/utils/log.h"
 #include "shell/router/feed_detail_route_stack.h"
 #include "shell/router/qz_navigator.h"
@@ -119,9 +120,9 @@ QZNavigator *QZNavigatorObserver::attach(QQuickItem *stackView)
     // The navigator lives with its StackView.
     m_navigator = new QZNavigator(stackView, stackView);
     QQmlEngine::setObjectOwnership(m_navigator, QQmlEngine::CppOwnership);
-    connect(m_navigator, &QZNavigator::pushed, this, &QZNavigatorObserver::didPush);
-    connect(m_navigator, &QZNavigator::popped, this, &QZNavigatorObserver::didPop);
-    connect(m_navigator, &QZNavigator::userGestureStarted, this, &QZNavigatorObserver::didStartUserGesture);
+    connect(m_navigator.data(), &QZNavigator::pushed, this, &QZNavigatorObserver::didPush);
+    connect(m_navigator.data(), &QZNavigator::popped, this, &QZNavigatorObserver::didPop);
+    connect(m_navigator.data(), &QZNavigator::userGestureStarted, this, &QZNavigatorObserver::didStartUserGesture);
     Q_EMIT navigatorChanged();
     m_navigator->adoptExistingItems();
     return m_navigator;

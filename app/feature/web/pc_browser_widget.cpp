@@ -125,7 +125,7 @@ void PcWebWindowSupport::registerUrlSchemes()
         return;
     }
     registered = true;
-    QWebEngineUrlScheme scheme(QByteArray(kAppLinkScheme));
+    QWebEngineUrlScheme scheme { QByteArray(kAppLinkScheme) };
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     QWebEngineUrlScheme::registerScheme(scheme);
 }

@@ -375,7 +375,7 @@ void EasyRefresh::layoutPass()
     in.itemsExtent = m_itemsExtent;
     in.footerExtent = m_footerExtent;
     in.footerTriggerDistance = m_footerTriggerDistance;
-    in.emptyVisible = emptyVisible();
+    in.emptyVisible = [this] { return emptyVisible(); };
     in.headerControl = m_refreshEnabled ? m_headerControl.data() : nullptr;
     in.footerControl = m_loadEnabled ? m_footerControl.data() : nullptr;
     in.headerLink = m_headerLink;

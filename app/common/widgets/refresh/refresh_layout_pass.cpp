@@ -29,7 +29,7 @@ double RefreshLayoutPass::run(const RefreshLayoutInput &in)
     const double contentPixels = in.header.headerFloat ? std::max(pixels, 0.0) : pixels;
     const double contentTop = headerScrollExtent - contentPixels;
     double itemsExtent = in.itemsExtent;
-    if (in.emptyVisible) {
+    if (in.emptyVisible && in.emptyVisible()) {
         if (m_emptyMeasuredWidth != in.viewportWidth) {
             m_emptyMeasuredWidth = in.viewportWidth;
             m_geometry.emptyExtent = std::clamp(viewport - contentTop, 0.0, viewport);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class EasyRefreshSliverLoadControl;
 class EasyRefreshSliverRefreshControl;
 class LinkFooterNotifier;
@@ -24,7 +26,8 @@ struct RefreshLayoutInput {
     double itemsExtent = 0;
     double footerExtent = 60;
     double footerTriggerDistance = 70;
-    bool emptyVisible = false;
+    // Asked after the header's layout, which may end a first refresh and so show the empty view.
+    std::function<bool()> emptyVisible;
     EasyRefreshSliverRefreshControl *headerControl = nullptr;
     EasyRefreshSliverLoadControl *footerControl = nullptr;
     LinkHeaderNotifier *headerLink = nullptr;

@@ -4,6 +4,7 @@
 #include "easy_refresh_physics.h"
 #include "task_state.h"
 
+#include <QtGlobal>
 #include <functional>
 
 class RefreshFrameClock;

@@ -1,7 +1,7 @@
 // Cost of showing an image that is in the file cache but not in memory: read the file and
 // decode it at the size shown (300 x 300), as the image loader's worker does. The source is a
 // photo-like JPEG of about 200 KB.
-#include "common/image/network_image_loader.h"
+#include "common/image/image_decoder.h"
 #include "common/image/qz_cache_file_image.h"
 
 #include <QBuffer>
@@ -57,7 +57,7 @@ static void BM_CacheHitFromDisk_300x300(benchmark::State &state)
     prepare(state);
     for (auto _ : state) {
         const std::optional<QByteArray> bytes = QZCacheFileImage::readSync(kUrl);
-        QImage image = NetworkImageLoader::decode(*bytes, QSize(300, 300));
+        QImage image = ImageDecoder::decode(*bytes, QSize(300, 300));
         benchmark::DoNotOptimize(image.constBits());
     }
 }
@@ -69,7 +69,7 @@ static void BM_CacheHitFromDisk_FullSize(benchmark::State &state)
     prepare(state);
     for (auto _ : state) {
         const std::optional<QByteArray> bytes = QZCacheFileImage::readSync(kUrl);
-        QImage image = NetworkImageLoader::decode(*bytes, QSize());
+        QImage image = ImageDecoder::decode(*bytes, QSize());
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -1,6 +1,6 @@
-#include "common/base/qz_set_state_base_vm.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
+#include "common/widgets/refresh/qz_set_state_base_vm.h"
 
 #include <QtTest>
 
@@ -53,6 +53,20 @@ private Q_SLOTS:
         QCOMPARE(rebuilt, 1);
         QCOMPARE(spy.count(), 1);
         QVERIFY(vm.controller() != nullptr);
+    }
+
+    // A late load result must not rebuild a page that has gone.
+    void rebuildAfterDisposeReachesNoPage()
+    {
+        ListVM vm;
+        int rebuilt = 0;
+        vm.setRebuildCallback([&] { ++rebuilt; });
+        QSignalSpy spy(&vm, &QZSetStateBaseVM::rebuilt);
+        vm.dispose();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("已经dispose了$")));
+        vm.rebuild();
+        QCOMPARE(rebuilt, 0);
+        QCOMPARE(spy.count(), 0);
     }
 };
 

@@ -11,8 +11,7 @@ BaseViewModel::BaseViewModel(QObject *parent)
 
 void BaseViewModel::notifyListeners()
 {
-    if (m_disposed) {
-        qCCritical(lcApp).noquote() << QString::fromLatin1(metaObject()->className()) + QStringLiteral("已经dispose了");
+    if (!mayNotify(this)) {
         return;
     }
     try {
@@ -27,5 +26,5 @@ void BaseViewModel::notifyListeners()
 
 void BaseViewModel::dispose()
 {
-    m_disposed = true;
+    markDisposed();
 }

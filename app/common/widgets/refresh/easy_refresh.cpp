@@ -7,26 +7,13 @@
 #include "link_header_notifier.h"
 #include "refresh_transitions.h"
 
-#include <QMetaObject>
-#include <algorithm>
-#include <cmath>
 #include <limits>
 
-namespace {
-constexpr int kFrameMs = 16;
-constexpr double kCacheExtent = 200;
-constexpr int kMaxFramesPerPump = 32;
-} // namespace
-
 EasyRefresh::EasyRefresh(QObject *parent)
-    : QObject(parent)
+    : RefreshIndicatorHost(parent)
 {
-    m_clock.start();
-    m_ticker.setInterval(kFrameMs);
-    connect(&m_ticker, &QTimer::timeout, this, [this] {
-        tick(now());
-        runFrame();
-    });
+    m_clock.setFrameCallback([this] { runFrame(); });
+    m_clock.setTickCallback([this](qint64 now) { m_position.tick(now); });
 }
 
 EasyRefresh::~EasyRefresh() = default;
@@ -46,6 +33,39 @@ void EasyRefresh::initialize()
     ensureIndicators();
     requestFrame();
     startFirstRefreshIfReady();
+}
+
+EasyRefreshController *EasyRefresh::controller() const
+{
+    return m_controller;
+}
+
+EasyRefreshSliverRefreshControl *EasyRefresh::headerControl() const
+{
+    return m_headerControl;
+}
+
+EasyRefreshSliverLoadControl *EasyRefresh::footerControl() const
+{
+    return m_footerControl;
+}
+
+void EasyRefresh::setHeaderLinkNotifier(LinkHeaderNotifier *n)
+{
+    m_headerLink = n;
+}
+
+void EasyRefresh::setFooterLinkNotifier(LinkFooterNotifier *n)
+{
+    m_footerLink = n;
+}
+
+void EasyRefresh::setManualClock(bool value)
+{
+    if (m_clock.isManual() != value) {
+        m_clock.setManual(value);
+        emit configChanged();
+    }
 }
 
 void EasyRefresh::startFirstRefreshIfReady()
@@ -69,7 +89,6 @@ void EasyRefresh::ensureIndicators()
         m_headerControl = new EasyRefreshSliverRefreshControl(this);
     } else if (!m_refreshEnabled && m_headerControl) {
         delete m_headerControl.data();
-        m_appliedHeaderExtent = 0;
     }
     if (m_loadEnabled && !m_footerControl) {
         m_footerControl = new EasyRefreshSliverLoadControl(this);
@@ -83,8 +102,7 @@ void EasyRefresh::createPhysics()
     BouncingSettings settings;
     settings.top = m_refreshEnabled ? true : (m_headerGiven ? true : m_topBouncing);
     settings.bottom = m_footerAllowOverScroll;
-    m_bouncing = settings;
-    m_physics = EasyRefreshPhysics();
+    m_position.setBouncing(settings);
 }
 
 void EasyRefresh::relayoutOnConfig()
@@ -220,6 +238,7 @@ void EasyRefresh::setViewportHeight(double value)
 {
     if (m_viewportHeight != value) {
         m_viewportHeight = value;
+        m_position.setViewportDimension(value);
         relayoutOnConfig();
         startFirstRefreshIfReady();
     }
@@ -242,7 +261,7 @@ bool EasyRefresh::firstRefreshCovering() const
 {
     // The first-refresh view covers the list once its header has been pulled past 30 beyond its
     // trigger and while it is armed or refreshing.
-    if (!(m_firstRefreshPending && m_hasFirstRefreshView) || !m_headerControl || !m_headerVisible) {
+    if (!(m_firstRefreshPending && m_hasFirstRefreshView) || !m_headerControl || !geometry().headerVisible) {
         return false;
     }
     const auto state = m_headerControl->refreshState();
@@ -314,382 +333,100 @@ void EasyRefresh::setCallLoadFlag(bool value)
 
 // ---- frames ----------------------------------------------------------------------------------
 
-qint64 EasyRefresh::now() const
-{
-    return m_manualClock ? m_manualNow : m_clock.elapsed();
-}
-
-void EasyRefresh::requestFrame()
-{
-    if (m_frameScheduled) {
-        return;
-    }
-    m_frameScheduled = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_frameScheduled) {
-                runFrame();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
 void EasyRefresh::postFrame(QObject *context, std::function<void()> callback)
 {
-    m_postFrame.push_back({ context, std::move(callback), 0 });
+    m_clock.postFrame(context, std::move(callback));
 }
 
 void EasyRefresh::scheduleAfter(int ms, QObject *context, std::function<void()> callback)
 {
-    m_timers.push_back({ context, std::move(callback), now() + ms });
-    if (!m_manualClock) {
-        QTimer::singleShot(ms, this, [this] { runDueTimers(); });
-    }
-}
-
-void EasyRefresh::runDueTimers()
-{
-    const qint64 t = now();
-    std::vector<Deferred> due;
-    auto it = std::partition(m_timers.begin(), m_timers.end(), [t](const Deferred &d) { return d.due > t; });
-    due.assign(std::make_move_iterator(it), std::make_move_iterator(m_timers.end()));
-    m_timers.erase(it, m_timers.end());
-    for (auto &d : due) {
-        if (d.context) {
-            d.callback();
-        }
-    }
+    m_clock.scheduleAfter(ms, context, std::move(callback));
 }
 
 void EasyRefresh::pump()
 {
-    for (int i = 0; i < kMaxFramesPerPump && (m_frameScheduled || !m_postFrame.empty()); ++i) {
-        runFrame();
-    }
+    m_clock.pump();
+}
+
+void EasyRefresh::advance(int ms)
+{
+    m_clock.advance(ms);
 }
 
 void EasyRefresh::runFrame()
 {
-    m_frameScheduled = false;
     if (!m_initialized) {
         return;
     }
-    m_inFrame = true;
+    m_clock.setInLayout(true);
     layoutPass();
-    m_inFrame = false;
+    m_clock.setInLayout(false);
     emit geometryChanged();
-    runPostFrame();
-    // A list left outside its range with nothing moving it springs back.
-    if (m_activity == Activity::Idle && (m_pixels < m_minScrollExtent || m_pixels > m_maxScrollExtent)) {
-        goBallistic(0);
-    }
-}
-
-void EasyRefresh::runPostFrame()
-{
-    std::vector<Deferred> callbacks;
-    callbacks.swap(m_postFrame);
-    for (auto &d : callbacks) {
-        if (d.context) {
-            d.callback();
-        }
-    }
+    m_clock.runPostFrame();
+    m_position.settle();
 }
 
 void EasyRefresh::layoutPass()
 {
-    const HeaderConfig config = headerConfig();
-    const double viewport = m_viewportHeight;
-    double headerScrollExtent = 0;
-
-    // Header segment.
-    m_headerVisible = false;
-    m_headerPulledExtent = 0;
-    if (m_headerControl && m_refreshEnabled) {
-        m_headerControl->configure(config.triggerDistance, config.extent, config.completionDurationMs);
-        const double layoutExtent = m_headerControl->hasLayoutExtent() ? config.extent : 0;
-        if (!config.headerFloat) {
-            // Gaining or losing the held extent moves the offset with it, so the content stays put.
-            if (layoutExtent != m_appliedHeaderExtent) {
-                const double correction = layoutExtent - m_appliedHeaderExtent;
-                m_appliedHeaderExtent = layoutExtent;
-                correctBy(correction);
-            }
-            headerScrollExtent = m_appliedHeaderExtent;
-        }
-        const double pull = m_pixels < 0 ? -m_pixels : 0;
-        const bool active = m_pixels < 0 || layoutExtent > 0;
-        double childMax = 0;
-        if (!config.headerFloat) {
-            childMax = layoutExtent + pull;
-        } else if (!m_headerControl->hasLayoutExtent() || config.extent < pull) {
-            childMax = pull;
-        } else {
-            childMax = std::isinf(config.extent) ? viewport : config.extent;
-        }
-        const bool built = m_headerControl->layout(childMax, m_headerLink);
-        m_headerPulledExtent = m_headerControl->pulledExtent();
-        m_headerVisible = active && built && childMax > 0;
-        m_headerTop = config.headerFloat ? 0 : (headerScrollExtent - m_pixels) - m_headerPulledExtent;
-    } else {
-        m_appliedHeaderExtent = 0;
-    }
-
-    // Content: the caller's list, or the empty view sized by the space left at its first layout.
-    const double contentPixels = config.headerFloat ? std::max(m_pixels, 0.0) : m_pixels;
-    const double contentTop = headerScrollExtent - contentPixels;
-    double itemsExtent = m_itemsExtent;
-    if (emptyVisible()) {
-        if (m_emptyMeasuredWidth != m_viewportWidth) {
-            m_emptyMeasuredWidth = m_viewportWidth;
-            m_emptyExtent = std::clamp(viewport - contentTop, 0.0, viewport);
-        }
-        itemsExtent = m_emptyExtent;
-    }
-    m_emptyTop = contentTop;
-    m_listContentOffset = std::clamp(contentPixels - headerScrollExtent, 0.0, std::max(0.0, itemsExtent - viewport));
-    m_listY = contentTop + m_listContentOffset;
-
-    // Footer segment.
-    m_footerVisible = false;
-    m_footerHeight = 0;
-    const double preceding = headerScrollExtent + itemsExtent;
-    double footerScrollExtent = 0;
-    if (m_footerControl && m_loadEnabled) {
-        footerScrollExtent = m_footerExtent;
-        m_footerControl->configure(m_footerTriggerDistance, m_footerExtent);
-        m_extraExtent = preceding >= viewport ? 0 : viewport - preceding;
-        const double footerStart = preceding - contentPixels;
-        const double remaining = std::clamp(viewport - footerStart, 0.0, std::max(viewport, 0.0));
-        const double scrollOffset = std::max(0.0, contentPixels - preceding);
-        const double cacheOrigin = scrollOffset > 0 ? -std::min(scrollOffset, kCacheExtent) : 0;
-        switch (infiniteLoadAction(remaining, m_extraExtent, cacheOrigin)) {
-        case InfiniteLoadAction::Fire:
-            if (!m_infiniteLoadTriggered) {
-                m_infiniteLoadTriggered = true;
-                m_footerControl->infiniteLoad();
-            }
-            break;
-        case InfiniteLoadAction::Clear:
-            postFrame(this, [this] { m_infiniteLoadTriggered = false; });
-            break;
-        case InfiniteLoadAction::None:
-            break;
-        }
-        double childMax = std::max(0.0, remaining + (preceding < m_footerExtent ? scrollOffset : 0.0));
-        childMax = std::max(m_footerExtent, childMax);
-        const bool built = m_footerControl->layout(childMax, m_extraExtent, m_footerLink);
-        const double paintExtent = std::max(0.0, std::min(childMax, remaining) - scrollOffset);
-        m_footerVisible = built && paintExtent > 0;
-        m_footerTop = footerStart + m_extraExtent;
-        m_footerHeight = std::max(0.0, m_footerControl->pulledExtent());
-    } else {
-        m_extraExtent = 0;
-    }
+    RefreshLayoutInput in;
+    in.header = headerConfig();
+    in.viewportWidth = m_viewportWidth;
+    in.viewportHeight = m_viewportHeight;
+    in.itemsExtent = m_itemsExtent;
+    in.footerExtent = m_footerExtent;
+    in.footerTriggerDistance = m_footerTriggerDistance;
+    in.emptyVisible = [this] { return emptyVisible(); };
+    in.headerControl = m_refreshEnabled ? m_headerControl.data() : nullptr;
+    in.footerControl = m_loadEnabled ? m_footerControl.data() : nullptr;
+    in.headerLink = m_headerLink;
+    in.footerLink = m_footerLink;
+    const double maxScrollExtent = m_layout.run(in);
 
     // New dimensions: keep the offset (a finished load's new rows must not move the list).
-    const double newMax = std::max(0.0, preceding + footerScrollExtent - viewport);
-    if (newMax != m_maxScrollExtent) {
-        m_maxScrollExtent = newMax;
-        TaskState task = m_task;
-        m_pixels = EasyRefreshPhysics::adjustPositionForNewDimensions(m_pixels, task);
-        if (task.callFinishLoad != m_task.callFinishLoad) {
-            m_task = task;
-            emit taskStateChanged();
-        }
-        if (m_activity == Activity::Ballistic) {
-            goBallistic(m_simulation.dx((now() - m_activityStart) / 1000.0));
-        }
+    TaskState task = m_task;
+    m_position.applyNewDimensions(maxScrollExtent, task);
+    if (task.callFinishLoad != m_task.callFinishLoad) {
+        m_task = task;
+        emit taskStateChanged();
     }
 }
 
-// ---- scroll position -------------------------------------------------------------------------
-
-ScrollMetrics EasyRefresh::metrics() const
-{
-    ScrollMetrics m;
-    m.minScrollExtent = m_minScrollExtent;
-    m.maxScrollExtent = m_maxScrollExtent;
-    m.pixels = m_pixels;
-    m.viewportDimension = m_viewportHeight;
-    return m;
-}
-
-double EasyRefresh::setPixels(double value)
-{
-    const double refused = EasyRefreshPhysics::applyBoundaryConditions(metrics(), value, m_bouncing, m_extraExtent);
-    m_pixels = value - refused;
-    requestFrame();
-    return refused;
-}
-
-void EasyRefresh::correctBy(double correction)
-{
-    m_pixels += correction;
-    // A running programmatic pull keeps its distance from the content.
-    if (m_activity == Activity::Driven) {
-        m_drivenFrom += correction;
-        m_drivenTo += correction;
-    } else if (m_activity == Activity::Ballistic) {
-        const double velocity = m_simulation.dx((now() - m_activityStart) / 1000.0);
-        postFrame(this, [this, velocity] {
-            if (m_activity == Activity::Ballistic) {
-                goBallistic(velocity);
-            }
-        });
-    }
-}
-
-void EasyRefresh::beginActivity(Activity next)
-{
-    if (m_activity == Activity::Driven && m_drivenOnEnd) {
-        // An interrupted animation still reports its end, after the current frame.
-        auto onEnd = std::move(m_drivenOnEnd);
-        m_drivenOnEnd = nullptr;
-        postFrame(this, std::move(onEnd));
-        requestFrame();
-    }
-    m_activity = next;
-    m_activityStart = now();
-    updateTicker();
-}
-
-void EasyRefresh::updateTicker()
-{
-    const bool moving = m_activity == Activity::Ballistic || m_activity == Activity::Driven;
-    if (moving && !m_manualClock) {
-        if (!m_ticker.isActive()) {
-            m_ticker.start();
-        }
-    } else {
-        m_ticker.stop();
-    }
-}
+// ---- input -----------------------------------------------------------------------------------
 
 void EasyRefresh::dragStart()
 {
     if (!m_initialized) {
         return;
     }
-    beginActivity(Activity::Drag);
-    m_focus = true;
-    requestFrame();
+    m_position.dragStart();
 }
 
 void EasyRefresh::dragUpdate(double fingerDelta)
 {
-    if (m_activity != Activity::Drag || fingerDelta == 0) {
-        return;
-    }
-    const double applied = m_physics.applyPhysicsToUserOffset(metrics(), fingerDelta);
-    setPixels(m_pixels - applied);
+    m_position.dragUpdate(fingerDelta);
 }
 
 void EasyRefresh::dragEnd(double fingerVelocity)
 {
-    if (m_activity != Activity::Drag) {
-        return;
-    }
-    m_focus = false;
-    double velocity = -fingerVelocity;
-    if (std::abs(velocity) < EasyRefreshPhysics::minFlingVelocity) {
-        velocity = 0;
-    }
-    velocity = std::clamp(velocity, -EasyRefreshPhysics::maxFlingVelocity, EasyRefreshPhysics::maxFlingVelocity);
-    goBallistic(velocity);
-    requestFrame();
+    m_position.dragEnd(fingerVelocity);
 }
 
 void EasyRefresh::scrollBy(double delta)
 {
-    if (!m_initialized || m_activity == Activity::Drag) {
+    if (!m_initialized) {
         return;
     }
-    goIdle();
-    const double target = std::clamp(m_pixels + delta, m_minScrollExtent, m_maxScrollExtent);
-    // A wheel never pulls the list past an edge, but it may bring one back into range.
-    if ((delta > 0 && target > m_pixels) || (delta < 0 && target < m_pixels)) {
-        setPixels(target);
-    }
+    m_position.scrollBy(delta);
 }
 
 void EasyRefresh::jumpTo(double offset)
 {
-    goIdle();
-    m_pixels = offset;
-    requestFrame();
+    m_position.jumpTo(offset);
 }
 
 void EasyRefresh::animateTo(double offset, int durationMs)
 {
-    animateTo(offset, durationMs, nullptr);
-}
-
-void EasyRefresh::animateTo(double offset, int durationMs, std::function<void()> onEnd)
-{
-    beginActivity(Activity::Driven);
-    m_drivenFrom = m_pixels;
-    m_drivenTo = offset;
-    m_drivenDuration = std::max(durationMs, 0);
-    m_drivenOnEnd = std::move(onEnd);
-    if (m_drivenDuration == 0) {
-        tick(now());
-    }
-}
-
-void EasyRefresh::goBallistic(double velocity)
-{
-    const ScrollMetrics m = metrics();
-    const bool inRange = m.pixels >= m.minScrollExtent && m.pixels <= m.maxScrollExtent;
-    if (std::abs(velocity) < BouncingSimulation::toleranceVelocity && inRange) {
-        goIdle();
-        return;
-    }
-    const double trailing = std::min(m_physics.trailingLimit(), m.maxScrollExtent);
-    beginActivity(Activity::Ballistic);
-    m_simulation
-        = BouncingSimulation(m.pixels, velocity * 0.91, m.minScrollExtent, std::max(trailing, m.minScrollExtent));
-}
-
-void EasyRefresh::tick(qint64 t)
-{
-    if (m_activity == Activity::Ballistic) {
-        const double seconds = (t - m_activityStart) / 1000.0;
-        if (m_simulation.isDone(seconds)) {
-            setPixels(m_simulation.finalPosition(seconds));
-            goIdle();
-        } else if (setPixels(m_simulation.x(seconds)) != 0) {
-            goIdle();
-        }
-    } else if (m_activity == Activity::Driven) {
-        const double progress
-            = m_drivenDuration <= 0 ? 1.0 : std::min(1.0, double(t - m_activityStart) / m_drivenDuration);
-        setPixels(m_drivenFrom + (m_drivenTo - m_drivenFrom) * progress);
-        if (progress >= 1.0) {
-            auto onEnd = std::move(m_drivenOnEnd);
-            m_drivenOnEnd = nullptr;
-            goBallistic(0);
-            if (onEnd) {
-                postFrame(this, std::move(onEnd));
-                requestFrame();
-            }
-        }
-    }
-}
-
-void EasyRefresh::advance(int ms)
-{
-    if (!m_manualClock) {
-        return;
-    }
-    const qint64 end = m_manualNow + std::max(ms, 0);
-    do {
-        m_manualNow = std::min(end, m_manualNow + kFrameMs);
-        tick(m_manualNow);
-        runDueTimers();
-        pump();
-    } while (m_manualNow < end);
+    m_position.animateTo(offset, durationMs);
 }
 
 void EasyRefresh::callRefresh(int duration)
@@ -699,8 +436,8 @@ void EasyRefresh::callRefresh(int duration)
         return;
     }
     setCallRefreshFlag(true);
-    animateTo(-0.0001, duration - 100, [this] {
+    m_position.animateTo(-0.0001, duration - 100, [this] {
         const double target = -(headerConfig().triggerDistance + 30);
-        animateTo(target, 100, nullptr);
+        m_position.animateTo(target, 100);
     });
 }

@@ -1,22 +1,21 @@
 #pragma once
 
-#include "bouncing_simulation.h"
-#include "easy_refresh_controller.h"
-#include "easy_refresh_physics.h"
-#include "easy_refresh_sliver_load_control.h"
-#include "easy_refresh_sliver_refresh_control.h"
-#include "link_footer_notifier.h"
-#include "link_header_notifier.h"
+#include "refresh_frame_clock.h"
+#include "refresh_indicator_host.h"
+#include "refresh_layout_pass.h"
+#include "refresh_scroll_position.h"
 #include "task_state.h"
 
-#include <QElapsedTimer>
-#include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
-#include <vector>
+
+class EasyRefreshController;
+class EasyRefreshSliverLoadControl;
+class EasyRefreshSliverRefreshControl;
+class LinkFooterNotifier;
+class LinkHeaderNotifier;
 
 // The engine behind every list that can be pulled down to refresh and pulled up to load more.
 // It owns the scroll position of the list (offset 0 = list top; negative = pulled past the top),
@@ -24,14 +23,17 @@
 // the view puts the header, the list, the empty view and the footer. The QML list wrapper only
 // feeds it sizes and finger moves and binds to what it publishes.
 //
-// Work that must follow a layout pass (starting a refresh or a load, the indicators' deferred
-// steps) runs in a post-frame queue; passes are coalesced on the event loop. Tests switch on the
-// manual clock and drive time with advance().
-class EasyRefresh : public QObject, public QQmlParserStatus
+// The work is split by concern: the frame clock (coalesced passes, the post-frame queue, delayed
+// steps, the manual clock tests drive with advance()), the scroll position and its motion, and the
+// layout pass. The header and footer indicators see the engine only as a RefreshIndicatorHost.
+class EasyRefresh : public RefreshIndicatorHost, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
+    Q_MOC_INCLUDE("easy_refresh_controller.h")
+    Q_MOC_INCLUDE("link_footer_notifier.h")
+    Q_MOC_INCLUDE("link_header_notifier.h")
 
     Q_PROPERTY(EasyRefreshController *controller READ controller WRITE setController NOTIFY configChanged)
     Q_PROPERTY(bool refreshEnabled MEMBER m_refreshEnabled WRITE setRefreshEnabled NOTIFY configChanged)
@@ -54,7 +56,7 @@ class EasyRefresh : public QObject, public QQmlParserStatus
     Q_PROPERTY(double itemsExtent MEMBER m_itemsExtent WRITE setItemsExtent NOTIFY configChanged)
     Q_PROPERTY(LinkHeaderNotifier *headerLinkNotifier MEMBER m_headerLink NOTIFY configChanged)
     Q_PROPERTY(LinkFooterNotifier *footerLinkNotifier MEMBER m_footerLink NOTIFY configChanged)
-    Q_PROPERTY(bool manualClock MEMBER m_manualClock NOTIFY configChanged)
+    Q_PROPERTY(bool manualClock READ manualClock WRITE setManualClock NOTIFY configChanged)
 
     Q_PROPERTY(double pixels READ pixels NOTIFY geometryChanged)
     Q_PROPERTY(double maxScrollExtent READ maxScrollExtent NOTIFY geometryChanged)
@@ -101,7 +103,7 @@ public:
     // Runs pending layout passes now.
     Q_INVOKABLE void pump();
 
-    EasyRefreshController *controller() const { return m_controller; }
+    EasyRefreshController *controller() const override;
     void setController(EasyRefreshController *controller);
     void setRefreshEnabled(bool value);
     void setLoadEnabled(bool value);
@@ -118,89 +120,65 @@ public:
     void setItemsExtent(double value);
     void setTaskIndependence(bool value) { m_taskIndependence = value; }
     void setFirstRefresh(bool value) { m_firstRefresh = value; }
-    void setManualClock(bool value) { m_manualClock = value; }
+    bool manualClock() const { return m_clock.isManual(); }
+    void setManualClock(bool value);
     void setCompletionDuration(int ms) { m_completionDuration = ms; }
-    void setHeaderLinkNotifier(LinkHeaderNotifier *n) { m_headerLink = n; }
-    void setFooterLinkNotifier(LinkFooterNotifier *n) { m_footerLink = n; }
+    void setHeaderLinkNotifier(LinkHeaderNotifier *n);
+    void setFooterLinkNotifier(LinkFooterNotifier *n);
 
-    double pixels() const { return m_pixels; }
-    double maxScrollExtent() const { return m_maxScrollExtent; }
-    bool headerVisible() const { return m_headerVisible; }
-    double headerTop() const { return m_headerTop; }
-    double headerPulledExtent() const { return m_headerPulledExtent; }
-    double listY() const { return m_listY; }
-    double listContentOffset() const { return m_listContentOffset; }
+    double pixels() const { return m_position.pixels(); }
+    double maxScrollExtent() const { return m_position.maxScrollExtent(); }
+    bool headerVisible() const { return geometry().headerVisible; }
+    double headerTop() const { return geometry().headerTop; }
+    double headerPulledExtent() const { return geometry().headerPulledExtent; }
+    double listY() const { return geometry().listY; }
+    double listContentOffset() const { return geometry().listContentOffset; }
     bool emptyVisible() const;
-    double emptyTop() const { return m_emptyTop; }
-    double emptyExtent() const { return m_emptyExtent; }
-    bool footerVisible() const { return m_footerVisible; }
-    double footerTop() const { return m_footerTop; }
-    double footerHeight() const { return m_footerHeight; }
+    double emptyTop() const { return geometry().emptyTop; }
+    double emptyExtent() const { return geometry().emptyExtent; }
+    bool footerVisible() const { return geometry().footerVisible; }
+    double footerTop() const { return geometry().footerTop; }
+    double footerHeight() const { return geometry().footerHeight; }
     bool firstRefreshPending() const { return m_firstRefreshPending; }
     bool firstRefreshCovering() const;
     int refreshState() const;
     int loadState() const;
     bool refreshing() const { return m_task.refreshing; }
     bool loading() const { return m_task.loading; }
-    bool focus() const { return m_focus; }
-    BouncingSettings bouncing() const { return m_bouncing; }
-    double extraExtent() const { return m_extraExtent; }
+    BouncingSettings bouncing() const { return m_position.bouncing(); }
+    double extraExtent() const { return m_position.extraExtent(); }
 
-    // Shared with the header and footer indicators.
-    const TaskState &taskState() const { return m_task; }
-    void setTaskState(const TaskState &state);
-    bool callRefreshFlag() const { return m_callRefresh; }
-    void setCallRefreshFlag(bool value);
-    bool callLoadFlag() const { return m_callLoad; }
-    void setCallLoadFlag(bool value);
-    bool isTaskIndependent() const { return m_taskIndependence; }
-    bool isRefreshEnabled() const { return m_refreshEnabled; }
-    bool isLoadEnabled() const { return m_loadEnabled; }
-    bool frameInProgress() const { return m_inFrame; }
-    void requestFrame();
-    void postFrame(QObject *context, std::function<void()> callback);
-    void scheduleAfter(int ms, QObject *context, std::function<void()> callback);
-    EasyRefreshSliverRefreshControl *headerControl() const { return m_headerControl; }
-    EasyRefreshSliverLoadControl *footerControl() const { return m_footerControl; }
+    // RefreshIndicatorHost: shared with the header and footer indicators.
+    const TaskState &taskState() const override { return m_task; }
+    void setTaskState(const TaskState &state) override;
+    bool callRefreshFlag() const override { return m_callRefresh; }
+    void setCallRefreshFlag(bool value) override;
+    bool callLoadFlag() const override { return m_callLoad; }
+    void setCallLoadFlag(bool value) override;
+    bool isTaskIndependent() const override { return m_taskIndependence; }
+    bool isRefreshEnabled() const override { return m_refreshEnabled; }
+    bool isLoadEnabled() const override { return m_loadEnabled; }
+    bool focus() const override { return m_position.focus(); }
+    bool frameInProgress() const override { return m_clock.inLayout(); }
+    void requestFrame() override { m_clock.requestFrame(); }
+    void postFrame(QObject *context, std::function<void()> callback) override;
+    void scheduleAfter(int ms, QObject *context, std::function<void()> callback) override;
+    EasyRefreshSliverRefreshControl *headerControl() const;
+    EasyRefreshSliverLoadControl *footerControl() const;
 
-    // The header in use: the first-refresh header while a first refresh with its own view runs.
-    struct HeaderConfig {
-        double extent = 70;
-        double triggerDistance = 70;
-        bool headerFloat = false;
-        int completionDurationMs = -1;
-    };
+    using HeaderConfig = RefreshHeaderConfig;
     HeaderConfig headerConfig() const;
 
 signals:
     void configChanged();
     void geometryChanged();
-    void taskStateChanged();
-    void callRefreshChanged(bool value);
-    void callLoadChanged(bool value);
-    // The refresh or load action: the owner starts its request and ends it through the controller.
-    void refreshRequested();
-    void loadRequested();
 
 private:
-    enum class Activity { Idle, Drag, Ballistic, Driven };
-
+    const RefreshGeometry &geometry() const { return m_layout.geometry(); }
     void runFrame();
     void layoutPass();
-    void runPostFrame();
     void ensureIndicators();
     void createPhysics();
-    ScrollMetrics metrics() const;
-    double setPixels(double value);
-    void correctBy(double correction);
-    void beginActivity(Activity next);
-    void goIdle() { beginActivity(Activity::Idle); }
-    void goBallistic(double velocity);
-    void animateTo(double offset, int durationMs, std::function<void()> onEnd);
-    void tick(qint64 now);
-    void updateTicker();
-    void runDueTimers();
-    qint64 now() const;
     void onTaskStateChanged();
     void startFirstRefreshIfReady();
     void relayoutOnConfig();
@@ -226,58 +204,18 @@ private:
     double m_itemsExtent = 0;
     QPointer<LinkHeaderNotifier> m_headerLink;
     QPointer<LinkFooterNotifier> m_footerLink;
-    bool m_manualClock = false;
 
     // Shared state.
     bool m_initialized = false;
-    bool m_focus = false;
     TaskState m_task;
     bool m_callRefresh = false;
     bool m_callLoad = false;
-    BouncingSettings m_bouncing;
-    double m_extraExtent = 0;
-    EasyRefreshPhysics m_physics;
     bool m_firstRefreshPending = false;
     bool m_firstCallPending = false;
     QPointer<EasyRefreshSliverRefreshControl> m_headerControl;
     QPointer<EasyRefreshSliverLoadControl> m_footerControl;
 
-    // Scroll position and what the last layout pass published.
-    double m_pixels = 0;
-    double m_minScrollExtent = 0;
-    double m_maxScrollExtent = 0;
-    double m_appliedHeaderExtent = 0;
-    bool m_infiniteLoadTriggered = false;
-    double m_emptyMeasuredWidth = -1;
-    double m_emptyExtent = 0;
-    bool m_headerVisible = false;
-    double m_headerTop = 0;
-    double m_headerPulledExtent = 0;
-    double m_listY = 0;
-    double m_listContentOffset = 0;
-    double m_emptyTop = 0;
-    bool m_footerVisible = false;
-    double m_footerTop = 0;
-    double m_footerHeight = 0;
-
-    // Activities and time.
-    Activity m_activity = Activity::Idle;
-    BouncingSimulation m_simulation;
-    qint64 m_activityStart = 0;
-    double m_drivenFrom = 0;
-    double m_drivenTo = 0;
-    int m_drivenDuration = 0;
-    std::function<void()> m_drivenOnEnd;
-    QTimer m_ticker;
-    QElapsedTimer m_clock;
-    qint64 m_manualNow = 0;
-    bool m_inFrame = false;
-    bool m_frameScheduled = false;
-    struct Deferred {
-        QPointer<QObject> context;
-        std::function<void()> callback;
-        qint64 due = 0;
-    };
-    std::vector<Deferred> m_postFrame;
-    std::vector<Deferred> m_timers;
+    RefreshFrameClock m_clock;
+    RefreshScrollPosition m_position { m_clock };
+    RefreshLayoutPass m_layout { m_clock, m_position };
 };

@@ -60,6 +60,11 @@ void EasyRefreshController::qzFinishLoad(bool hasMore)
     finishLoad(!hasMore);
 }
 
+EasyRefresh *EasyRefreshController::boundState() const
+{
+    return m_boundState;
+}
+
 void EasyRefreshController::bindEasyRefreshState(EasyRefresh *state)
 {
     m_boundState = state;

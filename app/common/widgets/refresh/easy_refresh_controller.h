@@ -35,7 +35,7 @@ public:
     void bindLoadIndicator(
         QObject *owner, std::function<void(bool success, bool noMore)> finish, std::function<void()> reset);
 
-    EasyRefresh *boundState() const { return m_boundState; }
+    EasyRefresh *boundState() const;
 
 private:
     // Each callback is kept with the object that owns it, so a destroyed list is never called.

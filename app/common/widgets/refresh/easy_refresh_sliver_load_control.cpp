@@ -1,12 +1,12 @@
 #include "easy_refresh_sliver_load_control.h"
 
-#include "easy_refresh.h"
 #include "easy_refresh_controller.h"
 #include "link_footer_notifier.h"
+#include "refresh_indicator_host.h"
 
 #include <cmath>
 
-EasyRefreshSliverLoadControl::EasyRefreshSliverLoadControl(EasyRefresh *engine)
+EasyRefreshSliverLoadControl::EasyRefreshSliverLoadControl(RefreshIndicatorHost *engine)
     : QObject(engine)
     , m_engine(engine)
 {
@@ -14,12 +14,12 @@ EasyRefreshSliverLoadControl::EasyRefreshSliverLoadControl(EasyRefresh *engine)
         controller->bindLoadIndicator(
             this, [this](bool success, bool noMore) { finishLoad(success, noMore); }, [this] { resetLoadState(); });
     }
-    connect(engine, &EasyRefresh::callLoadChanged, this, [this](bool value) {
+    connect(engine, &RefreshIndicatorHost::callLoadChanged, this, [this](bool value) {
         if (value) {
             m_loadState = LoadMode::Inactive;
         }
     });
-    connect(engine, &EasyRefresh::taskStateChanged, this, [this] {
+    connect(engine, &RefreshIndicatorHost::taskStateChanged, this, [this] {
         if (m_engine->taskState().refreshing && !m_engine->isTaskIndependent()) {
             m_engine->requestFrame();
         }

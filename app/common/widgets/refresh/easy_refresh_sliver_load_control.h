@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-class EasyRefresh;
+class RefreshIndicatorHost;
 class LinkFooterNotifier;
 
 // The load-more footer's indicator: starts a load when the footer comes into view or is pulled
@@ -15,7 +15,7 @@ class EasyRefreshSliverLoadControl : public QObject
     Q_OBJECT
 
 public:
-    explicit EasyRefreshSliverLoadControl(EasyRefresh *engine);
+    explicit EasyRefreshSliverLoadControl(RefreshIndicatorHost *engine);
 
     // One layout pass with the box's maximum extent and the empty extent below short content;
     // false when the footer draws nothing.
@@ -39,7 +39,7 @@ private:
     void setLoadTask(bool present);
     void startLoad(bool fromInfiniteLoad);
 
-    EasyRefresh *m_engine;
+    RefreshIndicatorHost *m_engine;
     double m_triggerDistance = 70;
     double m_indicatorExtent = 60;
 

@@ -1,12 +1,12 @@
 #include "easy_refresh_sliver_refresh_control.h"
 
-#include "easy_refresh.h"
 #include "easy_refresh_controller.h"
 #include "link_header_notifier.h"
+#include "refresh_indicator_host.h"
 
 #include <cmath>
 
-EasyRefreshSliverRefreshControl::EasyRefreshSliverRefreshControl(EasyRefresh *engine)
+EasyRefreshSliverRefreshControl::EasyRefreshSliverRefreshControl(RefreshIndicatorHost *engine)
     : QObject(engine)
     , m_engine(engine)
 {
@@ -14,12 +14,12 @@ EasyRefreshSliverRefreshControl::EasyRefreshSliverRefreshControl(EasyRefresh *en
         controller->bindRefreshIndicator(this, [this](bool success, bool noMore) { finishRefresh(success, noMore); });
     }
     // A programmatic refresh starts from a clean state.
-    connect(engine, &EasyRefresh::callRefreshChanged, this, [this](bool value) {
+    connect(engine, &RefreshIndicatorHost::callRefreshChanged, this, [this](bool value) {
         if (value) {
             m_refreshState = RefreshMode::Inactive;
         }
     });
-    connect(engine, &EasyRefresh::taskStateChanged, this, [this] {
+    connect(engine, &RefreshIndicatorHost::taskStateChanged, this, [this] {
         if (m_engine->taskState().loading && !m_engine->isTaskIndependent()) {
             m_engine->requestFrame();
         }

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-class EasyRefresh;
+class RefreshIndicatorHost;
 class LinkHeaderNotifier;
 
 // The refresh header's indicator: follows the pull, decides when a refresh starts and when it is
@@ -16,7 +16,7 @@ class EasyRefreshSliverRefreshControl : public QObject
     Q_OBJECT
 
 public:
-    explicit EasyRefreshSliverRefreshControl(EasyRefresh *engine);
+    explicit EasyRefreshSliverRefreshControl(RefreshIndicatorHost *engine);
 
     // One layout pass with the extent the header is given; false when the header draws nothing
     // (a load runs and tasks are shared).
@@ -38,7 +38,7 @@ private:
     void startRefresh();
     void setLayoutExtent(bool value);
 
-    EasyRefresh *m_engine;
+    RefreshIndicatorHost *m_engine;
     double m_triggerDistance = 70;
     double m_indicatorExtent = 70;
     int m_completionDurationMs = -1;

@@ -1,17 +1,20 @@
 #pragma once
 
-#include "common/widgets/refresh/easy_refresh.h"
-#include "common/widgets/refresh/easy_refresh_controller.h"
+#include "common/base/disposable.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
+class EasyRefreshController;
+
 // Base of list view models that drive a pull-to-refresh list. The page sets its rebuild callback
 // and its context item; subclasses create `controller` and call `rebuild()` after each change.
-class QZSetStateBaseVM : public QObject
+// After dispose() a rebuild reaches no page, as for every view model.
+class QZSetStateBaseVM : public QObject, public Disposable
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("common/widgets/refresh/easy_refresh_controller.h")
     Q_PROPERTY(EasyRefreshController *controller READ controller CONSTANT)
 public:
     explicit QZSetStateBaseVM(QObject *parent = nullptr);
@@ -24,9 +27,7 @@ public:
     Q_INVOKABLE void setContext(QObject *context) { m_context = context; }
     QObject *context() const { return m_context.data(); }
 
-    bool isDisposed() const { return m_disposed; }
-
-    // Runs the page's rebuild callback (and emits rebuilt() for QML pages).
+    // Runs the page's rebuild callback (and emits rebuilt() for QML pages); nothing once disposed.
     void rebuild();
 
     Q_INVOKABLE void showToast(const QString &message);
@@ -40,7 +41,6 @@ protected:
     EasyRefreshController *createController();
 
 private:
-    bool m_disposed = false;
     EasyRefreshController *m_controller = nullptr;
     std::function<void()> m_rebuild;
     QPointer<QObject> m_context;

@@ -1,4 +1,4 @@
-#include "common/base/qz_set_state_base_vm.h"
+#include "common/widgets/refresh/qz_set_state_base_vm.h"
 
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
@@ -20,6 +20,9 @@ EasyRefreshController *QZSetStateBaseVM::createController()
 
 void QZSetStateBaseVM::rebuild()
 {
+    if (!mayNotify(this)) {
+        return;
+    }
     if (m_rebuild) {
         m_rebuild();
     }
@@ -35,7 +38,7 @@ void QZSetStateBaseVM::showToast(const QString &message)
 
 void QZSetStateBaseVM::dispose()
 {
-    m_disposed = true;
+    markDisposed();
     m_context.clear();
     if (m_controller) {
         m_controller->dispose();

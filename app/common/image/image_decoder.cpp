@@ -1,0 +1,72 @@
+#include "common/image/image_decoder.h"
+
+#include "common/image/qz_cache_file_image.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+namespace ImageDecoder {
+
+QImage decode(const QByteArray &bytes, QSize requestedSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize original = reader.size();
+    if (original.isValid() && original.width() > 0 && original.height() > 0
+        && (requestedSize.width() > 0 || requestedSize.height() > 0)) {
+        // Scale so the image still covers the box; never scale up.
+        const double sx = requestedSize.width() > 0 ? double(requestedSize.width()) / original.width() : 0.0;
+        const double sy = requestedSize.height() > 0 ? double(requestedSize.height()) / original.height() : 0.0;
+        const double s = std::max(sx, sy);
+        if (s > 0.0 && s < 1.0) {
+            reader.setScaledSize(
+                QSize(std::max(1, qRound(original.width() * s)), std::max(1, qRound(original.height() * s))));
+        }
+    }
+    return reader.read();
+}
+
+FileLookup decodeFromFile(const QString &url, QSize requestedSize)
+{
+    FileLookup result;
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = QZCacheFileImage::readSync(url);
+    } catch (const std::exception &) {
+        return result; // no usable cache folder: go to the network
+    }
+    if (!bytes) {
+        return result;
+    }
+    result.found = true;
+    result.image = decode(*bytes, requestedSize);
+    if (result.image.isNull()) {
+        QZCacheFileImage::removeFile(url);
+    }
+    return result;
+}
+
+Stored storeAndDecode(const QString &url, const QByteArray &bytes, QSize requestedSize)
+{
+    Stored result;
+    result.image = decode(bytes, requestedSize);
+    if (result.image.isNull()) {
+        result.error = QStringLiteral("Cannot decode the image");
+        return result;
+    }
+    try {
+        QZCacheFileImage::writeSync(url, bytes);
+    } catch (const std::exception &e) {
+        result.error = QString::fromUtf8(e.what());
+        result.image = QImage();
+    }
+    return result;
+}
+
+} // namespace ImageDecoder

@@ -1,0 +1,96 @@
+#include "common/image/image_fetch_coalescer.h"
+
+#include "common/image/network_image_error.h"
+#include "common/net/http_client.h"
+#include "common/net/net_manager.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <coroutine>
+#include <vector>
+
+// One download of an address, shared by every load that asks for it while it runs.
+struct ImageFetchCoalescer::Fetch {
+    bool done = false;
+    QByteArray bytes;
+    QString error;
+    int statusCode = 0;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    void finish()
+    {
+        done = true;
+        const auto resume = std::move(waiters);
+        for (auto h : resume) {
+            h.resume();
+        }
+    }
+};
+
+namespace {
+constexpr int kMaxRedirects = 5;
+
+struct FetchDone {
+    std::shared_ptr<ImageFetchCoalescer::Fetch> fetch;
+    bool await_ready() const noexcept { return fetch->done; }
+    void await_suspend(std::coroutine_handle<> h) const { fetch->waiters.push_back(h); }
+    void await_resume() const noexcept { }
+};
+} // namespace
+
+ImageFetchCoalescer::ImageFetchCoalescer(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ImageFetchCoalescer::~ImageFetchCoalescer() = default;
+
+std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(const QString &url)
+{
+    auto fetch = std::make_shared<Fetch>();
+    m_fetches.insert(url, fetch);
+
+    QNetworkRequest request { QUrl(url) };
+    request.setSslConfiguration(HttpClient::sslConfiguration());
+    // Only the request's own headers: the session's "Authorization" never goes to image hosts.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    QNetworkReply *reply = NetManager::getHttpClient()->networkAccessManager()->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, fetch, url] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        fetch->statusCode = status;
+        const QString finalUrl = reply->url().toString();
+        if (status == 0 && reply->error() != QNetworkReply::NoError) {
+            fetch->error = reply->errorString();
+        } else if (status != 200) {
+            fetch->error = QStringLiteral("HTTP request failed, statusCode: %1, %2").arg(status).arg(finalUrl);
+        } else {
+            fetch->bytes = reply->readAll();
+            if (fetch->bytes.isEmpty()) {
+                fetch->error = QStringLiteral("NetworkImage is an empty file: ") + finalUrl;
+            }
+        }
+        if (m_fetches.value(url) == fetch) {
+            m_fetches.remove(url);
+        }
+        fetch->finish();
+    });
+    return fetch;
+}
+
+QCoro::Task<QByteArray> ImageFetchCoalescer::fetchBytes(QString url)
+{
+    std::shared_ptr<Fetch> fetch = m_fetches.value(url);
+    if (!fetch) {
+        fetch = startFetch(url);
+    }
+    FetchDone done { fetch };
+    co_await done;
+    if (!fetch->error.isEmpty()) {
+        throw NetworkImageError(fetch->error, fetch->statusCode);
+    }
+    QByteArray bytes = fetch->bytes;
+    co_return bytes;
+}

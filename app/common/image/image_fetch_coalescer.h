@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <qcorotask.h>
+
+// Downloads image bytes. Loads of one address that overlap share a single download. Requests go
+// through the process's one network manager but carry none of the session's headers. Lives on
+// the UI thread.
+class ImageFetchCoalescer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ImageFetchCoalescer(QObject *parent = nullptr);
+    ~ImageFetchCoalescer() override;
+
+    // The body of `url`, or NetworkImageError (a failed request, a status other than 200, an
+    // empty body).
+    QCoro::Task<QByteArray> fetchBytes(QString url);
+
+    struct Fetch; // one running download, shared by its waiters
+
+private:
+    std::shared_ptr<Fetch> startFetch(const QString &url);
+
+    QHash<QString, std::shared_ptr<Fetch>> m_fetches; // downloads running, by address
+};

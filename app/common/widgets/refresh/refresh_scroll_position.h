@@ -1,0 +1,81 @@
+#pragma once
+
+#include "bouncing_simulation.h"
+#include "easy_refresh_physics.h"
+#include "task_state.h"
+
+#include <QtGlobal>
+#include <functional>
+
+class RefreshFrameClock;
+
+// The scroll position of a refreshable list and what moves it: the finger (drag with the
+// physics' resistance, then a fling), the wheel, programmatic jumps and linear animations, and the
+// spring back into range. Offset 0 is the list top; negative is pulled past it. Every change asks
+// the frame clock for a frame.
+class RefreshScrollPosition
+{
+public:
+    explicit RefreshScrollPosition(RefreshFrameClock &clock);
+
+    double pixels() const { return m_pixels; }
+    double minScrollExtent() const { return m_minScrollExtent; }
+    double maxScrollExtent() const { return m_maxScrollExtent; }
+    bool focus() const { return m_focus; }
+    BouncingSettings bouncing() const { return m_bouncing; }
+    // New edge rules start with fresh physics.
+    void setBouncing(BouncingSettings settings);
+    void setViewportDimension(double value) { m_viewportDimension = value; }
+    // The empty space below short content, which the bottom edge rule allows for.
+    void setExtraExtent(double value) { m_extraExtent = value; }
+    double extraExtent() const { return m_extraExtent; }
+
+    void dragStart();
+    void dragUpdate(double fingerDelta);
+    void dragEnd(double fingerVelocity);
+    bool isDragging() const { return m_activity == Activity::Drag; }
+    // Within the range only; never pulls past an edge.
+    void scrollBy(double delta);
+    void jumpTo(double offset);
+    // `onEnd` runs after the frame that ends the animation, also when another motion interrupts it.
+    void animateTo(double offset, int durationMs, std::function<void()> onEnd = nullptr);
+    // Moves whatever runs to time `now` (milliseconds of the frame clock).
+    void tick(qint64 now);
+
+    // A layout change of `correction` (the header gained or lost its held extent) moves the offset
+    // with it, so the content stays put.
+    void correctBy(double correction);
+    // The content's extent changed; a finished load's new rows must not move the list. Consumes
+    // the task state's callFinishLoad.
+    void applyNewDimensions(double maxScrollExtent, TaskState &task);
+    // After a frame: a list left outside its range with nothing moving it springs back.
+    void settle();
+
+private:
+    enum class Activity { Idle, Drag, Ballistic, Driven };
+
+    ScrollMetrics metrics() const;
+    double setPixels(double value);
+    void beginActivity(Activity next);
+    void goIdle() { beginActivity(Activity::Idle); }
+    void goBallistic(double velocity);
+    double ballisticVelocity() const;
+
+    RefreshFrameClock &m_clock;
+    double m_pixels = 0;
+    double m_minScrollExtent = 0;
+    double m_maxScrollExtent = 0;
+    double m_viewportDimension = 0;
+    double m_extraExtent = 0;
+    bool m_focus = false;
+    BouncingSettings m_bouncing;
+    EasyRefreshPhysics m_physics;
+
+    Activity m_activity = Activity::Idle;
+    BouncingSimulation m_simulation;
+    qint64 m_activityStart = 0;
+    double m_drivenFrom = 0;
+    double m_drivenTo = 0;
+    int m_drivenDuration = 0;
+    std::function<void()> m_drivenOnEnd;
+};

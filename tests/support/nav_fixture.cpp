@@ -5,7 +5,6 @@
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/route_table.h"
-#include "test_support.h"
 
 #include <QQmlComponent>
 #include <QtTest>

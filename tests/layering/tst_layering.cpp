@@ -9,30 +9,6 @@ using namespace IncludeLayers;
 
 namespace {
 
-// Known upward includes that are being removed on their own branch. Each entry must still occur:
-// once its include is gone, the entry goes too (the test says so).
-struct Exception {
-    const char *file;
-    const char *included;
-};
-constexpr Exception kExceptions[] = {
-    // QZSetStateBaseVM moves next to the refresh engine (app/common/widgets/refresh).
-    { "app/common/base/qz_set_state_base_vm.h", "common/widgets/refresh/easy_refresh.h" },
-    { "app/common/base/qz_set_state_base_vm.h", "common/widgets/refresh/easy_refresh_controller.h" },
-    { "app/common/base/qz_set_state_base_vm.cpp", "common/widgets/qz_toast/qz_toast.h" },
-    { "app/common/base/qz_set_state_base_vm.cpp", "common/widgets/refresh/easy_refresh_controller.h" },
-};
-
-bool isException(const Violation &v)
-{
-    for (const auto &e : kExceptions) {
-        if (v.file == QLatin1String(e.file) && v.included == QLatin1String(e.included)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void writeFile(const QDir &root, const QString &path, const QByteArray &text)
 {
     QVERIFY(root.mkpath(QFileInfo(path).path()));
@@ -132,27 +108,10 @@ private Q_SLOTS:
     void sourceTreeIncludesPointDown()
     {
         QStringList violations;
-        QList<Violation> excepted;
         for (const Violation &v : scan(QStringLiteral(LUMO_SOURCE_DIR))) {
-            if (isException(v)) {
-                excepted << v;
-            } else {
-                violations << v.text();
-            }
+            violations << v.text();
         }
         QVERIFY2(violations.isEmpty(), qPrintable(QLatin1Char('\n') + violations.join(QLatin1Char('\n'))));
-
-        QStringList stale;
-        for (const auto &e : kExceptions) {
-            const bool stillThere = std::any_of(excepted.cbegin(), excepted.cend(), [&](const Violation &v) {
-                return v.file == QLatin1String(e.file) && v.included == QLatin1String(e.included);
-            });
-            if (!stillThere) {
-                stale << QStringLiteral("%1 no longer includes %2: remove the exception from tst_layering.cpp")
-                             .arg(QLatin1String(e.file), QLatin1String(e.included));
-            }
-        }
-        QVERIFY2(stale.isEmpty(), qPrintable(QLatin1Char('\n') + stale.join(QLatin1Char('\n'))));
     }
 };
 

@@ -1,5 +1,6 @@
 // The reading and writing rules of the record engine, and decoding by kind name.
 
+#include "json_test_support.h"
 #include "model/feed/feed_bean_data.h"
 #include "model/feed/feed_pages.h"
 #include "model/generated/json/base/json_convert_engine.h"
@@ -39,32 +40,7 @@ LUMO_JSON_TABLE(KindsProbe, kindsProbe,
     jsonField("required", &KindsProbe::required))
 // clang-format on
 
-namespace {
-Json parse(const char *text)
-{
-    return Json::parse(text);
-}
-
-template <class F> QString errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const JsonConvertError &e) {
-        return QString::fromStdString(e.what());
-    }
-    return {};
-}
-
-template <class F> std::optional<JsonConvertError::Kind> errorKind(F &&f)
-{
-    try {
-        f();
-    } catch (const JsonConvertError &e) {
-        return e.kind();
-    }
-    return std::nullopt;
-}
-} // namespace
+using namespace JsonTestSupport;
 
 class TestJsonConvert : public QObject
 {

@@ -1,5 +1,6 @@
 // The feed, topic, comment and vote records: key order, pairs, derived values and a page round trip.
 
+#include "json_test_support.h"
 #include "model/comment/comment_bean.h"
 #include "model/comment/topic_comment_bean.h"
 #include "model/feed/feed_bean_data.h"
@@ -9,7 +10,6 @@
 #include "model/topic/topic_classify.h"
 #include "model/topic/topic_pages.h"
 
-#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -17,38 +17,7 @@
 
 using Json = nlohmann::ordered_json;
 
-namespace {
-Json parse(const char *text)
-{
-    return Json::parse(text);
-}
-
-QStringList keysOf(const Json &map)
-{
-    QStringList keys;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        keys << QString::fromStdString(it.key());
-    return keys;
-}
-
-template <class F> QString errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const JsonConvertError &e) {
-        return QString::fromStdString(e.what());
-    }
-    return {};
-}
-
-std::string fixture(const char *name)
-{
-    QFile file(qEnvironmentVariable("LUMO_TEST_DATA") + QStringLiteral("/data/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s missing", name);
-    return file.readAll().toStdString();
-}
-} // namespace
+using namespace JsonTestSupport;
 
 class TestRecords : public QObject
 {
@@ -427,7 +396,7 @@ private Q_SLOTS:
     // the way from the back end's bytes.
     void feedPageRoundTrip()
     {
-        const Json source = Json::parse(fixture("feed_page.json"));
+        const Json source = fixtureJson("feed_page.json");
         auto page = JsonConvert::fromJsonAsT<FeedBeanEntity>(source);
         QCOMPARE(page.data->size(), std::size_t(20));
         const std::string first = page.toJson().dump();

@@ -1,6 +1,7 @@
 // The remaining record kinds: the whole kind table against its keys, discover template dispatch,
 // topic-manager rules, text forms, share-picture dates, tasks, messages and the page bridge.
 
+#include "json_test_support.h"
 #include "common/net/base_response_impl.h"
 #include "common/platform/host_platform.h"
 #include "common/utils/time_util.h"
@@ -29,45 +30,9 @@
 
 using Json = nlohmann::ordered_json;
 
+using namespace JsonTestSupport;
+
 namespace {
-Json parse(const char *text)
-{
-    return Json::parse(text);
-}
-
-QString keysOf(const Json &map)
-{
-    QStringList keys;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        keys << QString::fromStdString(it.key());
-    return keys.join(u' ');
-}
-
-QString dump(const Json &json)
-{
-    return QString::fromStdString(json.dump());
-}
-
-template <class F> QString errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const JsonConvertError &e) {
-        return QString::fromStdString(e.what());
-    }
-    return {};
-}
-
-template <class F> std::optional<JsonConvertError::Kind> errorKind(F &&f)
-{
-    try {
-        f();
-    } catch (const JsonConvertError &e) {
-        return e.kind();
-    }
-    return std::nullopt;
-}
-
 // Built on the branch of the push client id, remote settings and upgrade check.
 
 // Kinds with required fields cannot be written from {}: the smallest map that sets them.
@@ -341,17 +306,17 @@ private Q_SLOTS:
         QCOMPARE(empty->kind, &kind);
         const QString fill = kRequiredFill.value(name);
         if (fill.isEmpty()) {
-            QCOMPARE(keysOf(empty->toJson()), keys);
+            QCOMPARE(keyLine(empty->toJson()), keys);
         } else {
             QCOMPARE(errorKind([&] { empty->toJson(); }), JsonConvertError::NotInitialized);
             const auto filled = JsonConvertContent::fromJsonSingle(kindName, Json::parse(fill.toStdString()));
-            QCOMPARE(keysOf(filled->toJson()), keys);
+            QCOMPARE(keyLine(filled->toJson()), keys);
         }
         // The list path reaches the same kind.
         const Json one = Json::array({ fill.isEmpty() ? Json::object() : Json::parse(fill.toStdString()) });
         const auto list = JsonConvertContent::getListChildType(kindName, one);
         QCOMPARE(list.toJson().size(), std::size_t(1));
-        QCOMPARE(keysOf(list.toJson()[0]), keys);
+        QCOMPARE(keyLine(list.toJson()[0]), keys);
     }
 
     void discoverTemplateDispatch_data()
@@ -412,7 +377,7 @@ private Q_SLOTS:
             QCOMPARE(ids, groupIds);
         }
         // The template data is read, never written.
-        QCOMPARE(keysOf(tpl.toJson()), QStringLiteral("id tplType tplStyle tplTitle tplDataType jumpUrl hasMore"));
+        QCOMPARE(keyLine(tpl.toJson()), QStringLiteral("id tplType tplStyle tplTitle tplDataType jumpUrl hasMore"));
         QVERIFY(!columns.toJson()["columns"][0].contains("tplData"));
     }
 

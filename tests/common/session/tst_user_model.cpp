@@ -1,0 +1,293 @@
+#include "common/event_bus/event_bus_util.h"
+#include "common/platform/host_platform.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/keychain_protected_store.h"
+#include "common/session/login_event.h"
+#include "common/session/session_store.h"
+#include "common/session/user_model.h"
+#include "state_tests.h"
+#include "test_support.h"
+
+#include <QLoggingCategory>
+#include <QtTest>
+#include <qcorosignal.h>
+
+namespace {
+
+const QString kToken = QStringLiteral("tok-SECRET-7f3a9c");
+
+// Every log line of the process, whatever its level.
+QStringList g_lines;
+QtMessageHandler g_previous = nullptr;
+void recordLine(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    g_lines << msg;
+    g_previous(type, ctx, msg);
+}
+
+// A credential store whose writes wait until the test releases them, and which records the
+// order in which operations finished.
+class GatedStore : public QObject, public InMemoryProtectedStore
+{
+    Q_OBJECT
+public:
+    QStringList finished;
+    bool gateOpen = false;
+
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        while (!gateOpen) {
+            auto opened = qCoro(this, &GatedStore::released);
+            co_await opened;
+        }
+        co_await InMemoryProtectedStore::write(key, value);
+        finished << QStringLiteral("write ") + key;
+    }
+    QCoro::Task<void> remove(QString key) override
+    {
+        co_await InMemoryProtectedStore::remove(key);
+        finished << QStringLiteral("remove ") + key;
+    }
+    void release()
+    {
+        gateOpen = true;
+        Q_EMIT released();
+    }
+Q_SIGNALS:
+    void released();
+};
+
+// What QtKeychain gives on a machine without a Secret Service.
+class NoServiceStore : public ProtectedStore
+{
+public:
+    int calls = 0;
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        ++calls;
+        throw ProtectedStoreError { true, QStringLiteral("no service") };
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> write(QString, QString) override
+    {
+        ++calls;
+        throw ProtectedStoreError { true, QStringLiteral("no service") };
+        co_return;
+    }
+    QCoro::Task<void> remove(QString) override
+    {
+        ++calls;
+        throw ProtectedStoreError { true, QStringLiteral("no service") };
+        co_return;
+    }
+};
+
+std::optional<QString> readEntry(const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    auto r = TestSupport::awaitFor(UserModel::get().store()->read(k));
+    return r ? *r : std::nullopt;
+}
+
+UserBeanData user(qint64 uid, const QString &token)
+{
+    UserBeanData d;
+    d.uid = uid;
+    d.token = token;
+    return d;
+}
+
+} // namespace
+
+class TestUserModel : public QObject
+{
+    Q_OBJECT
+
+    // A store already holding `entries`, as after an earlier run.
+    static void restartWith(QHash<QString, QString> entries)
+    {
+        auto store = std::make_unique<InMemoryProtectedStore>();
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            QVERIFY(TestSupport::awaitVoid(store->write(it.key(), it.value())));
+        }
+        UserModel::resetForTest(std::move(store));
+        QVERIFY(TestSupport::awaitVoid(UserModel::get().load()));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        HostPlatform::resetForTest();
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+    }
+    void cleanup() { drain(); }
+
+    void emptyStoreIsLoggedOut()
+    {
+        restartWith({});
+        QCOMPARE(UserModel::get().getToken(), QString());
+        QVERIFY(UserModel::get().isTokenEmpty());
+        QVERIFY(!UserModel::get().isTokenNotEmpty());
+        QVERIFY(!UserModel::get().getUserData());
+    }
+
+    void saveAndLoadRoundTrip()
+    {
+        UserModel &model = UserModel::get();
+        model.saveUserData(user(1234, kToken));
+        UserInfo info;
+        info.uid = 1234;
+        info.nickname = QStringLiteral("小明");
+        info.isBindMobile = true;
+        model.saveUserInfo(info);
+        QCOMPARE(model.getToken(), kToken); // at once, before the store write finishes
+        drain();
+        const auto userText = readEntry(UserModel::kUserKey);
+        const auto infoText = readEntry(UserModel::kUserInfoKey);
+        QVERIFY(userText && infoText);
+        QCOMPARE(*userText, QStringLiteral(R"({"uid":1234,"token":"tok-SECRET-7f3a9c"})"));
+
+        restartWith({ { "user", *userText }, { "user_info", *infoText } });
+        QCOMPARE(UserModel::get().getUserData()->uid, 1234);
+        QCOMPARE(UserModel::get().getToken(), kToken);
+        QCOMPARE(UserModel::get().getUserInfo()->nickname, QStringLiteral("小明"));
+        QCOMPARE(UserModel::get().getUserInfo()->isBindMobile, true);
+        QCOMPARE(UserModel::get().getUserInfo()->avatar, std::nullopt);
+    }
+
+    void storedUidTextLoadsAsNumber()
+    {
+        restartWith({ { "user", R"({"uid":"1234","token":"abc"})" }, { "user_info", R"({"uid":"1234"})" } });
+        QCOMPARE(UserModel::get().getUserData()->uid, 1234);
+        QCOMPARE(UserModel::get().getUserInfo()->uid, 1234);
+    }
+
+    void unreadableEntryLoadsLoggedOut()
+    {
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("session entry user is not a JSON object"));
+        restartWith({ { "user", "{not json " + kToken } });
+        QVERIFY(UserModel::get().isTokenEmpty());
+
+        // JSON, but a "uid" that is no number: the record fails, the session stays logged out.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stored credentials cannot be read"));
+        restartWith({ { "user", R"({"uid":true,"token":"abc"})" } });
+        QVERIFY(!UserModel::get().getUserData());
+        QVERIFY(UserModel::get().isTokenEmpty());
+    }
+
+    void saveNoneChangesNothing()
+    {
+        UserModel &model = UserModel::get();
+        model.saveUserData(user(7, kToken));
+        drain();
+        model.saveUserData(std::nullopt);
+        drain();
+        QCOMPARE(model.getToken(), kToken);
+        QVERIFY(readEntry(UserModel::kUserKey));
+    }
+
+    void clearRemovesBothAndFiresLogoutOnce()
+    {
+        UserModel &model = UserModel::get();
+        model.saveUserData(user(7, kToken));
+        model.saveUserInfo(UserInfo {});
+        drain();
+        QObject owner;
+        QList<int> statuses;
+        EventBusUtil::listen<LoginEvent>(&owner, [&](const LoginEvent &e) { statuses << e.loginStatus; });
+        auto clearing = model.clearUserData();
+        QVERIFY(model.isTokenEmpty()); // cleared before the first wait
+        QVERIFY(TestSupport::awaitVoid(std::move(clearing)));
+        drain();
+        QCOMPARE(statuses, QList<int> { 0 });
+        QCOMPARE(readEntry(UserModel::kUserKey), std::nullopt);
+        QCOMPARE(readEntry(UserModel::kUserInfoKey), std::nullopt);
+        QVERIFY(!model.getUserInfo());
+    }
+
+    void storeKeepsTheOrderOfWritesAndRemovals()
+    {
+        auto gated = std::make_unique<GatedStore>();
+        GatedStore *store = gated.get();
+        UserModel::resetForTest(std::move(gated));
+        UserModel::get().saveUserData(user(1, kToken)); // its write hangs until released
+        bool cleared = false;
+        auto clearing = [](bool *flag) -> QCoro::Task<void> {
+            co_await UserModel::get().clearUserData();
+            *flag = true;
+        }(&cleared);
+        drain();
+        QVERIFY(store->finished.isEmpty()); // the removal waits behind the write
+        QVERIFY(!cleared);
+        store->release();
+        drain();
+        QVERIFY(cleared);
+        QCOMPARE(store->finished, (QStringList { "write user", "remove user", "remove user_info" }));
+        QVERIFY(!store->contains("user"));
+    }
+
+    void noCredentialServiceFallsBackToMemory()
+    {
+        auto missing = std::make_unique<NoServiceStore>();
+        NoServiceStore *primary = missing.get();
+        QTest::ignoreMessage(QtInfoMsg, "no credential service: the session is kept in memory for this run only");
+        UserModel::resetForTest(std::move(missing));
+        QVERIFY(TestSupport::awaitVoid(UserModel::get().load()));
+        QVERIFY(UserModel::get().store()->usesMemory());
+        UserModel::get().saveUserData(user(5, kToken));
+        drain();
+        QCOMPARE(readEntry(UserModel::kUserKey), QStringLiteral(R"({"uid":5,"token":"tok-SECRET-7f3a9c"})"));
+        QCOMPARE(primary->calls, 1); // asked once, then never again
+    }
+
+    void keychainWithoutSecretServiceFallsBack()
+    {
+        // The test sandbox has no Secret Service: the real keychain backend must report that as
+        // "no service" so the session falls back instead of failing every save.
+        if (qEnvironmentVariableIsSet("LUMO_TEST_HAS_KEYRING")) {
+            QSKIP("a keyring is running here");
+        }
+        KeychainProtectedStore keychain(QStringLiteral("lumo-state-test"));
+        bool noService = false;
+        try {
+            auto r = TestSupport::awaitFor(keychain.read(QStringLiteral("probe")), 20000);
+            QVERIFY(r.has_value()); // answered in time
+        } catch (const ProtectedStoreError &e) {
+            noService = e.noService;
+        }
+        QVERIFY(noService);
+    }
+
+    void tokenNeverReachesTheLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("lumo.*=true"));
+        g_lines.clear();
+        g_previous = qInstallMessageHandler(recordLine);
+
+        UserModel &model = UserModel::get();
+        QObject owner;
+        EventBusUtil::listen<LoginEvent>(&owner, [](const LoginEvent &) {});
+        model.saveUserData(user(4321, kToken));
+        UserInfo info;
+        info.uid = 4321;
+        model.saveUserInfo(info);
+        EventBusUtil::fire(LoginEvent { 1 });
+        drain();
+        const auto stored = readEntry(UserModel::kUserKey);
+        restartWith({ { "user", stored.value_or(QString()) }, { "user_info", "[" + kToken + "]" } });
+        QVERIFY(TestSupport::awaitVoid(UserModel::get().clearUserData()));
+        drain();
+
+        qInstallMessageHandler(g_previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(g_lines.size() >= 3); // the cycle was logged
+        QVERIFY(g_lines.join('\n').contains(QStringLiteral("{uid:4321}")));
+        for (const QString &line : std::as_const(g_lines)) {
+            QVERIFY2(!line.contains(kToken), qPrintable(line));
+        }
+    }
+};
+
+LUMO_STATE_TEST_MAIN(TestUserModel)
+
+#include "tst_user_model.moc"

@@ -1,0 +1,69 @@
+#include "common/theme/app_screen_media.h"
+#include "common/widgets/half_screen/half_screen.h"
+#include "common/widgets/qz_dialogue/dialogue_action.h"
+#include "common/widgets/qz_dialogue/qz_dialogue.h"
+#include "common/widgets/qz_loading/qz_loading.h"
+#include "common/widgets/qz_overlay/qz_route_result.h"
+#include "common/widgets/qz_toast/qz_toast.h"
+
+#include "gallery_harness.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+// Renders the developer gallery of the shared widgets offscreen, in the light and the dark
+// theme, with the overlays (dialogue, toast, loading, list sheet) on top, and writes PNGs into
+// the build folder ("widgets-gallery/") for review.
+class TestWidgetsGallery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void gallery_data() { GalleryHarness::addThemeRows(); }
+    void gallery()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = GalleryHarness::themeName(dark);
+        GalleryHarness gallery(QStringLiteral("widgets-gallery"));
+        QVERIFY(gallery.open(QStringLiteral(GALLERY_QML), dark));
+        QQuickItem *root = gallery.root();
+        QTest::qWait(600); // the number box fills to 100 %
+        QVERIFY(gallery.save(QStringLiteral("components-%1.png").arg(suffix)));
+
+        // A dialogue with a title and two buttons, a toast above it.
+        auto *main = new DialogueAction(QStringLiteral("同意并继续"), {}, root);
+        auto *cancel = new DialogueAction(QStringLiteral("不同意"), {}, root);
+        QZDialogueOptions options;
+        options.cancel = cancel;
+        options.title = QStringLiteral("温馨提示");
+        options.contentText = QStringLiteral(
+            "请阅读并同意用户协议与隐私政策后继续使用。这段文字来自服务器，以纯文本显示：<b>不加粗</b>");
+        QPointer<QZRouteResult> dialogue = QZDialogue::qzShowDialogue(main, root, options);
+        QZToastUtils::showToast(root, QStringLiteral("已添加到内容源"), QZToastType::success);
+        QTest::qWait(450);
+        QVERIFY(gallery.save(QStringLiteral("dialogue-toast-%1.png").arg(suffix)));
+        QVERIFY(dialogue);
+        dialogue->dismissed();
+
+        // The loading overlay and a list sheet.
+        QList<HalfScreenItem *> items { new HalfScreenItem(QStringLiteral("置顶"), root),
+            new HalfScreenItem(QStringLiteral("删除"), root), new HalfScreenItem(QStringLiteral("举报"), root) };
+        items[1]->subText = QStringLiteral("删除后不可恢复");
+        items[1]->color = QColor(0xFFFF4D4F);
+        items[0]->showLine = true;
+        items[1]->showLine = true;
+        HalfScreenListOptions sheetOptions;
+        sheetOptions.title = QStringLiteral("选择操作");
+        QPointer<QZRouteResult> sheet = HalfScreen::showHalfScreenList(root, items, {}, sheetOptions);
+        QZLoading::showLoading(root);
+        QTest::qWait(300);
+        QVERIFY(gallery.save(QStringLiteral("sheet-loading-%1.png").arg(suffix)));
+        QZLoading::dismissLoading();
+        QVERIFY(sheet);
+        sheet->dismissed();
+        QZToastUtils::resetForTest();
+    }
+};
+
+QTEST_MAIN(TestWidgetsGallery)
+#include "tst_widgets_gallery.moc"

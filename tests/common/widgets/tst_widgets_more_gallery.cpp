@@ -1,0 +1,34 @@
+#include "gallery_harness.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+// Renders the gallery of the small components offscreen in the light and the dark theme and
+// writes PNGs into the build folder ("widgets-more-gallery/") for review. The tap feedback is
+// shown pressed by tapping both TapBacks just before the grab.
+class TestWidgetsMoreGallery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void gallery_data() { GalleryHarness::addThemeRows(); }
+    void gallery()
+    {
+        QFETCH(bool, dark);
+        GalleryHarness gallery(QStringLiteral("widgets-more-gallery"));
+        QVERIFY(gallery.open(QStringLiteral(GALLERY_QML), dark));
+        QQuickView &view = gallery.view();
+        QQuickItem *root = gallery.root();
+        for (const char *name : { "bg", "op" }) {
+            QQuickItem *tap = root->findChild<QQuickItem *>(QLatin1String(name));
+            if (tap) {
+                const QPointF centre = tap->mapToScene(QPointF(tap->width() / 2, tap->height() / 2));
+                QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+            }
+        }
+        QVERIFY(gallery.save(QStringLiteral("small-components-%1.png").arg(GalleryHarness::themeName(dark)), 60));
+    }
+};
+
+QTEST_MAIN(TestWidgetsMoreGallery)
+#include "tst_widgets_more_gallery.moc"

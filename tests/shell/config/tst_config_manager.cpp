@@ -1,0 +1,216 @@
+#include "common/config/config_api.h"
+#include "common/config/config_manager.h"
+#include "common/utils/time_util.h"
+#include "model/config/app_upgrade_info_bean.h"
+#include "model/config/config_bean.h"
+#include "model/generated/json/base/json_convert_engine.h"
+#include "model/push/cid_creat_bean.h"
+#include "services_fixture.h"
+
+#include <QtTest>
+#include <nlohmann/json.hpp>
+
+using TestSupport::awaitVoid;
+
+namespace {
+
+const QString kSettings = QString::fromLatin1(ConfigApi::kSettingsPath);
+constexpr qint64 kDeviceNow = 1700000000000;
+
+const QByteArray kSettingsData = R"({
+    "user_service_agreement": {"url": "https://m.example/service"},
+    "user_privacy_agreement": {"url": "https://m.example/privacy"},
+    "user_deregister_agreement": {"url": "https://m.example/cancel"},
+    "feedback": {"wechat_id": "kefu", "wechat_offiaccount_id": "gzh"},
+    "now": 1700000600000,
+    "appstore_rating": true,
+    "topic_apply": false,
+    "is_comment_global_forbidden": false})";
+
+QStringList allGetters()
+{
+    return { ConfigManager::getUserServiceAgreementUrl(), ConfigManager::getUserPrivacyAgreementUrl(),
+        ConfigManager::getUserDeregisterAgreementUrl(), ConfigManager::getWeiboId(),
+        ConfigManager::getWeChatOffiAcountId(), ConfigManager::getWeChatCustomerId() };
+}
+
+QStringList defaults()
+{
+    const QString web = BuildSettings::string("web/domain");
+    return { web + "/tn-lumozol-h5/protocol/userService", web + "/tn-lumozol-h5/protocol/privacy",
+        web + "/tn-lumozol-h5/protocol/cancellation", "Lumozol", "lumozol", "mirellumo" };
+}
+
+// The settings of the reply above; it has no "weibo_id", so that getter keeps its default.
+QStringList fromReply()
+{
+    return { "https://m.example/service", "https://m.example/privacy", "https://m.example/cancel", "Lumozol", "gzh",
+        "kefu" };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeBackend::Reply)
+
+class TestConfigManager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BackendFixture> m_backend;
+
+private Q_SLOTS:
+    void init()
+    {
+        ConfigManager::resetForTest();
+        TimeUtil::resetForTest();
+        TimeUtil::setDeviceClockForTest([] { return kDeviceNow; });
+        QVERIFY(freshPreferences());
+        m_backend = std::make_unique<BackendFixture>();
+        QVERIFY(m_backend->start());
+    }
+
+    void cleanup()
+    {
+        m_backend.reset();
+        TimeUtil::resetForTest();
+        ConfigManager::resetForTest();
+        AppConfig::setNetEnvironmentForTest(NetEnvironment::online);
+    }
+
+    // First start: defaults before the reply; the reply sets the clock and the preference, and
+    // since nothing was stored yet, the very next read serves it.
+    void replyFillsGettersAndClock()
+    {
+        m_backend->server.route("GET", kSettings, FakeBackend::Reply::envelope(kSettingsData));
+        QCOMPARE(allGetters(), defaults());
+        LogCollector log;
+        QVERIFY(awaitVoid(ConfigManager::_init(), 3000));
+        const auto request = m_backend->server.requestsTo(kSettings);
+        QCOMPARE(request.size(), 1);
+        QVERIFY(request[0].sigValid);
+        QCOMPARE(TimeUtil::currentTimeStamp(), qint64(1700000600000));
+        QVERIFY(SpUtils::getString(ConfigManager::kConfigKey).has_value());
+        QCOMPARE(allGetters(), fromReply());
+        QCOMPARE(ConfigManager::getConfig()->appstoreRating, std::optional<bool>(true));
+        QCOMPARE(log.count("config: {userServiceAgreement: {url: https://m.example/service}"), 1);
+    }
+
+    // A stored copy read before the reply stays in use for the whole run; the new one from the next start.
+    void firstReadFixesTheRun()
+    {
+        ConfigBean old;
+        old.feedbackBean = FeedbackBean();
+        old.feedbackBean->weiboId = "old-weibo";
+        SpUtils::setString(ConfigManager::kConfigKey, QString::fromStdString(old.toJson().dump()));
+        QCOMPARE(ConfigManager::getWeiboId(), QStringLiteral("old-weibo"));
+        QByteArray data = kSettingsData;
+        data.replace(R"("wechat_offiaccount_id": "gzh")", R"("wechat_offiaccount_id": "gzh", "weibo_id": "new-weibo")");
+        m_backend->server.route("GET", kSettings, FakeBackend::Reply::envelope(data));
+        QVERIFY(awaitVoid(ConfigManager::_init(), 3000));
+        QCOMPARE(ConfigManager::getWeiboId(), QStringLiteral("old-weibo"));
+        ConfigManager::resetForTest(); // next start
+        QCOMPARE(ConfigManager::getWeiboId(), QStringLiteral("new-weibo"));
+    }
+
+    void replyWithoutNowKeepsTheClock()
+    {
+        m_backend->server.route("GET", kSettings, FakeBackend::Reply::envelope(R"({"feedback":{"weibo_id":"w"}})"));
+        QVERIFY(awaitVoid(ConfigManager::_init(), 3000));
+        QCOMPARE(TimeUtil::currentTimeStamp(), kDeviceNow);
+        QCOMPARE(ConfigManager::getWeiboId(), QStringLiteral("w"));
+    }
+
+    void failuresLeaveDefaults_data()
+    {
+        QTest::addColumn<FakeBackend::Reply>("reply");
+        QTest::newRow("error status") << FakeBackend::Reply::envelope(kSettingsData, 500, "busy");
+        QTest::newRow("http 503") << FakeBackend::Reply::json("down", 503);
+        QTest::newRow("not a json object") << FakeBackend::Reply::json("[1,2]");
+        QTest::newRow("wrong kind inside") << FakeBackend::Reply::envelope(R"({"appstore_rating":"yes"})");
+    }
+
+    void failuresLeaveDefaults()
+    {
+        QFETCH(FakeBackend::Reply, reply);
+        m_backend->server.route("GET", kSettings, reply);
+        QVERIFY(awaitVoid(ConfigManager::_init(), 3000));
+        QCOMPARE(m_backend->server.requestsTo(kSettings).size(), 1);
+        QVERIFY(!SpUtils::getString(ConfigManager::kConfigKey).has_value());
+        QCOMPARE(TimeUtil::currentTimeStamp(), kDeviceNow);
+        QCOMPARE(allGetters(), defaults());
+    }
+
+    // A damaged stored copy counts as none instead of failing every caller.
+    void damagedStoredCopyGivesDefaults()
+    {
+        SpUtils::setString(ConfigManager::kConfigKey, "{not json");
+        QCOMPARE(allGetters(), defaults());
+        SpUtils::setString(ConfigManager::kConfigKey, R"({"feedback":"text"})");
+        QCOMPARE(allGetters(), defaults());
+    }
+
+    void environmentPages_data()
+    {
+        QTest::addColumn<int>("environment");
+        QTest::addColumn<QString>("complaintHost");
+        QTest::addColumn<QString>("experienceHost");
+        QTest::newRow("online") << int(NetEnvironment::online) << "web/domain"
+                                << "web/domain";
+        QTest::newRow("test") << int(NetEnvironment::test) << "web/domain_test"
+                              << "web/domain_dev";
+        QTest::newRow("dev") << int(NetEnvironment::dev) << "web/domain_test"
+                             << "web/domain_dev";
+    }
+
+    void environmentPages()
+    {
+        QFETCH(int, environment);
+        QFETCH(QString, complaintHost);
+        QFETCH(QString, experienceHost);
+        AppConfig::setNetEnvironmentForTest(NetEnvironment(environment));
+        QVERIFY(!BuildSettings::string(complaintHost).isEmpty());
+        QCOMPARE(ConfigManager::getComplaintUrl(), BuildSettings::string(complaintHost) + "/tn-lumozol-h5/complaint");
+        QCOMPARE(ConfigManager::getExperienceUrl(),
+            BuildSettings::string(experienceHost) + "/tn-lumozol-h5/operation/joingroup");
+        // The agreement defaults stay on the online host in every environment.
+        QCOMPARE(ConfigManager::getUserPrivacyAgreementUrl(), defaults()[1]);
+    }
+
+    // The three records this area reads: their keys, conversions and log forms.
+    void records()
+    {
+        using Json = nlohmann::ordered_json;
+        ConfigBean config = JsonConvert::fromJsonAsT<ConfigBean>(Json::parse(kSettingsData.toStdString()));
+        const Json written = config.toJson();
+        QStringList keys;
+        for (const auto &[key, value] : written.items()) {
+            keys << QString::fromStdString(key);
+        }
+        QCOMPARE(keys,
+            QStringList({ "user_service_agreement", "user_privacy_agreement", "user_deregister_agreement", "feedback",
+                "now", "appstore_rating", "topic_apply", "is_comment_global_forbidden" }));
+        QCOMPARE(QString::fromStdString(written["feedback"].dump()),
+            QStringLiteral(R"({"wechat_id":"kefu","wechat_offiaccount_id":"gzh","weibo_id":null})"));
+        QCOMPARE(config.toString(),
+            QStringLiteral("{userServiceAgreement: {url: https://m.example/service}, userPrivacyAgreement: "
+                           "{url: https://m.example/privacy}, userDeregisterAgreement: {url: https://m.example/"
+                           "cancel}, feedbackBean: { weChatCustomerId : kefu, weChatOffiAccountId: gzh, weiboId: "
+                           "null}, now:1700000600000, appstoreRating:true, topicApply:false, "
+                           "isCommentGlobalForbidden: false}"));
+
+        const auto upgrade = JsonConvert::fromJsonAsT<AppUpgradeInfoBean>(
+            Json::parse(R"({"versionName":"2.9.0","isForceUpdate":"1"})"));
+        QCOMPARE(upgrade.isForceUpdate, std::optional<qint64>(1));
+        QCOMPARE(upgrade.toString(),
+            QStringLiteral("{versionName: 2.9.0, versionNum: null, versionCode: null, url: null, sysType: null, "
+                           "comment: null, isForceUpdate: 1, isPopUp: null, ip: null, timeStamp: null}"));
+
+        const auto cid = JsonConvert::fromJsonAsT<CidCreatBean>(Json::parse(R"({"cid":987654321012})"));
+        QCOMPARE(cid.cid, std::optional<QString>("987654321012"));
+        QCOMPARE(QString::fromStdString(cid.toJson().dump()), QStringLiteral(R"({"cid":"987654321012"})"));
+    }
+};
+
+LUMO_SERVICES_TEST_MAIN(TestConfigManager)
+
+#include "tst_config_manager.moc"

@@ -1,0 +1,374 @@
+#include "common/event_bus/event_bus_util.h"
+#include "common/platform/host_platform.h"
+#include "nav_fixture.h"
+#include "shell/router/feed_detail_route_stack.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/qz_navigator_observer.h"
+#include "shell/router/report_event.h"
+#include "shell/router/route_arguments.h"
+#include "shell/router/route_table.h"
+#include "shell/router/router_functions.h"
+#include "shell/shell_hooks.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(std::optional<TrackPage>)
+
+namespace {
+
+// A record with an id, as the featured-collection page's argument carries one.
+struct IdRecord {
+    Q_GADGET
+    Q_PROPERTY(qint64 id MEMBER id)
+public:
+    qint64 id = 0;
+    bool operator==(const IdRecord &) const = default;
+};
+
+// Stands in for the live main tab page while the tests return to the root route.
+class MainTabProbe : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant currentTrackPage MEMBER currentTrackPage)
+public:
+    QVariant currentTrackPage;
+};
+
+FeedBeanData feedWith(qint64 id, std::optional<QString> url, std::optional<qint64> topicKind)
+{
+    FeedBeanData feed;
+    feed.id = id;
+    feed.url = url;
+    if (topicKind) {
+        FeedBeanDataTopic topic;
+        topic.id = 9;
+        topic.kind = *topicKind;
+        feed.topic = topic;
+    }
+    return feed;
+}
+
+SubjectPageArgument topicArgument(qint64 kind, bool trackClick, std::optional<TrackPage> page)
+{
+    SubjectPageArgument argument;
+    argument.topic.id = 5;
+    argument.topic.kind = kind;
+    argument.trackClick = trackClick;
+    argument.page = page;
+    argument.referId = QStringLiteral("r1");
+    argument.columnId = QStringLiteral("c1");
+    return argument;
+}
+
+} // namespace
+
+class TestNavigator : public QObject
+{
+    Q_OBJECT
+    NavRecorder rec;
+
+private Q_SLOTS:
+    void init()
+    {
+        HostPlatform::resetForTest();
+        FeedDetailRouteStack::resetForTest();
+        ShellHooks::reset();
+        TrackManager::getInstance().mainTabState = nullptr;
+        rec.clear();
+    }
+
+    void routeTable()
+    {
+        const QList<RouteEntry> routes = qzConfigureRoutes();
+        QCOMPARE(routes.size(), 24);
+        QCOMPARE(routes.first().name, QStringLiteral("/"));
+        QCOMPARE(routes.last().name, QStringLiteral("discoverBreakingNewsPageRouter"));
+        for (const RouteEntry &entry : routes) {
+            const bool noSwipe = entry.name == QLatin1String("searchPage")
+                || entry.name == QLatin1String("detailPageRouter") || entry.name == QLatin1String("/")
+                || entry.name.contains(QLatin1String("WebViewPage"));
+            QVERIFY2(entry.backSwipe != noSwipe, qPrintable(entry.name));
+        }
+    }
+
+    void pageViewPerRoute_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<std::optional<TrackPage>>("page");
+        const std::optional<TrackPage> none;
+        QTest::newRow("mySubscribeListPage") << "mySubscribeListPage" << std::optional(TrackPage::mySubscribed);
+        QTest::newRow("myCollectionPage") << "myCollectionPage" << std::optional(TrackPage::favorites);
+        QTest::newRow("settingPage") << "settingPage" << std::optional(TrackPage::setPage);
+        QTest::newRow("aboutPage") << "aboutPage" << std::optional(TrackPage::version);
+        QTest::newRow("unregisterPage") << "unregisterPage" << std::optional(TrackPage::logoutAccount);
+        QTest::newRow("MyRecentReadListPage") << "MyRecentReadListPage" << std::optional(TrackPage::footPrint);
+        QTest::newRow("createTopicHomePage") << "createTopicHomePage" << std::optional(TrackPage::creTopicTable);
+        QTest::newRow("MessageListPage") << "MessageListPage" << std::optional(TrackPage::message);
+        QTest::newRow("sheet halfScreenCommentListPage")
+            << "halfScreenCommentListPage" << std::optional(TrackPage::hlfDialogAllComment);
+        QTest::newRow("sheet hlfDialogSelectPlatform")
+            << "hlfDialogSelectPlatform" << std::optional(TrackPage::hlfDialogCreTopicPlatform);
+        QTest::newRow("sourceManagerPageRouter")
+            << "sourceManagerPageRouter" << std::optional(TrackPage::creTopicSourceTable);
+        QTest::newRow("pushSettingPage: none") << "pushSettingPage" << none;
+        QTest::newRow("previewImgPage: none") << "previewImgPage" << none;
+        QTest::newRow("WebViewPageRouter: none") << "WebViewPageRouter" << none;
+        QTest::newRow("discoverBreakingNewsPageRouter: none") << "discoverBreakingNewsPageRouter" << none;
+        QTest::newRow("sharePicPage: none") << "sharePicPage" << none;
+        QTest::newRow("root without a main tab: none") << "/" << none;
+    }
+    void pageViewPerRoute()
+    {
+        QFETCH(QString, route);
+        QFETCH(std::optional<TrackPage>, page);
+        QZNavigatorObserver::getInstance().didPush(RouteInfo { route, {} }, RouteInfo { QStringLiteral("/"), {} });
+        if (page) {
+            QCOMPARE(rec.pages.size(), 1);
+            QCOMPARE(rec.pages.first().page, *page);
+        } else {
+            QVERIFY(rec.pages.isEmpty());
+        }
+        // Every named push but "/" stops the playing video.
+        QCOMPARE(rec.videoStops, route == QLatin1String("/") ? 0 : 1);
+    }
+
+    void pageViewsWithArguments()
+    {
+        auto &observer = QZNavigatorObserver::getInstance();
+        FeedDetailArguments detail;
+        detail.feed = feedWith(12, QString(), 1);
+        detail.routeId = QStringLiteral("a");
+        observer.didPush(RouteInfo { QStringLiteral("detailPageRouter"), QVariant::fromValue(detail) }, std::nullopt);
+        QCOMPARE(rec.pages.last().page, TrackPage::contentDetail);
+        QCOMPARE(rec.pages.last().args.feedId, QStringLiteral("12"));
+        QCOMPARE(rec.pages.last().args.topicId, QStringLiteral("9"));
+        QCOMPARE(rec.pages.last().args.content, QStringLiteral("TOPIC_DETAIL_EVENT"));
+        detail.feed = feedWith(13, QString(), std::nullopt);
+        observer.didPush(RouteInfo { QStringLiteral("detailPageRouter"), QVariant::fromValue(detail) }, std::nullopt);
+        QCOMPARE(rec.pages.last().args.content, QString());
+        QVERIFY(!rec.pages.last().args.topicId);
+
+        observer.didPush(
+            RouteInfo { QStringLiteral("specialDetailPage"), QVariant::fromValue(IdRecord { 31 }) }, std::nullopt);
+        QCOMPARE(rec.pages.last().page, TrackPage::specialSubject);
+        QCOMPARE(rec.pages.last().args.content, QStringLiteral("31"));
+        observer.didPush(RouteInfo { QStringLiteral("specialDetailPage"), {} }, std::nullopt);
+        QCOMPARE(rec.pages.last().args.content, QStringLiteral("0"));
+    }
+
+    void topicPageClickThenPageView()
+    {
+        auto &observer = QZNavigatorObserver::getInstance();
+        observer.didPush(RouteInfo { QStringLiteral("SubjectDetailPageRouter"),
+                             QVariant::fromValue(topicArgument(1, true, TrackPage::discovery)) },
+            std::nullopt);
+        QCOMPARE(rec.log, QStringList({ "video:stop", "click:TrackClick.topic", "page:TrackPage.topicDetailEvent" }));
+        const auto &click = rec.clicks.first().args;
+        QCOMPARE(click.topicId, QStringLiteral("5"));
+        QCOMPARE(click.page, TrackPage::discovery);
+        QCOMPARE(click.content, QStringLiteral("TOPIC_DETAIL_EVENT"));
+        QCOMPARE(click.referId, QStringLiteral("r1"));
+        QCOMPARE(click.columnId, QStringLiteral("c1"));
+
+        rec.clear();
+        const RouteInfo untracked { QStringLiteral("SubjectDetailPageRouter"),
+            QVariant::fromValue(topicArgument(0, false, TrackPage::discovery)) };
+        observer.didPush(untracked, std::nullopt);
+        observer.didPush(RouteInfo { QStringLiteral("SubjectDetailPageRouter"),
+                             QVariant::fromValue(topicArgument(0, true, std::nullopt)) },
+            std::nullopt);
+        QCOMPARE(rec.log, QStringList({ "video:stop", "video:stop" }));
+        // Popping a page above it reports its page view then.
+        observer.didPop(RouteInfo { QStringLiteral("settingPage"), {} }, untracked);
+        QCOMPARE(rec.log.last(), QStringLiteral("page:TrackPage.topicDetailInterest"));
+        QCOMPARE(rec.pages.last().args.topicId, QStringLiteral("5"));
+    }
+
+    void returningToRoot_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("reportEvents");
+        QTest::newRow("subscription tab")
+            << int(TrackPage::subscribe) << QStringList({ "recommend:report", "page:TrackPage.subscribe" }) << 1;
+        QTest::newRow("today tab") << int(TrackPage::recommend) << QStringList({ "page:TrackPage.recommend" }) << 0;
+    }
+    void returningToRoot()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, expected);
+        QFETCH(int, reportEvents);
+        MainTabProbe mainTab;
+        mainTab.currentTrackPage = tab;
+        TrackManager::getInstance().mainTabState = &mainTab;
+        QObject context;
+        int fired = 0;
+        EventBusUtil::listen<ReportEvent>(&context, [&](const ReportEvent &e) {
+            QCOMPARE(e.trackType, TrackType::subscribe);
+            ++fired;
+        });
+        NavFixture fx;
+        rec.clear();
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("settingPage")));
+        fx.settle();
+        rec.log.clear();
+        fx.navigator()->pop();
+        fx.settle();
+        QCOMPARE(rec.log, expected);
+        QTRY_COMPARE(fired, reportEvents);
+        TrackManager::getInstance().mainTabState = nullptr;
+    }
+
+    void detailStackAcrossPushesAndPops()
+    {
+        NavFixture fx;
+        FeedDetailRouteStack &stack = GlobalDetailRoute::feedDetailStack();
+        HostPlatform::setCurrentForTest(HostPlatform::Android);
+        goDetail(feedWith(1, QStringLiteral("https://m.lumozol.example/a"), std::nullopt));
+        fx.settle();
+        const QString lower = stack.top();
+        goDetail(feedWith(1, QStringLiteral("https://m.lumozol.example/a"), std::nullopt));
+        fx.settle();
+        const QString upper = stack.top();
+        QCOMPARE(lower.size(), 36);
+        QVERIFY(upper != lower);
+        QCOMPARE(stack.size(), 2);
+        // A page of another route above and popped leaves the stack alone.
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("aboutPage")));
+        fx.settle();
+        fx.navigator()->pop();
+        fx.settle();
+        QCOMPARE(stack.top(), upper);
+        fx.navigator()->pop();
+        fx.settle();
+        QCOMPARE(stack.top(), lower);
+        fx.navigator()->pop();
+        fx.settle();
+        QCOMPARE(stack.top(), QString());
+        stack.pop();
+        QCOMPARE(stack.size(), 0);
+        QCOMPARE(fx.navigator()->depth(), 1);
+    }
+
+    void pagesReceiveTheirArguments()
+    {
+        NavFixture fx;
+        WebViewArguments web { QStringLiteral("https://a.example/"), QStringLiteral("t") };
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("WebViewPageRouter"), QVariant::fromValue(web)));
+        QQuickItem *page = fx.navigator()->pageOf(QStringLiteral("WebViewPageRouter"));
+        QVERIFY(page);
+        QCOMPARE(page->property("routeName").toString(), QStringLiteral("WebViewPageRouter"));
+        QCOMPARE(page->property("routeArguments").value<WebViewArguments>().url, web.url);
+        // A back-swipe route is wrapped; the wrapper holds the page.
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("createTopicHomePage")));
+        QQuickItem *wrapped = fx.navigator()->pageOf(QStringLiteral("createTopicHomePage"));
+        QVERIFY(wrapped->parentItem() && wrapped->parentItem()->parentItem());
+        QVERIFY(wrapped->parentItem()->parentItem()->property("controller").isValid());
+    }
+
+    void refusedPushes()
+    {
+        NavFixture real(false);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("no route named"));
+        QVERIFY(!real.navigator()->pushNamed(QStringLiteral("noSuchPage")));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("route settingPage takes no argument"));
+        QVERIFY(!real.navigator()->pushNamed(QStringLiteral("settingPage"), QStringLiteral("x")));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("needs a FeedDetailArguments"));
+        QVERIFY(!real.navigator()->pushNamed(QStringLiteral("detailPageRouter")));
+        // The real table: pages of later work are named but not built yet.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("page SettingPage is not available"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("route settingPage not pushed"));
+        QVERIFY(!real.navigator()->pushNamed(QStringLiteral("settingPage")));
+        QCOMPARE(real.navigator()->depth(), 1);
+        QVERIFY(rec.log.isEmpty());
+    }
+
+    void unnamedRoutesReportNothing()
+    {
+        NavFixture fx;
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("settingPage")));
+        fx.settle();
+        rec.clear();
+        // A page pushed straight onto the StackView (no route name).
+        QQmlComponent component(qmlEngine(fx.stackView()));
+        component.setData("import QtQuick\nItem {}", QUrl());
+        QObject *item = component.create();
+        QJSValue view = qmlEngine(fx.stackView())->newQObject(fx.stackView());
+        view.property("push").callWithInstance(view, { qmlEngine(fx.stackView())->newQObject(item) });
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), 3);
+        view.property("pop").callWithInstance(view);
+        fx.settle();
+        QVERIFY(rec.log.isEmpty());
+        QCOMPARE(fx.navigator()->depth(), 2);
+    }
+
+    void goDetailDesktopAndPhone()
+    {
+        NavFixture fx;
+        QStringList opened;
+        QList<qint64> read;
+        int recorded = 0;
+        ShellHooks::openWebWindow = [&](QString title, QString url) { opened << title + "|" + url; };
+        ShellHooks::insertReadHistory = [&](FeedBeanData) { ++recorded; };
+        ShellHooks::markRead = [&](qint64 id) { read << id; };
+
+        HostPlatform::setCurrentForTest(HostPlatform::MacOS);
+        goDetail(feedWith(4, QStringLiteral("https://m.lumozol.example/f/4"), std::nullopt),
+            GoDetailOptions { QStringLiteral("2"), TrackPage::recommend, {}, QStringLiteral("ref") });
+        QCOMPARE(opened, QStringList({ "|https://m.lumozol.example/f/4" }));
+        QCOMPARE(recorded, 1);
+        QCOMPARE(read, QList<qint64>({ 4 }));
+        QCOMPARE(fx.navigator()->depth(), 1);
+        QCOMPARE(rec.clicks.size(), 1);
+        QCOMPARE(rec.clicks.first().click, TrackClick::feed);
+        QCOMPARE(rec.clicks.first().args.topicId, QString());
+        QCOMPARE(rec.clicks.first().args.feedId, QStringLiteral("4"));
+        QCOMPARE(rec.clicks.first().args.clickPlace, QStringLiteral("2"));
+
+        // An empty address opens the detail route; without eventPage nothing is reported.
+        rec.clear();
+        goDetail(feedWith(5, QString(), std::nullopt));
+        fx.settle();
+        QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("detailPageRouter"));
+        QVERIFY(rec.clicks.isEmpty());
+
+        // Web pages: a window on the desktop, the web route elsewhere.
+        goToWebView(WebViewArguments { QStringLiteral("https://x.example/p"), QStringLiteral("标题") });
+        QCOMPARE(opened.last(), QStringLiteral("标题|https://x.example/p"));
+        HostPlatform::setCurrentForTest(HostPlatform::Windows);
+        goToWebView(WebViewArguments { QStringLiteral("https://x.example/p"), QStringLiteral("标题") });
+        fx.settle();
+        QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("WebViewPageRouter"));
+        goDetail(feedWith(6, QStringLiteral("https://m.lumozol.example/f/6"), std::nullopt));
+        fx.settle();
+        QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("detailPageRouter"));
+        QCOMPARE(opened.size(), 2);
+    }
+
+    void fixedWebPages()
+    {
+        QStringList opened;
+        ShellHooks::openWebWindow = [&](QString title, QString url) { opened << title + "|" + url; };
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("has no address source yet"));
+        goComplaintPage(42);
+        QVERIFY(opened.isEmpty());
+        ShellHooks::complaintUrl = [] { return QStringLiteral("https://m.lumozol.example/complaint"); };
+        ShellHooks::experienceUrl = [] { return QStringLiteral("https://m.lumozol.example/exp"); };
+        goComplaintPage();
+        goComplaintPage(42);
+        goUserExperiencePage();
+        QCOMPARE(opened,
+            QStringList({ "投诉|https://m.lumozol.example/complaint", "投诉|https://m.lumozol.example/complaint/42",
+                "优质主题征集计划|https://m.lumozol.example/exp" }));
+        QCOMPARE(rec.log, QStringList({ "click:TrackClick.joinGroup" }));
+    }
+};
+
+int runNavigatorTests(int argc, char **argv)
+{
+    TestNavigator test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_navigator.moc"

@@ -15,13 +15,20 @@ namespace {
 QString methodName(QHttpServerRequest::Method m)
 {
     switch (m) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    default: return QStringLiteral("OTHER");
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Put:
+        return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete:
+        return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Head:
+        return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Patch:
+        return QStringLiteral("PATCH");
+    default:
+        return QStringLiteral("OTHER");
     }
 }
 
@@ -45,9 +52,11 @@ QByteArray FakeBackend::fixtureFile(const QString &method, const QString &path) 
     if (file.endsWith(QLatin1Char('/'))) {
         file.chop(1);
     }
+    // "{base}" in a file becomes this server's own address, so pictures load on any port.
+    const QByteArray base = baseUrl().toLatin1();
     QByteArray fixture = readFile(file + QStringLiteral(".json"));
     if (!fixture.isEmpty()) {
-        return fixture;
+        return fixture.replace("{base}", base);
     }
     // One file serves every id: a path segment of digits matches the segment "{id}", and "{id}"
     // in the file becomes that number ("GET/tarvo/api/v1/topics/{id}.json").
@@ -70,7 +79,7 @@ QByteArray FakeBackend::fixtureFile(const QString &method, const QString &path) 
     }
     fixture = readFile(pattern + QStringLiteral(".json"));
     fixture.replace("{id}", id.toLatin1());
-    return fixture;
+    return fixture.replace("{base}", base);
 }
 
 QString FakeBackend::Received::queryValue(const QString &key) const
@@ -194,7 +203,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     r.method = methodName(request.method());
     r.path = request.url().path();
     for (const auto &[k, v] : QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded)) {
-        r.query.append({k, v});
+        r.query.append({ k, v });
     }
     r.headers = request.headers();
     r.body = request.body();
@@ -209,8 +218,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
             // Pictures of the fixtures: fetched like any web image, unsigned.
             const QByteArray picture = readFile(m_fixtureDir + r.path);
             const QByteArray type = r.path.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
-            respond(responder, picture.isEmpty() ? Reply::json("{}", 404)
-                                                 : Reply{200, picture, {{"Content-Type", type}}, 0, false});
+            respond(responder,
+                picture.isEmpty() ? Reply::json("{}", 404)
+                                  : Reply { 200, picture, { { "Content-Type", type } }, 0, false });
             return true;
         }
         fixture = fixtureFile(r.method, r.path);
@@ -220,7 +230,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         return true;
     }
     const bool unsignedPath = std::any_of(m_unsignedPrefixes.cbegin(), m_unsignedPrefixes.cend(),
-                                          [&r](const QString &prefix) { return r.path.startsWith(prefix); });
+        [&r](const QString &prefix) { return r.path.startsWith(prefix); });
     if (!r.sigValid && m_rejectBadSig && !unsignedPath) {
         respond(responder, Reply::envelope({}, 400, QStringLiteral("签名错误")));
         return true;
@@ -242,9 +252,8 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
     }
     const auto send = [responder, reply] {
         responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-        const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(), [](const auto &header) {
-            return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
-        });
+        const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(),
+            [](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
         if (!typed) {
             responder->writeHeader("Content-Type", "application/json; charset=utf-8");
         }

@@ -8,6 +8,7 @@
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/track/discover_track_util.h"
+#include "common/track/track_manager.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
@@ -110,6 +111,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // Click uploads of this test end here, not in the next test's request log.
+        QTRY_COMPARE(TrackManager::getInstance().pendingOperations(), 0);
         TestSupport::spin(30);
         delete m_listener;
         QZToastUtils::instance()->disconnect(this);

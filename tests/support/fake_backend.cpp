@@ -15,20 +15,13 @@ namespace {
 QString methodName(QHttpServerRequest::Method m)
 {
     switch (m) {
-    case QHttpServerRequest::Method::Get:
-        return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Post:
-        return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Put:
-        return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete:
-        return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Head:
-        return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Patch:
-        return QStringLiteral("PATCH");
-    default:
-        return QStringLiteral("OTHER");
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
+    default: return QStringLiteral("OTHER");
     }
 }
 
@@ -203,7 +196,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     r.method = methodName(request.method());
     r.path = request.url().path();
     for (const auto &[k, v] : QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded)) {
-        r.query.append({ k, v });
+        r.query.append({k, v});
     }
     r.headers = request.headers();
     r.body = request.body();
@@ -218,9 +211,8 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
             // Pictures of the fixtures: fetched like any web image, unsigned.
             const QByteArray picture = readFile(m_fixtureDir + r.path);
             const QByteArray type = r.path.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
-            respond(responder,
-                picture.isEmpty() ? Reply::json("{}", 404)
-                                  : Reply { 200, picture, { { "Content-Type", type } }, 0, false });
+            respond(responder, picture.isEmpty() ? Reply::json("{}", 404)
+                                                 : Reply{200, picture, {{"Content-Type", type}}, 0, false});
             return true;
         }
         fixture = fixtureFile(r.method, r.path);
@@ -230,7 +222,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         return true;
     }
     const bool unsignedPath = std::any_of(m_unsignedPrefixes.cbegin(), m_unsignedPrefixes.cend(),
-        [&r](const QString &prefix) { return r.path.startsWith(prefix); });
+                                          [&r](const QString &prefix) { return r.path.startsWith(prefix); });
     if (!r.sigValid && m_rejectBadSig && !unsignedPath) {
         respond(responder, Reply::envelope({}, 400, QStringLiteral("签名错误")));
         return true;
@@ -252,8 +244,9 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
     }
     const auto send = [responder, reply] {
         responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-        const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(),
-            [](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
+        const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(), [](const auto &header) {
+            return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        });
         if (!typed) {
             responder->writeHeader("Content-Type", "application/json; charset=utf-8");
         }

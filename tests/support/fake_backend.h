@@ -24,13 +24,13 @@ public:
     struct Received {
         QString method;
         QString path;
-        QList<QPair<QString, QString>> query; // in the order sent, decoded
+        QList<QPair<QString, QString>> query;  // in the order sent, decoded
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         bool sigValid = false;
 
         QString queryValue(const QString &key) const;
-        QByteArray header(const QByteArray &name) const; // empty when absent
+        QByteArray header(const QByteArray &name) const;  // empty when absent
         bool hasHeader(const QByteArray &name) const;
     };
 
@@ -39,9 +39,9 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         int delayMs = 0;
-        bool hang = false; // never answer (time-out tests)
+        bool hang = false;   // never answer (time-out tests)
 
-        static Reply json(const QByteArray &body, int status = 200) { return Reply { status, body, {}, 0, false }; }
+        static Reply json(const QByteArray &body, int status = 200) { return Reply{status, body, {}, 0, false}; }
         // The back end's envelope: {"status": status, "data": data, "message": message}.
         static Reply envelope(const QByteArray &dataJson, int status = 200, const QString &message = {});
     };
@@ -89,7 +89,7 @@ private:
     void respond(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply);
     QByteArray fixtureFile(const QString &method, const QString &path) const;
 
-    QHash<QString, Handler> m_routes; // "METHOD path"
+    QHash<QString, Handler> m_routes;  // "METHOD path"
     QList<Received> m_requests;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
     bool m_rejectBadSig = true;

@@ -26,6 +26,8 @@ PACKAGES=(
     # fonts, headless display, keyring for the one integration test
     fonts-wqy-microhei fonts-material-design-icons-iconfont
     xvfb xauth dbus dbus-x11
+    # screenshots of the running client (import, convert) and the sample back end's pictures
+    imagemagick
 )
 
 missing=()

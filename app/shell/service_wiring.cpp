@@ -1,7 +1,9 @@
 #include "shell/service_wiring.h"
 
 #include "common/config/config_manager.h"
+#include "common/net/net_exception.h"
 #include "common/utils/global_screen_utils.h"
+#include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
 #include "feature/web/pc_browser_widget.h"
 #include "shell/cid/cid_manager.h"
@@ -23,6 +25,15 @@ void install()
     ShellHooks::userDeregisterAgreementUrl = &ConfigManager::getUserDeregisterAgreementUrl;
     ShellHooks::complaintUrl = &ConfigManager::getComplaintUrl;
     ShellHooks::experienceUrl = &ConfigManager::getExperienceUrl;
+
+    // A 601/602 reply to any request corrects every page's view of that topic's subscription.
+    NetException::setSubscriptionNotice([](bool subscribed, const QString &topicId) {
+        if (subscribed) {
+            SubscribeManager::doubleRefreshSubscribe(topicId);
+        } else {
+            SubscribeManager::doubleRefreshUnsubscribe(topicId);
+        }
+    });
 
     ShellHooks::savePushToken = [](const QString &token) { CidManager::_getInstance().savePushToken(token); };
 

@@ -31,7 +31,49 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool isPicturePath(const QString &path)
+{
+    return path.startsWith(QLatin1String("/images/"))
+        && (path.endsWith(QLatin1String(".png")) || path.endsWith(QLatin1String(".jpg")));
+}
+
 } // namespace
+
+QByteArray FakeBackend::fixtureFile(const QString &method, const QString &path) const
+{
+    QString file = m_fixtureDir + QLatin1Char('/') + method + path;
+    if (file.endsWith(QLatin1Char('/'))) {
+        file.chop(1);
+    }
+    // "{base}" in a file becomes this server's own address, so pictures load on any port.
+    const QByteArray base = baseUrl().toLatin1();
+    QByteArray fixture = readFile(file + QStringLiteral(".json"));
+    if (!fixture.isEmpty()) {
+        return fixture.replace("{base}", base);
+    }
+    // One file serves every id: a path segment of digits matches the segment "{id}", and "{id}"
+    // in the file becomes that number ("GET/tarvo/api/v1/topics/{id}.json").
+    QStringList segments = path.split(QLatin1Char('/'));
+    QString id;
+    for (QString &segment : segments) {
+        bool isNumber = false;
+        segment.toLongLong(&isNumber);
+        if (isNumber) {
+            id = segment;
+            segment = QStringLiteral("{id}");
+        }
+    }
+    if (id.isEmpty()) {
+        return {};
+    }
+    QString pattern = m_fixtureDir + QLatin1Char('/') + method + segments.join(QLatin1Char('/'));
+    if (pattern.endsWith(QLatin1Char('/'))) {
+        pattern.chop(1);
+    }
+    fixture = readFile(pattern + QStringLiteral(".json"));
+    fixture.replace("{id}", id.toLatin1());
+    return fixture.replace("{base}", base);
+}
 
 QString FakeBackend::Received::queryValue(const QString &key) const
 {
@@ -165,11 +207,15 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     const auto it = m_routes.constFind(r.method + QLatin1Char(' ') + r.path);
     QByteArray fixture;
     if (it == m_routes.constEnd() && !m_fixtureDir.isEmpty() && !r.path.contains(QLatin1String(".."))) {
-        QString file = m_fixtureDir + QLatin1Char('/') + r.method + r.path;
-        if (file.endsWith(QLatin1Char('/'))) {
-            file.chop(1);
+        if (r.method == QLatin1String("GET") && isPicturePath(r.path)) {
+            // Pictures of the fixtures: fetched like any web image, unsigned.
+            const QByteArray picture = readFile(m_fixtureDir + r.path);
+            const QByteArray type = r.path.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
+            respond(responder, picture.isEmpty() ? Reply::json("{}", 404)
+                                                 : Reply{200, picture, {{"Content-Type", type}}, 0, false});
+            return true;
         }
-        fixture = readFile(file + QStringLiteral(".json"));
+        fixture = fixtureFile(r.method, r.path);
     }
     if (it == m_routes.constEnd() && fixture.isEmpty()) {
         respond(responder, Reply::json("{\"error\":\"no such endpoint\"}", 404));
@@ -198,7 +244,12 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
     }
     const auto send = [responder, reply] {
         responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-        responder->writeHeader("Content-Type", "application/json; charset=utf-8");
+        const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(), [](const auto &header) {
+            return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        });
+        if (!typed) {
+            responder->writeHeader("Content-Type", "application/json; charset=utf-8");
+        }
         for (const auto &[name, value] : reply.headers) {
             responder->writeHeader(name, value);
         }

@@ -59,7 +59,10 @@ public:
     void route(const QString &method, const QString &path, Handler handler);
 
     // Answers requests without a route from files: <dir>/<METHOD><path>.json (for example
-    // <dir>/GET/tarvo/api/v1/user/info.json). Local runs use this; tests may too.
+    // <dir>/GET/tarvo/api/v1/user/info.json); without that file, a path segment of digits matches
+    // "{id}" (<dir>/GET/tarvo/api/v1/topics/{id}.json) and "{id}" in the file becomes the number.
+    // "{base}" in a file becomes this server's address; pictures: GET /images/<name>.png|.jpg from
+    // <dir>/images/ ("{base}/images/..." in a fixture). Local runs use this; tests may too.
     void serveFixtures(const QString &dir) { m_fixtureDir = dir; }
 
     // Requests whose signature does not verify get the envelope {"status": 400} unless this is off.
@@ -84,6 +87,7 @@ protected:
 
 private:
     void respond(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply);
+    QByteArray fixtureFile(const QString &method, const QString &path) const;
 
     QHash<QString, Handler> m_routes;  // "METHOD path"
     QList<Received> m_requests;

@@ -2,6 +2,7 @@
 
 #include "common/net/request_sig_util.h"
 
+#include <QUrl>
 #include <nlohmann/json.hpp>
 
 using nlohmann::ordered_json;
@@ -13,6 +14,12 @@ QueryList toQueryList(const ordered_json &query)
         list.append({QString::fromStdString(key), RequestSigUtil::valueText(value)});
     }
     return list;
+}
+
+QString pathSegment(const QString &value)
+{
+    // Dots too: a segment of dots alone would climb the path.
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArray(), QByteArray(".")));
 }
 
 QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordered_json query, ordered_json body)

@@ -39,3 +39,7 @@ private:
 
 // The query as sent: every value in its signed text form, in map order.
 QueryList toQueryList(const nlohmann::ordered_json &query);
+
+// A value placed inside a request path (an id), encoded as exactly one path segment: slashes,
+// query and fragment marks and dots cannot change which endpoint the request reaches.
+QString pathSegment(const QString &value);

@@ -23,7 +23,7 @@ public:
     const QString &ret() const { return m_ret; }
     QString toString() const { return m_ret; }
 
-    // How 601/602 reach the topic subscriptions (installed at start-up by the topic pages).
+    // How 601/602 reach the subscription manager (installed at start-up by the shell).
     using SubscriptionNotice = std::function<void(bool subscribed, const QString &topicId)>;
     static void setSubscriptionNotice(SubscriptionNotice notice);
 

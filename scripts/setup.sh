@@ -26,6 +26,8 @@ PACKAGES=(
     # fonts, headless display, keyring for the one integration test
     fonts-wqy-microhei fonts-material-design-icons-iconfont
     xvfb xauth dbus dbus-x11
+    # screenshots of the running client: window dumps and scripted clicks under xvfb
+    x11-apps xdotool
 )
 
 missing=()

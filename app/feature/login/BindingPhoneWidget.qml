@@ -8,7 +8,7 @@ Rectangle {
     id: root
     property var sheetRef: null
     property bool inLoginSheet: false
-    readonly property alias state: bindState
+    readonly property alias bindingState: bindState
 
     objectName: "bindingPhoneWidget"
     width: parent ? parent.width : 360

@@ -58,7 +58,7 @@ Column {
             objectName: "privacyTip"
             visible: root.viewState.tipVisible
             // The arrow points at the box.
-            x: Math.max(0, agreeItem.x + 10 - 5)
+            x: Math.max(0, agreeItem.x - 5)
             text: "请先阅读并同意协议"
             Connections {
                 target: root.viewState

@@ -9,8 +9,8 @@ Item {
     property var sheetRef: null
     readonly property real paneHeight: Math.max(480, (sheetRef && sheetRef.parent ? sheetRef.parent.height : 700)
                                                  - 44 - AppScreenMedia.safaTop - AppScreenMedia.safaBottom)
-    readonly property alias state: viewState
-    readonly property alias stack: stack
+    readonly property alias sheetState: loginState
+    readonly property alias paneStack: stack
 
     objectName: "loginView"
     width: parent ? parent.width : 360
@@ -26,7 +26,7 @@ Item {
     }
 
     LoginViewState {
-        id: viewState
+        id: loginState
         needBindingPhone: root.needBindingPhone
         onVerifyPaneRequested: (phone, countdown) => stack.push(verifyComponent, {
             mobile: phone, timeCount: Math.min(countdown, 60), width: root.width, height: root.paneHeight })
@@ -35,7 +35,7 @@ Item {
 
     // After a platform sign-in: bind a number first when the caller asked for one.
     function loginSuccessCompletion() {
-        if (viewState.needsBindingAfterLogin())
+        if (loginState.needsBindingAfterLogin())
             stack.push(bindingComponent, { width: root.width, height: root.paneHeight })
         else
             closeSheet(true)
@@ -53,7 +53,7 @@ Item {
         LoginPhonePane {
             width: root.width
             height: root.paneHeight
-            viewState: viewState
+            viewState: loginState
             onCloseRequested: root.closeSheet(undefined)
         }
     }
@@ -74,5 +74,5 @@ Item {
         }
     }
 
-    Component.onCompleted: viewState.querySignInSupport()
+    Component.onCompleted: loginState.querySignInSupport()
 }

@@ -7,7 +7,7 @@ Rectangle {
     id: root
     property alias mobile: pageState.mobile
     property alias timeCount: pageState.timeCount
-    readonly property alias state: pageState
+    readonly property alias verifyState: pageState
     signal backRequested()
     signal closeRequested()
     signal loginSucceeded()

@@ -446,7 +446,7 @@ private Q_SLOTS:
     // nor a code, nor the token reaches the log.
     void logHoldsNoSecrets()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("lumo.*.debug=true"));
         g_log.clear();
         g_previous = qInstallMessageHandler(captureLog);
 

@@ -103,7 +103,7 @@ TestCase {
         waitForRendering(tc)
         var widget = child(route, "bindingPhoneWidget")
         var tips = null
-        widget.state.phoneBondTipsShown.connect(function (r) { tips = r })
+        widget.bindingState.phoneBondTipsShown.connect(function (r) { tips = r })
         mouseClick(child(route, "bindPhoneField"))
         typeText("13812340000")
         mouseClick(child(route, "bindGetCode"))
@@ -113,7 +113,7 @@ TestCase {
         verify(heading)
         mouseClick(findChild(tips.entry.contentItem, "sheetItem1")) // 继续绑定
         tryVerify(function () { return tips.done })
-        tryCompare(widget.state, "codeRequested", true)
+        tryCompare(widget.bindingState, "codeRequested", true)
         tryVerify(function () { return backend.lastBody("/tarvo/api/v1/user/mb/send_code/").indexOf("\"biz\":2") > 0 })
         mouseClick(child(route, "bindCodeField"))
         typeText("123456")

@@ -50,31 +50,24 @@ void BindingPhoneState::setCode(const QString &code)
 
 bool BindingPhoneState::bindingCanEdit() const
 {
-    return m_phoneValid && m_code.size() == 6 && !m_binding;
+    return m_phone.valid && m_code.size() == 6 && !m_binding;
 }
 
 QString BindingPhoneState::phoneTextDidChange(const QString &text)
 {
-    const QString shown = LoginPhoneText::phoneFieldText(text);
-    const bool valid = LoginPhoneText::getOriginalPhoneText(shown).size() == 11;
-    const bool clear = !shown.isEmpty();
-    const bool rebuild = valid != m_phoneValid || clear != m_clearVisible || shown != m_phoneText;
-    m_phoneText = shown;
-    m_phoneValid = valid;
-    m_clearVisible = clear;
-    if (rebuild) {
+    if (m_phone.edit(text)) {
         emit changed();
     }
-    return shown;
+    return m_phone.text;
 }
 
 void BindingPhoneState::getCode()
 {
-    if (m_codeRequested || !m_phoneValid) {
+    if (m_codeRequested || !m_phone.valid) {
         return;
     }
     reportClick(TrackClick::bindCellPhoneGetCode);
-    const QString phone = LoginPhoneText::getOriginalPhoneText(m_phoneText);
+    const QString phone = m_phone.digits();
     if (!isChinaPhoneLegal(phone)) {
         QZToastUtils::showToast(nullptr, QStringLiteral("手机号格式不正确"));
         return;
@@ -166,7 +159,7 @@ void BindingPhoneState::bind()
     }
     m_binding = true;
     emit changed();
-    bindTask(this, LoginPhoneText::getOriginalPhoneText(m_phoneText), m_code, m_verifyType);
+    bindTask(this, m_phone.digits(), m_code, m_verifyType);
 }
 
 QCoro::Task<void> BindingPhoneState::bindTask(QPointer<BindingPhoneState> self, QString phone, QString code, int type)

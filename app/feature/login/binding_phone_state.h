@@ -1,9 +1,11 @@
 #pragma once
 
+#include "feature/login/login_phone_text.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
@@ -30,9 +32,9 @@ class BindingPhoneState : public QObject
 public:
     explicit BindingPhoneState(QObject *parent = nullptr);
 
-    QString phoneText() const { return m_phoneText; }
-    bool phoneValid() const { return m_phoneValid; }
-    bool clearVisible() const { return m_clearVisible; }
+    QString phoneText() const { return m_phone.text; }
+    bool phoneValid() const { return m_phone.valid; }
+    bool clearVisible() const { return m_phone.clearVisible; }
     bool codeRequested() const { return m_codeRequested; }
     int countdown() const { return m_countdown; }
     bool binding() const { return m_binding; }
@@ -77,9 +79,7 @@ private:
     void _showPhoneBondTipsDialog(const QString &phone);
     static QCoro::Task<void> logoutTask(QPointer<BindingPhoneState> self);
 
-    QString m_phoneText;
-    bool m_phoneValid = false;
-    bool m_clearVisible = false;
+    LoginPhoneText::Field m_phone;
     bool m_codeRequested = false;
     int m_countdown = 60;
     bool m_binding = false;

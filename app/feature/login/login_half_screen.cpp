@@ -74,8 +74,8 @@ QCoro::Task<bool> LoginHalfScreen(QObject *context, LoginSheetOptions options)
 
 QZRouteResult *showBindingPhone(QObject *context)
 {
-    return showSheet(
-        context, QByteArrayLiteral("import App\nBindingPhoneWidget { sheetRef: sheet }\n"), QStringLiteral("bindingPhoneRouteName"));
+    return showSheet(context, QByteArrayLiteral("import App\nBindingPhoneWidget { sheetRef: sheet }\n"),
+        QStringLiteral("bindingPhoneRouteName"));
 }
 
 QCoro::Task<bool> BindingPhone(QObject *context)

@@ -38,6 +38,18 @@ QString phoneFieldText(const QString &typed)
     return getShowPhoneText(digits.left(11));
 }
 
+bool Field::edit(const QString &typed)
+{
+    const QString shown = phoneFieldText(typed);
+    const bool nowValid = getOriginalPhoneText(shown).size() == 11;
+    const bool nowClear = !shown.isEmpty();
+    const bool rebuild = shown != text || nowValid != valid || nowClear != clearVisible;
+    text = shown;
+    valid = nowValid;
+    clearVisible = nowClear;
+    return rebuild;
+}
+
 } // namespace LoginPhoneText
 
 namespace {

@@ -14,6 +14,17 @@ QString getShowPhoneText(const QString &text);
 // What the phone field holds after an edit: digits only (anything else typed or pasted is
 // dropped), at most 11 of them, in the display form.
 QString phoneFieldText(const QString &typed);
+
+// What a phone field shows and whether it holds a whole number.
+struct Field {
+    QString text;
+    bool valid = false; // exactly 11 digits
+    bool clearVisible = false; // the field is not empty
+
+    // Takes an edit; true when something the screen shows changed.
+    bool edit(const QString &typed);
+    QString digits() const { return getOriginalPhoneText(text); }
+};
 } // namespace LoginPhoneText
 
 // The time of the last login code sent to each number, kept in the preferences so closing and

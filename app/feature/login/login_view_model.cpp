@@ -31,6 +31,22 @@ EnvelopeHead headOf(const EnvelopeHead &response)
 {
     return response;
 }
+
+// A refusal passes on unchanged; any other failure becomes the network-failure text. Both are
+// logged as errors.
+NetException asLoginFailure(const char *what, std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const NetException &e) {
+        qCCritical(lcLogin).noquote() << what << "was refused:" << e.ret();
+        return e;
+    } catch (...) {
+    }
+    const QString text = describeFailure(failure);
+    qCCritical(lcLogin).noquote() << what << "failed:" << text;
+    return NetException::fromError(text);
+}
 } // namespace
 
 ordered_json encryptedPhoneBody(const QString &phone)
@@ -71,14 +87,10 @@ QCoro::Task<bool> sendLoginVerifyCode(GetCodeType type, QString phone)
             co_return true;
         }
         throw NetException::response(headOf(response));
-    } catch (const NetException &e) {
-        qCCritical(lcLogin).noquote() << "sending the login code was refused:" << e.ret();
-        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    qCCritical(lcLogin).noquote() << "sending the login code failed:" << describeFailure(failure);
-    throw NetException::fromError(describeFailure(failure));
+    throw asLoginFailure("sending the login code", failure);
 }
 
 QCoro::Task<bool> verifyLoginCode(QString code, QString phone)
@@ -109,14 +121,10 @@ QCoro::Task<bool> verifyLoginCode(QString code, QString phone)
         info.isBindMobile = result.isBindMobile;
         UserModel::get().saveUserInfo(info);
         co_return true;
-    } catch (const NetException &e) {
-        qCCritical(lcLogin).noquote() << "the login code was refused:" << e.ret();
-        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    qCCritical(lcLogin).noquote() << "checking the login code failed:" << describeFailure(failure);
-    throw NetException::fromError(describeFailure(failure));
+    throw asLoginFailure("checking the login code", failure);
 }
 
 QCoro::Task<std::optional<UserBeanData>> login(QString openId, QString accessToken, QString refreshToken)

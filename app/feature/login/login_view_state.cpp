@@ -33,19 +33,10 @@ LoginViewState::LoginViewState(QObject *parent)
 
 QString LoginViewState::phoneTextDidChange(const QString &text)
 {
-    const QString shown = LoginPhoneText::phoneFieldText(text);
-    const bool clearVisible = !shown.isEmpty();
-    const QString digits = LoginPhoneText::getOriginalPhoneText(shown);
-    const bool valid = digits.size() == 11;
-    const bool rebuild = valid != m_phoneValid || clearVisible != m_clearVisible || shown != m_phoneText;
-    m_phoneText = shown;
-    m_phoneDigits = digits;
-    m_clearVisible = clearVisible;
-    m_phoneValid = valid;
-    if (rebuild) {
+    if (m_phone.edit(text)) {
         emit changed();
     }
-    return shown;
+    return m_phone.text;
 }
 
 void LoginViewState::setChecked(bool checked)
@@ -69,10 +60,10 @@ void LoginViewState::showTip()
 
 void LoginViewState::getCode()
 {
-    if (!m_phoneValid || m_requesting) {
+    if (!m_phone.valid || m_requesting) {
         return;
     }
-    if (!isChinaPhoneLegal(m_phoneDigits)) {
+    if (!isChinaPhoneLegal(m_phone.digits())) {
         QZToastUtils::showToast(nullptr, QStringLiteral("手机号格式不正确"));
         return;
     }
@@ -80,17 +71,17 @@ void LoginViewState::getCode()
         showTip();
         return;
     }
-    const qint64 elapsed = LoginCodeThrottle::elapsedSeconds(m_phoneDigits);
+    const qint64 elapsed = LoginCodeThrottle::elapsedSeconds(m_phone.digits());
     if (elapsed < LoginCodeThrottle::kSeconds) {
         // A code went to this number less than a minute ago: no second one yet.
         m_countdown = int(LoginCodeThrottle::kSeconds - elapsed);
         emit changed();
-        emit verifyPaneRequested(m_phoneDigits, std::min(m_countdown, LoginCodeThrottle::kSeconds));
+        emit verifyPaneRequested(m_phone.digits(), std::min(m_countdown, LoginCodeThrottle::kSeconds));
         return;
     }
     m_requesting = true;
     emit changed();
-    getCodeTask(this, m_phoneDigits);
+    getCodeTask(this, m_phone.digits());
 }
 
 QCoro::Task<void> LoginViewState::getCodeTask(QPointer<LoginViewState> self, QString phone)

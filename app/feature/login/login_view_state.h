@@ -1,8 +1,10 @@
 #pragma once
 
+#include "feature/login/login_phone_text.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
@@ -29,10 +31,10 @@ class LoginViewState : public QObject
 public:
     explicit LoginViewState(QObject *parent = nullptr);
 
-    QString phoneText() const { return m_phoneText; }
-    QString phoneDigits() const { return m_phoneDigits; }
-    bool phoneValid() const { return m_phoneValid; }
-    bool clearVisible() const { return m_clearVisible; }
+    QString phoneText() const { return m_phone.text; }
+    QString phoneDigits() const { return m_phone.digits(); }
+    bool phoneValid() const { return m_phone.valid; }
+    bool clearVisible() const { return m_phone.clearVisible; }
     bool requesting() const { return m_requesting; }
     int countdown() const { return m_countdown; }
     bool agreed() const { return m_agreed; }
@@ -72,10 +74,7 @@ private:
     static QCoro::Task<void> appleLoginTask(QPointer<LoginViewState> self);
 
     bool m_needBindingPhone = false;
-    QString m_phoneText;
-    QString m_phoneDigits;
-    bool m_phoneValid = false;
-    bool m_clearVisible = false;
+    LoginPhoneText::Field m_phone;
     bool m_requesting = false;
     int m_countdown = 60;
     bool m_agreed = false;

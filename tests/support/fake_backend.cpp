@@ -1,8 +1,8 @@
 #include "fake_backend.h"
 
+#include "common/config/build_settings.h"
 #include "common/net/qz_aes_encrypt.h"
 #include "common/net/request_sig_util.h"
-#include "shell/build_settings.h"
 
 #include <QFile>
 #include <QHttpServerRequest>

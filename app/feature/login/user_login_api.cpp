@@ -1,8 +1,8 @@
 #include "feature/login/user_login_api.h"
 
+#include "common/config/build_settings.h"
 #include "common/net/base_response_impl.h"
 #include "common/net/net_manager.h"
-#include "shell/build_settings.h"
 
 using nlohmann::ordered_json;
 

@@ -1,6 +1,7 @@
 // The account client against the fake back end: path, method, body keys in order, the encrypted
 // phone under the configured key name (decrypted by the back end with the configured key), and
 // signatures over exactly the body that was sent.
+#include "common/config/build_settings.h"
 #include "common/net/base_request_params.h"
 #include "common/net/qz_aes_encrypt.h"
 #include "common/session/in_memory_protected_store.h"
@@ -8,7 +9,6 @@
 #include "fake_backend.h"
 #include "feature/login/login_view_model.h"
 #include "feature/login/user_login_api.h"
-#include "shell/build_settings.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "fake_backend.h"
 #include "login_routes.h"
-#include "shell/theme/app_screen_media.h"
 #include "test_support.h"
 
 #include <QQmlContext>

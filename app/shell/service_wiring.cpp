@@ -1,10 +1,12 @@
 #include "shell/service_wiring.h"
 
+#include "common/channel/qz_method_channel_util.h"
 #include "common/config/config_manager.h"
 #include "common/net/net_exception.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
+#include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
@@ -17,6 +19,32 @@
 #include <QCoreApplication>
 
 namespace ServiceWiring {
+
+namespace {
+QCoro::Task<bool> supportAppleSignIn()
+{
+    co_return co_await QZMethodChannelUtil::supportAppleSignIn();
+}
+
+QCoro::Task<AppleSignInResult> appleSign()
+{
+    AppleSignInData data;
+    try {
+        data = co_await QZMethodChannelUtil::appleSign();
+    } catch (const HostChannelError &e) {
+        // The host's own words reach the toast.
+        throw NetException::withMessage(std::nullopt, e.text);
+    }
+    AppleSignInResult result;
+    result.success = data.success.value_or(false);
+    result.reason = data.reason.value_or(QString());
+    result.reply.name = data.name;
+    result.reply.user = data.user;
+    result.reply.identityToken = data.identityToken;
+    result.reply.authorizationCode = data.authorizationCode;
+    co_return result;
+}
+} // namespace
 
 void install()
 {
@@ -34,6 +62,9 @@ void install()
             SubscribeManager::doubleRefreshUnsubscribe(topicId);
         }
     });
+    LoginHooks::updateCid = [](int opType) { CrashReporter::guard(CidManager::_getInstance().updateCid(opType)); };
+    LoginHooks::supportAppleSignIn = &supportAppleSignIn;
+    LoginHooks::appleSign = &appleSign;
 
     ShellHooks::savePushToken = [](const QString &token) { CidManager::_getInstance().savePushToken(token); };
 

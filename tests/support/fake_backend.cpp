@@ -1,5 +1,7 @@
 #include "fake_backend.h"
 
+#include "common/config/build_settings.h"
+#include "common/net/qz_aes_encrypt.h"
 #include "common/net/request_sig_util.h"
 
 #include <QFile>
@@ -8,20 +10,29 @@
 #include <QSslKey>
 #include <QTimer>
 #include <QUrlQuery>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 
 namespace {
 
 QString methodName(QHttpServerRequest::Method m)
 {
     switch (m) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    default: return QStringLiteral("OTHER");
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Put:
+        return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete:
+        return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Head:
+        return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Patch:
+        return QStringLiteral("PATCH");
+    default:
+        return QStringLiteral("OTHER");
     }
 }
 
@@ -35,6 +46,18 @@ bool isPicturePath(const QString &path)
 {
     return path.startsWith(QLatin1String("/images/"))
         && (path.endsWith(QLatin1String(".png")) || path.endsWith(QLatin1String(".jpg")));
+// Pictures among the fixtures are served as they are, to anyone (image loaders sign nothing).
+QByteArray pictureType(const QString &path)
+{
+    static const QList<QPair<QString, QByteArray>> types { { QStringLiteral(".png"), "image/png" },
+        { QStringLiteral(".jpg"), "image/jpeg" }, { QStringLiteral(".jpeg"), "image/jpeg" },
+        { QStringLiteral(".webp"), "image/webp" }, { QStringLiteral(".gif"), "image/gif" } };
+    for (const auto &[suffix, type] : types) {
+        if (path.endsWith(suffix, Qt::CaseInsensitive)) {
+            return type;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -190,13 +213,52 @@ bool FakeBackend::verifySignature(const Received &request)
     return !sig.isEmpty() && RequestSigUtil::signRaw(query, bodyText) == sig;
 }
 
+std::optional<QString> FakeBackend::decryptPhoneText(const QString &encrypted)
+{
+    const QByteArray key = BuildSettings::string(QString::fromLatin1(SettingKeys::phoneKey)).toUtf8();
+    const QByteArray raw = QByteArray::fromBase64(encrypted.toLatin1());
+    if (key.size() != 16 || raw.size() < 32 || raw.size() % 16 != 0) {
+        return std::nullopt;
+    }
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    QByteArray plain(raw.size(), Qt::Uninitialized);
+    int len = 0;
+    int total = 0;
+    const auto *in = reinterpret_cast<const unsigned char *>(raw.constData());
+    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    if (!ctx
+        || EVP_DecryptInit_ex(
+               ctx.get(), EVP_aes_128_cbc(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()), in)
+            != 1
+        || EVP_DecryptUpdate(ctx.get(), out, &len, in + 16, int(raw.size() - 16)) != 1) {
+        return std::nullopt;
+    }
+    total = len;
+    if (EVP_DecryptFinal_ex(ctx.get(), out + total, &len) != 1) {
+        return std::nullopt;
+    }
+    total += len;
+    plain.truncate(total);
+    return QString::fromUtf8(plain);
+}
+
+std::optional<QString> FakeBackend::decryptPhone(const QByteArray &body)
+{
+    const auto json = nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    const std::string name = asciiAdd().toStdString();
+    if (!json.is_object() || !json.contains(name) || !json[name].is_string()) {
+        return std::nullopt;
+    }
+    return decryptPhoneText(QString::fromStdString(json[name].get<std::string>()));
+}
+
 bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     Received r;
     r.method = methodName(request.method());
     r.path = request.url().path();
     for (const auto &[k, v] : QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded)) {
-        r.query.append({k, v});
+        r.query.append({ k, v });
     }
     r.headers = request.headers();
     r.body = request.body();
@@ -217,12 +279,21 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         }
         fixture = fixtureFile(r.method, r.path);
     }
+    const QByteArray picture = pictureType(r.path);
+    if (it == m_routes.constEnd() && fixture.isEmpty() && !picture.isEmpty() && !m_fixtureDir.isEmpty()
+        && !r.path.contains(QLatin1String("..")) && r.method == QLatin1String("GET")) {
+        const QByteArray bytes = readFile(m_fixtureDir + QStringLiteral("/GET") + r.path);
+        if (!bytes.isEmpty()) {
+            respond(responder, Reply { 200, bytes, { { "Content-Type", picture } }, 0, false });
+            return true;
+        }
+    }
     if (it == m_routes.constEnd() && fixture.isEmpty()) {
         respond(responder, Reply::json("{\"error\":\"no such endpoint\"}", 404));
         return true;
     }
     const bool unsignedPath = std::any_of(m_unsignedPrefixes.cbegin(), m_unsignedPrefixes.cend(),
-                                          [&r](const QString &prefix) { return r.path.startsWith(prefix); });
+        [&r](const QString &prefix) { return r.path.startsWith(prefix); });
     if (!r.sigValid && m_rejectBadSig && !unsignedPath) {
         respond(responder, Reply::envelope({}, 400, QStringLiteral("签名错误")));
         return true;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QHttpServerResponder;
@@ -24,13 +25,13 @@ public:
     struct Received {
         QString method;
         QString path;
-        QList<QPair<QString, QString>> query;  // in the order sent, decoded
+        QList<QPair<QString, QString>> query; // in the order sent, decoded
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         bool sigValid = false;
 
         QString queryValue(const QString &key) const;
-        QByteArray header(const QByteArray &name) const;  // empty when absent
+        QByteArray header(const QByteArray &name) const; // empty when absent
         bool hasHeader(const QByteArray &name) const;
     };
 
@@ -39,9 +40,9 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         int delayMs = 0;
-        bool hang = false;   // never answer (time-out tests)
+        bool hang = false; // never answer (time-out tests)
 
-        static Reply json(const QByteArray &body, int status = 200) { return Reply{status, body, {}, 0, false}; }
+        static Reply json(const QByteArray &body, int status = 200) { return Reply { status, body, {}, 0, false }; }
         // The back end's envelope: {"status": status, "data": data, "message": message}.
         static Reply envelope(const QByteArray &dataJson, int status = 200, const QString &message = {});
     };
@@ -81,6 +82,11 @@ public:
     // Whether a received request carries a valid "sig" for the configured salt.
     static bool verifySignature(const Received &request);
 
+    // The phone number a request body carries: the value under the configured key name, decrypted
+    // with the configured phone key (Base64 of IV + AES-128-CBC). Nothing when absent or unreadable.
+    static std::optional<QString> decryptPhone(const QByteArray &body);
+    static std::optional<QString> decryptPhoneText(const QString &encrypted);
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -89,7 +95,7 @@ private:
     void respond(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply);
     QByteArray fixtureFile(const QString &method, const QString &path) const;
 
-    QHash<QString, Handler> m_routes;  // "METHOD path"
+    QHash<QString, Handler> m_routes; // "METHOD path"
     QList<Received> m_requests;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
     bool m_rejectBadSig = true;

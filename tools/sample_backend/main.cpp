@@ -1,6 +1,7 @@
 // Serves realistic replies of the back end on 127.0.0.1 so the client can be run without the
 // real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json.
 #include "fake_backend.h"
+#include "login_routes.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     FakeBackend backend;
     backend.serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
     backend.setUnsignedPathPrefixes({QStringLiteral("/tarvo-pingback/")});
+    installLoginRoutes(backend);
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

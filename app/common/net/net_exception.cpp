@@ -34,6 +34,15 @@ NetException NetException::fromError(const QString &error)
     return e;
 }
 
+NetException NetException::withMessage(std::optional<EnvelopeHead> envelope, const QString &fallback)
+{
+    NetException e;
+    const QString message = envelope ? envelope->commonMapMsg() : QString();
+    e.m_envelope = std::move(envelope);
+    e.m_ret = message.isEmpty() ? fallback : message;
+    return e;
+}
+
 void NetException::handleMsg()
 {
     if (m_error) {
@@ -45,16 +54,26 @@ void NetException::handleMsg()
         return;
     }
     switch (*m_envelope->status) {
-    case 400: m_ret = QStringLiteral("参数错误"); break;
+    case 400:
+        m_ret = QStringLiteral("参数错误");
+        break;
     case 403:
         m_ret = m_envelope->desc ? *m_envelope->desc : QStringLiteral("网络异常");
         // The session ends now; requests still running finish without the token.
         UserModel::get().clearUserData();
         break;
-    case 500: m_ret = QStringLiteral("用户信息更新失败"); break;
-    case 501: m_ret = QStringLiteral("用户无权限"); break;
-    case 502: m_ret = QStringLiteral("修改设置失败"); break;
-    case 600: m_ret = QStringLiteral("主题不见啦，先看看其他主题吧~"); break;
+    case 500:
+        m_ret = QStringLiteral("用户信息更新失败");
+        break;
+    case 501:
+        m_ret = QStringLiteral("用户无权限");
+        break;
+    case 502:
+        m_ret = QStringLiteral("修改设置失败");
+        break;
+    case 600:
+        m_ret = QStringLiteral("主题不见啦，先看看其他主题吧~");
+        break;
     case 601:
         m_ret = QStringLiteral("您已订阅该主题");
         if (subscriptionNotice()) {
@@ -67,10 +86,18 @@ void NetException::handleMsg()
             subscriptionNotice()(false, m_extraData);
         }
         break;
-    case 603: m_ret = QStringLiteral("该主题已下线，无法订阅了…"); break;
-    case 604: m_ret = QStringLiteral("下线主题禁止推送"); break;
-    case 605: m_ret = QStringLiteral("该主题不是精选"); break;
-    case 700: m_ret = QStringLiteral("内容不见啦，先看看其他内容吧~"); break;
+    case 603:
+        m_ret = QStringLiteral("该主题已下线，无法订阅了…");
+        break;
+    case 604:
+        m_ret = QStringLiteral("下线主题禁止推送");
+        break;
+    case 605:
+        m_ret = QStringLiteral("该主题不是精选");
+        break;
+    case 700:
+        m_ret = QStringLiteral("内容不见啦，先看看其他内容吧~");
+        break;
     default: {
         const QString common = m_envelope->commonMapMsg();
         m_ret = common.isEmpty() ? QStringLiteral("unknown exception") : common;

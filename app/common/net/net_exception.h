@@ -16,6 +16,9 @@ public:
     static NetException response(std::optional<EnvelopeHead> envelope, const QString &extraData = {});
     // From a transport failure or any error met while handling a reply.
     static NetException fromError(const QString &error);
+    // From an envelope whose own message (or, when that is empty, `fallback`) is what the user
+    // reads; no status side effects.
+    static NetException withMessage(std::optional<EnvelopeHead> envelope, const QString &fallback);
 
     const std::optional<EnvelopeHead> &envelope() const { return m_envelope; }
     const std::optional<QString> &error() const { return m_error; }

@@ -54,10 +54,13 @@ Item {
                 delegate: Loader {
                     required property int index
                     active: pages.currentIndex === index || item !== null
-                    sourceComponent: QZMainTabEmptyPage { tabTitle: tabState.titles[index] }
+                    sourceComponent: index === 3 ? mePage : emptyPage
+                    Component { id: emptyPage; QZMainTabEmptyPage { tabTitle: tabState.titles[index] } }
                 }
             }
         }
+
+        Component { id: mePage; QZMePage { } }
 
         QZBottomBar {
             id: phoneBar

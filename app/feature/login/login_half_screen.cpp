@@ -1,0 +1,122 @@
+#include "feature/login/login_half_screen.h"
+
+#include "common/track/track_manager.h"
+#include "common/utils/global_screen_utils.h"
+#include "common/widgets/half_screen/half_screen.h"
+#include "common/widgets/qz_overlay/qz_overlay.h"
+#include "common/widgets/qz_overlay/qz_route_result.h"
+#include "feature/login/login_view_model.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <qcorosignal.h>
+
+namespace {
+QQmlEngine *engineOf(QObject *context)
+{
+    if (QQmlEngine *engine = qmlEngine(context)) {
+        return engine;
+    }
+    return GlobalScreenUtils::context ? qmlEngine(GlobalScreenUtils::context.data()) : nullptr;
+}
+
+QZRouteResult *showSheet(QObject *context, const QByteArray &qml, const QString &routeName)
+{
+    QQmlEngine *engine = engineOf(context);
+    if (!engine || !QZOverlay::windowOf(context)) {
+        qCCritical(lcLogin) << "no window to show" << routeName << "in";
+        return nullptr;
+    }
+    auto *view = new QQmlComponent(engine);
+    view->setData(qml, QUrl(QStringLiteral("qrc:/qt/qml/App/feature/login/") + routeName + QStringLiteral(".qml")));
+    if (view->isError()) {
+        qCCritical(lcLogin).noquote() << routeName << "cannot be built:" << view->errorString();
+        delete view;
+        return nullptr;
+    }
+    HalfScreenViewOptions options;
+    options.topPadding = 0;
+    options.routeSettings = routeName;
+    QZRouteResult *route = HalfScreen::showHalfScreenView(view, context, options);
+    // The view's component lives as long as the sheet.
+    view->setParent(route->entry() ? route->entry() : route);
+    return route;
+}
+
+QCoro::Task<bool> awaitResult(QZRouteResult *route)
+{
+    if (!route) {
+        co_return false;
+    }
+    QPointer<QZRouteResult> guard(route);
+    const QVariant result = co_await qCoro(route, &QZRouteResult::finished);
+    co_return result.isValid() && result.toBool();
+}
+} // namespace
+
+QZRouteResult *showLoginHalfScreen(QObject *context, LoginSheetOptions options)
+{
+    TrackManager::ClickArgs args;
+    args.content = options.isFromSubscribeBtn ? QStringLiteral("1") : QStringLiteral("2");
+    args.page = options.eventPage;
+    TrackManager::click(TrackClick::loginCallUp, args);
+    TrackManager::page(TrackPage::login);
+    const QByteArray qml = QByteArrayLiteral("import App\nLoginView { sheetRef: sheet; needBindingPhone: ")
+        + (options.needBindingPhone ? "true" : "false") + " }\n";
+    return showSheet(context, qml, QStringLiteral("commonHalfRouteName"));
+}
+
+QCoro::Task<bool> LoginHalfScreen(QObject *context, LoginSheetOptions options)
+{
+    QZRouteResult *route = showLoginHalfScreen(context, options);
+    co_return co_await awaitResult(route);
+}
+
+QZRouteResult *showBindingPhone(QObject *context)
+{
+    return showSheet(context, QByteArrayLiteral("import App\nBindingPhoneWidget { sheetRef: sheet }\n"),
+        QStringLiteral("bindingPhoneRouteName"));
+}
+
+QCoro::Task<bool> BindingPhone(QObject *context)
+{
+    QZRouteResult *route = showBindingPhone(context);
+    co_return co_await awaitResult(route);
+}
+
+LoginHalfScreenQml *LoginHalfScreenQml::instance()
+{
+    static auto *self = new LoginHalfScreenQml();
+    return self;
+}
+
+LoginHalfScreenQml *LoginHalfScreenQml::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
+    return instance();
+}
+
+QZRouteResult *LoginHalfScreenQml::show(QObject *context, const QJSValue &options)
+{
+    LoginSheetOptions o;
+    const QJSValue page = options.property(QStringLiteral("eventPage"));
+    if (page.isNumber()) {
+        o.eventPage = TrackPage(page.toInt());
+    }
+    o.isFromSubscribeBtn = options.property(QStringLiteral("isFromSubscribeBtn")).toBool();
+    o.needBindingPhone = options.property(QStringLiteral("needBindingPhone")).toBool();
+    QZRouteResult *route = showLoginHalfScreen(context, o);
+    if (route) {
+        route->setHandedToQml(true);
+    }
+    return route;
+}
+
+QZRouteResult *LoginHalfScreenQml::showBinding(QObject *context)
+{
+    QZRouteResult *route = showBindingPhone(context);
+    if (route) {
+        route->setHandedToQml(true);
+    }
+    return route;
+}

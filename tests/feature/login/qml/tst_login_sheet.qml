@@ -1,0 +1,126 @@
+import QtQuick
+import QtTest
+import App
+
+TestCase {
+    id: tc
+    name: "LoginSheet"
+    width: 420
+    height: 760
+    visible: true
+    when: windowShown
+
+    QZMePageState { id: me }
+
+    function sheetOf(route) { return route.entry }
+    function child(route, name) { return findChild(sheetOf(route).contentItem, name) }
+    function typeText(text) {
+        for (var i = 0; i < text.length; ++i)
+            keyClick(text.charAt(i))
+    }
+    function open(options) {
+        var route = LoginHalfScreen.show(tc, options || {})
+        verify(route)
+        tryVerify(function () { return sheetOf(route).opened })
+        waitForRendering(tc)
+        return route
+    }
+
+    function cleanup() {
+        backend.logOut()
+        wait(50)
+    }
+
+    function test_codeLoginClosesWithTrue() {
+        var route = open({ eventPage: 4 })
+        var field = child(route, "phoneField")
+        mouseClick(field)
+        typeText("1381234a5678")
+        compare(field.text, "138 1234 5678")
+        verify(child(route, "phoneClear").visible)
+        mouseClick(child(route, "agreeItem"))
+        mouseClick(child(route, "getCodeButton"))
+        tryVerify(function () { return child(route, "verifyPage") !== null })
+        var page = child(route, "verifyPage")
+        tryCompare(page, "x", 0)
+        compare(findChild(page, "sentTo").text, "验证码已发送至 13812345678")
+        verify(findChild(page, "resendText").text.indexOf("秒后可重新获取验证码") > 0)
+        var input = findChild(page, "codeInput")
+        tryVerify(function () { return input.activeFocus })
+        typeText("123456")
+        tryVerify(function () { return route.done })
+        compare(route.result, true)
+        verify(me.loggedIn)
+        compare(me.nickname, "读者5678")
+    }
+
+    function test_untickedShowsTheTip() {
+        var sent = backend.requestsTo("/tarvo/api/v1/user/auth/mb/send_code")
+        var route = open({})
+        mouseClick(child(route, "phoneField"))
+        typeText("13912345678")
+        mouseClick(child(route, "getCodeButton"))
+        var tip = child(route, "privacyTip")
+        tryVerify(function () { return tip.visible })
+        wait(50)
+        compare(backend.requestsTo("/tarvo/api/v1/user/auth/mb/send_code"), sent)
+        mouseClick(child(route, "agreeItem"))
+        tryVerify(function () { return !tip.visible })
+        // The desktop host offers no other sign-in: that row stays hidden.
+        verify(!child(route, "otherLogins").visible)
+        mouseClick(child(route, "loginCloseButton"))
+        tryVerify(function () { return route.done })
+        compare(route.result, undefined)
+    }
+
+    function test_backFromTheCodePane() {
+        var sent = backend.requestsTo("/tarvo/api/v1/user/auth/mb/send_code")
+        var route = open({})
+        mouseClick(child(route, "phoneField"))
+        typeText("15912345678")
+        mouseClick(child(route, "agreeItem"))
+        mouseClick(child(route, "getCodeButton"))
+        tryVerify(function () { return child(route, "verifyPage") !== null })
+        compare(backend.requestsTo("/tarvo/api/v1/user/auth/mb/send_code"), sent + 1)
+        mouseClick(child(route, "verifyBack"))
+        tryVerify(function () { return child(route, "verifyPage") === null })
+        compare(child(route, "phoneField").text, "159 1234 5678")
+        // Asked again within the minute: the code pane comes back without a new request.
+        mouseClick(child(route, "getCodeButton"))
+        tryVerify(function () { return child(route, "verifyPage") !== null })
+        compare(backend.requestsTo("/tarvo/api/v1/user/auth/mb/send_code"), sent + 1)
+        verify(findChild(child(route, "verifyPage"), "resendText").text.indexOf("秒后可重新获取验证码") > 0)
+        mouseClick(tc, 200, 5) // outside the sheet
+        tryVerify(function () { return route.done })
+        compare(route.result, undefined)
+    }
+
+    // A number held by another account: the choice sheet, then a forced binding with "biz" 2.
+    function test_bindingTakenNumber() {
+        backend.logIn()
+        var route = LoginHalfScreen.showBinding(tc)
+        tryVerify(function () { return sheetOf(route).opened })
+        waitForRendering(tc)
+        var widget = child(route, "bindingPhoneWidget")
+        var tips = null
+        widget.bindingState.phoneBondTipsShown.connect(function (r) { tips = r })
+        mouseClick(child(route, "bindPhoneField"))
+        typeText("13812340000")
+        mouseClick(child(route, "bindGetCode"))
+        tryVerify(function () { return tips !== null && tips.entry.opened })
+        waitForRendering(tc)
+        var heading = findChild(tips.entry.contentItem, "sheetHeading")
+        verify(heading)
+        mouseClick(findChild(tips.entry.contentItem, "sheetItem1")) // 继续绑定
+        tryVerify(function () { return tips.done })
+        tryCompare(widget.bindingState, "codeRequested", true)
+        tryVerify(function () { return backend.lastBody("/tarvo/api/v1/user/mb/send_code/").indexOf("\"biz\":2") > 0 })
+        mouseClick(child(route, "bindCodeField"))
+        typeText("123456")
+        mouseClick(child(route, "bindButton"))
+        tryVerify(function () { return route.done })
+        compare(route.result, true)
+        verify(backend.lastBody("/tarvo/api/v1/user/mb/bind/").indexOf("\"biz\":2") > 0)
+        verify(backend.bound())
+    }
+}

@@ -4,7 +4,7 @@
 #include "common/session/user_model.h"
 #include "common/track/track_manager.h"
 #include "feature/comment/comment_net_api.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 
 #include <QPointer>
 #include <algorithm>

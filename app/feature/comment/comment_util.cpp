@@ -3,7 +3,7 @@
 #include "common/session/user_model.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/comment/comment_hooks.h"
-#include "shell/config/config_manager.h"
+#include "common/config/config_manager.h"
 
 namespace {
 template <typename Key> std::optional<QString> lookup(const QHash<Key, QString> &map, const Key &key)

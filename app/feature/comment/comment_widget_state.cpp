@@ -8,7 +8,7 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/comment/comment_input_page.h"
 #include "feature/comment/comment_util.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 
 #include <QRandomGenerator>
 

@@ -7,7 +7,7 @@
 #include "feature/comment/comment_like_state.h"
 #include "feature/comment/comment_util.h"
 #include "feature/comment/comment_widget_state.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 #include "test_support.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "common/utils/sp_utils.h"
 #include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_util.h"
-#include "shell/config/config_manager.h"
+#include "common/config/config_manager.h"
 #include "test_support.h"
 
 #include <QtTest>

@@ -1,0 +1,31 @@
+#include "feature/comment/comment_input_page.h"
+
+#include "common/track/track_manager.h"
+#include "common/utils/log.h"
+#include "common/widgets/qz_overlay/qz_overlay.h"
+
+#include <QQmlEngine>
+
+CommentHalfScreenBottomState *showCommentInputPage(
+    CommentType type, QObject *context, std::optional<qint64> topicId, CommentInputArgs named)
+{
+    named.type = type;
+    named.topicId = topicId;
+    auto *state = new CommentHalfScreenBottomState(std::move(named), context);
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
+    QObject *entry = QZOverlay::createEntry(context, QStringLiteral("feature/comment/CommentHalfScreenBottom.qml"),
+        { { QStringLiteral("inputState"), QVariant::fromValue(state) } });
+    if (!entry) {
+        qCWarning(lcApp) << "comment input sheet: no window to show it in";
+        // Nothing was shown, so nothing is announced on closing either.
+        state->blockSignals(true);
+        delete state;
+        return nullptr;
+    }
+    state->setParent(entry);
+    QObject::connect(
+        state, &CommentHalfScreenBottomState::closeRequested, entry, [entry] { QZOverlay::removeEntry(entry); });
+    // Both comment sheets share one page name, reported when either is shown.
+    TrackManager::page(TrackPage::hlfDialogAllComment);
+    return state;
+}

@@ -1,0 +1,103 @@
+#include "feature/comment/comment_util.h"
+
+#include "common/session/user_model.h"
+#include "common/widgets/qz_toast/qz_toast.h"
+#include "feature/comment/comment_hooks.h"
+#include "common/config/config_manager.h"
+
+namespace {
+template <typename Key> std::optional<QString> lookup(const QHash<Key, QString> &map, const Key &key)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+} // namespace
+
+CommentUtil *CommentUtil::_instance = nullptr;
+
+CommentUtil &CommentUtil::get()
+{
+    if (!_instance) {
+        _instance = new CommentUtil();
+    }
+    return *_instance;
+}
+
+std::optional<QString> CommentUtil::getFeedDraft(qint64 feedId) const
+{
+    return lookup(_feedDrafts, feedId);
+}
+
+void CommentUtil::saveFeedDraft(qint64 feedId, const QString &text)
+{
+    _feedDrafts.insert(feedId, text);
+}
+
+void CommentUtil::removeFeedDraft(qint64 feedId)
+{
+    _feedDrafts.remove(feedId);
+}
+
+std::optional<QString> CommentUtil::getTopicDraft(qint64 topicId) const
+{
+    return lookup(_topicDrafts, topicId);
+}
+
+void CommentUtil::saveTopicDraft(qint64 topicId, const QString &text)
+{
+    _topicDrafts.insert(topicId, text);
+}
+
+void CommentUtil::removeTopicDraft(qint64 topicId)
+{
+    _topicDrafts.remove(topicId);
+}
+
+std::optional<QString> CommentUtil::getReplyDraft(const QString &key) const
+{
+    return lookup(_replyDrafts, key);
+}
+
+void CommentUtil::saveReplyDraft(const QString &key, const QString &text)
+{
+    _replyDrafts.insert(key, text);
+}
+
+void CommentUtil::removeReplyDraft(const QString &key)
+{
+    _replyDrafts.remove(key);
+}
+
+QCoro::Task<bool> CommentUtil::canComment(QPointer<QObject> context)
+{
+    const std::optional<ConfigBean> config = ConfigManager::getConfig();
+    if (config && config->isCommentGlobalForbidden.value_or(false)) {
+        QZToastUtils::showToast(context.data(), QStringLiteral("当前时期不可评论"));
+        co_return false;
+    }
+    UserModel &user = UserModel::get();
+    const std::optional<UserInfo> info = user.getUserInfo();
+    if (user.isTokenNotEmpty() && info && info->isBindMobile.value_or(false)) {
+        co_return true;
+    }
+    if (user.isTokenEmpty()) {
+        LoginSheetRequest request;
+        request.isFromSubscribeBtn = true;
+        request.eventPage = TrackPage::subscribe;
+        request.needBindingPhone = true;
+        const bool loggedIn = co_await CommentServices::loginHalfScreen(context, request);
+        co_return loggedIn;
+    }
+    const bool bound = co_await CommentServices::bindingPhone(context);
+    co_return bound;
+}
+
+void CommentUtil::clearForTest()
+{
+    _feedDrafts.clear();
+    _topicDrafts.clear();
+    _replyDrafts.clear();
+}

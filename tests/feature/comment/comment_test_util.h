@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "common/widgets/qz_toast/qz_toast.h"
+
+#include <QObject>
+#include <QStringList>
+
+// Shared by the comment tests: the session as a test wants it and the toasts shown meanwhile.
+namespace CommentTest {
+
+inline void logOut()
+{
+    UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+}
+
+// Logged in as uid 7; `bound` absent stores no profile at all.
+inline void logIn(std::optional<bool> bound = true)
+{
+    logOut();
+    UserBeanData user;
+    user.uid = 7;
+    user.token = QStringLiteral("t");
+    UserModel::get().saveUserData(user);
+    if (bound) {
+        UserInfo info;
+        info.uid = 7;
+        info.nickname = QStringLiteral("小鱼");
+        info.avatar = QStringLiteral("https://img.example/7.png");
+        info.isBindMobile = *bound;
+        UserModel::get().saveUserInfo(info);
+    }
+}
+
+// Collects every toast text shown while it lives.
+class ToastLog : public QObject
+{
+public:
+    ToastLog()
+    {
+        connect(QZToastUtils::instance(), &QZToastUtils::toastChanged, this, [this] {
+            if (QZToastUtils::instance()->showing()) {
+                texts << QZToastUtils::instance()->msg();
+            }
+        });
+    }
+    QStringList texts;
+};
+
+} // namespace CommentTest

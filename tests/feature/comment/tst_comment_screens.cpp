@@ -1,0 +1,182 @@
+#include "comment_test_util.h"
+#include "common/event_bus/event_bus_util.h"
+#include "fake_backend.h"
+#include "feature/comment/comment_events.h"
+#include "feature/comment/comment_half_screen_bottom_state.h"
+#include "feature/comment/comment_input_page.h"
+#include "feature/comment/comment_like_state.h"
+#include "feature/comment/comment_util.h"
+#include "feature/comment/comment_widget_state.h"
+#include "common/theme/app_screen_media.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+// The comment bar, the like button and the input sheet in a real Qt Quick scene: what a tap does,
+// and screenshots in both themes (written to <build>/tests/feature/comment/comment-screens/).
+class TestCommentScreens : public QObject
+{
+    Q_OBJECT
+
+    QString m_outDir;
+    std::unique_ptr<QQuickView> m_view;
+    std::shared_ptr<FeedBeanData> m_feed;
+    std::unique_ptr<FakeBackend> m_server;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+
+    QQuickItem *item(const QString &name) const { return m_view->rootObject()->findChild<QQuickItem *>(name); }
+
+    // The sheet lives in the window's content item, above the page.
+    QQuickItem *sheet() const
+    {
+        return m_view->contentItem()->findChild<QQuickItem *>(QStringLiteral("commentHalfScreenBottom"));
+    }
+
+    QQuickItem *inSheet(const QString &name) const
+    {
+        QQuickItem *s = sheet();
+        return s ? s->findChild<QQuickItem *>(name) : nullptr;
+    }
+
+    void tap(QQuickItem *target, QPointF at = QPointF(-1, -1))
+    {
+        QVERIFY(target);
+        const QPointF local = at.x() < 0 ? QPointF(target->width() / 2, target->height() / 2) : at;
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, target->mapToScene(local).toPoint());
+    }
+
+    void grab(const QString &name)
+    {
+        QTest::qWait(50);
+        const QImage image = m_view->grabWindow();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(m_outDir + QLatin1Char('/') + name));
+    }
+
+    void openScene(bool dark)
+    {
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setSource(QUrl::fromLocalFile(QStringLiteral(COMMENT_SCENE_QML)));
+        QCOMPARE(m_view->status(), QQuickView::Ready);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+
+        m_feed = std::make_shared<FeedBeanData>();
+        m_feed->id = 7;
+        m_feed->setCommentNum(128);
+        m_feed->zols = 12860;
+        m_feed->setIsCollected(true);
+        m_feed->setCollectedNum(36);
+        item(QStringLiteral("bar"))->findChild<CommentWidgetState *>()->setFeedBeanData(m_feed);
+        item(QStringLiteral("listBar"))->findChild<CommentWidgetState *>()->setFeedBeanData(m_feed);
+        auto like = std::make_shared<TopicCommentBean>();
+        like->commentId = QStringLiteral("c1");
+        like->liked = true;
+        like->likeCount = 3;
+        item(QStringLiteral("likeWidget"))->findChild<CommentLikeState *>()->setComment(like);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_outDir = QDir::currentPath() + QStringLiteral("/comment-screens");
+        QDir().mkpath(m_outDir);
+        CommentHalfScreenBottomState::setDelaysForTest(0, 0);
+    }
+
+    void init()
+    {
+        CommentTest::logIn();
+        CommentUtil::get().clearForTest();
+        m_server = std::make_unique<FakeBackend>();
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_hosts.reset();
+        m_server.reset();
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void screenshots()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        CommentUtil::get().saveFeedDraft(7, QStringLiteral("这是一条没发出去的评论🙂"));
+        openScene(dark);
+        QCOMPARE(item(QStringLiteral("commentCount"))->property("text").toString(), QStringLiteral("128"));
+        QCOMPARE(item(QStringLiteral("zolCount"))->property("text").toString(), QStringLiteral("1.3万"));
+        grab(QStringLiteral("comment-bar-%1.png").arg(suffix));
+
+        // The user's way in: a tap on the entry passes the gate and opens the sheet.
+        tap(item(QStringLiteral("commentEntry")));
+        QTRY_VERIFY(sheet());
+        QTRY_VERIFY(sheet()->property("inputState").value<CommentHalfScreenBottomState *>()->showMask());
+        QCOMPARE(inSheet(QStringLiteral("commentCounter"))->property("text").toString(), QStringLiteral("12/300"));
+        QCOMPARE(inSheet(QStringLiteral("commentField"))->property("text").toString(),
+            QStringLiteral("这是一条没发出去的评论🙂"));
+        QTest::qWait(150); // the background fade
+        grab(QStringLiteral("input-sheet-%1.png").arg(suffix));
+    }
+
+    // Typing counts, a blank send is refused, and a tap on the dimming layer closes the sheet and
+    // leaves the text in the bar.
+    void sheetBehaviour()
+    {
+        openScene(false);
+        auto *bar = item(QStringLiteral("bar"))->findChild<CommentWidgetState *>();
+        QVERIFY(showCommentInputPage(CommentType::feed, item(QStringLiteral("bar")), std::nullopt, [] {
+            CommentInputArgs a;
+            a.feedId = 7;
+            return a;
+        }()));
+        QTRY_VERIFY(sheet());
+        QQuickItem *field = inSheet(QStringLiteral("commentField"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClicks(m_view.get(), QStringLiteral("   "));
+        QCOMPARE(inSheet(QStringLiteral("commentCounter"))->property("text").toString(), QStringLiteral("3/300"));
+        CommentTest::ToastLog toasts;
+        tap(inSheet(QStringLiteral("commentSendButton")));
+        QTRY_COMPARE(toasts.texts, QStringList { QStringLiteral("不可发布空白内容") });
+
+        QTest::keyClicks(m_view.get(), QStringLiteral("ok"));
+        QCOMPARE(inSheet(QStringLiteral("commentCounter"))->property("text").toString(), QStringLiteral("5/300"));
+        tap(inSheet(QStringLiteral("commentDimLayer")), QPointF(20, 20));
+        QTRY_VERIFY(!sheet());
+        QTRY_COMPARE(bar->entryText(), QStringLiteral("   ok"));
+        QCOMPARE(item(QStringLiteral("commentEntryText"))->property("text").toString(), QStringLiteral("   ok"));
+        // Reopened, the text is back.
+        tap(item(QStringLiteral("commentEntry")));
+        QTRY_VERIFY(sheet());
+        QCOMPARE(inSheet(QStringLiteral("commentField"))->property("text").toString(), QStringLiteral("   ok"));
+    }
+
+    void likeTapInScene()
+    {
+        openScene(false);
+        auto *like = item(QStringLiteral("likeWidget"))->findChild<CommentLikeState *>();
+        QQuickItem *count = item(QStringLiteral("likeWidget"))->findChild<QQuickItem *>(QStringLiteral("likeCount"));
+        QCOMPARE(count->property("text").toString(), QStringLiteral("3"));
+        tap(item(QStringLiteral("likeWidget")));
+        QCOMPARE(count->property("text").toString(), QStringLiteral("2"));
+        QVERIFY(!like->liked());
+    }
+};
+
+QTEST_MAIN(TestCommentScreens)
+#include "tst_comment_screens.moc"

@@ -31,6 +31,12 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool isPicturePath(const QString &path)
+{
+    return path.startsWith(QLatin1String("/images/"))
+        && (path.endsWith(QLatin1String(".png")) || path.endsWith(QLatin1String(".jpg")));
+}
+
 } // namespace
 
 QString FakeBackend::Received::queryValue(const QString &key) const
@@ -140,9 +146,12 @@ bool FakeBackend::verifySignature(const Received &request)
             query[k.toStdString()] = v.toStdString();
         }
     }
-    // The signature covers the body text exactly as it was sent; a bodiless POST signs "{}".
+    // The signature covers the body text exactly as it was sent; a bodiless POST signs "{}". A
+    // multipart upload signs its query alone.
     QByteArray bodyText = request.body;
-    if (bodyText.isEmpty() && request.method == QLatin1String("POST")) {
+    if (request.header("content-type").startsWith("multipart/form-data")) {
+        bodyText.clear();
+    } else if (bodyText.isEmpty() && request.method == QLatin1String("POST")) {
         bodyText = "{}";
     }
     return !sig.isEmpty() && RequestSigUtil::signRaw(query, bodyText) == sig;
@@ -165,6 +174,14 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     const auto it = m_routes.constFind(r.method + QLatin1Char(' ') + r.path);
     QByteArray fixture;
     if (it == m_routes.constEnd() && !m_fixtureDir.isEmpty() && !r.path.contains(QLatin1String(".."))) {
+        if (r.method == QLatin1String("GET") && isPicturePath(r.path)) {
+            // Pictures of the fixtures: fetched like any web image, unsigned.
+            const QByteArray picture = readFile(m_fixtureDir + r.path);
+            const QByteArray type = r.path.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
+            respond(responder, picture.isEmpty() ? Reply::json("{}", 404)
+                                                 : Reply{200, picture, {{"Content-Type", type}}, 0, false});
+            return true;
+        }
         QString file = m_fixtureDir + QLatin1Char('/') + r.method + r.path;
         if (file.endsWith(QLatin1Char('/'))) {
             file.chop(1);
@@ -198,7 +215,12 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
     }
     const auto send = [responder, reply] {
         responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-        responder->writeHeader("Content-Type", "application/json; charset=utf-8");
+        const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(), [](const auto &header) {
+            return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        });
+        if (!typed) {
+            responder->writeHeader("Content-Type", "application/json; charset=utf-8");
+        }
         for (const auto &[name, value] : reply.headers) {
             responder->writeHeader(name, value);
         }

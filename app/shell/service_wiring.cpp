@@ -38,8 +38,7 @@ void installCreateSubjectRoutes()
         argument.justCreated = true;
         const QString form = QString::fromLatin1(RouteNames::createTopicHomePage);
         return navigator->pushNamedAndRemoveUntil(QString::fromLatin1(RouteNames::subjectManagerPage),
-                                                  QVariant::fromValue(argument),
-                                                  [form](const RouteInfo &route) { return route.name != form; });
+            QVariant::fromValue(argument), [form](const RouteInfo &route) { return route.name != form; });
     };
 }
 

@@ -255,8 +255,8 @@ void QZNavigator::popUntil(const QString &name)
     }
 }
 
-bool QZNavigator::pushNamedAndRemoveUntil(const QString &name, const QVariant &arguments,
-                                          const std::function<bool(const RouteInfo &)> &keep)
+bool QZNavigator::pushNamedAndRemoveUntil(
+    const QString &name, const QVariant &arguments, const std::function<bool(const RouteInfo &)> &keep)
 {
     const RouteEntry *entry = routeEntry(name);
     if (!entry || !m_stackView || !componentFor(entry->page)) {

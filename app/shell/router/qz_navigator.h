@@ -45,8 +45,8 @@ public:
     Q_INVOKABLE void popToRoot();
     // Pops the routes above the topmost one that `keep` accepts, then pushes the named route; false
     // (nothing popped) when the route cannot be pushed.
-    bool pushNamedAndRemoveUntil(const QString &name, const QVariant &arguments,
-                                 const std::function<bool(const RouteInfo &)> &keep);
+    bool pushNamedAndRemoveUntil(
+        const QString &name, const QVariant &arguments, const std::function<bool(const RouteInfo &)> &keep);
 
     int depth() const { return int(m_entries.size()); }
     QList<RouteInfo> routes() const;

@@ -2,6 +2,7 @@
 #include "common/session/login_half_screen_request.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/qz_overlay/qz_route_result.h"
 #include "create_subject_test_helpers.h"
 #include "fake_backend.h"
 #include "feature/create_subject/create_home_view_model.h"
@@ -81,6 +82,13 @@ class TestCreateSubjectGate : public QObject
     {
         QQuickItem *page = formPage();
         return page ? qvariant_cast<CreateHomeViewModel *>(page->property("viewModel")) : nullptr;
+    }
+
+    void typeText(const QString &text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(m_nav->window(), c.toLatin1());
+        }
     }
 
     void grab(const QString &name)
@@ -302,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(counter->property("text").toString(), QStringLiteral("0/15"));
         grab(QStringLiteral("create_form_empty_light"));
         input->forceActiveFocus();
-        QTest::keyClicks(m_nav->window(), QStringLiteral("ab-c d"));
+        typeText(QStringLiteral("ab-c d"));
         QCOMPARE(input->property("text").toString(), QStringLiteral("abcd"));
         QCOMPARE(vm->title(), QStringLiteral("abcd"));
         QCOMPARE(counter->property("text").toString(), QStringLiteral("4/15"));
@@ -315,7 +323,7 @@ private Q_SLOTS:
 
         auto *desc = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicDescInput"));
         desc->forceActiveFocus();
-        QTest::keyClicks(m_nav->window(), QString(35, QLatin1Char('x')));
+        typeText(QString(35, QLatin1Char('x')));
         QCOMPARE(vm->description(), QString(30, QLatin1Char('x')));
         auto *descCounter = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicDescCounter"));
         QCOMPARE(descCounter->property("text").toString(), QStringLiteral("30/30"));

@@ -68,6 +68,8 @@ QByteArray orientedPng(QSize size, quint16 orientation)
     return bytes.left(ihdrEnd) + extra + bytes.mid(ihdrEnd);
 }
 
+using Taps = QList<QPair<char, int>>;
+
 const char *kTree = R"([
  {"id":1,"name":"A","level":1,"children":[{"id":11,"name":"A1","level":2},{"id":12,"name":"A2","level":2}]},
  {"id":2,"name":"B","level":1}])";
@@ -230,10 +232,9 @@ private Q_SLOTS:
     void categoryChoices_data()
     {
         QTest::addColumn<QVariant>("current");
-        QTest::addColumn<QList<QPair<char, int>>>("taps");
+        QTest::addColumn<Taps>("taps");
         QTest::addColumn<QVariant>("resultId");
         QTest::addColumn<QString>("resultName");
-        using Taps = QList<QPair<char, int>>;
         QTest::newRow("A then A2") << QVariant() << Taps { { 'f', 0 }, { 's', 1 } } << QVariant(12)
                                    << QStringLiteral("A/A2");
         QTest::newRow("A alone") << QVariant() << Taps { { 'f', 0 } } << QVariant(1) << QStringLiteral("A");
@@ -252,7 +253,7 @@ private Q_SLOTS:
     void categoryChoices()
     {
         QFETCH(QVariant, current);
-        QFETCH(QList<QPair<char, int>>, taps);
+        QFETCH(Taps, taps);
         QFETCH(QVariant, resultId);
         QFETCH(QString, resultName);
         CreateSubjectUtil::get().classifyTags

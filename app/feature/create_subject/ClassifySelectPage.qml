@@ -19,11 +19,12 @@ Item {
     width: parent ? parent.width : 0
     height: sheetHeight
 
-    ClassifySelectViewModel {
-        id: vm
-        classifyId: root.classifyId
+    ClassifySelectViewModel { id: vm }
+    // Once every binding of the sheet is in, so the form's current category is the one given.
+    Component.onCompleted: {
+        vm.classifyId = root.classifyId
+        QZNavigatorObserver.didPushNamed("hlfDialogCreTopicClassification")
     }
-    Component.onCompleted: QZNavigatorObserver.didPushNamed("hlfDialogCreTopicClassification")
     Component.onDestruction: vm.dispose()
 
     function confirm() {

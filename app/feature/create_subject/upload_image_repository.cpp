@@ -124,9 +124,10 @@ QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::uploadImage(
 
 QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::getNetData(ordered_json params)
 {
+    // Taken first: a second upload may set another picture while this one runs.
+    const QString path = file;
     const QString dir = co_await getDirPath();
     co_await folderExists(dir);
-    const QString path = file;
     const Prepared prepared = co_await QtConcurrent::run(prepare, path, dir);
     if (!prepared.readable) {
         throw ReplyFormatError { QStringLiteral("the picture cannot be read: %1").arg(prepared.name), false };

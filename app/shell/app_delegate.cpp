@@ -12,6 +12,7 @@
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "feature/me/update_user_info.h"
+#include "feature/create_subject/create_subject_util.h"
 #include "feature/web/js_inject_utils.h"
 #include "shell/agreement/agreement_util.h"
 #include "shell/cid/cid_manager.h"
@@ -34,10 +35,9 @@ void startRemoteSettings()
     ConfigManager::init();
 }
 
-// WIRING: CreateSubjectUtil::get().requestPlatformList() (a failure is logged at error level)
 void startPlatformListRequest()
 {
-    qCInfo(lcApp) << "platform list of topic creation: service not available";
+    CreateSubjectUtil::requestPlatformListDetached();
 }
 
 void startUpgradeCheck()

@@ -8,9 +8,15 @@
 #include "common/widgets/video/qz_video_manager.h"
 #include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
+#include "feature/create_subject/create_subject_hooks.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
+#include "shell/push/apn_platform_call_handler.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/qz_navigator_observer.h"
+#include "shell/router/route_arguments.h"
+#include "shell/router/route_table.h"
 #include "shell/router/router_functions.h"
 #include "shell/shell_hooks.h"
 #include "shell/upgrade/app_upgrade_notifier.h"
@@ -46,6 +52,28 @@ QCoro::Task<AppleSignInResult> appleSign()
 }
 } // namespace
 
+void installCreateSubjectRoutes()
+{
+    // One navigator serves every page, so the caller's context only has to be alive.
+    CreateSubjectHooks::pushNamed = [](QObject *, const QString &route, const QVariant &argument) {
+        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+        return navigator && navigator->pushNamed(route, argument);
+    };
+    CreateSubjectHooks::openCreatedTopicManager = [](const TopicManagerBean &topic) {
+        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+        if (!navigator) {
+            return false;
+        }
+        SubjectManagerPageArgument argument;
+        argument.topic = topic.toDetailTopicData();
+        argument.topic.status = topic.status;
+        argument.justCreated = true;
+        const QString form = QString::fromLatin1(RouteNames::createTopicHomePage);
+        return navigator->pushNamedAndRemoveUntil(QString::fromLatin1(RouteNames::subjectManagerPage),
+            QVariant::fromValue(argument), [form](const RouteInfo &route) { return route.name != form; });
+    };
+}
+
 void install()
 {
     ShellHooks::userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
@@ -74,6 +102,7 @@ void install()
 
     QObject::connect(PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
                      [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
+    installCreateSubjectRoutes();
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,
                      [](const QString &versionName, const QString &notes, bool compulsory) {

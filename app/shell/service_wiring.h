@@ -7,4 +7,6 @@
 // pieces stay separately testable; only the running client joins them here.
 namespace ServiceWiring {
 void install();
+// The routes topic creation opens (the form, the manager page of a new topic).
+void installCreateSubjectRoutes();
 }

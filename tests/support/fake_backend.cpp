@@ -46,6 +46,8 @@ bool isPicturePath(const QString &path)
 {
     return path.startsWith(QLatin1String("/images/"))
         && (path.endsWith(QLatin1String(".png")) || path.endsWith(QLatin1String(".jpg")));
+}
+
 // Pictures among the fixtures are served as they are, to anyone (image loaders sign nothing).
 QByteArray pictureType(const QString &path)
 {
@@ -205,9 +207,12 @@ bool FakeBackend::verifySignature(const Received &request)
             query[k.toStdString()] = v.toStdString();
         }
     }
-    // The signature covers the body text exactly as it was sent; a bodiless POST signs "{}".
+    // The signature covers the body text exactly as it was sent; a bodiless POST signs "{}". A
+    // multipart upload signs its query alone.
     QByteArray bodyText = request.body;
-    if (bodyText.isEmpty() && request.method == QLatin1String("POST")) {
+    if (request.header("content-type").startsWith("multipart/form-data")) {
+        bodyText.clear();
+    } else if (bodyText.isEmpty() && request.method == QLatin1String("POST")) {
         bodyText = "{}";
     }
     return !sig.isEmpty() && RequestSigUtil::signRaw(query, bodyText) == sig;

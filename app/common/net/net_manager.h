@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class CreateSubjectNetApi;
+
 // Owner of the one HTTP client of the process. Each getter re-points the client at its host and
 // refreshes its headers, so a typed client is obtained immediately before each call.
 class NetManager
@@ -19,6 +21,10 @@ public:
     {
         return Api(getHttpClient(std::nullopt, hostType));
     }
+
+    // Getters of the typed clients, each around the freshly reset shared client. Each is defined
+    // next to its client in the feature that owns the endpoints.
+    static CreateSubjectNetApi getCreateSubjectClient();
 
     // The shared client, created with its fixed options on first use.
     static HttpClient *_createInstance(std::optional<QString> baseUrl, HostType hostType);

@@ -254,6 +254,28 @@ void QZNavigator::popUntil(const QString &name)
     }
 }
 
+bool QZNavigator::pushNamedAndRemoveUntil(
+    const QString &name, const QVariant &arguments, const std::function<bool(const RouteInfo &)> &keep)
+{
+    const RouteEntry *entry = routeEntry(name);
+    if (!entry || !m_stackView || !componentFor(entry->page)) {
+        qCCritical(lcApp).noquote() << "navigator: route" << name << "cannot be pushed; nothing removed";
+        return false;
+    }
+    qsizetype kept = 0;
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        if (keep(m_entries[i].route)) {
+            kept = i;
+            break;
+        }
+    }
+    if (kept < m_entries.size() - 1 && m_entries[kept].item) {
+        QQmlEngine *engine = qmlEngine(m_stackView);
+        callStackView("pop", { engine->newQObject(m_entries[kept].item.data()) });
+    }
+    return pushNamed(name, arguments);
+}
+
 void QZNavigator::popToRoot()
 {
     if (depth() > 1 && m_entries.first().item) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
 class QQmlComponent;
@@ -43,6 +44,10 @@ public:
     Q_INVOKABLE void popUntil(const QString &name);
     // Pops every route above the first.
     Q_INVOKABLE void popToRoot();
+    // Pops the routes above the topmost one that `keep` accepts, then pushes the named route; false
+    // (nothing popped) when the route cannot be pushed.
+    bool pushNamedAndRemoveUntil(
+        const QString &name, const QVariant &arguments, const std::function<bool(const RouteInfo &)> &keep);
 
     int depth() const { return int(m_entries.size()); }
     QList<RouteInfo> routes() const;

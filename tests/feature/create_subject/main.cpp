@@ -1,0 +1,17 @@
+#include <QGuiApplication>
+#include <QtTest>
+
+int runCreateSubjectNetTests(int argc, char **argv);
+int runCreateSubjectRuleTests(int argc, char **argv);
+int runCreateSubjectGateTests(int argc, char **argv);
+
+// One executable for topic creation: the test classes run one after another.
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    int failures = 0;
+    failures += runCreateSubjectRuleTests(argc, argv);
+    failures += runCreateSubjectNetTests(argc, argv);
+    failures += runCreateSubjectGateTests(argc, argv);
+    return failures;
+}

@@ -1,0 +1,444 @@
+#include "common/event_bus/event_bus_util.h"
+#include "common/session/login_half_screen_request.h"
+#include "common/utils/global_screen_utils.h"
+#include "common/utils/sp_utils.h"
+#include "common/widgets/qz_overlay/qz_route_result.h"
+#include "create_subject_test_helpers.h"
+#include "fake_backend.h"
+#include "feature/create_subject/create_home_view_model.h"
+#include "feature/create_subject/create_subject_entry.h"
+#include "feature/create_subject/create_subject_event.h"
+#include "feature/create_subject/create_subject_util.h"
+#include "model/generated/json/base/json_convert_engine.h"
+#include "nav_fixture.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/route_arguments.h"
+#include "shell/router/route_table.h"
+#include "shell/service_wiring.h"
+#include "shell/theme/app_screen_media.h"
+#include "test_support.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QtTest>
+
+namespace {
+const QString kAble = QStringLiteral("/tarvo/api/v1/topic_apply/able/");
+const QString kForm = QString::fromLatin1(RouteNames::createTopicHomePage);
+
+QStringList routeNames(QZNavigator *navigator)
+{
+    QStringList names;
+    for (const RouteInfo &route : navigator->routes()) {
+        names << route.name;
+    }
+    return names;
+}
+} // namespace
+
+// The gate and the form on a real navigator, against the loopback back end.
+class TestCreateSubjectGate : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<NavFixture> m_nav;
+    CreationRecorder m_recorder;
+
+    QQuickItem *contentItem() const { return m_nav->window()->contentItem(); }
+    QObject *overlay(const char *name) const { return contentItem()->findChild<QObject *>(QLatin1String(name)); }
+
+    // The navigator with the real form; every other page (the manager page included) a test page
+    // when `otherPagesBuilt`, else as the route table has it.
+    void makeNavigator(bool otherPagesBuilt)
+    {
+        m_nav.reset();
+        m_nav = std::make_unique<NavFixture>(false);
+        if (otherPagesBuilt) {
+            QList<RouteEntry> routes = qzConfigureRoutes();
+            for (RouteEntry &entry : routes) {
+                if (entry.name != kForm) {
+                    entry.page = NavFixture::testPageUrl();
+                }
+            }
+            m_nav->navigator()->setRoutes(routes);
+        }
+        GlobalScreenUtils::context = m_nav->window();
+    }
+
+    void ableReply(const QByteArray &reply, int delayMs = 0)
+    {
+        FakeBackend::Reply r = FakeBackend::Reply::json(reply);
+        r.delayMs = delayMs;
+        m_server->route("GET", kAble, r);
+    }
+
+    QQuickItem *formPage() const { return m_nav->navigator()->pageOf(kForm); }
+    CreateHomeViewModel *formModel() const
+    {
+        QQuickItem *page = formPage();
+        return page ? qvariant_cast<CreateHomeViewModel *>(page->property("viewModel")) : nullptr;
+    }
+
+    void typeText(const QString &text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(m_nav->window(), c.toLatin1());
+        }
+    }
+
+    void grab(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("LUMO_SHOTS_DIR");
+        if (dir.isEmpty()) {
+            return;
+        }
+        QDir().mkpath(dir);
+        QTest::qWait(300);
+        QVERIFY(m_nav->window()->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void init()
+    {
+        loginForTest(true);
+        CreateSubjectGateState::resetForTest();
+        CreateSubjectUtil::get().resetForTest();
+        SpUtils::setBool(QString::fromLatin1(kCreatTopicFirstDialogKey), true);
+        m_server = new FakeBackend;
+        QVERIFY(m_server->start());
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        makeNavigator(false);
+        ServiceWiring::installCreateSubjectRoutes();
+        m_recorder = {};
+        m_recorder.install();
+    }
+
+    void cleanup()
+    {
+        m_recorder.uninstall();
+        m_nav.reset();
+        GlobalScreenUtils::context = nullptr;
+        m_hosts.reset();
+        delete m_server;
+        AppScreenMedia::setTheme(Brightness::light);
+    }
+
+    void loggedOutGetsOnlyTheLoginSheet()
+    {
+        loginForTest(false);
+        SpUtils::remove(QString::fromLatin1(kCreatTopicFirstDialogKey));
+        QList<LoginHalfScreenRequest> asked;
+        QObject listener;
+        EventBusUtil::listen<LoginHalfScreenRequest>(
+            &listener, [&asked](const LoginHalfScreenRequest &r) { asked << r; });
+        QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::searchResult)));
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].context.data(), m_nav->window());
+        QCOMPARE(asked[0].eventPage, std::optional<TrackPage>(TrackPage::searchResult));
+        QVERIFY(!asked[0].isFromSubscribeBtn);
+        QCOMPARE(m_recorder.count(TrackClick::creTopic), 1);
+        QVERIFY(!SpUtils::containsKey(QString::fromLatin1(kCreatTopicFirstDialogKey)));
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(m_nav->navigator()->depth(), 1);
+    }
+
+    void introductionOnceThenTheAbleCheck_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("去创建") << QStringLiteral("create") << true;
+        QTest::newRow("close icon") << QStringLiteral("close") << false;
+        QTest::newRow("back key") << QStringLiteral("back") << false;
+    }
+
+    void introductionOnceThenTheAbleCheck()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, opens);
+        SpUtils::remove(QString::fromLatin1(kCreatTopicFirstDialogKey));
+        ableReply(R"({"status":200,"data":{"able":true}})");
+        CreateSubjectEntry(m_nav->window(), TrackPage::myCreTopics);
+        QTRY_VERIFY(overlay("creatTopicDialogue"));
+        QCOMPARE(SpUtils::getBool(QString::fromLatin1(kCreatTopicFirstDialogKey)), std::optional<bool>(true));
+        grab(QStringLiteral("create_intro_light"));
+        QObject *dialogue = overlay("creatTopicDialogue");
+        auto *route = qvariant_cast<QZRouteResult *>(dialogue->property("route"));
+        QVERIFY(route);
+        if (answer == QLatin1String("create")) {
+            CreateSubjectGate::instance()->guideChosen(route, true);
+        } else if (answer == QLatin1String("close")) {
+            CreateSubjectGate::instance()->guideChosen(route, false);
+        } else {
+            QMetaObject::invokeMethod(dialogue, "close");
+        }
+        QTRY_VERIFY(!overlay("creatTopicDialogue"));
+        const int guideClicks = answer == QLatin1String("back") ? 0 : 1;
+        QCOMPARE(m_recorder.count(TrackClick::dialogCreTopicGuide), guideClicks);
+        if (guideClicks) {
+            QCOMPARE(m_recorder.clicks.last().second.content,
+                std::optional<QString>(opens ? QStringLiteral("0") : QStringLiteral("1")));
+        }
+        if (opens) {
+            QTRY_COMPARE(routeNames(m_nav->navigator()), QStringList({ QStringLiteral("/"), kForm }));
+            QCOMPARE(m_server->requestsTo(kAble).size(), 1);
+            QVERIFY(m_server->requestsTo(kAble).at(0).sigValid);
+            QVERIFY(!CreateSubjectGateState::needUpdate());
+            // Able once: the next entry opens the form at once, without asking.
+            QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::myCreTopics)));
+            QCOMPARE(m_nav->navigator()->depth(), 3);
+            QCOMPARE(m_server->requestsTo(kAble).size(), 1);
+        } else {
+            TestSupport::spin(100);
+            QCOMPARE(m_nav->navigator()->depth(), 1);
+            QVERIFY(m_server->requestsTo(kAble).isEmpty());
+            // The introduction is not offered again; the next entry asks at once.
+            QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::myCreTopics)));
+            QVERIFY(!overlay("creatTopicDialogue"));
+            QTRY_COMPARE(m_nav->navigator()->depth(), 2);
+            QCOMPARE(m_server->requestsTo(kAble).size(), 1);
+        }
+    }
+
+    void threeQuickTapsSendOneRequest()
+    {
+        ableReply(R"({"status":200,"data":{"able":true}})", 300);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::discovery)));
+            QVERIFY(CreateSubjectGateState::createSubjectLoading());
+        }
+        QCOMPARE(m_recorder.count(TrackClick::creTopic), 3);
+        QTRY_VERIFY(!CreateSubjectGateState::createSubjectLoading());
+        QTRY_COMPARE(m_nav->navigator()->depth(), 2);
+        TestSupport::spin(100);
+        QCOMPARE(m_nav->navigator()->depth(), 2);
+        QCOMPARE(m_server->requestsTo(kAble).size(), 1);
+    }
+
+    void refusalsAndFailures_data()
+    {
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("dialogueText");
+        QTest::newRow("refused, empty desc") << 200 << QByteArray(R"({"status":200,"data":{"able":false,"desc":""}})")
+                                             << QStringLiteral("您已创建5个主题，暂时无法创建更多");
+        QTest::newRow("refused, no desc") << 200 << QByteArray(R"({"status":200,"data":{"able":false}})")
+                                          << QStringLiteral("您已创建5个主题，暂时无法创建更多");
+        QTest::newRow("refused with desc")
+            << 200 << QByteArray(R"({"status":200,"data":{"able":false,"desc":"今日创建次数已用完"}})")
+            << QStringLiteral("今日创建次数已用完");
+        QTest::newRow("status 500") << 200 << QByteArray(R"({"status":500,"message":"忙"})") << QString();
+        QTest::newRow("no data") << 200 << QByteArray(R"({"status":200})") << QString();
+        QTest::newRow("transport") << 503 << QByteArray("down") << QString();
+    }
+
+    void refusalsAndFailures()
+    {
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, dialogueText);
+        m_server->route("GET", kAble, FakeBackend::Reply::json(reply, httpStatus));
+        QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::discovery)));
+        QTRY_VERIFY(!CreateSubjectGateState::createSubjectLoading());
+        TestSupport::spin(100);
+        QCOMPARE(m_nav->navigator()->depth(), 1);
+        QVERIFY(CreateSubjectGateState::needUpdate());
+        auto *content = contentItem()->findChild<QQuickItem *>(QStringLiteral("dialogueContentText"));
+        if (dialogueText.isEmpty()) {
+            QVERIFY(!content);
+        } else {
+            QVERIFY(content);
+            QCOMPARE(content->property("text").toString(), dialogueText);
+            auto *title = contentItem()->findChild<QQuickItem *>(QStringLiteral("dialogueTitle"));
+            QCOMPARE(title->property("text").toString(), QStringLiteral("暂时无法创建"));
+        }
+        // Nothing was cached: every later tap asks again.
+        QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::discovery)));
+        QTRY_COMPARE(m_server->requestsTo(kAble).size(), 2);
+    }
+
+    void modifyOpensTheFormForTheTopic_data()
+    {
+        QTest::addColumn<bool>("withPage");
+        QTest::newRow("from a card") << true;
+        QTest::newRow("from a link") << false;
+    }
+
+    void modifyOpensTheFormForTheTopic()
+    {
+        QFETCH(bool, withPage);
+        QVERIFY(TestSupport::awaitVoid(subjectModify(
+            m_nav->window(), 42, withPage ? std::optional<TrackPage>(TrackPage::mySubmitHistory) : std::nullopt)));
+        QCOMPARE(m_recorder.count(TrackClick::topicModify), withPage ? 1 : 0);
+        if (withPage) {
+            QCOMPARE(m_recorder.clicks.last().second.topicId, std::optional<QString>(QStringLiteral("42")));
+        }
+        QCOMPARE(routeNames(m_nav->navigator()), QStringList({ QStringLiteral("/"), kForm }));
+        QCOMPARE(m_nav->navigator()->topRoute()->arguments.toMap().value(QStringLiteral("topicId")).toLongLong(), 42);
+        CreateHomeViewModel *vm = formModel();
+        QVERIFY(vm);
+        QVERIFY(vm->isModify());
+        QTRY_COMPARE(vm->title(), QStringLiteral("城市骑行地图"));
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/topic/management/v1/topic-info"))
+                     .at(0)
+                     .queryValue(QStringLiteral("topic_id")),
+            QStringLiteral("42"));
+        auto *title = formPage()->findChild<QQuickItem *>(QStringLiteral("appBarTitle"));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("修改主题"));
+        auto *input = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicTitleInput"));
+        QTRY_COMPARE(input->property("text").toString(), QStringLiteral("城市骑行地图"));
+        m_nav->settle();
+        grab(QStringLiteral("create_form_edit_light"));
+    }
+
+    void typingIsFilteredAndCounted()
+    {
+        QVERIFY(m_nav->navigator()->pushNamed(kForm));
+        m_nav->settle();
+        CreateHomeViewModel *vm = formModel();
+        QVERIFY(vm);
+        auto *input = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicTitleInput"));
+        auto *counter = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicTitleCounter"));
+        auto *submit = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicSubmit"));
+        QCOMPARE(counter->property("text").toString(), QStringLiteral("0/15"));
+        grab(QStringLiteral("create_form_empty_light"));
+        input->forceActiveFocus();
+        typeText(QStringLiteral("ab-c d"));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("abcd"));
+        QCOMPARE(vm->title(), QStringLiteral("abcd"));
+        QCOMPARE(counter->property("text").toString(), QStringLiteral("4/15"));
+
+        QMetaObject::invokeMethod(input, "selectAll");
+        QGuiApplication::clipboard()->setText(QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚辛壬癸"));
+        QTest::keySequence(m_nav->window(), QKeySequence::Paste);
+        QCOMPARE(vm->title(), QStringLiteral("一二三四五六七八九十甲乙丙丁戊"));
+        QCOMPARE(counter->property("text").toString(), QStringLiteral("15/15"));
+
+        auto *desc = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicDescInput"));
+        desc->forceActiveFocus();
+        typeText(QString(35, QLatin1Char('x')));
+        QCOMPARE(vm->description(), QString(30, QLatin1Char('x')));
+        auto *descCounter = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicDescCounter"));
+        QCOMPARE(descCounter->property("text").toString(), QStringLiteral("30/30"));
+
+        // Name and description alone do not enable the button; icon and category do.
+        QVERIFY(!vm->submitEnable());
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, submit->mapToScene(QPointF(50, 17)).toPoint());
+        QVERIFY(!vm->isSubmitting());
+        QVERIFY(m_server->requestsTo(QStringLiteral("/tarvo/topic/v1/create")).isEmpty());
+        vm->setCategory(12, QStringLiteral("科技数码/人工智能"));
+        vm->topicBean.icon = m_server->baseUrl() + QStringLiteral("/images/creation/topic_icon_ai.png");
+        vm->notifyListeners();
+        vm->setDescription(QString());
+        QVERIFY(vm->submitEnable());
+        auto *category = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicCategoryText"));
+        QCOMPARE(category->property("text").toString(), QStringLiteral("科技数码/人工智能"));
+        grab(QStringLiteral("create_form_filled_light"));
+        AppScreenMedia::setTheme(Brightness::dark);
+        grab(QStringLiteral("create_form_filled_dark"));
+    }
+
+    void createdTopicReplacesTheFormsWithItsManagerPage()
+    {
+        makeNavigator(true);
+        ServiceWiring::installCreateSubjectRoutes();
+        m_server->route("POST", "/tarvo/topic/v1/create", FakeBackend::Reply::envelope(R"({"topic_id":77})"));
+        QVERIFY(m_nav->navigator()->pushNamed(
+            QString::fromLatin1(RouteNames::searchPage), QVariant::fromValue(TrackPage::search)));
+        QVERIFY(m_nav->navigator()->pushNamed(kForm));
+        QVERIFY(m_nav->navigator()->pushNamed(kForm));
+        m_nav->settle();
+        CreateSubjectGateState::setNeedUpdate(false);
+        QList<qint64> events;
+        QObject listener;
+        EventBusUtil::listen<CreateSubjectEvent>(
+            &listener, [&events](const CreateSubjectEvent &e) { events << e.topicId; });
+        CreateHomeViewModel *vm = formModel();
+        vm->setTitle(QStringLiteral("城市骑行"));
+        vm->setCategory(52, QStringLiteral("美食旅行/城市漫游"));
+        vm->topicBean.icon = QStringLiteral("https://img.example/a.png");
+        const auto answer = TestSupport::awaitFor(vm->submitTask());
+        QCOMPARE(answer, std::optional<bool>(true));
+        QTRY_COMPARE(events, QList<qint64>({ 77 }));
+        QVERIFY(CreateSubjectGateState::needUpdate());
+        m_nav->settle();
+        QCOMPARE(routeNames(m_nav->navigator()),
+            QStringList({ QStringLiteral("/"), QString::fromLatin1(RouteNames::searchPage),
+                QString::fromLatin1(RouteNames::subjectManagerPage) }));
+        const auto argument = m_nav->navigator()->topRoute()->arguments.value<SubjectManagerPageArgument>();
+        QVERIFY(argument.justCreated);
+        QCOMPARE(argument.topic.id.value_or(0), 77);
+        QCOMPARE(argument.topic.status.value_or(0), 2);
+        QCOMPARE(argument.topic.title.value_or(QString()), QStringLiteral("城市骑行"));
+    }
+
+    void submitOutcomesOnTheForm_data()
+    {
+        QTest::addColumn<bool>("modify");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("depthAfter");
+        QTest::addColumn<QString>("errorLine");
+        // Without a manager page here the form closes rather than invite a second create.
+        QTest::newRow("create, no manager page")
+            << false << QByteArray(R"({"status":200,"data":{"topic_id":77}})") << 1 << QString();
+        QTest::newRow("edit closes") << true << QByteArray(R"({"status":200,"data":null})") << 1 << QString();
+        QTest::newRow("refused stays") << false << QByteArray(R"({"status":500,"msg":"名称已被占用"})") << 2
+                                       << QStringLiteral("名称已被占用");
+    }
+
+    void submitOutcomesOnTheForm()
+    {
+        QFETCH(bool, modify);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, depthAfter);
+        QFETCH(QString, errorLine);
+        m_server->route(
+            "POST", modify ? "/tarvo/topic/v1/update" : "/tarvo/topic/v1/create", FakeBackend::Reply::json(reply));
+        QVariantMap argument;
+        if (modify) {
+            argument.insert(QStringLiteral("topicId"), 10021);
+        }
+        QVERIFY(m_nav->navigator()->pushNamed(kForm, modify ? QVariant(argument) : QVariant()));
+        m_nav->settle();
+        CreateHomeViewModel *vm = formModel();
+        if (modify) {
+            QTRY_VERIFY(vm->submitEnable());
+        } else {
+            vm->setTitle(QStringLiteral("城市骑行"));
+            vm->setCategory(52, QStringLiteral("美食旅行/城市漫游"));
+            vm->topicBean.icon = QStringLiteral("https://img.example/a.png");
+        }
+        QList<qint64> events;
+        QObject listener;
+        EventBusUtil::listen<CreateSubjectEvent>(
+            &listener, [&events](const CreateSubjectEvent &e) { events << e.topicId; });
+        vm->submit();
+        QVERIFY(vm->isSubmitting());
+        QTRY_COMPARE(m_nav->navigator()->depth(), depthAfter);
+        QTRY_VERIFY(CreateSubjectGateState::needUpdate());
+        if (depthAfter == 2) {
+            QVERIFY(!vm->isSubmitting());
+            auto *line = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicErrorLine"));
+            QVERIFY(line->isVisible());
+            QCOMPARE(vm->errorMsgText(), errorLine);
+            QVERIFY(events.isEmpty());
+        } else {
+            QTRY_COMPARE(events, QList<qint64>({ modify ? 10021 : 77 }));
+        }
+    }
+};
+
+int runCreateSubjectGateTests(int argc, char **argv)
+{
+    TestCreateSubjectGate test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_create_subject_gate.moc"

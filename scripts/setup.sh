@@ -26,6 +26,8 @@ PACKAGES=(
     # fonts, headless display, keyring for the one integration test
     fonts-wqy-microhei fonts-material-design-icons-iconfont
     xvfb xauth dbus dbus-x11
+    # screenshots of the running client under xvfb: window dump and scripted clicks
+    x11-apps xdotool
 )
 
 missing=()

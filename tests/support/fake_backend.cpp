@@ -8,6 +8,7 @@
 #include <QSslKey>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QFileInfo>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -163,6 +164,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
 
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     const auto it = m_routes.constFind(r.method + QLatin1Char(' ') + r.path);
+    if (it == m_routes.constEnd() && servePicture(responder, r)) {
+        return true;
+    }
     QByteArray fixture;
     if (it == m_routes.constEnd() && !m_fixtureDir.isEmpty() && !r.path.contains(QLatin1String(".."))) {
         QString file = m_fixtureDir + QLatin1Char('/') + r.method + r.path;
@@ -170,6 +174,8 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
             file.chop(1);
         }
         fixture = readFile(file + QStringLiteral(".json"));
+        // Fixtures name the pictures they show by "{{base}}/static/...", this server's own address.
+        fixture.replace("{{base}}", baseUrl().toUtf8());
     }
     if (it == m_routes.constEnd() && fixture.isEmpty()) {
         respond(responder, Reply::json("{\"error\":\"no such endpoint\"}", 404));
@@ -182,6 +188,26 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         return true;
     }
     respond(responder, it != m_routes.constEnd() ? it.value()(r) : Reply::json(fixture));
+    return true;
+}
+
+bool FakeBackend::servePicture(const std::shared_ptr<QHttpServerResponder> &responder, const Received &r)
+{
+    static const QHash<QString, QByteArray> types = { { QStringLiteral("png"), "image/png" },
+        { QStringLiteral("jpg"), "image/jpeg" }, { QStringLiteral("svg"), "image/svg+xml" } };
+    if (m_fixtureDir.isEmpty() || r.method != QLatin1String("GET") || !r.path.startsWith(QLatin1String("/static/"))
+        || r.path.contains(QLatin1String(".."))) {
+        return false;
+    }
+    const QByteArray type = types.value(QFileInfo(r.path).suffix().toLower());
+    const QByteArray bytes = type.isEmpty() ? QByteArray() : readFile(m_fixtureDir + r.path);
+    if (bytes.isEmpty()) {
+        return false;
+    }
+    responder->writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+    responder->writeHeader("Content-Type", type);
+    responder->writeHeader("Content-Length", QByteArray::number(bytes.size()));
+    responder->writeBody(bytes);
     return true;
 }
 

@@ -59,7 +59,9 @@ public:
     void route(const QString &method, const QString &path, Handler handler);
 
     // Answers requests without a route from files: <dir>/<METHOD><path>.json (for example
-    // <dir>/GET/tarvo/api/v1/user/info.json). Local runs use this; tests may too.
+    // <dir>/GET/tarvo/api/v1/user/info.json). Local runs use this; tests may too. "{{base}}" in a
+    // fixture becomes this server's address; GET "/static/<file>" serves <dir>/static/<file>
+    // (png, jpg, svg) as is.
     void serveFixtures(const QString &dir) { m_fixtureDir = dir; }
 
     // Requests whose signature does not verify get the envelope {"status": 400} unless this is off.
@@ -84,6 +86,8 @@ protected:
 
 private:
     void respond(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply);
+    // Pictures of the fixtures ("<dir>/static/..."), unsigned GETs: true when one was sent.
+    bool servePicture(const std::shared_ptr<QHttpServerResponder> &responder, const Received &r);
 
     QHash<QString, Handler> m_routes;  // "METHOD path"
     QList<Received> m_requests;

@@ -3,12 +3,12 @@
 #include "common/net/request_sig_util.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QSslKey>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QFileInfo>
 #include <nlohmann/json.hpp>
 
 namespace {

@@ -81,9 +81,9 @@ QVariant DiscoverColumnsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> DiscoverColumnsModel::roleNames() const
 {
-    return { { KindRole, "kind" }, { ColumnIndexRole, "columnIndex" }, { TplTypeRole, "tplType" }, { TrackColumnIdRole, "trackColumnId" }, { TitleRole, "title" },
-        { JumpUrlRole, "jumpUrl" }, { HasMoreRole, "hasMore" }, { ShowTitleRowRole, "showTitleRow" },
-        { ViewRole, "view" } };
+    return { { KindRole, "kind" }, { ColumnIndexRole, "columnIndex" }, { TplTypeRole, "tplType" },
+        { TrackColumnIdRole, "trackColumnId" }, { TitleRole, "title" }, { JumpUrlRole, "jumpUrl" },
+        { HasMoreRole, "hasMore" }, { ShowTitleRowRole, "showTitleRow" }, { ViewRole, "view" } };
 }
 
 void DiscoverColumnsModel::setColumns(std::vector<DiscoverTplData> columns)

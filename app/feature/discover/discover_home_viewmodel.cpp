@@ -55,8 +55,8 @@ QCoro::Task<void> DiscoverHomeViewmodel::getDiscoverHomeTopicData()
     if (m_repository) {
         QPointer<DiscoverHomeViewmodel> self(this);
         // Not awaited: the load runs on, and the repository drops its answer once disposed.
-        m_repository->process(query,
-            [self](bool success, std::optional<DiscoverColumnsData> data, std::optional<NetException>) {
+        m_repository->process(
+            query, [self](bool success, std::optional<DiscoverColumnsData> data, std::optional<NetException>) {
                 if (self) {
                     self->onAnswer(success, std::move(data));
                 }

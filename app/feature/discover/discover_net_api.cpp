@@ -10,8 +10,7 @@ DiscoverNetApi NetManager::getDiscoverHomeClient()
     return DiscoverNetApi(getHttpClient());
 }
 
-template<typename T>
-QCoro::Task<BaseResponse<T>> DiscoverNetApi::get(QString path, ordered_json query)
+template <typename T> QCoro::Task<BaseResponse<T>> DiscoverNetApi::get(QString path, ordered_json query)
 {
     const ordered_json reply = co_await fetchJson(QStringLiteral("GET"), path, query, ordered_json::object());
     co_return BaseResponse<T>::fromJson(reply);

@@ -37,6 +37,5 @@ public:
     static QString specialDetailPath(qint64 id);
 
 private:
-    template<typename T>
-    QCoro::Task<BaseResponse<T>> get(QString path, nlohmann::ordered_json query);
+    template <typename T> QCoro::Task<BaseResponse<T>> get(QString path, nlohmann::ordered_json query);
 };

@@ -208,8 +208,8 @@ void QZDiscoverPageState::tapAllTopics()
     DiscoverTrack::click(TrackClick::allTopicsButton, args);
 }
 
-void QZDiscoverPageState::openTopic(const QVariant &topic, bool autoShowComments, const QString &columnId,
-                                    const QString &referId)
+void QZDiscoverPageState::openTopic(
+    const QVariant &topic, bool autoShowComments, const QString &columnId, const QString &referId)
 {
     Q_EMIT topicRequested(topic, autoShowComments, columnId, referId);
 }

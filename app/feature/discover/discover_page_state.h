@@ -63,8 +63,8 @@ public:
     Q_INVOKABLE void tapSearchBox();
     Q_INVOKABLE void tapAllTopics();
     // A topic of a template: the page opens the topic page (topic click reported, from this tab).
-    Q_INVOKABLE void openTopic(const QVariant &topic, bool autoShowComments, const QString &columnId,
-                               const QString &referId = {});
+    Q_INVOKABLE void openTopic(
+        const QVariant &topic, bool autoShowComments, const QString &columnId, const QString &referId = {});
 
 Q_SIGNALS:
     void isFirstLoadingChanged();

@@ -30,8 +30,7 @@ public:
     // the start, 0 at the end. Outside a change: |index - position| clamped to 0..1.
     Q_INVOKABLE static double indexChangeProgress(double position, int index, int previous, bool changing);
     // Selection intensity (0..1) of label `label`.
-    Q_INVOKABLE static double intensity(int label, double position, int index, int previous, bool changing,
-                                        int count);
+    Q_INVOKABLE static double intensity(int label, double position, int index, int previous, bool changing, int count);
     // The label's scale, weight and colour at intensity `t`.
     Q_INVOKABLE static double labelScale(double t) { return 1.0 + 0.4 * t; }
     Q_INVOKABLE static int labelWeight(double t);

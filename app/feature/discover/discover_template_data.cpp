@@ -89,7 +89,8 @@ QVariantMap topicRow(const TopicBeanData &topic)
     return { { QStringLiteral("topic"), QVariant::fromValue(topic) }, { QStringLiteral("id"), idText(topic) },
         { QStringLiteral("title"), text(topic.title) }, { QStringLiteral("description"), text(topic.description) },
         { QStringLiteral("icon"), text(topic.icon) }, { QStringLiteral("avatars"), avatars },
-        { QStringLiteral("countText"), count > 0 ? StringExtension::formatCommonNumber(count) + QStringLiteral("人订阅") : QString() } };
+        { QStringLiteral("countText"),
+            count > 0 ? StringExtension::formatCommonNumber(count) + QStringLiteral("人订阅") : QString() } };
 }
 
 QColor nameColor(const std::optional<DiscoverTplGroupMode> &mode)
@@ -133,7 +134,8 @@ QVariantMap templateOne(const DiscoverTplData &column)
     }
     const auto &topics = topicsOf(group->groupData);
     return { { QStringLiteral("name"), text(group->groupName) }, { QStringLiteral("desc"), text(group->groupDesc) },
-        { QStringLiteral("bgLight"), text(group->lightModeBgUrl) }, { QStringLiteral("bgDark"), text(group->darkModeBgUrl) },
+        { QStringLiteral("bgLight"), text(group->lightModeBgUrl) },
+        { QStringLiteral("bgDark"), text(group->darkModeBgUrl) },
         { QStringLiteral("topics"), topicRows(topics, topics.size()) } };
 }
 
@@ -158,7 +160,8 @@ QVariantMap templateThree(const DiscoverTplData &column)
     const DiscoverTplThreeData *data = column.tplThreeData();
     const auto &topics = data ? topicsOf(data->groupData) : noTopics();
     return { { QStringLiteral("title"), column.tplTitle.value_or(QStringLiteral("今日热门")) },
-        { QStringLiteral("hasMore"), column.hasMore.value_or(false) }, { QStringLiteral("jumpUrl"), text(column.jumpUrl) },
+        { QStringLiteral("hasMore"), column.hasMore.value_or(false) },
+        { QStringLiteral("jumpUrl"), text(column.jumpUrl) },
         { QStringLiteral("bgLight"), data ? text(data->lightModeBgUrl) : QString() },
         { QStringLiteral("bgDark"), data ? text(data->darkModeBgUrl) : QString() },
         { QStringLiteral("topics"), topics.size() >= 3 ? topicRows(topics, 3) : QVariantList() } };
@@ -170,7 +173,8 @@ QVariantMap templateFour(const DiscoverTplData &column)
     QStringList feedLines;
     if (topic.feeds) {
         for (FeedBeanData &feed : *topic.feeds) {
-            const QString time = feed.displayTime ? StringExtension::formatFromEventAndComment(*feed.displayTime) : QString();
+            const QString time
+                = feed.displayTime ? StringExtension::formatFromEventAndComment(*feed.displayTime) : QString();
             feedLines << time + QLatin1Char(' ') + text(feed.title);
         }
     }
@@ -206,7 +210,8 @@ QVariantMap templateFive(const DiscoverTplData &column)
             { QStringLiteral("userAvatar"), topic.author ? text(topic.author->avatar) : QString() },
             { QStringLiteral("feedTitles"), feedTitles } };
     }
-    return { { QStringLiteral("pages"), pages }, { QStringLiteral("emptyTopic"), QVariant::fromValue(TopicBeanData()) } };
+    return { { QStringLiteral("pages"), pages },
+        { QStringLiteral("emptyTopic"), QVariant::fromValue(TopicBeanData()) } };
 }
 
 QVariantMap build(const DiscoverTplData &column)

@@ -32,8 +32,8 @@ double PagingScrollPhysics::getTargetPixels(double offset, double velocity, doub
     return rounded * itemDimension;
 }
 
-double PagingScrollPhysics::releaseTarget(double offset, double velocity, double toleranceVelocity,
-                                          double minScrollExtent) const
+double PagingScrollPhysics::releaseTarget(
+    double offset, double velocity, double toleranceVelocity, double minScrollExtent) const
 {
     if (velocity <= 0 && offset <= minScrollExtent) {
         return std::numeric_limits<double>::quiet_NaN();

@@ -26,8 +26,8 @@ public:
     Q_INVOKABLE double getTargetPixels(double offset, double velocity, double toleranceVelocity) const;
     // Where a release ends: the parent's behaviour (bounce back) returns NaN; otherwise the target,
     // 0 when there is none.
-    Q_INVOKABLE double releaseTarget(double offset, double velocity, double toleranceVelocity,
-                                     double minScrollExtent = 0) const;
+    Q_INVOKABLE double releaseTarget(
+        double offset, double velocity, double toleranceVelocity, double minScrollExtent = 0) const;
 
 Q_SIGNALS:
     void changed();

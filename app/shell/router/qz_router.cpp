@@ -16,7 +16,7 @@ QZRouter *QZRouter::create(QQmlEngine *, QJSEngine *)
 }
 
 bool QZRouter::openSubject(const QVariant &topic, bool autoShowComments, bool trackClick, int page,
-                           const QString &columnId, const QString &referId)
+    const QString &columnId, const QString &referId)
 {
     QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
     if (!navigator || !topic.canConvert<TopicBeanData>()) {

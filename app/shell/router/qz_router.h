@@ -23,7 +23,7 @@ public:
     // "SubjectDetailPageRouter" for `topic` (a TopicBeanData). `page` is a TrackPage number, -1 for
     // none; empty `columnId` or `referId` are left out.
     Q_INVOKABLE bool openSubject(const QVariant &topic, bool autoShowComments, bool trackClick, int page,
-                                 const QString &columnId = {}, const QString &referId = {});
+        const QString &columnId = {}, const QString &referId = {});
     // A link of the app's own scheme, handled without waiting (an unknown path is only logged).
     Q_INVOKABLE void openUrl(const QString &link);
     // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.

@@ -59,7 +59,9 @@ private Q_SLOTS:
     {
         rec = {};
         DiscoverTrack::setForTest({ [this](TrackPage p) { rec.pages << p; },
-            [this](TrackClick c, TrackManager::ClickArgs a) { rec.clicks.append({ c, a }); } });
+            [this](TrackClick c, TrackManager::ClickArgs a) {
+                rec.clicks.append({ c, a });
+            } });
         ExposureViewSink::setForTest([this](TrackView v, QString content, TrackManager::ViewArgs args) {
             rec.views.append({ v, content });
             rec.viewArgs << args;
@@ -290,8 +292,8 @@ private Q_SLOTS:
         QCOMPARE(ids.last(), QStringLiteral("10_0"));
         QVERIFY(DiscoverTemplateData::tplTwoGroupIds(two, 5).isEmpty());
 
-        const QVariantList single = list(DiscoverTemplateData::templateTwo(column(R"({"tplType":2,"tplData":[{}]})")),
-            "groups");
+        const QVariantList single
+            = list(DiscoverTemplateData::templateTwo(column(R"({"tplType":2,"tplData":[{}]})")), "groups");
         QCOMPARE(single[0].toMap().value("leftMargin").toInt(), 7);
         QCOMPARE(single[0].toMap().value("rightMargin").toInt(), 7);
     }
@@ -369,10 +371,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("15 characters whole") << QStringLiteral("一二三四五六七八九十一二三四五")
-                                              << QStringLiteral("一二三四五六七八九十一二三四五");
+        QTest::newRow("15 characters whole")
+            << QStringLiteral("一二三四五六七八九十一二三四五") << QStringLiteral("一二三四五六七八九十一二三四五");
         QTest::newRow("16 characters cut") << QStringLiteral("一二三四五六七八九十一二三四五六")
-                                            << QStringLiteral("一二三四五六七八九十一二三四五...");
+                                           << QStringLiteral("一二三四五六七八九十一二三四五...");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("latin 16") << QStringLiteral("abcdefghijklmnop") << QStringLiteral("abcdefghijklmno...");
     }
@@ -390,12 +392,12 @@ private Q_SLOTS:
             for (int i = 1; i <= comments; ++i) {
                 items << QStringLiteral(R"({"content":"c%1","user":{"userId":%1,"avatar":"a%1"}})").arg(i);
             }
-            return DiscoverTemplateData::templateFour(column(
-                QStringLiteral(R"({"tplType":4,"tplData":[{"groupData":[{"id":9,"title":"T","cover":"c",
+            return DiscoverTemplateData::templateFour(
+                column(QStringLiteral(R"({"tplType":4,"tplData":[{"groupData":[{"id":9,"title":"T","cover":"c",
                     "feeds":[{"title":"甲","displayTime":0},{"title":"乙"}],"comments":[%1]}]}]})")
-                    .arg(items.join(QLatin1Char(',')))
-                    .toUtf8()
-                    .constData()));
+                           .arg(items.join(QLatin1Char(',')))
+                           .toUtf8()
+                           .constData()));
         };
         QCOMPARE(four(4).value("showComments").toBool(), false);
         QVERIFY(list(four(4), "topRow").isEmpty());

@@ -4,12 +4,12 @@
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
+#include "fake_backend.h"
 #include "feature/discover/discover_home_viewmodel.h"
 #include "feature/discover/discover_net_api.h"
 #include "feature/discover/discover_page_state.h"
 #include "feature/discover/discover_repositories.h"
 #include "feature/discover/discover_track.h"
-#include "fake_backend.h"
 #include "test_support.h"
 
 #include <QtTest>
@@ -72,8 +72,9 @@ private Q_SLOTS:
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_views.clear();
-        ExposureViewSink::setForTest(
-            [this](TrackView view, QString content, TrackManager::ViewArgs) { m_views.append({ view, content }); });
+        ExposureViewSink::setForTest([this](TrackView view, QString content, TrackManager::ViewArgs) {
+            m_views.append({ view, content });
+        });
         DiscoverTrack::setForTest({ [](TrackPage) {}, [](TrackClick, TrackManager::ClickArgs) {} });
     }
 
@@ -92,10 +93,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("extra");
         QTest::addColumn<int>("which");
         QTest::newRow("columns") << kDiscovery << QByteArray(R"({"supportTpls":"[]"})") << 0;
-        QTest::newRow("breaking news") << "/tarvo/topic/incident/v1/big" << QByteArray(R"({"offset":0,"limit":5})") << 1;
+        QTest::newRow("breaking news") << "/tarvo/topic/incident/v1/big" << QByteArray(R"({"offset":0,"limit":5})")
+                                       << 1;
         QTest::newRow("events") << "/tarvo/aggr/incidentTopic/v1/list" << QByteArray(R"({"offset":0,"limit":10})") << 2;
-        QTest::newRow("collection topics") << "/tarvo/api/v1/subject/topics/"
-                                           << QByteArray(R"({"offset":0,"subject_id":8,"limit":20})") << 3;
+        QTest::newRow("collection topics")
+            << "/tarvo/api/v1/subject/topics/" << QByteArray(R"({"offset":0,"subject_id":8,"limit":20})") << 3;
         QTest::newRow("collection") << "/tarvo/api/v1/subject/42/" << QByteArray("{}") << 4;
         QTest::newRow("categories") << "/tarvo/api/v1/topics/category/" << QByteArray("{}") << 5;
         QTest::newRow("category topics") << "/tarvo/api/v1/topics/"

@@ -1,11 +1,11 @@
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
+#include "fake_backend.h"
 #include "feature/discover/discover_page_state.h"
 #include "feature/discover/discover_tab_bar_page_state.h"
 #include "feature/discover/discover_tabbar_state.h"
 #include "feature/discover/discover_track.h"
-#include "fake_backend.h"
 #include "shell/theme/app_screen_media.h"
 #include "test_support.h"
 
@@ -55,15 +55,9 @@ class TestDiscoverScreens : public QObject
         return view;
     }
 
-    static QZDiscoverPageState *columnsState(QQuickItem *root)
-    {
-        return root->findChild<QZDiscoverPageState *>();
-    }
+    static QZDiscoverPageState *columnsState(QQuickItem *root) { return root->findChild<QZDiscoverPageState *>(); }
 
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        return root->findChild<QQuickItem *>(name);
-    }
+    static QQuickItem *find(QQuickItem *root, const QString &name) { return root->findChild<QQuickItem *>(name); }
 
     static void tap(QQuickView *view, QQuickItem *item, QPointF at = QPointF(-1, -1))
     {
@@ -81,7 +75,9 @@ private Q_SLOTS:
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_clicks.clear();
         DiscoverTrack::setForTest({ [](TrackPage) {},
-            [this](TrackClick click, TrackManager::ClickArgs args) { m_clicks.append({ click, args }); } });
+            [this](TrackClick click, TrackManager::ClickArgs args) {
+                m_clicks.append({ click, args });
+            } });
         ExposureViewSink::setForTest([](TrackView, QString, TrackManager::ViewArgs) {});
     }
 

@@ -78,15 +78,15 @@ Item {
                         if (!root.running)
                             return
                         row.target += root.stepPixels
-                        row.move()
+                        row.driftStep()
                     }
                 }
-                function move() {
+                function driftStep() {
                     step.from = contentX
                     step.to = originX - leftMargin + target
                     step.start()
                 }
-                Component.onCompleted: if (comments.length > 0) Qt.callLater(move)
+                Component.onCompleted: if (comments.length > 0) Qt.callLater(driftStep)
             }
         }
     }

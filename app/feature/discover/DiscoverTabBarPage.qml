@@ -34,7 +34,7 @@ Item {
         if (index === pageState.selectIndex && Math.abs(position - index) < 0.001)
             return
         tapDriven = true
-        pageState.onIndexChanged(index, true)
+        pageState.handleIndexChange(index, true)
         settle.stop()
         settle.from = pager.contentX
         settle.to = index * pager.width
@@ -60,7 +60,7 @@ Item {
         changeIndex: page.targetIndex
         changePrevious: page.previousIndex
         onTapped: index => {
-            pageState.onTabTapped(index)
+            pageState.handleTabTap(index)
             page.animateTo(index, 500)
         }
         onSearchRequested: trackPage => QZRouter.openSearch(trackPage)
@@ -105,7 +105,7 @@ Item {
             settle.duration = 300
             settle.start()
         }
-        onContentXChanged: pageState.onAnimationPosition(page.position, page.tapDriven)
+        onContentXChanged: pageState.handleAnimationPosition(page.position, page.tapDriven)
 
         Row {
             QZDiscoverPage {
@@ -113,7 +113,7 @@ Item {
                 width: pager.width
                 height: pager.height
                 onTabSwitch: type => pageState.switchTabBar(type)
-                onScrolled: offset => pageState.onColumnsScrolled(offset)
+                onScrolled: offset => pageState.handleColumnsScroll(offset)
             }
             DiscoverTabLoadingPage {
                 objectName: "discoverEventTab"
@@ -135,7 +135,7 @@ Item {
         easing.type: Easing.OutCubic
         onFinished: {
             if (!page.tapDriven)
-                pageState.onIndexChanged(Math.round(page.position), false)
+                pageState.handleIndexChange(Math.round(page.position), false)
             page.tapDriven = false
         }
     }

@@ -15,7 +15,7 @@ Item {
     property int changePrevious: 0
     property color selectedColor: Colors.colorsTheme("#FF242A32")
     property color unselectedColor: Colors.colorsTheme("#FFA8B2BD")
-    readonly property alias barState: barState
+    readonly property alias barState: tabbarState
 
     signal tapped(int index)
     signal searchRequested(int trackPage)
@@ -23,7 +23,7 @@ Item {
     implicitHeight: 44
 
     DiscoverTabbarState {
-        id: barState
+        id: tabbarState
         onSearchRequested: trackPage => root.searchRequested(trackPage)
     }
 
@@ -33,8 +33,8 @@ Item {
         width: 48
         height: root.height
         pressedOpacity: 0.65
-        opacity: barState.searchAlpha
-        onTap: barState.tapSearch(root.selectedType)
+        opacity: tabbarState.searchAlpha
+        onTap: tabbarState.tapSearch(root.selectedType)
 
         Item {
             width: 48
@@ -68,9 +68,9 @@ Item {
                     required property string modelData
                     text: modelData
                     height: root.height
-                    intensity: barState.intensity(index, root.position, root.changeIndex, root.changePrevious,
+                    intensity: tabbarState.intensity(index, root.position, root.changeIndex, root.changePrevious,
                                                   root.changing, root.titles.length)
-                    barState: barState
+                    barState: tabbarState
                     selectedColor: root.selectedColor
                     unselectedColor: root.unselectedColor
                     accessibleText: modelData + "，第" + (index + 1) + "个标签，共" + root.titles.length + "个"

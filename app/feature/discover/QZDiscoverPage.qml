@@ -8,39 +8,39 @@ Item {
     id: root
     objectName: "discoverColumnsPage"
 
-    readonly property alias state: pageState
+    readonly property alias state: columnsState
     readonly property alias refreshList: refresh
 
     signal tabSwitch(int type)
     signal scrolled(real offset)
 
     QZDiscoverPageState {
-        id: pageState
+        id: columnsState
         onSearchRequested: trackPage => QZRouter.openSearch(trackPage)
         onSwitchTabRequested: type => root.tabSwitch(type)
         onTopicRequested: (topic, autoShowComments, columnId, referId) =>
-            QZRouter.openSubject(topic, autoShowComments, true, pageState.trackPage, columnId, referId)
+            QZRouter.openSubject(topic, autoShowComments, true, columnsState.trackPage, columnId, referId)
     }
 
-    Component.onDestruction: pageState.dispose()
+    Component.onDestruction: columnsState.dispose()
 
     FocusDetector {
         id: listDetector
         anchors.fill: parent
         policy: VisibilityPolicy.Center
-        onVisibilityLost: pageState.reportAll()
-        onScrollEnd: pageState.reportChecked()
+        onVisibilityLost: columnsState.reportAll()
+        onScrollEnd: columnsState.reportChecked()
 
         QZRefresh {
             id: refresh
             anchors.fill: parent
-            controller: pageState.viewModel.refreshController
-            model: pageState.viewModel.columns
+            controller: columnsState.viewModel.refreshController
+            model: columnsState.viewModel.columns
             footerExtent: 0
             noMoreView: Item {}
             dark: AppScreenMedia.isDark
-            onRefresh: pageState._refresh()
-            onLoad: pageState._loadMore()
+            onRefresh: columnsState._refresh()
+            onLoad: columnsState._loadMore()
 
             delegate: Loader {
                 id: entry
@@ -62,7 +62,7 @@ Item {
                 Component {
                     id: columnEntry
                     DiscoverColumn {
-                        pageState: pageState
+                        pageState: columnsState
                         columnIndex: entry.columnIndex
                         tplType: entry.tplType
                         trackColumnId: entry.trackColumnId
@@ -87,13 +87,13 @@ Item {
         anchors.centerIn: parent
         width: 20
         height: 20
-        visible: pageState.isFirstLoading
+        visible: columnsState.isFirstLoading
     }
 
     Component {
         id: searchBox
         DiscoverSearchBox {
-            onTapped: pageState.tapSearchBox()
+            onTapped: columnsState.tapSearchBox()
         }
     }
 
@@ -123,7 +123,7 @@ Item {
                 height: 32
                 radius: 16
                 color: Colors.colorsTheme("#FFFFFFFF", "#FF212126")
-                action: () => pageState.tapAllTopics()
+                action: () => columnsState.tapAllTopics()
                 Text {
                     width: 112
                     height: 32

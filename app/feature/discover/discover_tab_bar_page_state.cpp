@@ -98,7 +98,7 @@ void DiscoverTabBarPageState::switchTabBar(int type)
     Q_EMIT animateToRequested(std::clamp(type, 0, 2));
 }
 
-void DiscoverTabBarPageState::onIndexChanged(int index, bool tapDriven)
+void DiscoverTabBarPageState::handleIndexChange(int index, bool tapDriven)
 {
     if (index == _selectIndex || index < 0 || index > 2) {
         return;
@@ -111,7 +111,7 @@ void DiscoverTabBarPageState::onIndexChanged(int index, bool tapDriven)
     }
 }
 
-void DiscoverTabBarPageState::onAnimationPosition(double position, bool tapDriven)
+void DiscoverTabBarPageState::handleAnimationPosition(double position, bool tapDriven)
 {
     if (tapDriven || position <= 1.0) {
         return;
@@ -119,7 +119,7 @@ void DiscoverTabBarPageState::onAnimationPosition(double position, bool tapDrive
     setBgColor(blendedColor(position - 1.0, m_dark));
 }
 
-void DiscoverTabBarPageState::onTabTapped(int index)
+void DiscoverTabBarPageState::handleTabTap(int index)
 {
     QString content;
     switch (discoverTabBarTypeOf(index)) {
@@ -139,7 +139,7 @@ void DiscoverTabBarPageState::onTabTapped(int index)
     DiscoverTrack::click(TrackClick::topTab, args);
 }
 
-void DiscoverTabBarPageState::onColumnsScrolled(double offset)
+void DiscoverTabBarPageState::handleColumnsScroll(double offset)
 {
     QObject *bar = DiscoverGlobalKeys::discoverTabbarKey();
     if (bar && bar->metaObject()->indexOfMethod("updateSearchAlpha(double)") >= 0) {

@@ -51,13 +51,13 @@ public:
     Q_INVOKABLE void switchTabBar(int type);
 
     // The pager's selected index changed (after a tap or a drag).
-    Q_INVOKABLE void onIndexChanged(int index, bool tapDriven);
+    Q_INVOKABLE void handleIndexChange(int index, bool tapDriven);
     // The pager's position (0.0 = first tab ... 2.0 = third tab) moved.
-    Q_INVOKABLE void onAnimationPosition(double position, bool tapDriven);
+    Q_INVOKABLE void handleAnimationPosition(double position, bool tapDriven);
     // The tap callback of the bar: a click naming the tapped tab, sent from the tab being left.
-    Q_INVOKABLE void onTabTapped(int index);
+    Q_INVOKABLE void handleTabTap(int index);
     // The columns page scrolled: the bar's search icon follows when the bar is built.
-    Q_INVOKABLE void onColumnsScrolled(double offset);
+    Q_INVOKABLE void handleColumnsScroll(double offset);
 
 Q_SIGNALS:
     void selectIndexChanged();

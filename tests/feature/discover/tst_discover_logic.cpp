@@ -216,8 +216,8 @@ private Q_SLOTS:
         QCOMPARE(page.currentTrackPage(), int(TrackPage::discovery));
         QCOMPARE(page.bgColor(), QColor(0xFFF8F7FA));
         // A tap on "事件" while the columns show: the click names the tab left, then the page view.
-        page.onTabTapped(1);
-        page.onIndexChanged(1, true);
+        page.handleTabTap(1);
+        page.handleIndexChange(1, true);
         QCOMPARE(rec.clicks.size(), 1);
         QCOMPARE(rec.clicks[0].first, TrackClick::topTab);
         QCOMPARE(rec.clicks[0].second.page, std::optional<TrackPage>(TrackPage::discovery));
@@ -225,21 +225,21 @@ private Q_SLOTS:
         QCOMPARE(rec.pages, QList<TrackPage>({ TrackPage::event }));
         QCOMPARE(page.currentTrackPage(), int(TrackPage::event));
         // Dragging between the first two tabs leaves the colour; past the events tab it blends.
-        page.onAnimationPosition(0.6, false);
+        page.handleAnimationPosition(0.6, false);
         QCOMPARE(page.bgColor(), QColor(0xFFF8F7FA));
-        page.onAnimationPosition(1.5, false);
+        page.handleAnimationPosition(1.5, false);
         QCOMPARE(page.bgColor(), DiscoverTabBarPageState::blendedColor(0.5, false));
         QVERIFY(page.bgColor() != QColor(0xFFF8F7FA) && page.bgColor() != QColor(Qt::white));
-        page.onAnimationPosition(1.5, true);
-        page.onIndexChanged(2, true);
+        page.handleAnimationPosition(1.5, true);
+        page.handleIndexChange(2, true);
         QCOMPARE(page.bgColor(), QColor(Qt::white));
         QCOMPARE(page.currentTrackPage(), int(TrackPage::allTopics));
         page.setDark(true);
         QCOMPARE(page.bgColor(), QColor(0xFF0B0B0D));
-        page.onAnimationPosition(1.5, false);
+        page.handleAnimationPosition(1.5, false);
         QCOMPARE(page.bgColor(), QColor(0xFF0B0B0D));
         // An index outside the tabs counts as the columns tab; a tapped index too.
-        page.onTabTapped(9);
+        page.handleTabTap(9);
         QCOMPARE(rec.clicks.last().second.content, std::optional<QString>(QStringLiteral("1")));
         QCOMPARE(discoverTrackPage(5), TrackPage::discovery);
     }
@@ -394,7 +394,7 @@ private Q_SLOTS:
             }
             return DiscoverTemplateData::templateFour(
                 column(QStringLiteral(R"({"tplType":4,"tplData":[{"groupData":[{"id":9,"title":"T","cover":"c",
-                    "feeds":[{"title":"甲","displayTime":0},{"title":"乙"}],"comments":[%1]}]}]})")
+                    "feeds":[{"title":"甲","displayTime":1765700000000},{"title":"乙"}],"comments":[%1]}]}]})")
                            .arg(items.join(QLatin1Char(',')))
                            .toUtf8()
                            .constData()));

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-class DiscoverNetApi;
 class MeNetApi;
 
 // Owner of the one HTTP client of the process. Each getter re-points the client at its host and
@@ -26,7 +25,6 @@ public:
     // Getters of the typed clients, each around the freshly reset shared client. Each is defined
     // next to its client in the feature that owns the endpoints.
     static MeNetApi getUserInfoClient();
-    static DiscoverNetApi getDiscoverHomeClient();
 
     // The shared client, created with its fixed options on first use.
     static HttpClient *_createInstance(std::optional<QString> baseUrl, HostType hostType);

@@ -5,9 +5,9 @@
 
 using nlohmann::ordered_json;
 
-DiscoverNetApi NetManager::getDiscoverHomeClient()
+DiscoverNetApi DiscoverNetApi::getDiscoverHomeClient()
 {
-    return DiscoverNetApi(getHttpClient());
+    return DiscoverNetApi(NetManager::getHttpClient());
 }
 
 template <typename T> QCoro::Task<BaseResponse<T>> DiscoverNetApi::get(QString path, ordered_json query)

@@ -19,6 +19,9 @@ class DiscoverNetApi : public NetApi
 public:
     using NetApi::NetApi;
 
+    // The client around the freshly reset shared HTTP client; obtained immediately before each call.
+    static DiscoverNetApi getDiscoverHomeClient();
+
     // GET "/tarvo/aggr/channel/v1/discovery" ("supportTpls").
     QCoro::Task<BaseResponse<DiscoverColumnsData>> getDiscoverTplData(nlohmann::ordered_json query);
     // GET "/tarvo/topic/incident/v1/big" ("offset", "limit").

@@ -16,25 +16,25 @@ ordered_json signedQuery(const ordered_json &params)
 QCoro::Task<BaseResponse<DiscoverColumnsData>> DiscoverHomeRepository::getNetData(ordered_json params)
 {
     const ordered_json query = signedQuery(params);
-    co_return co_await NetManager::getDiscoverHomeClient().getDiscoverTplData(query);
+    co_return co_await DiscoverNetApi::getDiscoverHomeClient().getDiscoverTplData(query);
 }
 
 QCoro::Task<BaseResponse<std::vector<ClassifyBean>>> DiscoverSelectRepository::getNetData(ordered_json params)
 {
     const ordered_json query = signedQuery(params);
-    co_return co_await NetManager::getDiscoverHomeClient().getAllClassification(query);
+    co_return co_await DiscoverNetApi::getDiscoverHomeClient().getAllClassification(query);
 }
 
 QCoro::Task<BaseResponse<AllTopicData>> DiscoverTopicRepository::getNetData(ordered_json params)
 {
     const ordered_json query = signedQuery(params);
-    co_return co_await NetManager::getDiscoverHomeClient().getTopicByType(query);
+    co_return co_await DiscoverNetApi::getDiscoverHomeClient().getTopicByType(query);
 }
 
 QCoro::Task<BaseResponse<AllTopicData>> SpecialListRepository::getNetData(ordered_json params)
 {
     const ordered_json query = signedQuery(params);
-    co_return co_await NetManager::getDiscoverHomeClient().getSpecialList(query);
+    co_return co_await DiscoverNetApi::getDiscoverHomeClient().getSpecialList(query);
 }
 
 QCoro::Task<BaseResponse<SpecialData>> SpecialRepository::getNetData(ordered_json params)
@@ -45,5 +45,5 @@ QCoro::Task<BaseResponse<SpecialData>> SpecialRepository::getNetData(ordered_jso
         id = it->get<qint64>();
     }
     const ordered_json query = baseRequestParamsSign();
-    co_return co_await NetManager::getDiscoverHomeClient().getSpecialDetail(id, query);
+    co_return co_await DiscoverNetApi::getDiscoverHomeClient().getSpecialDetail(id, query);
 }

@@ -111,7 +111,7 @@ private Q_SLOTS:
         m_server->route("GET", path, FakeBackend::Reply::envelope("null"));
         const ordered_json extraMap = ordered_json::parse(extra.constData());
         const ordered_json query = baseRequestParamsSign(&extraMap);
-        DiscoverNetApi api = NetManager::getDiscoverHomeClient();
+        DiscoverNetApi api = DiscoverNetApi::getDiscoverHomeClient();
         std::optional<qint64> status;
         switch (which) {
         case 0:
@@ -182,14 +182,14 @@ private Q_SLOTS:
     {
         m_server->route("GET", kDiscovery, FakeBackend::Reply::json(R"({"status":500,"message":"服务繁忙"})"));
         const ordered_json query = baseRequestParamsSign();
-        auto reply = TestSupport::awaitFor(NetManager::getDiscoverHomeClient().getDiscoverTplData(query));
+        auto reply = TestSupport::awaitFor(DiscoverNetApi::getDiscoverHomeClient().getDiscoverTplData(query));
         QCOMPARE(reply->status, std::optional<qint64>(500));
 
         for (const auto &bad : { FakeBackend::Reply::json("[1,2]"), FakeBackend::Reply::json("{}", 502) }) {
             m_server->route("GET", kDiscovery, bad);
             bool failed = false;
             try {
-                TestSupport::awaitFor(NetManager::getDiscoverHomeClient().getDiscoverTplData(query));
+                TestSupport::awaitFor(DiscoverNetApi::getDiscoverHomeClient().getDiscoverTplData(query));
             } catch (...) {
                 failed = true;
             }

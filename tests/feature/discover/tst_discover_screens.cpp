@@ -32,9 +32,19 @@ class TestDiscoverScreens : public QObject
         return dir;
     }
 
+    // Every item under `root` in the scene (list delegates have no object parent to find them by).
+    static QList<QQuickItem *> sceneItems(QQuickItem *root)
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *child : root->childItems()) {
+            out << child << sceneItems(child);
+        }
+        return out;
+    }
+
     static bool imagesSettled(QQuickItem *root)
     {
-        for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+        for (QQuickItem *item : sceneItems(root)) {
             if (item->inherits("QQuickImageBase") && item->isVisible()
                 && item->property("status").toInt() == 2 /* Loading */) {
                 return false;

@@ -28,7 +28,6 @@ PACKAGES=(
     xvfb xauth dbus dbus-x11
     # screenshots of the running client (import, convert) and the sample back end's pictures
     imagemagick
-    # screenshots of the running client: window dumps and scripted clicks under xvfb
     x11-apps xdotool
 )
 

@@ -5,6 +5,7 @@
 #include "common/net/request_sig_util.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QSslKey>
@@ -62,6 +63,12 @@ QByteArray pictureType(const QString &path)
     return {};
 }
 
+// Fixtures name this server's own address "{base}" or "{{base}}", so pictures load on any port.
+QByteArray withBase(QByteArray fixture, const QByteArray &base)
+{
+    return fixture.replace("{{base}}", base).replace("{base}", base);
+}
+
 } // namespace
 
 QByteArray FakeBackend::fixtureFile(const QString &method, const QString &path) const
@@ -70,11 +77,10 @@ QByteArray FakeBackend::fixtureFile(const QString &method, const QString &path) 
     if (file.endsWith(QLatin1Char('/'))) {
         file.chop(1);
     }
-    // "{base}" in a file becomes this server's own address, so pictures load on any port.
     const QByteArray base = baseUrl().toLatin1();
     QByteArray fixture = readFile(file + QStringLiteral(".json"));
     if (!fixture.isEmpty()) {
-        return fixture.replace("{base}", base);
+        return withBase(fixture, base);
     }
     // One file serves every id: a path segment of digits matches the segment "{id}", and "{id}"
     // in the file becomes that number ("GET/tarvo/api/v1/topics/{id}.json").
@@ -97,7 +103,7 @@ QByteArray FakeBackend::fixtureFile(const QString &method, const QString &path) 
     }
     fixture = readFile(pattern + QStringLiteral(".json"));
     fixture.replace("{id}", id.toLatin1());
-    return fixture.replace("{base}", base);
+    return withBase(fixture, base);
 }
 
 QString FakeBackend::Received::queryValue(const QString &key) const
@@ -272,6 +278,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
 
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     const auto it = m_routes.constFind(r.method + QLatin1Char(' ') + r.path);
+    if (it == m_routes.constEnd() && servePicture(responder, r)) {
+        return true;
+    }
     QByteArray fixture;
     if (it == m_routes.constEnd() && !m_fixtureDir.isEmpty() && !r.path.contains(QLatin1String(".."))) {
         if (r.method == QLatin1String("GET") && isPicturePath(r.path)) {
@@ -304,6 +313,26 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         return true;
     }
     respond(responder, it != m_routes.constEnd() ? it.value()(r) : Reply::json(fixture));
+    return true;
+}
+
+bool FakeBackend::servePicture(const std::shared_ptr<QHttpServerResponder> &responder, const Received &r)
+{
+    static const QHash<QString, QByteArray> types = { { QStringLiteral("png"), "image/png" },
+        { QStringLiteral("jpg"), "image/jpeg" }, { QStringLiteral("svg"), "image/svg+xml" } };
+    if (m_fixtureDir.isEmpty() || r.method != QLatin1String("GET") || !r.path.startsWith(QLatin1String("/static/"))
+        || r.path.contains(QLatin1String(".."))) {
+        return false;
+    }
+    const QByteArray type = types.value(QFileInfo(r.path).suffix().toLower());
+    const QByteArray bytes = type.isEmpty() ? QByteArray() : readFile(m_fixtureDir + r.path);
+    if (bytes.isEmpty()) {
+        return false;
+    }
+    responder->writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+    responder->writeHeader("Content-Type", type);
+    responder->writeHeader("Content-Length", QByteArray::number(bytes.size()));
+    responder->writeBody(bytes);
     return true;
 }
 

@@ -64,6 +64,8 @@ public:
     // "{id}" (<dir>/GET/tarvo/api/v1/topics/{id}.json) and "{id}" in the file becomes the number.
     // "{base}" in a file becomes this server's address; pictures: GET /images/<name>.png|.jpg from
     // <dir>/images/ ("{base}/images/..." in a fixture). Local runs use this; tests may too.
+    // "{{base}}" also becomes this server's address; GET "/static/<file>" serves <dir>/static/<file>
+    // (png, jpg, svg) as is.
     void serveFixtures(const QString &dir) { m_fixtureDir = dir; }
 
     // Requests whose signature does not verify get the envelope {"status": 400} unless this is off.
@@ -94,6 +96,8 @@ protected:
 private:
     void respond(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply);
     QByteArray fixtureFile(const QString &method, const QString &path) const;
+    // Pictures of the fixtures ("<dir>/static/..."), unsigned GETs: true when one was sent.
+    bool servePicture(const std::shared_ptr<QHttpServerResponder> &responder, const Received &r);
 
     QHash<QString, Handler> m_routes; // "METHOD path"
     QList<Received> m_requests;

@@ -25,6 +25,15 @@ Item {
     onWidthChanged: build()
     onHeightChanged: build()
 
+    // The discover tab starts on the inner tab last asked for.
+    Component {
+        id: discoverTab
+        DiscoverTabBarPage {
+            initialIndex: tabState.discoverTabBarType
+            Component.onCompleted: tabState.discoverState = state
+        }
+    }
+
     Keys.onBackPressed: (event) => { event.accepted = !tabState.onBackRequested() }
 
     GridLayout {
@@ -52,10 +61,15 @@ Item {
             Repeater {
                 model: 4
                 delegate: Loader {
+                    id: tabLoader
                     required property int index
                     active: pages.currentIndex === index || item !== null
-                    sourceComponent: index === 3 ? mePage : emptyPage
-                    Component { id: emptyPage; QZMainTabEmptyPage { tabTitle: tabState.titles[index] } }
+                    sourceComponent: index === 3 ? mePage : (index === 1 ? discoverTab : emptyTab)
+
+                    Component {
+                        id: emptyTab
+                        QZMainTabEmptyPage { tabTitle: tabState.titles[tabLoader.index] }
+                    }
                 }
             }
         }

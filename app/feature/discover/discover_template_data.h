@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/discover/discover_tpl_data.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+// What each column template shows, read from the column record with every fallback applied, as
+// plain maps for the template views. Theme-dependent pictures and colours come in light and dark
+// pairs ("...Light", "...Dark"); the view picks one.
+namespace DiscoverTemplateData {
+
+// The map the column's template is built from, by its type; empty for an unknown type.
+QVariantMap build(const DiscoverTplData &column);
+
+QVariantMap templateOne(const DiscoverTplData &column);
+QVariantMap templateTwo(const DiscoverTplData &column);
+QVariantMap templateThree(const DiscoverTplData &column);
+QVariantMap templateFour(const DiscoverTplData &column);
+QVariantMap templateFive(const DiscoverTplData &column);
+
+// One topic row: "topic" (the record), "id", "title", "description", "icon", "avatars" (at most
+// five), "countText" (empty unless there are subscribers).
+QVariantMap topicRow(const TopicBeanData &topic);
+
+// A group's name colour; "646B72" when the text is absent, empty or not a colour.
+QColor nameColor(const std::optional<DiscoverTplGroupMode> &mode);
+// A comment as a pill shows it: longer than 15 characters gives its first 15 and "...".
+QString commentContent(const QString &content);
+// A feed title on one line: every line break becomes one space.
+QString oneLineTitle(const QString &title);
+// The card width of template two: 0.8 of the screen, at most 400 on the desktop builds.
+double tplTwoItemWidth(double screenWidth);
+// The ids of template two's group `index` as its exposure batch names them ("topicId_groupId").
+QStringList tplTwoGroupIds(const DiscoverTplData &column, int index);
+// The topic id of template five's page `index` as text ("null" when the page has no topic id).
+QString tplFivePageId(const DiscoverTplData &column, int index);
+
+} // namespace DiscoverTemplateData

@@ -1,0 +1,7 @@
+#include "feature/discover/discover_track_util.h"
+
+DiscoverTrackUtil &DiscoverTrackUtil::get()
+{
+    static DiscoverTrackUtil instance;
+    return instance;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The router's entries for QML pages of the features: the topic page, the app's own links and the
+// search page, each built into its route's argument here. With no navigator yet nothing is pushed;
+// a route whose page is not built refuses the push (logged by the navigator).
+class QZRouter : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static QZRouter *create(QQmlEngine *, QJSEngine *);
+
+    // "SubjectDetailPageRouter" for `topic` (a TopicBeanData). `page` is a TrackPage number, -1 for
+    // none; empty `columnId` or `referId` are left out.
+    Q_INVOKABLE bool openSubject(const QVariant &topic, bool autoShowComments, bool trackClick, int page,
+        const QString &columnId = {}, const QString &referId = {});
+    // A link of the app's own scheme, handled without waiting (an unknown path is only logged).
+    Q_INVOKABLE void openUrl(const QString &link);
+    // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.
+    Q_INVOKABLE bool openSearch(int page);
+
+private:
+    QZRouter() = default;
+};

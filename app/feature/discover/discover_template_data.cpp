@@ -1,6 +1,6 @@
 #include "feature/discover/discover_template_data.h"
 
-#include "common/const/colors.h"
+#include "common/theme/colors.h"
 #include "common/platform/host_platform.h"
 #include "common/utils/string_extension.h"
 

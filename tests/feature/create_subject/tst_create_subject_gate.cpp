@@ -15,7 +15,7 @@
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
 #include "shell/service_wiring.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 #include "test_support.h"
 
 #include <QClipboard>

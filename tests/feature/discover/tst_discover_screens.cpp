@@ -6,7 +6,7 @@
 #include "feature/discover/discover_tab_bar_page_state.h"
 #include "feature/discover/discover_tabbar_state.h"
 #include "feature/discover/discover_track.h"
-#include "shell/theme/app_screen_media.h"
+#include "common/theme/app_screen_media.h"
 #include "test_support.h"
 
 #include <QDir>

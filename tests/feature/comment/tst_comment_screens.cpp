@@ -18,6 +18,16 @@
 
 // The comment bar, the like button and the input sheet in a real Qt Quick scene: what a tap does,
 // and screenshots in both themes (written to <build>/tests/feature/comment/comment-screens/).
+namespace {
+// QTest::keyClicks takes widgets only; a Quick window gets its keys one at a time.
+void typeText(QWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c) {
+        QTest::keyClick(window, *c);
+    }
+}
+} // namespace
+
 class TestCommentScreens : public QObject
 {
     Q_OBJECT
@@ -148,13 +158,13 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet());
         QQuickItem *field = inSheet(QStringLiteral("commentField"));
         QTRY_VERIFY(field->hasActiveFocus());
-        QTest::keyClicks(m_view.get(), QStringLiteral("   "));
+        typeText(m_view.get(), "   ");
         QCOMPARE(inSheet(QStringLiteral("commentCounter"))->property("text").toString(), QStringLiteral("3/300"));
         CommentTest::ToastLog toasts;
         tap(inSheet(QStringLiteral("commentSendButton")));
         QTRY_COMPARE(toasts.texts, QStringList { QStringLiteral("不可发布空白内容") });
 
-        QTest::keyClicks(m_view.get(), QStringLiteral("ok"));
+        typeText(m_view.get(), "ok");
         QCOMPARE(inSheet(QStringLiteral("commentCounter"))->property("text").toString(), QStringLiteral("5/300"));
         tap(inSheet(QStringLiteral("commentDimLayer")), QPointF(20, 20));
         QTRY_VERIFY(!sheet());

@@ -72,7 +72,7 @@ private Q_SLOTS:
 
     void pollSendsTheIdsInOneParameterWithoutBody()
     {
-        m_server->route("GET", "/tarvo/source/v1/poll", FakeBackend::Reply::envelope(R"({"sources":[]})"));
+        m_server->route("GET", "/tarvo/source/v1/poll", FakeBackend::Reply::envelope("{\"sources\":[]}"));
         const ordered_json own = CreateSubjectNetApi::pollSourcesQuery({ 12, 7 });
         const auto reply
             = TestSupport::awaitFor(NetManager::getCreateSubjectClient().pollSources(baseRequestParamsSign(&own)));
@@ -88,7 +88,7 @@ private Q_SLOTS:
     void nestedSourceBodyKeepsItsKeyOrderAndIsSigned()
     {
         m_server->route(
-            "POST", "/tarvo/source/v1/create", FakeBackend::Reply::envelope(R"({"status":0,"source_x_id":9})"));
+            "POST", "/tarvo/source/v1/create", FakeBackend::Reply::envelope("{\"status\":0,\"source_x_id\":9}"));
         const ordered_json body = CreateSubjectNetApi::createSourceBody(
             5, QStringLiteral("3"), QStringLiteral("https://weibo.example/u/1"));
         const ordered_json query = BaseRequestParams().makeSignMap(nullptr, HttpRequestType::post, &body);
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].body,
             QByteArray(
-                R"({"topic_id":5,"source":{"platform_list_id_mapping":"3","params_values":{"profile_url":"https://weibo.example/u/1"}}})"));
+                "{\"topic_id\":5,\"source\":{\"platform_list_id_mapping\":\"3\",\"params_values\":{\"profile_url\":\"https://weibo.example/u/1\"}}}"));
         QVERIFY(sent[0].sigValid);
     }
 
@@ -108,11 +108,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("hasData");
-        QTest::newRow("data is the text null") << QByteArray(R"({"status":200,"data":"null"})") << 200 << false;
+        QTest::newRow("data is the text null") << QByteArray("{\"status\":200,\"data\":\"null\"}") << 200 << false;
         QTest::newRow("601 is the caller's business")
-            << QByteArray(R"({"status":601,"message":"已订阅"})") << 601 << false;
+            << QByteArray("{\"status\":601,\"message\":\"已订阅\"}") << 601 << false;
         QTest::newRow("array of categories") << QByteArray(
-            R"({"status":200,"data":[{"id":1,"name":"科技","level":1,"children":[{"id":11,"name":"手机","level":2}]}]})")
+            "{\"status\":200,\"data\":[{\"id\":1,\"name\":\"科技\",\"level\":1,\"children\":[{\"id\":11,\"name\":\"手机\",\"level\":2}]}]}")
                                              << 200 << true;
     }
 
@@ -139,16 +139,16 @@ private Q_SLOTS:
             ++calls;
             if (calls == 1) {
                 return FakeBackend::Reply::envelope(
-                    R"({"supported_list":[{"uniqueId":"3","iconUrl":"https://i/w.png","name":"微博","params":[]}]})");
+                    "{\"supported_list\":[{\"uniqueId\":\"3\",\"iconUrl\":\"https://i/w.png\",\"name\":\"微博\",\"params\":[]}]}");
             }
             if (calls == 2) {
                 return FakeBackend::Reply::envelope(
-                    R"({"supported_list":[{"uniqueId":"5","iconUrl":"https://i/v.png","name":"视频号","params":[]}]})");
+                    "{\"supported_list\":[{\"uniqueId\":\"5\",\"iconUrl\":\"https://i/v.png\",\"name\":\"视频号\",\"params\":[]}]}");
             }
             if (calls == 3) {
                 return FakeBackend::Reply::envelope({}, 500, QStringLiteral("服务繁忙"));
             }
-            return FakeBackend::Reply::envelope(R"({})");
+            return FakeBackend::Reply::envelope("{}");
         });
         auto &util = CreateSubjectUtil::get();
         auto first = TestSupport::awaitFor(util.requestPlatformList());
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void createAndModifyBodies()
     {
-        m_server->route("POST", kCreate, FakeBackend::Reply::envelope(R"({"topic_id":77})"));
+        m_server->route("POST", kCreate, FakeBackend::Reply::envelope("{\"topic_id\":77}"));
         m_server->route("POST", kUpdate, FakeBackend::Reply::envelope("null"));
         CreateHomeViewModel create;
         fill(create, /*withCategory=*/false);
@@ -192,13 +192,13 @@ private Q_SLOTS:
         const auto created = m_server->requestsTo(kCreate);
         QCOMPARE(created.size(), 1);
         QCOMPARE(created[0].body,
-            QByteArray(R"({"title":"城市骑行","category_id":0,"description":"","icon":"https://img.example/a.png"})"));
+            QByteArray("{\"title\":\"城市骑行\",\"category_id\":0,\"description\":\"\",\"icon\":\"https://img.example/a.png\"}"));
         QVERIFY(created[0].sigValid);
         const auto updated = m_server->requestsTo(kUpdate);
         QCOMPARE(updated.size(), 1);
         QCOMPARE(updated[0].body,
             QByteArray(
-                R"({"title":"城市骑行","category_id":52,"description":"路线","icon":"https://img.example/a.png","topic_id":42})"));
+                "{\"title\":\"城市骑行\",\"category_id\":52,\"description\":\"路线\",\"icon\":\"https://img.example/a.png\",\"topic_id\":42}"));
         QVERIFY(updated[0].sigValid);
         QCOMPARE(m_recorder.count(TrackClick::creTopicSubmit), 2);
         QCOMPARE(m_recorder.clicks.last().second.status, std::optional<TrackStatus>(TrackStatus::success));
@@ -212,17 +212,17 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("topicId");
         QTest::addColumn<QString>("errorMsg");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("created") << 200 << QByteArray(R"({"status":200,"data":{"topic_id":77}})") << true << qint64(77)
+        QTest::newRow("created") << 200 << QByteArray("{\"status\":200,\"data\":{\"topic_id\":77}}") << true << qint64(77)
                                  << QString() << QString();
         // An answer that names no topic cannot be followed up: it counts as failed.
-        QTest::newRow("200 without data") << 200 << QByteArray(R"({"status":200,"message":""})") << false << qint64(0)
+        QTest::newRow("200 without data") << 200 << QByteArray("{\"status\":200,\"message\":\"\"}") << false << qint64(0)
                                           << QString() << QStringLiteral("网络异常");
-        QTest::newRow("200 without id") << 200 << QByteArray(R"({"status":200,"data":{}})") << false << qint64(0)
+        QTest::newRow("200 without id") << 200 << QByteArray("{\"status\":200,\"data\":{}}") << false << qint64(0)
                                         << QString() << QStringLiteral("网络异常");
         QTest::newRow("refused with msg")
-            << 200 << QByteArray(R"({"status":500,"msg":"名称已被占用"})") << false << qint64(0)
+            << 200 << QByteArray("{\"status\":500,\"msg\":\"名称已被占用\"}") << false << qint64(0)
             << QStringLiteral("名称已被占用") << QStringLiteral("名称已被占用");
-        QTest::newRow("refused silently") << 200 << QByteArray(R"({"status":500,"message":"","msg":"","desc":""})")
+        QTest::newRow("refused silently") << 200 << QByteArray("{\"status\":500,\"message\":\"\",\"msg\":\"\",\"desc\":\"\"}")
                                           << false << qint64(0) << QString() << QStringLiteral("网络异常");
         QTest::newRow("transport failure")
             << 502 << QByteArray("bad gateway") << false << qint64(0) << QString() << QStringLiteral("网络异常");
@@ -258,12 +258,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<QString>("errorMsg");
         QTest::newRow("in review") << QByteArray(
-            R"({"status":200,"data":{"id":42,"title":"骑行","description":"d","icon":"https://i/a.png","status":2,"audit_state":2,"audit_result":"名称不规范","category_id":11,"category_name":"科技/手机"}})")
+            "{\"status\":200,\"data\":{\"id\":42,\"title\":\"骑行\",\"description\":\"d\",\"icon\":\"https://i/a.png\",\"status\":2,\"audit_state\":2,\"audit_result\":\"名称不规范\",\"category_id\":11,\"category_name\":\"科技/手机\"}}")
                                    << true << QStringLiteral("名称不规范");
         QTest::newRow("online") << QByteArray(
-            R"({"status":200,"data":{"id":42,"title":"骑行","description":"","icon":"https://i/a.png","status":1,"audit_state":1,"audit_result":"旧的意见","category_id":11,"category_name":"科技/手机"}})")
+            "{\"status\":200,\"data\":{\"id\":42,\"title\":\"骑行\",\"description\":\"\",\"icon\":\"https://i/a.png\",\"status\":1,\"audit_state\":1,\"audit_result\":\"旧的意见\",\"category_id\":11,\"category_name\":\"科技/手机\"}}")
                                 << true << QString();
-        QTest::newRow("refused") << QByteArray(R"({"status":500,"message":"主题不存在"})") << false << QString();
+        QTest::newRow("refused") << QByteArray("{\"status\":500,\"message\":\"主题不存在\"}") << false << QString();
     }
 
     void loadingATopicToEdit()
@@ -291,7 +291,7 @@ private Q_SLOTS:
             QCOMPARE(m_recorder.toasts.size(), 1);
             m_server->route("GET", kTopicInfo,
                 FakeBackend::Reply::envelope(
-                    R"({"id":42,"title":"骑行","icon":"https://i/a.png","status":1,"category_id":11,"category_name":"手机"})"));
+                    "{\"id\":42,\"title\":\"骑行\",\"icon\":\"https://i/a.png\",\"status\":1,\"category_id\":11,\"category_name\":\"手机\"}"));
             vm.retryLoad();
             QTRY_VERIFY(!vm.isLoadingDetail());
             QVERIFY(!vm.loadFailed());
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         QVERIFY(image.save(path, "PNG"));
-        m_server->route("POST", kUpload, FakeBackend::Reply::envelope(R"({"url":"https://img.example/u/1.png"})"));
+        m_server->route("POST", kUpload, FakeBackend::Reply::envelope("{\"url\":\"https://img.example/u/1.png\"}"));
 
         CreateHomeViewModel vm;
         vm.uploadImage(nullptr, path);
@@ -318,7 +318,7 @@ private Q_SLOTS:
         const auto sent = m_server->requestsTo(kUpload);
         QCOMPARE(sent.size(), 1);
         QVERIFY(sent[0].header("Content-Type").startsWith("multipart/form-data; boundary="));
-        QVERIFY(sent[0].body.contains(R"(Content-Disposition: form-data; name="file"; filename="Photo.PNG")"));
+        QVERIFY(sent[0].body.contains("Content-Disposition: form-data; name=\"file\"; filename=\"Photo.PNG\""));
         QCOMPARE(sent[0].body.count("Content-Disposition"), 1);
         // Signed as a request without body: the query alone.
         QVERIFY(sent[0].sigValid);
@@ -333,13 +333,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("url") << QByteArray(R"({"status":200,"data":{"url":"https://img.example/u/2.png"}})")
+        QTest::newRow("url") << QByteArray("{\"status\":200,\"data\":{\"url\":\"https://img.example/u/2.png\"}}")
                              << QStringLiteral("https://img.example/u/2.png") << QString();
-        QTest::newRow("no url") << QByteArray(R"({"status":200,"data":{}})") << QString() << QString();
-        QTest::newRow("refused with desc") << QByteArray(R"({"status":500,"desc":"图片过大"})")
+        QTest::newRow("no url") << QByteArray("{\"status\":200,\"data\":{}}") << QString() << QString();
+        QTest::newRow("refused with desc") << QByteArray("{\"status\":500,\"desc\":\"图片过大\"}")
                                            << QStringLiteral("https://old/icon.png") << QStringLiteral("图片过大");
         QTest::newRow("refused without desc")
-            << QByteArray(R"({"status":500,"message":"失败"})") << QStringLiteral("https://old/icon.png") << QString();
+            << QByteArray("{\"status\":500,\"message\":\"失败\"}") << QStringLiteral("https://old/icon.png") << QString();
     }
 
     void uploadReplies()

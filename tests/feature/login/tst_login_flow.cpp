@@ -1,6 +1,7 @@
 // The login screens' logic against the sample back end's account routes: the phone pane, the
 // code pane, the 60-second throttle, the binding operations, and what reaches the log.
 #include "common/event_bus/event_bus_util.h"
+#include "common/net/net_exception.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"

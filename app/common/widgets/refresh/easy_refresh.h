@@ -31,9 +31,9 @@ class EasyRefresh : public RefreshIndicatorHost, public QQmlParserStatus
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_MOC_INCLUDE("easy_refresh_controller.h")
-    Q_MOC_INCLUDE("link_footer_notifier.h")
-    Q_MOC_INCLUDE("link_header_notifier.h")
+    Q_MOC_INCLUDE("common/widgets/refresh/easy_refresh_controller.h")
+    Q_MOC_INCLUDE("common/widgets/refresh/link_footer_notifier.h")
+    Q_MOC_INCLUDE("common/widgets/refresh/link_header_notifier.h")
 
     Q_PROPERTY(EasyRefreshController *controller READ controller WRITE setController NOTIFY configChanged)
     Q_PROPERTY(bool refreshEnabled MEMBER m_refreshEnabled WRITE setRefreshEnabled NOTIFY configChanged)

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "fake_backend.h"
+
 #include "common/config/build_settings.h"
 
 #include <QDir>
@@ -41,6 +43,7 @@ ScopedHosts::ScopedHosts(const QString &baseUrl)
         for (const char *key : {"api_dev", "api_test", "api_online", "message_dev", "message_test", "message_online"}) {
             ini.setValue(QStringLiteral("hosts/") + QLatin1String(key), baseUrl);
         }
+        ini.setValue(QStringLiteral("network/extra_ca_file"), FakeBackend::caFile());
         ini.sync();
     }
     qputenv("LUMO_SETTINGS", m_file.toLocal8Bit());

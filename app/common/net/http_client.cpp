@@ -156,6 +156,12 @@ QUrl HttpClient::resolve(const QString &path, const QueryList &query) const
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
     QUrl url = resolve(request.path, request.query);
+    // QUrl turns "%2E" back into ".", so an id of dots taken from a link would climb to another
+    // endpoint; no endpoint has such a segment, so the request is refused before it leaves.
+    const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
+    if (segments.contains(QLatin1String(".")) || segments.contains(QLatin1String(".."))) {
+        throw HttpClientError{HttpClientError::Other, 0, QStringLiteral("Unsupported address: dot segment in path"), {}};
+    }
     QList<QPair<QByteArray, QByteArray>> headers = m_headers;
     headers += request.headers;
     QString method = request.method.toUpper();

@@ -212,6 +212,8 @@ QCoro::Task<void> CommentHalfScreenBottomState::_comment()
         Q_EMIT changed();
         co_return;
     }
+    // The post is over; the text is cleared below, so a second tap cannot send it again.
+    _isPosting = false;
     switch (type) {
     case CommentType::feed:
         feedSuccess(*feedAnswer, posted);

@@ -257,7 +257,13 @@ QCoro::Task<bool> CreateHomeViewModel::submitTask()
     _isSubmitting = true;
     notifyListeners();
     const bool modify = _isModify;
-    const bool answer = co_await (modify ? applyModifySubject() : applyCreateSubject());
+    // Two awaits rather than one over a conditional: GCC 12 destroys the chosen task's frame twice.
+    bool answer = false;
+    if (modify) {
+        answer = co_await applyModifySubject();
+    } else {
+        answer = co_await applyCreateSubject();
+    }
     // Whatever the answer, the next entry through the gate asks the back end again.
     CreateSubjectGateState::setNeedUpdate(true);
     if (!self || isDisposed()) {

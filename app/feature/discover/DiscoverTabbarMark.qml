@@ -11,7 +11,9 @@ Item {
 
     Shape {
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
+        antialiasing: true
+        layer.enabled: true
+        layer.samples: 4
 
         ShapePath {
             strokeColor: "#FF8D65FF"

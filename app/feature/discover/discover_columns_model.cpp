@@ -34,6 +34,9 @@ QVariant DiscoverColumnsModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
+    if (role < KindRole) {
+        return {};
+    }
     const Kind kind = kindAt(index.row());
     if (role == KindRole) {
         return int(kind);

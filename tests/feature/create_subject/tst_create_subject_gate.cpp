@@ -419,10 +419,12 @@ private Q_SLOTS:
         QObject listener;
         EventBusUtil::listen<CreateSubjectEvent>(
             &listener, [&events](const CreateSubjectEvent &e) { events << e.topicId; });
+        // The flag of an earlier row would let the wait below pass before this submit ends.
+        CreateSubjectGateState::setNeedUpdate(false);
         vm->submit();
         QVERIFY(vm->isSubmitting());
-        QTRY_COMPARE(m_nav->navigator()->depth(), depthAfter);
         QTRY_VERIFY(CreateSubjectGateState::needUpdate());
+        QTRY_COMPARE(m_nav->navigator()->depth(), depthAfter);
         if (depthAfter == 2) {
             QVERIFY(!vm->isSubmitting());
             auto *line = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicErrorLine"));

@@ -48,7 +48,8 @@ QStringList keysOf(const QList<QPair<QString, QString>> &query)
 QStringList signedKeys(const ordered_json &extra)
 {
     QStringList keys;
-    for (const auto &[k, v] : baseRequestParamsSign(&extra).items()) {
+    const ordered_json signedMap = baseRequestParamsSign(&extra);
+    for (const auto &[k, v] : signedMap.items()) {
         keys << QString::fromStdString(k);
     }
     return keys;
@@ -218,7 +219,8 @@ private Q_SLOTS:
         for (const auto &failure : { FakeBackend::Reply::envelope("null", 500), FakeBackend::Reply::json("x", 500) }) {
             m_server->route("GET", kDiscovery, failure);
             vm.getDiscoverHomeTopicData();
-            QTRY_COMPARE(answers, ++expected);
+            ++expected;
+            QTRY_COMPARE(answers, expected);
             QVERIFY(!vm.isLoading());
             QCOMPARE(vm.columns()->count(), 2);
         }

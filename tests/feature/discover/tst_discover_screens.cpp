@@ -67,7 +67,18 @@ class TestDiscoverScreens : public QObject
 
     static QZDiscoverPageState *columnsState(QQuickItem *root) { return root->findChild<QZDiscoverPageState *>(); }
 
-    static QQuickItem *find(QQuickItem *root, const QString &name) { return root->findChild<QQuickItem *>(name); }
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (auto *item = root->findChild<QQuickItem *>(name)) {
+            return item;
+        }
+        for (QQuickItem *item : sceneItems(root)) {
+            if (item->objectName() == name) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
 
     static void tap(QQuickView *view, QQuickItem *item, QPointF at = QPointF(-1, -1))
     {

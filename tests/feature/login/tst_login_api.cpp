@@ -79,7 +79,7 @@ private Q_SLOTS:
         delete m_server;
     }
 
-    void theKeyNameIsBuiltFromTheWord() { QCOMPARE(asciiAdd(), QStringLiteral("x_mesohne")); }
+    void theKeyNameIsBuiltFromTheWord() { QCOMPARE(asciiAdd(), QStringLiteral("x_meshone")); }
 
     // Every endpoint: method, path, body keys in order, the phone readable only with the key.
     void endpoints_data()
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("carriesPhone");
-        const QString phoneKey = QStringLiteral("x_mesohne");
+        const QString phoneKey = QStringLiteral("x_meshone");
         QTest::newRow("sendCode") << "POST" << UserLoginApi::kSendCodePath << QStringList { phoneKey, "code_type" }
                                   << true;
         QTest::newRow("verifyCode") << "POST" << UserLoginApi::kVerifyCodePath << QStringList { phoneKey, "code" }

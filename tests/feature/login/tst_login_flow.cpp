@@ -76,6 +76,11 @@ private Q_SLOTS:
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_toasts.clear();
         m_now += 3'600'000; // an hour later: no earlier send counts
+        // The preferences file outlives the run; a send stored by an earlier run lies in this
+        // run's future and would read as a clock set back.
+        for (const QString &phone : { kPhone, QStringLiteral("13912345678") }) {
+            SpUtils::remove(LoginCodeThrottle::preferenceKey(phone));
+        }
     }
 
     void cleanup()

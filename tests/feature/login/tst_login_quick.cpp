@@ -8,6 +8,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 
 // The login sheets in a real scene, talking to the sample back end's account routes.
@@ -16,10 +17,13 @@ class LoginQuickSetup : public QObject
     Q_OBJECT
     FakeBackend m_server;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    // A fresh preferences folder: a code sent by an earlier run would still throttle this one.
+    QTemporaryDir m_config;
 
 public slots:
     void applicationAvailable()
     {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         TestSupport::awaitVoid(SpUtils::init());
         installLoginRoutes(m_server);

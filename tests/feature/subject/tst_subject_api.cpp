@@ -242,7 +242,7 @@ private Q_SLOTS:
         QTest::newRow("replies transport") << "replies" << kReplies << "GET" << QByteArray() << transport;
         QTest::newRow("merge not an object") << "merge" << kMerge << "GET" << QByteArray("[1,2]") << transport;
         QTest::newRow("detail wrong shape")
-            << "detail" << kDetail << "GET" << QByteArray(R"({"status":200,"data":{"id":"x"}})") << transport;
+            << "detail" << kDetail << "GET" << QByteArray(R"({"status":200,"data":[1,2]})") << transport;
         QTest::newRow("delete 501") << "delete comment" << kDeleteComment << "POST" << QByteArray(R"({"status":501})")
                                     << "用户无权限";
     }

@@ -402,24 +402,41 @@ private Q_SLOTS:
         QVERIFY(m_toasts.isEmpty());
     }
 
-    // An id taken from a link stays one path segment, also in the address the client sends.
+    // An id taken from a link stays one path segment: the request reaches that path, or, for a
+    // segment of dots that the address would turn back into "..", nothing is sent at all.
     void idStaysInItsSegment_data()
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("segment");
-        QTest::newRow("number") << QStringLiteral("42") << QStringLiteral("42");
-        QTest::newRow("dots") << QStringLiteral("..") << QStringLiteral("%2E%2E");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("number") << QStringLiteral("42") << QStringLiteral("42") << true;
+        QTest::newRow("dots") << QStringLiteral("..") << QStringLiteral("%2E%2E") << false;
         QTest::newRow("path and query") << QStringLiteral("../user/info?x=1#")
-                                        << QStringLiteral("%2E%2E%2Fuser%2Finfo%3Fx%3D1%23");
+                                        << QStringLiteral("%2E%2E%2Fuser%2Finfo%3Fx%3D1%23") << true;
     }
     void idStaysInItsSegment()
     {
         QFETCH(QString, id);
         QFETCH(QString, segment);
+        QFETCH(bool, sent);
+        logIn();
         const QString path = SubjectSubscribeApi::topicActionPath(id, QStringLiteral("subscribe"));
         QCOMPARE(path, QStringLiteral("/tarvo/api/v1/topics/") + segment + QStringLiteral("/subscribe/"));
-        const QUrl url = NetManager::getHttpClient()->resolve(path, {});
-        QCOMPARE(QString::fromLatin1(url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)), path);
+        // On the wire the segment keeps its escaped slashes; the fake back end reads paths decoded.
+        const QUrl url(QStringLiteral("https://host") + path);
+        QCOMPARE(url.path(QUrl::FullyEncoded).count(QLatin1Char('/')), path.count(QLatin1Char('/')));
+        const QString received = url.path();
+        m_server->route("POST", received, FakeBackend::Reply::envelope(R"({"has_subscribe":true})"));
+        SubscribeOptions options;
+        options.refreshHome = false;
+        QCOMPARE(awaitFor(change(SubscribeActions::toSubscribe, &m_page, id, options)), std::optional<bool>(sent));
+        QStringList paths;
+        for (const auto &r : m_server->requests()) {
+            if (r.path != kReport) {
+                paths << r.path;
+            }
+        }
+        QCOMPARE(paths, sent ? QStringList { received } : QStringList());
     }
 };
 

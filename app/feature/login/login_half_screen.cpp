@@ -14,7 +14,7 @@
 namespace {
 QQmlEngine *engineOf(QObject *context)
 {
-    if (QQmlEngine *engine = qmlEngine(context)) {
+    if (QQmlEngine *engine = context ? qmlEngine(context) : nullptr) {
         return engine;
     }
     return GlobalScreenUtils::context ? qmlEngine(GlobalScreenUtils::context.data()) : nullptr;

@@ -38,7 +38,7 @@ QCoro::Task<void> sendAgreePrivacy()
 
 QQmlComponent *contentComponent(QObject *context, const char *file)
 {
-    QQmlEngine *engine = qmlEngine(context);
+    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine) {
         return nullptr;
     }

@@ -1,4 +1,5 @@
 #include "common/theme/app_screen_media.h"
+#include "common/utils/global_screen_utils.h"
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/qz_dialogue/dialogue_action.h"
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
@@ -44,6 +45,13 @@ private slots:
         QVERIFY(gallery.save(QStringLiteral("dialogue-toast-%1.png").arg(suffix)));
         QVERIFY(dialogue);
         dialogue->dismissed();
+
+        // A caller without a page of its own (a view model after an await) toasts in the window.
+        const QPointer<QObject> previous = GlobalScreenUtils::context;
+        GlobalScreenUtils::context = root;
+        QZToastUtils::showToast(nullptr, QStringLiteral("登录成功"));
+        QVERIFY(QZToastUtils::instance()->showing());
+        GlobalScreenUtils::context = previous;
 
         // The loading overlay and a list sheet.
         QList<HalfScreenItem *> items { new HalfScreenItem(QStringLiteral("置顶"), root),

@@ -16,7 +16,8 @@ namespace {
 
 QQmlEngine *engineFor(QObject *context, QQuickWindow *window)
 {
-    if (QQmlEngine *engine = qmlEngine(context)) {
+    // Callers without a page of their own pass no context (qmlEngine does not take null).
+    if (QQmlEngine *engine = context ? qmlEngine(context) : nullptr) {
         return engine;
     }
     // A QQuickView's content item is not a QML object; its children (the root item) are.

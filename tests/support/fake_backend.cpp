@@ -43,18 +43,12 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool isPicturePath(const QString &path)
-{
-    return path.startsWith(QLatin1String("/images/"))
-        && (path.endsWith(QLatin1String(".png")) || path.endsWith(QLatin1String(".jpg")));
-}
-
-// Pictures among the fixtures are served as they are, to anyone (image loaders sign nothing).
 QByteArray pictureType(const QString &path)
 {
     static const QList<QPair<QString, QByteArray>> types { { QStringLiteral(".png"), "image/png" },
         { QStringLiteral(".jpg"), "image/jpeg" }, { QStringLiteral(".jpeg"), "image/jpeg" },
-        { QStringLiteral(".webp"), "image/webp" }, { QStringLiteral(".gif"), "image/gif" } };
+        { QStringLiteral(".webp"), "image/webp" }, { QStringLiteral(".gif"), "image/gif" },
+        { QStringLiteral(".svg"), "image/svg+xml" } };
     for (const auto &[suffix, type] : types) {
         if (path.endsWith(suffix, Qt::CaseInsensitive)) {
             return type;
@@ -63,10 +57,10 @@ QByteArray pictureType(const QString &path)
     return {};
 }
 
-// Fixtures name this server's own address "{base}" or "{{base}}", so pictures load on any port.
+// Fixtures name this server's own address "{base}", so pictures load on any port.
 QByteArray withBase(QByteArray fixture, const QByteArray &base)
 {
-    return fixture.replace("{{base}}", base).replace("{base}", base);
+    return fixture.replace("{base}", base);
 }
 
 } // namespace
@@ -283,24 +277,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
     QByteArray fixture;
     if (it == m_routes.constEnd() && !m_fixtureDir.isEmpty() && !r.path.contains(QLatin1String(".."))) {
-        if (r.method == QLatin1String("GET") && isPicturePath(r.path)) {
-            // Pictures of the fixtures: fetched like any web image, unsigned.
-            const QByteArray picture = readFile(m_fixtureDir + r.path);
-            const QByteArray type = r.path.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
-            respond(responder, picture.isEmpty() ? Reply::json("{}", 404)
-                                                 : Reply{200, picture, {{"Content-Type", type}}, 0, false});
-            return true;
-        }
         fixture = fixtureFile(r.method, r.path);
-    }
-    const QByteArray picture = pictureType(r.path);
-    if (it == m_routes.constEnd() && fixture.isEmpty() && !picture.isEmpty() && !m_fixtureDir.isEmpty()
-        && !r.path.contains(QLatin1String("..")) && r.method == QLatin1String("GET")) {
-        const QByteArray bytes = readFile(m_fixtureDir + QStringLiteral("/GET") + r.path);
-        if (!bytes.isEmpty()) {
-            respond(responder, Reply { 200, bytes, { { "Content-Type", picture } }, 0, false });
-            return true;
-        }
     }
     if (it == m_routes.constEnd() && fixture.isEmpty()) {
         respond(responder, Reply::json("{\"error\":\"no such endpoint\"}", 404));
@@ -316,23 +293,16 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     return true;
 }
 
+// Pictures of the fixtures are fetched like any web image: unsigned, served to anyone.
 bool FakeBackend::servePicture(const std::shared_ptr<QHttpServerResponder> &responder, const Received &r)
 {
-    static const QHash<QString, QByteArray> types = { { QStringLiteral("png"), "image/png" },
-        { QStringLiteral("jpg"), "image/jpeg" }, { QStringLiteral("svg"), "image/svg+xml" } };
     if (m_fixtureDir.isEmpty() || r.method != QLatin1String("GET") || !r.path.startsWith(QLatin1String("/static/"))
         || r.path.contains(QLatin1String(".."))) {
         return false;
     }
-    const QByteArray type = types.value(QFileInfo(r.path).suffix().toLower());
+    const QByteArray type = pictureType(r.path);
     const QByteArray bytes = type.isEmpty() ? QByteArray() : readFile(m_fixtureDir + r.path);
-    if (bytes.isEmpty()) {
-        return false;
-    }
-    responder->writeStatusLine(QHttpServerResponder::StatusCode::Ok);
-    responder->writeHeader("Content-Type", type);
-    responder->writeHeader("Content-Length", QByteArray::number(bytes.size()));
-    responder->writeBody(bytes);
+    respond(responder, bytes.isEmpty() ? Reply::json("{}", 404) : Reply { 200, bytes, { { "Content-Type", type } }, 0, false });
     return true;
 }
 

@@ -62,10 +62,9 @@ public:
     // Answers requests without a route from files: <dir>/<METHOD><path>.json (for example
     // <dir>/GET/tarvo/api/v1/user/info.json); without that file, a path segment of digits matches
     // "{id}" (<dir>/GET/tarvo/api/v1/topics/{id}.json) and "{id}" in the file becomes the number.
-    // "{base}" in a file becomes this server's address; pictures: GET /images/<name>.png|.jpg from
-    // <dir>/images/ ("{base}/images/..." in a fixture). Local runs use this; tests may too.
-    // "{{base}}" also becomes this server's address; GET "/static/<file>" serves <dir>/static/<file>
-    // (png, jpg, svg) as is.
+    // "{base}" in a file becomes this server's address; pictures: GET "/static/<file>" serves
+    // <dir>/static/<file> (png, jpg, webp, gif, svg) as is, unsigned ("{base}/static/..." in a
+    // fixture). Local runs use this; tests may too.
     void serveFixtures(const QString &dir) { m_fixtureDir = dir; }
 
     // Requests whose signature does not verify get the envelope {"status": 400} unless this is off.

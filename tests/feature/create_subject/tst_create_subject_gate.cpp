@@ -334,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(!vm->isSubmitting());
         QVERIFY(m_server->requestsTo(QStringLiteral("/tarvo/topic/v1/create")).isEmpty());
         vm->setCategory(12, QStringLiteral("科技数码/人工智能"));
-        vm->topicBean.icon = m_server->baseUrl() + QStringLiteral("/images/creation/topic_icon_ai.png");
+        vm->topicBean.icon = m_server->baseUrl() + QStringLiteral("/static/creation/topic_icon_ai.png");
         vm->notifyListeners();
         vm->setDescription(QString());
         QVERIFY(vm->submitEnable());

@@ -82,6 +82,8 @@ TestCase {
         mouseClick(child(route, "getCodeButton"))
         tryVerify(function () { return child(route, "verifyPage") !== null })
         compare(backend.requestsTo("/tarvo/api/v1/user/auth/mb/send_code"), sent + 1)
+        // A click while the pane still slides in would land beside the back button.
+        tryCompare(child(route, "verifyPage"), "x", 0)
         mouseClick(child(route, "verifyBack"))
         tryVerify(function () { return child(route, "verifyPage") === null })
         compare(child(route, "phoneField").text, "159 1234 5678")

@@ -6,6 +6,7 @@
 #include "login_routes.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -55,6 +56,12 @@ public:
         info.uid = 20001;
         info.isBindMobile = false;
         UserModel::get().saveUserInfo(info);
+    }
+    Q_INVOKABLE void setDark(bool dark) { AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light); }
+    Q_INVOKABLE QString shotPath(const QString &name) const
+    {
+        QDir().mkpath(QStringLiteral("login-shots"));
+        return QDir::current().filePath(QStringLiteral("login-shots/%1.png").arg(name));
     }
     Q_INVOKABLE bool bound() const
     {

@@ -69,12 +69,19 @@ Popup {
                     objectName: "sheetHeading"
                     visible: root.hasTitle || root.hasSubTitle
                     width: parent.width
-                    height: root.titleHeight
+                    // A long server text wraps inside the box instead of running past its edges.
+                    height: Math.max(root.titleHeight, headingText.implicitHeight + 24)
                     Column {
-                        anchors.centerIn: parent
+                        id: headingText
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
                         Text {
                             visible: root.hasTitle
-                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: parent.width
+                            leftPadding: 14
+                            rightPadding: 14
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
                             text: root.title
                             textFormat: Text.PlainText
                             font.pixelSize: 14
@@ -82,9 +89,11 @@ Popup {
                         }
                         Text {
                             visible: root.hasSubTitle
-                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: parent.width
                             leftPadding: 14
                             rightPadding: 14
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
                             text: root.subTitle
                             textFormat: Text.PlainText
                             font.pixelSize: 14

@@ -26,6 +26,18 @@ TestCase {
         return route
     }
 
+    // Screens to look at, light and dark, in the test's working folder.
+    function shoot(name) {
+        waitForRendering(tc)
+        for (var dark = 0; dark < 2; ++dark) {
+            backend.setDark(dark === 1)
+            waitForRendering(tc)
+            var image = grabImage(tc)
+            image.save(backend.shotPath(name + (dark ? "-dark" : "-light")))
+        }
+        backend.setDark(false)
+    }
+
     function cleanup() {
         backend.logOut()
         wait(50)
@@ -33,6 +45,7 @@ TestCase {
 
     function test_codeLoginClosesWithTrue() {
         var route = open({ eventPage: 4 })
+        shoot("login-sheet")
         var field = child(route, "phoneField")
         mouseClick(field)
         typeText("1381234a5678")
@@ -47,6 +60,7 @@ TestCase {
         verify(findChild(page, "resendText").text.indexOf("秒后可重新获取验证码") > 0)
         var input = findChild(page, "codeInput")
         tryVerify(function () { return input.activeFocus })
+        shoot("login-code-page")
         typeText("123456")
         tryVerify(function () { return route.done })
         compare(route.result, true)
@@ -103,6 +117,7 @@ TestCase {
         var route = LoginHalfScreen.showBinding(tc)
         tryVerify(function () { return sheetOf(route).opened })
         waitForRendering(tc)
+        shoot("binding-sheet")
         var widget = child(route, "bindingPhoneWidget")
         var tips = null
         widget.bindingState.phoneBondTipsShown.connect(function (r) { tips = r })
@@ -113,6 +128,7 @@ TestCase {
         waitForRendering(tc)
         var heading = findChild(tips.entry.contentItem, "sheetHeading")
         verify(heading)
+        shoot("binding-choice")
         mouseClick(findChild(tips.entry.contentItem, "sheetItem1")) // 继续绑定
         tryVerify(function () { return tips.done })
         tryCompare(widget.bindingState, "codeRequested", true)

@@ -4,13 +4,13 @@
 // library and the conversion engine).
 
 #include "common/net/base_response.h"
+#include "common/net/net_api.h"
 #include "model/generated/json/base/json_convert_engine.h"
 
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
-template<typename T>
-BaseResponse<T> BaseResponse<T>::fromJson(const nlohmann::ordered_json &map)
+template <typename T> BaseResponse<T> BaseResponse<T>::fromJson(const nlohmann::ordered_json &map)
 {
     BaseResponse<T> response;
     const auto it = map.find("data");
@@ -26,8 +26,7 @@ BaseResponse<T> BaseResponse<T>::fromJson(const nlohmann::ordered_json &map)
     return response;
 }
 
-template<typename T>
-nlohmann::ordered_json BaseResponse<T>::toJson() const
+template <typename T> nlohmann::ordered_json BaseResponse<T>::toJson() const
 {
     nlohmann::ordered_json map = nlohmann::ordered_json::object();
     if (data) {
@@ -39,4 +38,15 @@ nlohmann::ordered_json BaseResponse<T>::toJson() const
     }
     writeHead(map);
     return map;
+}
+
+// One endpoint call of a typed client: the reply read as the envelope of T, whatever its status.
+// The client is held by value, so the task may outlive the typed client it came from.
+template <typename T>
+QCoro::Task<BaseResponse<T>> fetchEnvelope(NetApi api, QString method, QString path, nlohmann::ordered_json query,
+    nlohmann::ordered_json body = nlohmann::ordered_json::object())
+{
+    nlohmann::ordered_json reply
+        = co_await api.fetchJson(std::move(method), std::move(path), std::move(query), std::move(body));
+    co_return BaseResponse<T>::fromJson(reply);
 }

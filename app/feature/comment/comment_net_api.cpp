@@ -12,15 +12,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-template <typename T>
-QCoro::Task<BaseResponse<T>> postTo(CommentNetApi &api, QString path, ordered_json query, ordered_json body)
-{
-    const QString method = QStringLiteral("POST");
-    ordered_json reply = co_await api.fetchJson(method, path, query, body);
-    BaseResponse<T> response = BaseResponse<T>::fromJson(reply);
-    co_return response;
-}
-
 template <typename T> using PostMethod = QCoro::Task<BaseResponse<T>> (CommentNetApi::*)(ordered_json, ordered_json);
 
 // Signs the parameter map as the body, posts it as that same text, and lets only status 200 through.
@@ -57,54 +48,44 @@ ordered_json likeParams(const QString &entityId, int entityType)
 
 QCoro::Task<BaseResponse<CommentBean>> CommentNetApi::commentFeed(ordered_json query, ordered_json body)
 {
-    const QString path = QStringLiteral("/tarvo/comment/feed/comment/add");
-    BaseResponse<CommentBean> response = co_await postTo<CommentBean>(*this, path, query, body);
-    co_return response;
+    return fetchEnvelope<CommentBean>(*this, QStringLiteral("POST"), QStringLiteral("/tarvo/comment/feed/comment/add"),
+        std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<TopicCommentBean>> CommentNetApi::commentTopic(ordered_json query, ordered_json body)
 {
-    const QString path = QStringLiteral("/tarvo/topic/comment/v1/add");
-    BaseResponse<TopicCommentBean> response = co_await postTo<TopicCommentBean>(*this, path, query, body);
-    co_return response;
+    return fetchEnvelope<TopicCommentBean>(*this, QStringLiteral("POST"), QStringLiteral("/tarvo/topic/comment/v1/add"),
+        std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<TopicCommentBean>> CommentNetApi::commentReply(ordered_json query, ordered_json body)
 {
-    const QString path = QStringLiteral("/tarvo/topic/comment/reply/v1/add");
-    BaseResponse<TopicCommentBean> response = co_await postTo<TopicCommentBean>(*this, path, query, body);
-    co_return response;
+    return fetchEnvelope<TopicCommentBean>(*this, QStringLiteral("POST"),
+        QStringLiteral("/tarvo/topic/comment/reply/v1/add"), std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> CommentNetApi::commentLike(ordered_json query, ordered_json body)
 {
-    const QString path = QStringLiteral("/tarvo/like/v1/like");
-    BaseResponse<ordered_json> response = co_await postTo<ordered_json>(*this, path, query, body);
-    co_return response;
+    return fetchEnvelope<ordered_json>(
+        *this, QStringLiteral("POST"), QStringLiteral("/tarvo/like/v1/like"), std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> CommentNetApi::commentCancelLike(ordered_json query, ordered_json body)
 {
-    const QString path = QStringLiteral("/tarvo/like/v1/cancelLike");
-    BaseResponse<ordered_json> response = co_await postTo<ordered_json>(*this, path, query, body);
-    co_return response;
+    return fetchEnvelope<ordered_json>(
+        *this, QStringLiteral("POST"), QStringLiteral("/tarvo/like/v1/cancelLike"), std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> CommentNetApi::deleteComment(ordered_json query, ordered_json body)
 {
-    const QString path = QStringLiteral("/tarvo/comment/feed/comment/delete");
-    BaseResponse<ordered_json> response = co_await postTo<ordered_json>(*this, path, query, body);
-    co_return response;
+    return fetchEnvelope<ordered_json>(*this, QStringLiteral("POST"),
+        QStringLiteral("/tarvo/comment/feed/comment/delete"), std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<CommentListBean>> CommentNetApi::getList(ordered_json query)
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/tarvo/comment/feed/comment/list");
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<CommentListBean> response = BaseResponse<CommentListBean>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<CommentListBean>(
+        *this, QStringLiteral("GET"), QStringLiteral("/tarvo/comment/feed/comment/list"), std::move(query));
 }
 
 QCoro::Task<BaseResponse<CommentBean>> qzPostFeedComment(QString content, qint64 feedId)

@@ -16,86 +16,71 @@ CreateSubjectNetApi NetManager::getCreateSubjectClient()
     return CreateSubjectNetApi(getHttpClient());
 }
 
-namespace {
-
-// One request of this client: the query copied as given, no headers of its own, the reply read
-// as the envelope of T whatever its status. The client is held by value, so the task may outlive
-// the CreateSubjectNetApi it came from.
-template <typename T>
-QCoro::Task<BaseResponse<T>> call(
-    NetApi api, const char *method, const char *path, ordered_json query, ordered_json body = ordered_json::object())
-{
-    ordered_json reply = co_await api.fetchJson(
-        QString::fromLatin1(method), QString::fromLatin1(path), std::move(query), std::move(body));
-    co_return BaseResponse<T>::fromJson(reply);
-}
-
-} // namespace
-
 QCoro::Task<BaseResponse<PollSourcesData>> CreateSubjectNetApi::pollSources(ordered_json query)
 {
-    return call<PollSourcesData>(*this, "GET", "/tarvo/source/v1/poll", std::move(query));
+    return fetchEnvelope<PollSourcesData>(*this, "GET", "/tarvo/source/v1/poll", std::move(query));
 }
 
 QCoro::Task<BaseResponse<AddContentResult>> CreateSubjectNetApi::getPlatformList(ordered_json query)
 {
-    return call<AddContentResult>(*this, "GET", "/tarvo/source/v1/platform-list", std::move(query));
+    return fetchEnvelope<AddContentResult>(*this, "GET", "/tarvo/source/v1/platform-list", std::move(query));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> CreateSubjectNetApi::deleteSource(ordered_json query, ordered_json body)
 {
-    return call<ordered_json>(*this, "POST", "/tarvo/source/v1/delete", std::move(query), std::move(body));
+    return fetchEnvelope<ordered_json>(*this, "POST", "/tarvo/source/v1/delete", std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<SourceData>> CreateSubjectNetApi::createSource(ordered_json query, ordered_json body)
 {
-    return call<SourceData>(*this, "POST", "/tarvo/source/v1/create", std::move(query), std::move(body));
+    return fetchEnvelope<SourceData>(*this, "POST", "/tarvo/source/v1/create", std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<SourcesData>> CreateSubjectNetApi::getSourceList(ordered_json query)
 {
-    return call<SourcesData>(*this, "GET", "/tarvo/source/v1/list", std::move(query));
+    return fetchEnvelope<SourcesData>(*this, "GET", "/tarvo/source/v1/list", std::move(query));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> CreateSubjectNetApi::subjectOffline(ordered_json query, ordered_json body)
 {
-    return call<ordered_json>(*this, "POST", "/tarvo/topic/v1/offline", std::move(query), std::move(body));
+    return fetchEnvelope<ordered_json>(*this, "POST", "/tarvo/topic/v1/offline", std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<ApplyListData>> CreateSubjectNetApi::getApplyList(ordered_json query)
 {
-    return call<ApplyListData>(*this, "GET", "/tarvo/api/v1/topic_apply/list/", std::move(query));
+    return fetchEnvelope<ApplyListData>(*this, "GET", "/tarvo/api/v1/topic_apply/list/", std::move(query));
 }
 
 QCoro::Task<BaseResponse<CreateListData>> CreateSubjectNetApi::getCreateTopicList(ordered_json query)
 {
-    return call<CreateListData>(*this, "GET", "/tarvo/topic/v1/created-topics", std::move(query));
+    return fetchEnvelope<CreateListData>(*this, "GET", "/tarvo/topic/v1/created-topics", std::move(query));
 }
 
 QCoro::Task<BaseResponse<CreateSubjectAble>> CreateSubjectNetApi::getCreateSubjectAble(ordered_json query)
 {
-    return call<CreateSubjectAble>(*this, "GET", "/tarvo/api/v1/topic_apply/able/", std::move(query));
+    return fetchEnvelope<CreateSubjectAble>(*this, "GET", "/tarvo/api/v1/topic_apply/able/", std::move(query));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> CreateSubjectNetApi::applyModifySubject(ordered_json query, ordered_json body)
 {
-    return call<ordered_json>(*this, "POST", "/tarvo/topic/v1/update", std::move(query), std::move(body));
+    return fetchEnvelope<ordered_json>(*this, "POST", "/tarvo/topic/v1/update", std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<CreateSubjectData>> CreateSubjectNetApi::applyCreateSubject(
     ordered_json query, ordered_json body)
 {
-    return call<CreateSubjectData>(*this, "POST", "/tarvo/topic/v1/create", std::move(query), std::move(body));
+    return fetchEnvelope<CreateSubjectData>(*this, "POST", "/tarvo/topic/v1/create", std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<std::vector<ClassifyTag>>> CreateSubjectNetApi::getCreateSubjectCategory(ordered_json query)
 {
-    return call<std::vector<ClassifyTag>>(*this, "GET", "/tarvo/api/v1/topic_apply/category/", std::move(query));
+    return fetchEnvelope<std::vector<ClassifyTag>>(
+        *this, "GET", "/tarvo/api/v1/topic_apply/category/", std::move(query));
 }
 
 QCoro::Task<BaseResponse<TopicManagerBean>> CreateSubjectNetApi::getTopicManagerInfo(ordered_json query)
 {
-    return call<TopicManagerBean>(*this, "GET", "/tarvo/topic/management/v1/topic-info", std::move(query));
+    return fetchEnvelope<TopicManagerBean>(*this, "GET", "/tarvo/topic/management/v1/topic-info", std::move(query));
 }
 
 ordered_json CreateSubjectNetApi::pollSourcesQuery(const QList<qint64> &pendingSourceIds)

@@ -6,19 +6,6 @@
 
 using nlohmann::ordered_json;
 
-namespace {
-template <typename T>
-QCoro::Task<BaseResponse<T>> send(
-    NetApi *api, const char *method, const char *path, ordered_json query, ordered_json body)
-{
-    // Copied so the caller's map stays as it was whatever the transport does with it.
-    ordered_json copied = query;
-    ordered_json reply = co_await api->fetchJson(
-        QString::fromLatin1(method), QString::fromLatin1(path), std::move(copied), std::move(body));
-    co_return BaseResponse<T>::fromJson(reply);
-}
-} // namespace
-
 UserLoginApi getUserLoginClient()
 {
     return NetManager::client<UserLoginApi>();
@@ -31,45 +18,45 @@ UserLoginApi getDevUserLoginClient()
 
 QCoro::Task<BaseResponse<ordered_json>> UserLoginApi::sendCode(ordered_json query, ordered_json body)
 {
-    return send<ordered_json>(this, "POST", kSendCodePath, std::move(query), std::move(body));
+    return fetchEnvelope<ordered_json>(*this, "POST", kSendCodePath, std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<VerifyLoginCodeResult>> UserLoginApi::verifyCode(ordered_json query, ordered_json body)
 {
-    return send<VerifyLoginCodeResult>(this, "POST", kVerifyCodePath, std::move(query), std::move(body));
+    return fetchEnvelope<VerifyLoginCodeResult>(*this, "POST", kVerifyCodePath, std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<UserBeanData>> UserLoginApi::appleLogin(ordered_json query, ordered_json body)
 {
-    return send<UserBeanData>(this, "POST", kAppleLoginPath, std::move(query), std::move(body));
+    return fetchEnvelope<UserBeanData>(*this, "POST", kAppleLoginPath, std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<UserBeanData>> UserLoginApi::login(ordered_json query, ordered_json body)
 {
-    return send<UserBeanData>(this, "POST", kWeChatLoginPath, std::move(query), std::move(body));
+    return fetchEnvelope<UserBeanData>(*this, "POST", kWeChatLoginPath, std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<QString>> UserLoginApi::logout(ordered_json query)
 {
-    return send<QString>(this, "POST", kLogoutPath, std::move(query), ordered_json::object());
+    return fetchEnvelope<QString>(*this, "POST", kLogoutPath, std::move(query), ordered_json::object());
 }
 
 QCoro::Task<BaseResponse<ordered_json>> UserLoginApi::deRegister(ordered_json query)
 {
-    return send<ordered_json>(this, "POST", kDeRegisterPath, std::move(query), ordered_json::object());
+    return fetchEnvelope<ordered_json>(*this, "POST", kDeRegisterPath, std::move(query), ordered_json::object());
 }
 
 QCoro::Task<BaseResponse<ordered_json>> UserLoginApi::bindSendVerifyCode(ordered_json query, ordered_json body)
 {
-    return send<ordered_json>(this, "POST", kBindSendCodePath, std::move(query), std::move(body));
+    return fetchEnvelope<ordered_json>(*this, "POST", kBindSendCodePath, std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> UserLoginApi::bindingMobile(ordered_json query, ordered_json body)
 {
-    return send<ordered_json>(this, "POST", kBindPath, std::move(query), std::move(body));
+    return fetchEnvelope<ordered_json>(*this, "POST", kBindPath, std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> UserLoginApi::unBindingMobile(ordered_json query)
 {
-    return send<ordered_json>(this, "GET", kUnbindPath, std::move(query), ordered_json::object());
+    return fetchEnvelope<ordered_json>(*this, "GET", kUnbindPath, std::move(query), ordered_json::object());
 }

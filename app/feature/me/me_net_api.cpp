@@ -12,10 +12,6 @@ MeNetApi MeNetApi::getUserInfoClient()
 
 QCoro::Task<BaseResponse<UserInfo>> MeNetApi::getUserInfo(ordered_json query)
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/tarvo/api/v1/user/info/");
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<UserInfo> response = BaseResponse<UserInfo>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<UserInfo>(
+        *this, QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/info/"), std::move(query));
 }

@@ -14,70 +14,44 @@ using nlohmann::ordered_json;
 
 QCoro::Task<BaseResponse<TopicBeanData>> SubjectApi::getSubjectDetail(QString topicId, ordered_json query)
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/tarvo/api/v1/topics/") + pathSegment(topicId) + QLatin1Char('/');
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<TopicBeanData> response = BaseResponse<TopicBeanData>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<TopicBeanData>(*this, QStringLiteral("GET"),
+        QStringLiteral("/tarvo/api/v1/topics/") + pathSegment(topicId) + QLatin1Char('/'), std::move(query));
 }
 
 QCoro::Task<BaseResponse<SubjectDetailMergeBean>> SubjectApi::getSubjectMergeData(ordered_json query)
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail");
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<SubjectDetailMergeBean> response = BaseResponse<SubjectDetailMergeBean>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<SubjectDetailMergeBean>(
+        *this, QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), std::move(query));
 }
 
 QCoro::Task<BaseResponse<TopicFeedsResult>> SubjectApi::getTopicFeed(ordered_json query)
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list");
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<TopicFeedsResult> response = BaseResponse<TopicFeedsResult>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<TopicFeedsResult>(
+        *this, QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), std::move(query));
 }
 
 QCoro::Task<BaseResponse<TopicMergeCommentsResult>> SubjectApi::getTopicCommentList(ordered_json query)
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/tarvo/aggr/topic/comment/v1/list");
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<TopicMergeCommentsResult> response = BaseResponse<TopicMergeCommentsResult>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<TopicMergeCommentsResult>(
+        *this, QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/topic/comment/v1/list"), std::move(query));
 }
 
 QCoro::Task<BaseResponse<TopicMergeCommentsResult>> SubjectApi::getTopicReplyList(ordered_json query)
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/tarvo/aggr/topic/comment/reply/v1/list");
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<TopicMergeCommentsResult> response = BaseResponse<TopicMergeCommentsResult>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<TopicMergeCommentsResult>(
+        *this, QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/topic/comment/reply/v1/list"), std::move(query));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> SubjectApi::postDeleteComment(ordered_json query, ordered_json body)
 {
-    const QString method = QStringLiteral("POST");
-    const QString path = QStringLiteral("/tarvo/topic/comment/v1/delete");
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<ordered_json> response = BaseResponse<ordered_json>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<ordered_json>(*this, QStringLiteral("POST"), QStringLiteral("/tarvo/topic/comment/v1/delete"),
+        std::move(query), std::move(body));
 }
 
 QCoro::Task<BaseResponse<ordered_json>> SubjectApi::postDeleteReply(ordered_json query, ordered_json body)
 {
-    const QString method = QStringLiteral("POST");
-    const QString path = QStringLiteral("/tarvo/topic/comment/reply/v1/delete");
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<ordered_json> response = BaseResponse<ordered_json>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<ordered_json>(*this, QStringLiteral("POST"),
+        QStringLiteral("/tarvo/topic/comment/reply/v1/delete"), std::move(query), std::move(body));
 }
 
 namespace {

@@ -12,30 +12,18 @@ QString SubjectSubscribeApi::topicActionPath(const QString &topicId, const QStri
 
 QCoro::Task<BaseResponse<MySubscribeData>> SubjectSubscribeApi::getMySubscribed(ordered_json query)
 {
-    const QString method = QStringLiteral("GET");
-    const QString path = QStringLiteral("/tarvo/aggr/user/subscribed/v1/list");
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<MySubscribeData> response = BaseResponse<MySubscribeData>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<MySubscribeData>(
+        *this, QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/user/subscribed/v1/list"), std::move(query));
 }
 
 QCoro::Task<BaseResponse<SubscribeResultData>> SubjectSubscribeApi::subscribe(ordered_json query, QString topicId)
 {
-    const QString method = QStringLiteral("POST");
-    const QString path = topicActionPath(topicId, QStringLiteral("subscribe"));
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<SubscribeResultData> response = BaseResponse<SubscribeResultData>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<SubscribeResultData>(
+        *this, QStringLiteral("POST"), topicActionPath(topicId, QStringLiteral("subscribe")), std::move(query));
 }
 
 QCoro::Task<BaseResponse<SubscribeResultData>> SubjectSubscribeApi::unsubscribe(ordered_json query, QString topicId)
 {
-    const QString method = QStringLiteral("POST");
-    const QString path = topicActionPath(topicId, QStringLiteral("unsubscribe"));
-    const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<SubscribeResultData> response = BaseResponse<SubscribeResultData>::fromJson(reply);
-    co_return response;
+    return fetchEnvelope<SubscribeResultData>(
+        *this, QStringLiteral("POST"), topicActionPath(topicId, QStringLiteral("unsubscribe")), std::move(query));
 }

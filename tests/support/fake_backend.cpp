@@ -2,8 +2,8 @@
 
 #include "common/config/build_settings.h"
 #include "common/net/qz_aes_encrypt.h"
-#include "common/net/request_sig_util.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpServerRequest>
@@ -198,24 +198,30 @@ QList<FakeBackend::Received> FakeBackend::requestsTo(const QString &path) const
 
 bool FakeBackend::verifySignature(const Received &request)
 {
-    nlohmann::ordered_json query = nlohmann::ordered_json::object();
+    // Recomputed from the back end's rule with nothing of the client's signer, so that a fault in
+    // the signer fails the tests: the pairs sorted by key, "key=value" run together, then the body
+    // text, then the salt; the MD5 in lower-case hex.
+    QList<QPair<QString, QString>> pairs;
     QString sig;
     for (const auto &[k, v] : request.query) {
         if (k == QLatin1String("sig")) {
             sig = v;
         } else {
-            query[k.toStdString()] = v.toStdString();
+            pairs.append({ k, v });
         }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QByteArray text;
+    for (const auto &[k, v] : pairs) {
+        text += (k + QLatin1Char('=') + v).toUtf8();
     }
     // The signature covers the body text exactly as it was sent; a bodiless POST signs "{}". A
     // multipart upload signs its query alone.
-    QByteArray bodyText = request.body;
-    if (request.header("content-type").startsWith("multipart/form-data")) {
-        bodyText.clear();
-    } else if (bodyText.isEmpty() && request.method == QLatin1String("POST")) {
-        bodyText = "{}";
+    if (!request.header("content-type").startsWith("multipart/form-data")) {
+        text += request.body.isEmpty() && request.method == QLatin1String("POST") ? QByteArray("{}") : request.body;
     }
-    return !sig.isEmpty() && RequestSigUtil::signRaw(query, bodyText) == sig;
+    text += BuildSettings::string(QString::fromLatin1(SettingKeys::signSalt)).toUtf8();
+    return !sig.isEmpty() && QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex() == sig.toLatin1();
 }
 
 std::optional<QString> FakeBackend::decryptPhoneText(const QString &encrypted)
@@ -302,7 +308,8 @@ bool FakeBackend::servePicture(const std::shared_ptr<QHttpServerResponder> &resp
     }
     const QByteArray type = pictureType(r.path);
     const QByteArray bytes = type.isEmpty() ? QByteArray() : readFile(m_fixtureDir + r.path);
-    respond(responder, bytes.isEmpty() ? Reply::json("{}", 404) : Reply { 200, bytes, { { "Content-Type", type } }, 0, false });
+    respond(responder,
+        bytes.isEmpty() ? Reply::json("{}", 404) : Reply { 200, bytes, { { "Content-Type", type } }, 0, false });
     return true;
 }
 
@@ -319,9 +326,8 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
     }
     const auto send = [responder, reply] {
         responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-        const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(), [](const auto &header) {
-            return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
-        });
+        const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(),
+            [](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
         if (!typed) {
             responder->writeHeader("Content-Type", "application/json; charset=utf-8");
         }

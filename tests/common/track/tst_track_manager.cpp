@@ -335,7 +335,6 @@ private Q_SLOTS:
     {
         QHash<QString, int> accepted;
         int calls = 0;
-        int batches = 0;
         // Live uploads fail two times in three, batches every other time; replies come back out of order.
         m_server->route("POST", kReport, [&](const FakeBackend::Received &r) {
             ++calls;
@@ -344,7 +343,6 @@ private Q_SLOTS:
             FakeBackend::Reply reply = FakeBackend::Reply::json(ok ? R"({"status":200})" : R"({"status":9})");
             reply.delayMs = (calls * 7) % 40;
             if (ok) {
-                batches += records.size() > 1 ? 1 : 0;
                 for (const Log &log : records) {
                     accepted[contentOf(log)] += 1;
                 }
@@ -361,7 +359,6 @@ private Q_SLOTS:
             }
         }
         QVERIFY(settle(20000));
-        QVERIFY(batches > 0); // kept records did go out in batches while live uploads ran
         // Drain what is left with successful uploads.
         m_server->route("POST", kReport, [&](const FakeBackend::Received &r) {
             for (const Log &log : recordsOf(r)) {

@@ -120,6 +120,8 @@ TestCase {
     function test_pauseReportsFocusLossOnly() {
         const p = createTemporaryObject(page, testCase)
         tryCompare(p, "gained", [0, 1])
+        // The list's own detector measures on its own timer: it must have seen itself first.
+        tryVerify(() => p.isVisible && p.isInForeground)
         compare(p.visibilityLost, 0)
 
         AppLifecycle.notifyForTest(AppLifecycle.Paused)

@@ -24,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -290,6 +291,61 @@ private Q_SLOTS:
         QCOMPARE(requests.size(), 2);
         QVERIFY(requests.at(0).header("X-Sentry-Auth").contains("sentry_key=k3y"));
         QVERIFY(requests.at(0).body.contains("\"first\"") || requests.at(0).body.contains("\"second\""));
+        reporter.resetForTest();
+    }
+
+    // Only the reporter's own reports leave: foreign names, oversized or broken files and links
+    // are never sent; a report the service refuses is dropped and the others still go.
+    void onlyOwnReportsAreSent()
+    {
+        auto &reporter = CrashReporter::instance();
+        QDir(reporter.reportsDir()).removeRecursively();
+        reporter.resetForTest();
+        const QString address = backend.baseUrl().replace(QStringLiteral("https://"), QStringLiteral("https://k3y@"))
+            + QStringLiteral("/27");
+        reporter.init(address); // nothing pending yet: the start sends nothing
+        backend.clearRequests();
+
+        reporter.captureError(QStringLiteral("refused-one"));
+        reporter.captureError(QStringLiteral("accepted-one"));
+        const QStringList own = reporter.pendingReports();
+        QCOMPARE(own.size(), 2);
+        for (const QString &path : own) {
+            const auto others
+                = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+            QCOMPARE(QFile(path).permissions() & others, QFileDevice::Permissions());
+        }
+        const QDir dir(reporter.reportsDir());
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write(dir.filePath(QStringLiteral("notes.json")), R"({"message":"foreign"})");
+        write(dir.filePath(QStringLiteral("report-bad.json")), "not json at all");
+        write(dir.filePath(QStringLiteral("report-big.json")),
+            R"({"message":")" + QByteArray(CrashReporter::kMaxReportBytes, 'x') + R"("})");
+        QTemporaryDir outside;
+        write(outside.filePath(QStringLiteral("secret.json")), R"({"message":"secret"})");
+        QVERIFY(QFile::link(
+            outside.filePath(QStringLiteral("secret.json")), dir.filePath(QStringLiteral("report-link.json"))));
+
+        backend.route(QStringLiteral("POST"), QStringLiteral("/api/27/store/"), [](const FakeBackend::Received &r) {
+            return r.body.contains("refused-one") ? FakeBackend::Reply::json("{}", 400)
+                                                  : FakeBackend::Reply::json("{}");
+        });
+        const auto sent = TestSupport::awaitFor(reporter.sendPending());
+        QCOMPARE(sent, std::optional<int>(1));
+        QStringList bodies;
+        for (const auto &r : backend.requestsTo(QStringLiteral("/api/27/store/"))) {
+            bodies << QString::fromUtf8(r.body);
+        }
+        QCOMPARE(bodies.size(), 2);
+        QVERIFY(bodies.join(QString()).contains(QStringLiteral("refused-one")));
+        QVERIFY(bodies.join(QString()).contains(QStringLiteral("accepted-one")));
+        QVERIFY(reporter.pendingReports().isEmpty());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("notes.json")))); // not ours: left alone
+        QVERIFY(QFile::exists(outside.filePath(QStringLiteral("secret.json"))));
         reporter.resetForTest();
     }
 

@@ -1,5 +1,7 @@
 #include "common/device/push_client_id.h"
 
+#include <algorithm>
+
 namespace {
 QString &stored()
 {
@@ -15,5 +17,15 @@ QString PushClientId::value()
 
 void PushClientId::set(const QString &cid)
 {
-    stored() = cid;
+    stored() = isWellFormed(cid) ? cid : QString();
+}
+
+bool PushClientId::isWellFormed(const QString &cid)
+{
+    if (cid.size() > 128) {
+        return false;
+    }
+    return std::all_of(cid.cbegin(), cid.cend(), [](QChar c) {
+        return (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'.' || c == u'_' || c == u':' || c == u'-';
+    });
 }

@@ -19,7 +19,8 @@ constexpr int kMaxRedirects = 5;
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
         == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
@@ -41,9 +42,12 @@ public:
                 arm(HttpClientError::SendTimeout, m_t.sendMs);
             }
         });
-        connect(reply, &QNetworkReply::requestSent, this, [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
+        connect(
+            reply, &QNetworkReply::requestSent, this, [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
+        connect(reply, &QNetworkReply::metaDataChanged, this,
+            [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
+        connect(reply, &QNetworkReply::downloadProgress, this,
+            [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
         connect(reply, &QNetworkReply::finished, &m_timer, &QTimer::stop);
     }
 
@@ -71,9 +75,12 @@ private:
 QString timeoutText(HttpClientError::Kind kind, int ms)
 {
     switch (kind) {
-    case HttpClientError::ConnectTimeout: return QStringLiteral("Connecting timed out [%1ms]").arg(ms);
-    case HttpClientError::SendTimeout: return QStringLiteral("Sending timed out [%1ms]").arg(ms);
-    default: return QStringLiteral("Receiving data timeout[%1ms]").arg(ms);
+    case HttpClientError::ConnectTimeout:
+        return QStringLiteral("Connecting timed out [%1ms]").arg(ms);
+    case HttpClientError::SendTimeout:
+        return QStringLiteral("Sending timed out [%1ms]").arg(ms);
+    default:
+        return QStringLiteral("Receiving data timeout[%1ms]").arg(ms);
     }
 }
 
@@ -95,9 +102,12 @@ QList<QSslCertificate> loadExtraAuthorities()
 QString HttpClientError::toString() const
 {
     switch (kind) {
-    case BadResponse: return QStringLiteral("Http status error [%1]").arg(statusCode);
-    case Cancel: return QStringLiteral("Request cancelled");
-    default: return message;
+    case BadResponse:
+        return QStringLiteral("Http status error [%1]").arg(statusCode);
+    case Cancel:
+        return QStringLiteral("Request cancelled");
+    default:
+        return message;
     }
 }
 
@@ -145,8 +155,8 @@ QByteArray HttpClient::encodeQuery(const QueryList &query)
 QUrl HttpClient::resolve(const QString &path, const QueryList &query) const
 {
     QUrl url(path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"))
-                 ? path
-                 : m_baseUrl + (path.startsWith(QLatin1Char('/')) || path.isEmpty() ? path : QLatin1Char('/') + path));
+            ? path
+            : m_baseUrl + (path.startsWith(QLatin1Char('/')) || path.isEmpty() ? path : QLatin1Char('/') + path));
     if (!query.isEmpty()) {
         url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
     }
@@ -160,7 +170,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     // endpoint; no endpoint has such a segment, so the request is refused before it leaves.
     const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
     if (segments.contains(QLatin1String(".")) || segments.contains(QLatin1String(".."))) {
-        throw HttpClientError{HttpClientError::Other, 0, QStringLiteral("Unsupported address: dot segment in path"), {}};
+        throw HttpClientError { HttpClientError::Other, 0, QStringLiteral("Unsupported address: dot segment in path"),
+            {} };
     }
     QList<QPair<QByteArray, QByteArray>> headers = m_headers;
     headers += request.headers;
@@ -171,7 +182,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
     for (int hop = 0;; ++hop) {
         if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {
-            throw HttpClientError{HttpClientError::Other, 0, QStringLiteral("Unsupported address: %1").arg(url.scheme()), {}};
+            throw HttpClientError { HttpClientError::Other, 0,
+                QStringLiteral("Unsupported address: %1").arg(url.scheme()), {} };
         }
         QNetworkRequest req(url);
         req.setSslConfiguration(sslConfiguration());
@@ -182,10 +194,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             }
             req.setRawHeader(name, value);
         }
-        QNetworkReply *reply = method == QLatin1String("GET") ? m_nam.get(req)
-                                                               : m_nam.sendCustomRequest(req, method.toLatin1(), body);
+        QNetworkReply *reply
+            = method == QLatin1String("GET") ? m_nam.get(req) : m_nam.sendCustomRequest(req, method.toLatin1(), body);
         auto *watchdog = new Watchdog(reply, timeouts);
-        ReplyFinished finished{reply};
+        ReplyFinished finished { reply };
         co_await finished;
         reply->deleteLater();
 
@@ -194,13 +206,20 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             const int ms = *expired == HttpClientError::ConnectTimeout ? timeouts.connectMs
                 : *expired == HttpClientError::SendTimeout             ? timeouts.sendMs
                                                                        : timeouts.receiveMs;
-            throw HttpClientError{*expired, 0, timeoutText(*expired, ms), {}};
+            throw HttpClientError { *expired, 0, timeoutText(*expired, ms), {} };
         }
         if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) {
             if (hop >= kMaxRedirects) {
-                throw HttpClientError{HttpClientError::Other, status, QStringLiteral("Redirect loop detected"), {}};
+                throw HttpClientError { HttpClientError::Other, status, QStringLiteral("Redirect loop detected"), {} };
             }
-            url = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+            const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+            // Never from TLS down to plain text: the query carries the session's signature and a
+            // 307 would even resend the body in the clear.
+            if (url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")) {
+                throw HttpClientError { HttpClientError::Other, status,
+                    QStringLiteral("Redirect to a less safe address refused: %1").arg(next.scheme()), {} };
+            }
+            url = next;
             if (status == 303 || ((status == 301 || status == 302) && method == QLatin1String("POST"))) {
                 method = QStringLiteral("GET");
                 body.clear();
@@ -215,13 +234,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             } else if (error == QNetworkReply::OperationCanceledError) {
                 kind = HttpClientError::Cancel;
             }
-            throw HttpClientError{kind, 0, reply->errorString(), {}};
+            throw HttpClientError { kind, 0, reply->errorString(), {} };
         }
         QByteArray payload = reply->readAll();
         if (status < 200 || status > 299) {
-            throw HttpClientError{HttpClientError::BadResponse, status, reply->errorString(), payload};
+            throw HttpClientError { HttpClientError::BadResponse, status, reply->errorString(), payload };
         }
-        HttpResponse response{status, std::move(payload), url};
+        HttpResponse response { status, std::move(payload), url };
         co_return response;
     }
 }

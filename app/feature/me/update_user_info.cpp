@@ -32,6 +32,9 @@ QCoro::Task<void> updateUserInfo()
     }
     if (response && response->status == 200 && response->data) {
         UserModel::get().saveUserInfo(*response->data);
+    } else if (response && response->status == 403) {
+        // The session is over, as on every other request: a stale token must not stay logged in.
+        UserModel::get().clearUserData();
     }
 }
 
@@ -46,5 +49,5 @@ QCoro::Task<void> defaultLogin()
     user.token = BuildSettings::string(QString::fromLatin1(SettingKeys::devTestToken));
     UserModel::get().saveUserData(user);
     co_await updateUserInfo();
-    EventBusUtil::fire(LoginEvent{1});
+    EventBusUtil::fire(LoginEvent { 1 });
 }

@@ -155,17 +155,16 @@ QQuickWebEngineProfile *PcWebWindowSupport::profile()
         m_profile = new QQuickWebEngineProfile(this);
         m_profile->setStorageName(QStringLiteral("webview_window"));
         m_profile->setHttpUserAgent(m_profile->httpUserAgent() + QString::fromLatin1(kUserAgentSuffix));
-        QDesktopServices::setUrlHandler(
-            QString::fromLatin1(kAppLinkScheme), this, "openExternalUrl");
-        m_profile->installUrlSchemeHandler(
-            QByteArray(kAppLinkScheme), new AppLinkSchemeHandler(this));
+        QDesktopServices::setUrlHandler(QString::fromLatin1(kAppLinkScheme), this, "openExternalUrl");
+        m_profile->installUrlSchemeHandler(QByteArray(kAppLinkScheme), new AppLinkSchemeHandler(this));
     }
     return m_profile;
 }
 
 bool PcWebWindowSupport::acceptNavigation(const QUrl &url)
 {
-    qCInfo(lcApp).noquote() << "url:" << url.toString();
+    // Without the query: it carries the user's and the device's ids.
+    qCInfo(lcApp).noquote() << "url:" << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     const QString scheme = url.scheme().toLower();
     bool accepted = false;
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
@@ -214,7 +213,8 @@ QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QSt
     QQmlEngine *engine = windowEngine();
     QQmlComponent component(engine, QUrl(QString::fromLatin1(kWindowFile)), QQmlComponent::PreferSynchronous);
     const bool available = component.isReady();
-    qCInfo(lcApp).noquote() << "可用" << available << "====原始url:" << url;
+    qCInfo(lcApp).noquote() << "可用" << available << "====原始url:"
+                            << QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     QVariantMap properties;
     properties.insert(QStringLiteral("pageTitle"), title.value_or(QString()));
     properties.insert(QStringLiteral("dark"), AppScreenMedia::instance()->isDark());

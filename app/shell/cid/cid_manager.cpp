@@ -110,7 +110,10 @@ QCoro::Task<CidManager::Attempt> CidManager::_attempt()
         co_await SpUtils::init(); // a store that cannot be opened fails getCid with its error
     }
     const std::optional<QString> stored = SpUtils::getString(QString::fromLatin1(kCidKey));
-    if (stored) {
+    if (stored && !PushClientId::isWellFormed(*stored)) {
+        // Kept by an earlier version from a reply of the wrong type: counts as none.
+        SpUtils::remove(QString::fromLatin1(kCidKey));
+    } else if (stored) {
         PushClientId::set(*stored);
         Attempt result { *stored, {} };
         co_return result;
@@ -148,6 +151,10 @@ QCoro::Task<CidManager::Attempt> CidManager::_attempt()
         const QString cid = response.data->cid.value_or(QString());
         if (cid.isEmpty()) {
             Attempt result { std::nullopt, QStringLiteral("接口返回bean.cid 为空") };
+            co_return result;
+        }
+        if (!PushClientId::isWellFormed(cid)) {
+            Attempt result { std::nullopt, QStringLiteral("接口返回bean.cid 格式错误") };
             co_return result;
         }
         saveCid(cid);

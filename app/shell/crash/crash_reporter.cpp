@@ -13,12 +13,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -206,7 +209,8 @@ void CrashReporter::writeReport(const QString &level, const QString &text)
     report["os"] = QSysInfo::prettyProductName().toStdString();
     report["message"] = text.toStdString();
     QFile file(dir + QStringLiteral("/report-%1.json").arg(id));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Reports can hold what the user was doing: readable by the user alone, like the signal report.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         file.write(QByteArray::fromStdString(report.dump()));
     }
 }
@@ -218,11 +222,26 @@ QString CrashReporter::reportsDir() const
 
 QStringList CrashReporter::pendingReports() const
 {
+    // Only this reporter's own files: regular files named as it names them (never through a
+    // link), of a size it writes; the newest kMaxPendingReports, none older than kMaxReportAgeDays.
+    // What falls outside the count or the age is removed so the folder cannot grow for ever.
     const QDir dir(reportsDir());
+    const QFileInfoList entries
+        = dir.entryInfoList({ QStringLiteral("report-*.json"), QStringLiteral("signal-*.json") },
+            QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Time);
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addDays(-kMaxReportAgeDays);
     QStringList files;
-    for (const QString &name : dir.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name)) {
-        files << dir.filePath(name);
+    for (const QFileInfo &info : entries) {
+        if (info.isSymLink() || !info.isFile() || info.size() > kMaxReportBytes) {
+            continue;
+        }
+        if (files.size() >= kMaxPendingReports || info.lastModified().toUTC() < oldest) {
+            QFile::remove(info.filePath());
+            continue;
+        }
+        files << info.filePath();
     }
+    std::sort(files.begin(), files.end());
     return files;
 }
 
@@ -258,8 +277,14 @@ QCoro::Task<int> CrashReporter::sendPending()
         if (!file.open(QIODevice::ReadOnly)) {
             continue;
         }
-        const QByteArray body = file.readAll();
+        const QByteArray body = file.read(kMaxReportBytes + 1);
         file.close();
+        QJsonParseError parseError;
+        if (body.size() > kMaxReportBytes || !QJsonDocument::fromJson(body, &parseError).isObject()) {
+            // Not a report this reporter wrote: never sent, and not kept to be tried again.
+            QFile::remove(path);
+            continue;
+        }
         QNetworkRequest request { QUrl(target) };
         request.setSslConfiguration(HttpClient::sslConfiguration());
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -272,6 +297,12 @@ QCoro::Task<int> CrashReporter::sendPending()
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool accepted = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
         reply->deleteLater();
+        if (!accepted && status >= 400 && status < 500) {
+            // The service refuses this report itself: it would be refused again; the others go on.
+            qCInfo(lcApp) << "crash report refused, status" << status;
+            QFile::remove(path);
+            continue;
+        }
         if (!accepted) {
             // Kept for the next start; the rest would most likely fail the same way.
             qCInfo(lcApp) << "crash reports not sent, status" << status;

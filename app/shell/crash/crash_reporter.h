@@ -36,7 +36,11 @@ public:
     QCoro::Task<int> sendPending();
 
     QString reportsDir() const;
+    // The reports to send, oldest first; see the limits below.
     QStringList pendingReports() const;
+    static constexpr int kMaxPendingReports = 20;
+    static constexpr int kMaxReportAgeDays = 30;
+    static constexpr qint64 kMaxReportBytes = 256 * 1024;
 
     // The address reports go to: https://HOST[:PORT]/api/PROJECT/store/ (empty when unusable).
     static QString storeUrl(const QString &address);

@@ -4,6 +4,7 @@
 #include "fake_backend.h"
 #include "test_support.h"
 
+#include <QTcpServer>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,7 @@ HttpClientError failureOf(QCoro::Task<HttpResponse> task)
     } catch (const HttpClientError &e) {
         return e;
     }
-    return HttpClientError{HttpClientError::Other, -1, QStringLiteral("did not fail"), {}};
+    return HttpClientError { HttpClientError::Other, -1, QStringLiteral("did not fail"), {} };
 }
 } // namespace
 
@@ -49,11 +50,11 @@ private Q_SLOTS:
     {
         m_server->route("GET", "/a", FakeBackend::Reply::json(R"({"ok":1})"));
         m_server->route("POST", "/b", FakeBackend::Reply::json(R"({"ok":2})"));
-        HttpRequest get{"GET", "/a", {{"z", "1"}, {"a", "中 文&="}}, "ignored", {}};
+        HttpRequest get { "GET", "/a", { { "z", "1" }, { "a", "中 文&=" } }, "ignored", {} };
         const auto r1 = awaitFor(m_client->send(get));
         QVERIFY(r1);
         QCOMPARE(r1->body, QByteArray(R"({"ok":1})"));
-        HttpRequest post{"POST", "/b", {}, R"({"k":"值"})", {}};
+        HttpRequest post { "POST", "/b", {}, R"({"k":"值"})", {} };
         QVERIFY(awaitFor(m_client->send(post)));
 
         const auto &reqs = m_server->requests();
@@ -69,7 +70,7 @@ private Q_SLOTS:
     void statusOutside2xxFailsWhateverTheBody()
     {
         m_server->route("GET", "/x", FakeBackend::Reply::json(R"({"status":200})", 500));
-        const HttpClientError e = failureOf(m_client->send(HttpRequest{"GET", "/x", {}, {}, {}}));
+        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/x", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::BadResponse);
         QCOMPARE(e.statusCode, 500);
     }
@@ -79,12 +80,12 @@ private Q_SLOTS:
         FakeBackend::Reply hang;
         hang.hang = true;
         m_server->route("GET", "/slow", hang);
-        m_client->setTimeouts({1000, 1000, 300});
-        const HttpClientError e = failureOf(m_client->send(HttpRequest{"GET", "/slow", {}, {}, {}}));
+        m_client->setTimeouts({ 1000, 1000, 300 });
+        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/slow", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::ReceiveTimeout);
         // The client stays usable after a time-out.
         m_server->route("GET", "/fast", FakeBackend::Reply::json("{}"));
-        QVERIFY(awaitFor(m_client->send(HttpRequest{"GET", "/fast", {}, {}, {}})));
+        QVERIFY(awaitFor(m_client->send(HttpRequest { "GET", "/fast", {}, {}, {} })));
     }
 
     void redirectKeepsAuthorizationOnlyOnSameOrigin()
@@ -95,21 +96,57 @@ private Q_SLOTS:
         other.route("GET", "/landing", FakeBackend::Reply::json("{}"));
         m_server->route("GET", "/landing", FakeBackend::Reply::json("{}"));
         FakeBackend::Reply away = FakeBackend::Reply::json("", 302);
-        away.headers = {{"Location", (other.baseUrl() + "/landing").toLatin1()}};
+        away.headers = { { "Location", (other.baseUrl() + "/landing").toLatin1() } };
         FakeBackend::Reply here = FakeBackend::Reply::json("", 302);
-        here.headers = {{"Location", "/landing"}};
+        here.headers = { { "Location", "/landing" } };
         m_server->route("GET", "/away", away);
         m_server->route("GET", "/here", here);
-        m_client->setHeaders({{"Authorization", "token secret"}});
+        m_client->setHeaders({ { "Authorization", "token secret" } });
 
-        QVERIFY(awaitFor(m_client->send(HttpRequest{"GET", "/away", {}, {}, {}})));
+        QVERIFY(awaitFor(m_client->send(HttpRequest { "GET", "/away", {}, {}, {} })));
         QCOMPARE(other.requests().size(), 1);
         QVERIFY(!other.requests()[0].hasHeader("Authorization"));
 
-        QVERIFY(awaitFor(m_client->send(HttpRequest{"GET", "/here", {}, {}, {}})));
+        QVERIFY(awaitFor(m_client->send(HttpRequest { "GET", "/here", {}, {}, {} })));
         const auto landed = m_server->requestsTo("/landing");
         QCOMPARE(landed.size(), 1);
         QCOMPARE(landed[0].header("Authorization"), QByteArray("token secret"));
+    }
+
+    // Down from TLS to plain text is refused before anything reaches the plain address; a POST
+    // redirected with 307 would otherwise resend its body in the clear.
+    void redirectToPlainTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::newRow("GET 302") << "GET" << 302;
+        QTest::newRow("POST 307") << "POST" << 307;
+    }
+    void redirectToPlainTextIsRefused()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QTcpServer plain;
+        QVERIFY(plain.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&plain, &QTcpServer::newConnection, this, [&connections] { ++connections; });
+        FakeBackend::Reply down = FakeBackend::Reply::json("", status);
+        down.headers
+            = { { "Location", QStringLiteral("http://127.0.0.1:%1/landing").arg(plain.serverPort()).toLatin1() } };
+        m_server->route(method, "/down", down);
+        const HttpClientError e = failureOf(m_client->send(HttpRequest { method, "/down", {}, "{\"k\":1}", {} }));
+        QCOMPARE(e.kind, HttpClientError::Other);
+        QCOMPARE(e.statusCode, status);
+        TestSupport::spin(50);
+        QCOMPARE(connections, 0);
+    }
+
+    // A path segment of dots would climb to another endpoint once the address is normalised.
+    void dotSegmentsNeverLeave()
+    {
+        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/a/%2E%2E/b", {}, {}, {} }));
+        QCOMPARE(e.kind, HttpClientError::Other);
+        QVERIFY(m_server->requests().isEmpty());
     }
 
     void untrustedCertificateFails()
@@ -118,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(rogue.start());
         rogue.route("GET", "/x", FakeBackend::Reply::json("{}"));
         m_client->setBaseUrl(rogue.baseUrl());
-        const HttpClientError e = failureOf(m_client->send(HttpRequest{"GET", "/x", {}, {}, {}}));
+        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/x", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::BadCertificate);
         QVERIFY(rogue.requests().isEmpty());
     }
@@ -126,7 +163,7 @@ private Q_SLOTS:
     void connectionRefusedFails()
     {
         m_client->setBaseUrl("https://127.0.0.1:1");
-        const HttpClientError e = failureOf(m_client->send(HttpRequest{"GET", "/x", {}, {}, {}}));
+        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/x", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::Connection);
     }
 

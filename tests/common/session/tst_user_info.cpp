@@ -21,10 +21,7 @@ class TestUserInfo : public QObject
         UserModel::get().saveUserData(user);
     }
 
-    bool run()
-    {
-        return TestSupport::awaitVoid(updateUserInfo(), 8000);
-    }
+    bool run() { return TestSupport::awaitVoid(updateUserInfo(), 8000); }
 
 private Q_SLOTS:
     void init()
@@ -51,7 +48,7 @@ private Q_SLOTS:
     {
         logIn();
         m_server->route("GET", "/tarvo/api/v1/user/info/",
-                        FakeBackend::Reply::envelope(R"({"uid":"7","nickname":"小鱼","isBindMobile":true})"));
+            FakeBackend::Reply::envelope(R"({"uid":"7","nickname":"小鱼","isBindMobile":true})"));
         QVERIFY(run());
         QCOMPARE(m_server->requests().size(), 1);
         QVERIFY(m_server->requests()[0].sigValid);
@@ -81,6 +78,17 @@ private Q_SLOTS:
         m_server->route("GET", "/tarvo/api/v1/user/info/", FakeBackend::Reply::json(body, httpStatus));
         QVERIFY(run());
         QCOMPARE(UserModel::get().getUserInfo()->nickname.value_or(""), QStringLiteral("旧"));
+    }
+
+    // A 403 in the envelope ends the session here too, as on every other request.
+    void forbiddenLogsOut()
+    {
+        logIn();
+        m_server->route(
+            "GET", "/tarvo/api/v1/user/info/", FakeBackend::Reply::json(R"({"status":403,"desc":"登录已失效"})"));
+        QVERIFY(run());
+        QVERIFY(UserModel::get().isTokenEmpty());
+        QVERIFY(!UserModel::get().getUserInfo());
     }
 
     void unreadableEnvelopeFails()

@@ -1,4 +1,5 @@
 #include "common/device/device_utils.h"
+#include "common/device/push_client_id.h"
 #include "common/platform/host_platform.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
@@ -84,6 +85,23 @@ private Q_SLOTS:
         QVERIFY(m_backend->server.requestsTo(kCreate).isEmpty());
     }
 
+    // A value stored from a reply of the wrong type counts as none: a new id is asked for, and
+    // the bad one never travels with a request.
+    void malformedStoredCidIsReplaced()
+    {
+        SpUtils::setString(CidManager::kCidKey, QStringLiteral("[\"abc\"]"));
+        m_backend->server.route("POST", kCreate, FakeBackend::Reply::envelope(R"({"cid":"cid-new"})"));
+        setDeviceId("dev-1");
+        const auto cid = awaitFor(cids().getCid(), 2000);
+        QCOMPARE(cid, std::optional<QString>("cid-new"));
+        QCOMPARE(SpUtils::getString(CidManager::kCidKey), std::optional<QString>("cid-new"));
+        for (const auto &r : m_backend->server.requests()) {
+            QVERIFY(!r.queryValue("cid").contains(u'['));
+        }
+        PushClientId::set(QStringLiteral("[\"abc\"]"));
+        QCOMPARE(PushClientId::value(), QString());
+    }
+
     // Without a device id nothing is sent; the loop waits, and once the id appears the create
     // request goes out, its id is stored, and a second start asks nothing.
     void emptyDeviceIdRetriesUntilAvailable()
@@ -149,6 +167,8 @@ private Q_SLOTS:
                                       << "接口结果错误 服务繁忙";
         QTest::newRow("http error") << FakeBackend::Reply::json("oops", 502) << "接口错误 ";
         QTest::newRow("not json") << FakeBackend::Reply::json("<html>") << "接口错误 ";
+        QTest::newRow("a list") << FakeBackend::Reply::envelope(R"({"cid":["abc"]})") << "接口返回bean.cid 格式错误";
+        QTest::newRow("an object") << FakeBackend::Reply::envelope(R"({"cid":{"a":1}})") << "接口返回bean.cid 格式错误";
     }
 
     void failedCreateIsRetried()

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -56,18 +57,48 @@ QCoro::Task<void> SpUtils::init()
     }
     const QString path = filePath();
     const QFileInfo info(path);
+    QString problem;
+    std::unique_ptr<QSettings> settings;
     if (!QDir().mkpath(info.absolutePath())) {
-        throw SpUtilsError { QStringLiteral("cannot create the folder of the preferences store") };
+        problem = QStringLiteral("cannot create the folder of the preferences store");
+    } else if (info.exists() && (!info.isFile() || !info.isWritable())) {
+        problem = QStringLiteral("the preferences store is read-only");
+    } else {
+        settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        if (settings->status() != QSettings::NoError) {
+            problem = QStringLiteral("cannot read the preferences store");
+        }
     }
-    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    if (settings->status() != QSettings::NoError) {
-        throw SpUtilsError { QStringLiteral("cannot read the preferences store") };
-    }
-    if (info.exists() && !info.isWritable()) {
-        throw SpUtilsError { QStringLiteral("the preferences store is read-only") };
+    if (!problem.isEmpty()) {
+        // Start-up goes on without saved preferences: a copy of what can still be read, kept in a
+        // private temporary file for this run only.
+        qCWarning(lcApp).noquote() << problem + QStringLiteral("; preferences are not saved in this run");
+        store() = openFallback(path);
+        co_return;
     }
     store() = std::move(settings);
+    s_persistent = true;
     qCDebug(lcApp) << "preferences store opened";
+}
+
+std::unique_ptr<QSettings> SpUtils::openFallback(const QString &path)
+{
+    static QTemporaryDir folder;
+    auto copy = std::make_unique<QSettings>(folder.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+    copy->clear();
+    if (QFileInfo(path).isFile()) {
+        const QSettings readable(path, QSettings::IniFormat);
+        for (const QString &key : readable.allKeys()) {
+            copy->setValue(key, readable.value(key));
+        }
+    }
+    s_persistent = false;
+    return copy;
+}
+
+bool SpUtils::isPersistent()
+{
+    return store() && s_persistent;
 }
 
 bool SpUtils::isOpen()

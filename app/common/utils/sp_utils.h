@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <qcorotask.h>
 
@@ -16,10 +18,12 @@ class QSettings;
 class SpUtils
 {
 public:
-    // Opens the store once; later calls complete at once. Throws SpUtilsError when the file
-    // cannot be opened or read, and the store then stays closed.
+    // Opens the store once; later calls complete at once. A file that cannot be created, read or
+    // written does not stop start-up: the run keeps a private copy of what could be read, logs
+    // that once, and `isPersistent` is false.
     static QCoro::Task<void> init();
     static bool isOpen();
+    static bool isPersistent();
 
     static std::optional<QString> getString(const QString &key);
     static std::optional<qint64> getInt(const QString &key);
@@ -41,6 +45,10 @@ public:
 
     // The open store, or nullptr; use the typed operations above rather than this.
     static QSettings *preferences();
+
+private:
+    static std::unique_ptr<QSettings> openFallback(const QString &path);
+    static inline bool s_persistent = false;
 };
 
 struct SpUtilsError {

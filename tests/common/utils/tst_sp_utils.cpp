@@ -2,6 +2,7 @@
 #include "state_tests.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
@@ -33,6 +34,23 @@ private Q_SLOTS:
         open();
         QCOMPARE(SpUtils::getString("k"), std::nullopt);
         QCOMPARE(SpUtils::getBool("f"), std::nullopt);
+    }
+
+    // A store that cannot be used (here a folder where the file should be) does not stop
+    // start-up: the run keeps its preferences in memory and says the file is not used.
+    void unusableFileStillOpens()
+    {
+        QVERIFY(QDir().mkpath(SpUtils::filePath()));
+        open();
+        QVERIFY(SpUtils::isOpen());
+        QVERIFY(!SpUtils::isPersistent());
+        SpUtils::setString("k", "v");
+        QCOMPARE(SpUtils::getString("k"), std::optional<QString>("v"));
+        SpUtils::closeForTest();
+        QVERIFY(QDir(SpUtils::filePath()).removeRecursively());
+        open();
+        QVERIFY(SpUtils::isPersistent());
+        QCOMPARE(SpUtils::getString("k"), std::nullopt);
     }
 
     void initTwiceOpensOnce()

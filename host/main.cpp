@@ -1,3 +1,4 @@
+#include "common/config/app_version.h"
 #include "feature/web/pc_browser_widget.h"
 #include "main_window.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("lumo_pc"));
     QGuiApplication::setOrganizationName(QStringLiteral("lumozol"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(LUMO_VERSION));
+    QGuiApplication::setApplicationVersion(QString::fromLatin1(AppVersion::name));
     // The program ends when its last window closes: the main window, or the last web-view window.
     QGuiApplication::setQuitOnLastWindowClosed(true);
 

@@ -4,9 +4,15 @@
 #include "common/channel/qz_method_channel_util.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -15,6 +21,55 @@ QStringList &machineIdPaths()
 {
     static QStringList paths{QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id")};
     return paths;
+}
+
+QString &ownIdPathOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString ownIdPath()
+{
+    if (!ownIdPathOverride().isEmpty()) {
+        return ownIdPathOverride();
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/device_id");
+}
+
+bool isOwnId(const QByteArray &text)
+{
+    if (text.size() != 32) {
+        return false;
+    }
+    return std::all_of(
+        text.cbegin(), text.cend(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+// A machine without a machine id (a minimal container) still needs an id of its own install: a
+// shared fallback such as "Unknown" would give every such install the same push id.
+std::optional<QString> ownInstallId()
+{
+    const QString path = ownIdPath();
+    QFile stored(path);
+    if (stored.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stored.read(64).trimmed();
+        if (isOwnId(text)) {
+            return QString::fromLatin1(text);
+        }
+    }
+    QByteArray random(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(
+        reinterpret_cast<quint32 *>(random.data()), reinterpret_cast<quint32 *>(random.data() + random.size()));
+    const QByteArray id = random.toHex().toUpper();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        return std::nullopt;
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(id + '\n') != id.size() + 1 || !out.commit()) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(id);
 }
 
 void handle(const QString &method, const QVariant &argument, const MethodChannel::Reply &reply)
@@ -64,7 +119,7 @@ std::optional<QString> OSMethodChannel::platformSerialNumber()
                                                            QCryptographicHash::Sha256);
         return QString::fromLatin1(digest.toHex().left(32).toUpper()).trimmed();
     }
-    return std::nullopt;
+    return ownInstallId();
 }
 
 QString OSMethodChannel::deviceInfoJson()
@@ -78,4 +133,9 @@ QString OSMethodChannel::deviceInfoJson()
 void OSMethodChannel::setMachineIdPathsForTest(const QStringList &paths)
 {
     machineIdPaths() = paths;
+}
+
+void OSMethodChannel::setOwnIdPathForTest(const QString &path)
+{
+    ownIdPathOverride() = path;
 }

@@ -14,9 +14,12 @@ public:
     static QString deviceInfoJson();
 
     // A stable per-install device id: this machine offers no hardware serial without root, so
-    // the id is an app-specific hash of the machine id. None when nothing can be read.
+    // the id is an app-specific hash of the machine id. Without a machine id, a random id kept in
+    // the data folder ("device_id"); none only when that cannot be kept either.
     static std::optional<QString> platformSerialNumber();
 
-    // Where the machine id is read from; tests point it at a fixture file.
+    // Where the machine id is read from and where the install's own id is kept; tests point
+    // them at their own files.
     static void setMachineIdPathsForTest(const QStringList &paths);
+    static void setOwnIdPathForTest(const QString &path);
 };

@@ -1,5 +1,6 @@
 #include "platform_services_impl.h"
 
+#include "common/config/app_version.h"
 #include "shell/crash/crash_reporter.h"
 
 #include "common/utils/log.h"
@@ -113,12 +114,12 @@ QString HostPackageInfo::appName() const
 
 QString HostPackageInfo::version() const
 {
-    return QCoreApplication::applicationVersion();
+    return QString::fromLatin1(AppVersion::name);
 }
 
 QString HostPackageInfo::buildNumber() const
 {
-    return QCoreApplication::applicationVersion().section(QLatin1Char('.'), -1);
+    return QString::fromLatin1(AppVersion::buildNumber);
 }
 
 QString HostStandardFolders::documents() const

@@ -33,4 +33,9 @@ Rectangle {
             Component.onCompleted: QZNavigatorObserver.attach(rootStack)
         }
     }
+
+    // The window is frameless: its edges and corners resize it.
+    QZWindowResizeEdges {
+        window: root.Window.window
+    }
 }

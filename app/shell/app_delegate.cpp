@@ -20,7 +20,9 @@
 #include "shell/upgrade/app_upgrade_helper.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 // The steps that `setup` starts without waiting, one function each.
 namespace {
@@ -88,8 +90,12 @@ QCoro::Task<void> AppDelegate::setup()
     try {
         co_await DatabaseUtil::initDatabase();
     } catch (const DatabaseException &e) {
-        // The read history works without a database (lists stay unmarked); the rest needs none.
-        qCCritical(lcApp).noquote() << "local database not opened:" << e.message();
+        // The read history works without a database (lists stay unmarked); the rest needs none,
+        // so start-up goes on. The report names no folder of the user's.
+        QString reason = e.message();
+        reason.replace(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QStringLiteral("<data>"));
+        reason.replace(QDir::homePath(), QStringLiteral("~"));
+        CrashReporter::instance().captureError(QStringLiteral("local database not opened: ") + reason);
     }
 
     step("CidManager.updateCid");

@@ -6,6 +6,7 @@
 #include "common/theme/theme_event_bus.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "common/widgets/focus_detector/app_lifecycle.h"
 #include "shell/shell_hooks.h"
 
 #include <QGuiApplication>
@@ -90,7 +91,7 @@ void MyAppState::setWindow(QQuickWindow *window)
         connect(m_window, &QWindow::widthChanged, this, &MyAppState::didChangeMetrics);
         connect(m_window, &QWindow::heightChanged, this, &MyAppState::didChangeMetrics);
         connect(m_window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
-            if (visibility == QWindow::Minimized) {
+            if (visibility == QWindow::Minimized || visibility == QWindow::Hidden) {
                 didChangeAppLifecycleState(AppLifecycleState::paused);
             } else if (visibility != QWindow::Hidden && qGuiApp->applicationState() == Qt::ApplicationActive) {
                 didChangeAppLifecycleState(AppLifecycleState::resumed);
@@ -124,6 +125,8 @@ void MyAppState::didChangeAppLifecycleState(AppLifecycleState state)
         return;
     }
     m_lastState = state;
+    // The views' lifecycle (FocusDetector, video) follows this one source, window included.
+    AppLifecycle::notify(state);
     EventBusUtil::fire(AppLifecycleStateEvent { state });
     if (state == AppLifecycleState::resumed) {
         ShellHooks::trackLaunch(TrackLaunch::sWITCH);

@@ -50,6 +50,8 @@ public:
     void setWindow(QQuickWindow *window);
 
     void didChangeAppLifecycleState(AppLifecycleState state);
+    // The application's own state (the window's is followed through `window`).
+    void onApplicationStateChanged(Qt::ApplicationState state);
     void didChangePlatformBrightness();
     void didChangeMetrics();
 
@@ -67,8 +69,6 @@ Q_SIGNALS:
     void windowChanged();
 
 private:
-    void onApplicationStateChanged(Qt::ApplicationState state);
-
     EventSubscription _themeUpdateEvent;
     bool m_titleBarNotifier = true;
     bool m_initialised = false;

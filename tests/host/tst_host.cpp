@@ -1,13 +1,19 @@
 #include "common/channel/method_channel.h"
 #include "common/channel/qz_method_channel_util.h"
+#include "common/config/app_version.h"
 #include "common/database/database_util.h"
+#include "common/net/base_request_params.h"
+#include "feature/web/pc_browser_widget.h"
 #include "common/platform/platform_services.h"
 #include "main_window.h"
 #include "os_method_channel.h"
+#include "platform_services_impl.h"
+#include "shell/upgrade/app_upgrade_helper.h"
 #include "test_support.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -54,18 +60,19 @@ private:
 class TestHost : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_ids;
 
 private Q_SLOTS:
     void init()
     {
         OSMethodChannel::setUp();
+        // Nothing here reads this machine's own id: a minimal container has none.
+        OSMethodChannel::setMachineIdPathsForTest({ m_ids.filePath("no-machine-id") });
+        OSMethodChannel::setOwnIdPathForTest(m_ids.filePath("data/device_id"));
+        QFile::remove(m_ids.filePath("data/device_id"));
     }
 
-    void cleanup()
-    {
-        OSMethodChannel::tearDownForTest();
-        OSMethodChannel::setMachineIdPathsForTest({QStringLiteral("/etc/machine-id")});
-    }
+    void cleanup() { OSMethodChannel::tearDownForTest(); }
 
     void channelTable_data()
     {
@@ -138,24 +145,60 @@ private Q_SLOTS:
         QVERIFY(OSMethodChannel::platformSerialNumber().value() != id);
     }
 
-    void deviceIdUnknownOnlyWhenNothingReadable()
+    void deviceIdWithoutMachineId_data()
     {
+        QTest::addColumn<bool>("emptyMachineIdFile");
+        QTest::addColumn<QByteArray>("storedBefore");
+        QTest::newRow("no machine id file") << false << QByteArray();
+        QTest::newRow("empty machine id file") << true << QByteArray();
+        QTest::newRow("damaged own id: replaced") << false << QByteArray("not an id\n");
+    }
+    void deviceIdWithoutMachineId()
+    {
+        QFETCH(bool, emptyMachineIdFile);
+        QFETCH(QByteArray, storedBefore);
         QTemporaryDir dir;
         QFile empty(dir.filePath("empty"));
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        empty.close();
+        if (emptyMachineIdFile) {
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            empty.close();
+        }
         OSMethodChannel::setMachineIdPathsForTest({dir.filePath("missing"), dir.filePath("empty")});
+        const QString ownFile = dir.filePath("data/device_id");
+        OSMethodChannel::setOwnIdPathForTest(ownFile);
+        if (!storedBefore.isEmpty()) {
+            QVERIFY(QDir().mkpath(dir.filePath("data")));
+            QFile f(ownFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(storedBefore);
+        }
+
+        const QJsonObject obj = QJsonDocument::fromJson(OSMethodChannel::deviceInfoJson().toUtf8()).object();
+        QCOMPARE(obj.keys().size(), 2);
+        const QString id = obj.value("deviceId").toString();
+        QVERIFY2(QRegularExpression("^[0-9A-F]{32}$").match(id).hasMatch(), qPrintable(id));
+        // Kept, so the next start reports the same id ...
+        QFile kept(ownFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(kept.readAll().trimmed()), id);
+        QCOMPARE(OSMethodChannel::platformSerialNumber().value(), id);
+        // ... while another install without a machine id gets another one.
+        OSMethodChannel::setOwnIdPathForTest(dir.filePath("other/device_id"));
+        QVERIFY(OSMethodChannel::platformSerialNumber().value() != id);
+    }
+
+    void deviceIdUnknownOnlyWhenNothingCanBeKept()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        OSMethodChannel::setMachineIdPathsForTest({ dir.filePath("missing") });
+        // A folder that cannot be made: its parent is a file.
+        OSMethodChannel::setOwnIdPathForTest(dir.filePath("file/data/device_id"));
         const QJsonObject obj = QJsonDocument::fromJson(OSMethodChannel::deviceInfoJson().toUtf8()).object();
         QCOMPARE(obj.value("deviceId").toString(), QStringLiteral("Unknown"));
         QCOMPARE(obj.keys().size(), 2);
-    }
-
-    void thisMachineHasARealId()
-    {
-        if (!QFile::exists("/etc/machine-id") && !QFile::exists("/var/lib/dbus/machine-id")) {
-            QSKIP("no machine id on this machine");
-        }
-        QVERIFY(OSMethodChannel::platformSerialNumber().has_value());
     }
 
     void unservedChannelFailsWithMissingPlugin()
@@ -168,6 +211,20 @@ private Q_SLOTS:
             missing = true;
         }
         QVERIFY(missing);
+    }
+
+    // One release identity everywhere: package information (about texts, crash reports), requests,
+    // the upgrade check and the browser's user agent.
+    void oneVersionEverywhere()
+    {
+        HostPackageInfo info;
+        QCOMPARE(info.version(), QStringLiteral("2.8.0"));
+        QCOMPARE(info.buildNumber(), QStringLiteral("26"));
+        QCOMPARE(QString::fromLatin1(BaseRequestParams::kVersion), info.version());
+        QCOMPARE(QString::fromLatin1(AppUpgradeHelper::kVersionName), info.version());
+        QCOMPARE(QString::fromLatin1(AppUpgradeHelper::kBuildNumber), info.buildNumber());
+        QCOMPARE(QString::fromLatin1(PcWebWindowSupport::kUserAgentSuffix), QStringLiteral(" lumozol/2.8.0"));
+        QCOMPARE(QString::fromLatin1(AppVersion::release), QStringLiteral("2.8.0+26"));
     }
 
     void mainWindowIsFramelessAndHidden()

@@ -227,7 +227,7 @@ private Q_SLOTS:
         FeedBeanDataVideo upright;
         upright.fromJson(parse(R"({"width":1080,"height":1920})"));
         QCOMPARE(upright.uiWidth(500), 480.0);
-        upright.playPosition = std::chrono::milliseconds(1500);
+        upright.setPlayPosition(std::chrono::milliseconds(1500));
         QVERIFY(!upright.toJson().contains("playPosition"));
     }
 
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(recent.toJson().dump(), std::string(R"({"next_time_cursor":12.0,"has_more":null,"data":null})"));
         FeedBeanTpl tpl;
         tpl.fromJson(parse(R"({"data": {}})"));
-        QVERIFY(tpl.data && !tpl.data->isLocalRead && tpl.data->currentPage == CurrentPage::defaultPage);
+        QVERIFY(tpl.data && tpl.data->isLocalRead == false && tpl.data->currentPage == CurrentPage::defaultPage);
 
         TopicSourceBeanData source;
         source.fromJson(parse(R"({"id": "12", "status": 1})"));

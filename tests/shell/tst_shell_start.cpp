@@ -2,6 +2,7 @@
 // crash reporter while the window still shows, and the crash reporter's pending reports.
 #include "common/channel/method_channel.h"
 #include "common/channel/qz_method_channel_util.h"
+#include "common/database/app_database_builder.h"
 #include "common/database/database_util.h"
 #include "common/device/device_utils.h"
 #include "common/image/network_image_loader.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -260,6 +262,29 @@ private Q_SLOTS:
         QCOMPARE(view.status(), QQuickView::Ready);
         QCOMPARE(CrashReporter::instance().pendingReports().size(), reportsBefore + 1);
         PlatformServices::clearForTest();
+    }
+
+    // A database that cannot be opened is reported without the user's folders, and start-up goes on.
+    void databaseFailureIsReportedAndStartGoesOn()
+    {
+        DatabaseUtil::resetForTest();
+        const QString path = AppDatabaseBuilder(QString::fromLatin1(DatabaseUtil::kDatabaseName)).filePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile::remove(path);
+        {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray(8192, 'x'));
+        }
+        QSignalSpy recorded(&CrashReporter::instance(), &CrashReporter::errorRecorded);
+        QVERIFY(TestSupport::awaitVoid(AppDelegate::get().setup()));
+        QCOMPARE(steps, allSteps(false, false));
+        QVERIFY(!DatabaseUtil::database());
+        QCOMPARE(recorded.size(), 1);
+        const QString text = recorded.first().first().toString();
+        QVERIFY2(text.startsWith(QStringLiteral("local database not opened: ")), qPrintable(text));
+        QVERIFY2(!text.contains(QDir::homePath()), qPrintable(text));
+        QFile::remove(path);
     }
 
     // Reports left by an earlier run go to the configured address at the next start; a refused

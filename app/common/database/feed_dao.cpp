@@ -128,9 +128,9 @@ FeedBeanData rowToFeed(const QSqlQuery &q, const FeedDao::Columns &c)
     feed.shareUrlOld = textAt(q, c.shareUrl);
     feed.shareUrlNew = textAt(q, c.shareUrlNew);
     feed.zols = integerAt(q, c.zols);
-    // The record's flag is a plain boolean: NULL keeps its default (false), any non-zero value is true.
+    // Three states: NULL reads back as no value, any non-zero value as true.
     const std::optional<qint64> localRead = integerAt(q, c.isLocalRead);
-    feed.isLocalRead = localRead && *localRead != 0;
+    feed.isLocalRead = localRead ? std::optional<bool>(*localRead != 0) : std::nullopt;
     feed.renderStyles = AppDatabase::feedRenderStyleConverter().decode(textAt(q, c.renderStyles));
     feed.render_styles = AppDatabase::feedRenderStyleConverter().decode(textAt(q, c.render_styles));
     return feed;
@@ -188,7 +188,7 @@ void FeedDao::insertNow(const FeedBeanData &feed)
         bindable(feed.shareUrlOld),
         bindable(feed.shareUrlNew),
         bindable(feed.zols),
-        QVariant(qint64(feed.isLocalRead ? 1 : 0)),
+        feed.isLocalRead ? QVariant(qint64(*feed.isLocalRead ? 1 : 0)) : QVariant(QMetaType::fromType<qint64>()),
     };
     Q_ASSERT(values.size() == qsizetype(FeedTable::kColumns.size()));
     for (int i = 0; i < values.size(); ++i)

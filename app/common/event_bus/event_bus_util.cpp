@@ -1,5 +1,6 @@
 #include "common/event_bus/event_bus_util.h"
 
+#include "common/platform/crash_report.h"
 #include "common/utils/log.h"
 
 #include <QMetaObject>
@@ -96,13 +97,14 @@ void EventBusUtil::deliverNext()
         if (!listener->alive()) {
             continue;
         }
-        // A failing listener must not keep the event from the others, nor cross the event loop.
+        // A failing listener must not keep the event from the others, nor cross the event loop;
+        // it is an uncaught error of the UI thread all the same, so the crash reporter gets it.
         try {
             listener->call(pending.event.get());
         } catch (const std::exception &e) {
-            qCCritical(lcApp) << "event listener failed:" << e.what();
+            CrashReport::captureError(QStringLiteral("event listener failed: ") + QString::fromUtf8(e.what()));
         } catch (...) {
-            qCCritical(lcApp) << "event listener failed with an unknown error";
+            CrashReport::captureError(QStringLiteral("event listener failed with an unknown error"));
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/config/app_version.h"
 #include "common/net/request_sig_util.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@
 class BaseRequestParams
 {
 public:
-    static constexpr auto kVersion = "2.8.0";
+    static constexpr auto kVersion = AppVersion::name;
     static constexpr auto kAppId = "330007";
 
     BaseRequestParams();

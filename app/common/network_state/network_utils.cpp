@@ -1,6 +1,7 @@
 #include "common/network_state/network_utils.h"
 
 #include "common/network_state/platform_connectivity.h"
+#include "common/platform/crash_report.h"
 #include "common/utils/log.h"
 
 namespace {
@@ -32,8 +33,8 @@ QCoro::Task<bool> NetworkUtils::isConnected()
     try {
         connected = checkConnectivity() != ConnectivityResult::none;
     } catch (const ConnectivityError &e) {
-        // No crash reporter runs in this build; the error log is where such reports go.
-        qCCritical(lcNet) << "connectivity query failed:" << e.message;
+        // Callers go on as if connected and let the request itself succeed or fail.
+        CrashReport::captureError(QStringLiteral("connectivity query failed: ") + e.message);
     }
     co_return connected;
 }

@@ -1,5 +1,6 @@
 #include "common/track/track_manager.h"
 
+#include "common/config/app_version.h"
 #include "common/device/device_utils.h"
 #include "common/net/base_response.h"
 #include "common/net/http_client.h"
@@ -36,7 +37,7 @@ public:
 
 namespace {
 
-constexpr auto kVersion = "2.8.0";
+constexpr auto kVersion = AppVersion::name;
 
 template <typename Setter> void setIf(const std::optional<QString> &value, Setter set)
 {

@@ -12,6 +12,8 @@ public:
 
     // Milliseconds since the epoch, corrected by the server offset.
     static qint64 currentTimeStamp();
+    // Milliseconds since the epoch on the device's own clock, uncorrected.
+    static qint64 localTimeStamp() { return deviceNow(); }
     // The back end's current time in ms; 0 or less is ignored.
     static void setServerTimeStamp(qint64 timeStamp);
 

@@ -89,4 +89,9 @@ Window {
             view.url = win.address
         }
     }
+
+    // Frameless: the edges and corners resize the window.
+    QZWindowResizeEdges {
+        window: win
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/config/app_version.h"
+
 #include <QObject>
 #include <QQuickWebEngineProfile>
 #include <QString>
@@ -38,7 +40,7 @@ class PcWebWindowSupport : public QObject
     Q_PROPERTY(int titleBarHeight MEMBER m_titleBarHeight CONSTANT)
 
 public:
-    static constexpr auto kUserAgentSuffix = " lumozol/2.8.0";
+    static constexpr auto kUserAgentSuffix = AppVersion::userAgentSuffix;
     static constexpr int kWidth = 1400;
     static constexpr int kHeight = 900;
     static constexpr int kTitleBarHeight = 30;

@@ -1,5 +1,6 @@
 #include "model/comment/comment_bean.h"
 
+#include "common/utils/string_extension.h"
 #include "model/generated/json/base/json_convert_engine.h"
 
 // clang-format off
@@ -30,4 +31,12 @@ LUMO_JSON_TABLE(CommentListBean, commentListBean,
 QVariant CommentBean::userValue() const
 {
     return user.raw() ? QVariant::fromValue(*user.raw()) : QVariant();
+}
+
+QString CommentBean::showTime() const
+{
+    if (!m_showTime) {
+        m_showTime = createTime ? StringExtension::formatFromEventAndComment(*createTime) : QString();
+    }
+    return *m_showTime;
 }

@@ -23,6 +23,7 @@ LUMO_JSON_HELPERS(CommentUser, commentUser)
 struct CommentBean : JsonConvert {
     Q_GADGET
     Q_PROPERTY(QString content READ contentText)
+    Q_PROPERTY(QString showTime READ showTime)
     Q_PROPERTY(QVariant user READ userValue)
     Q_PROPERTY(bool isHighlighted MEMBER isHighlighted)
     Q_PROPERTY(bool isExpanded MEMBER isExpanded)
@@ -41,7 +42,12 @@ public:
     bool isSelected = false;
 
     QString contentText() const { return content.value_or(QString()); }
+    // The relative time text of `createTime`, made at the first read and kept; empty without a time.
+    QString showTime() const;
     QVariant userValue() const;
+
+private:
+    mutable std::optional<QString> m_showTime;
 };
 LUMO_JSON_HELPERS(CommentBean, commentBean)
 

@@ -1,5 +1,6 @@
 #include "model/comment/topic_comment_bean.h"
 
+#include "common/utils/string_extension.h"
 #include "model/generated/json/base/json_convert_engine.h"
 
 // clang-format off
@@ -32,4 +33,12 @@ QVariant TopicCommentBean::userValue() const
 QVariant TopicCommentBean::replyToUserValue() const
 {
     return replyToUser ? QVariant::fromValue(*replyToUser) : QVariant();
+}
+
+QString TopicCommentBean::showTime() const
+{
+    if (!m_showTime) {
+        m_showTime = createTime ? StringExtension::formatFromEventAndComment(*createTime) : QString();
+    }
+    return *m_showTime;
 }

@@ -23,6 +23,7 @@ LUMO_JSON_HELPERS(TopicCommentUser, topicCommentUser)
 struct TopicCommentBean : JsonConvert {
     Q_GADGET
     Q_PROPERTY(QString content READ contentText)
+    Q_PROPERTY(QString showTime READ showTime)
     Q_PROPERTY(bool liked MEMBER liked)
     Q_PROPERTY(qint64 likeCount MEMBER likeCount)
     Q_PROPERTY(qint64 replyCount MEMBER replyCount)
@@ -57,7 +58,12 @@ public:
     QString theParentCommentId() const { return isReply() ? parentCommentId : commentId; }
 
     QString contentText() const { return content.value_or(QString()); }
+    // The relative time text of `createTime`, made at the first read and kept; empty without a time.
+    QString showTime() const;
     QVariant userValue() const;
     QVariant replyToUserValue() const;
+
+private:
+    mutable std::optional<QString> m_showTime;
 };
 LUMO_JSON_HELPERS(TopicCommentBean, topicCommentBean)

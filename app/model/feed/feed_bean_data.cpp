@@ -1,5 +1,6 @@
 #include "model/feed/feed_bean_data.h"
 
+#include "common/utils/string_extension.h"
 #include "model/generated/json/base/json_convert_engine.h"
 
 using F = FeedBeanData;
@@ -157,4 +158,84 @@ QVariant FeedBeanData::topicValue() const
 QVariant FeedBeanData::sourceValue() const
 {
     return source ? QVariant::fromValue(*source) : QVariant();
+}
+
+FeedBeanData::FeedBeanData(Args args)
+    : topic(std::move(args.topic))
+    , source(std::move(args.source))
+    , id(args.id)
+    , newIdStr(std::move(args.newIdStr))
+    , title(std::move(args.title))
+    , text(std::move(args.text))
+    , images(std::move(args.images))
+    , videos(std::move(args.videos))
+    , url(std::move(args.url))
+    , type(args.type)
+    , renderStyles(std::move(args.renderStyles))
+    , render_styles(std::move(args.render_styles))
+    , oldContentType(args.oldContentType)
+    , newContentType(args.newContentType)
+    , oldLikeType(args.oldLikeType)
+    , newLikeType(args.newLikeType)
+    , oldReadType(args.oldReadType)
+    , newReadType(args.newReadType)
+    , oldReadCount(args.oldReadCount)
+    , newReadCount(args.newReadCount)
+    , pushTimeOld(args.pushTimeOld)
+    , pushTimeNew(args.pushTimeNew)
+    , isReadOld(args.isReadOld)
+    , isReadNew(args.isReadNew)
+    , readTimeOld(args.readTimeOld)
+    , readTimeNew(args.readTimeNew)
+    , shareUrlOld(std::move(args.shareUrlOld))
+    , shareUrlNew(std::move(args.shareUrlNew))
+    , zols(args.zols)
+    , isLocalRead(args.isLocalRead)
+{
+}
+
+QString FeedBeanData::formatShowTimeInCurrentPage()
+{
+    if (!memoShowTime) {
+        const bool byDisplayTime
+            = currentPage == CurrentPage::topicDetailPage || currentPage == CurrentPage::homeSubscribeFeedPage;
+        const std::optional<qint64> time = byDisplayTime ? displayTime : pushTime();
+        if (time) {
+            memoShowTime = StringExtension::formatShowTime(*time, currentPage);
+        }
+    }
+    return memoShowTime.value_or(QString());
+}
+
+QString FeedBeanData::formatEventDayHourMinuteTime()
+{
+    if (!memoEventTime && displayTime) {
+        memoEventTime = StringExtension::formatFromEventAndComment(*displayTime);
+    }
+    return memoEventTime.value_or(QString());
+}
+
+namespace {
+QString countText(const std::optional<qint64> &count)
+{
+    return count ? StringExtension::formatCommonNumber(*count) : QString();
+}
+} // namespace
+
+QString FeedBeanData::zolShow()
+{
+    memoZolShow = countText(zols);
+    return *memoZolShow;
+}
+
+QString FeedBeanData::commentShow()
+{
+    memoCommentShow = countText(commentNum());
+    return *memoCommentShow;
+}
+
+QString FeedBeanData::collectShow()
+{
+    memoCollectShow = countText(collectedNum());
+    return *memoCollectShow;
 }

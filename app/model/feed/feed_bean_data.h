@@ -36,9 +36,52 @@ struct FeedBeanData : JsonConvert {
     Q_PROPERTY(qint64 commentNum READ commentNumValue)
     Q_PROPERTY(qint64 collectedNum READ collectedNumValue)
     Q_PROPERTY(bool isCollected READ isCollectedValue)
-    Q_PROPERTY(bool isLocalRead MEMBER isLocalRead)
+    Q_PROPERTY(bool isLocalRead READ isLocalReadValue)
+    Q_PROPERTY(QString formatShowTimeInCurrentPage READ formatShowTimeInCurrentPage)
+    Q_PROPERTY(QString formatEventDayHourMinuteTime READ formatEventDayHourMinuteTime)
+    Q_PROPERTY(QString zolShow READ zolShow)
+    Q_PROPERTY(QString commentShow READ commentShow)
+    Q_PROPERTY(QString collectShow READ collectShow)
 public:
     LUMO_JSON_RECORD(FeedBeanData)
+
+    // The fields the read history rebuilds a record from, by name:
+    // FeedBeanData({ .id = 5, .title = u"..."_s, .isLocalRead = true }). Every other field starts
+    // without a value and the page kind at defaultPage.
+    struct Args {
+        std::optional<FeedBeanDataTopic> topic;
+        std::optional<FeedBeanDataSource> source;
+        std::optional<qint64> id;
+        std::optional<QString> newIdStr;
+        std::optional<QString> title;
+        std::optional<QString> text;
+        std::optional<std::vector<FeedBeanDataImage>> images;
+        std::optional<std::vector<FeedBeanDataVideo>> videos;
+        std::optional<QString> url;
+        std::optional<qint64> type;
+        std::optional<qint64> oldContentType;
+        std::optional<qint64> newContentType;
+        std::optional<qint64> oldLikeType;
+        std::optional<qint64> newLikeType;
+        std::optional<qint64> oldReadType;
+        std::optional<qint64> newReadType;
+        std::optional<qint64> oldReadCount;
+        std::optional<qint64> newReadCount;
+        std::optional<qint64> pushTimeOld;
+        std::optional<qint64> pushTimeNew;
+        std::optional<qint64> isReadOld;
+        std::optional<qint64> isReadNew;
+        std::optional<qint64> readTimeOld;
+        std::optional<qint64> readTimeNew;
+        std::optional<QString> shareUrlOld;
+        std::optional<QString> shareUrlNew;
+        std::optional<qint64> zols;
+        std::optional<bool> isLocalRead = false;
+        std::optional<IntList> renderStyles;
+        std::optional<IntList> render_styles;
+    };
+    FeedBeanData() = default;
+    explicit FeedBeanData(Args args);
 
     std::optional<FeedBeanDataTopic> topic;
     std::optional<FeedBeanDataSource> source;
@@ -93,10 +136,18 @@ public:
     std::optional<QString> icon;
     std::optional<qint64> kind;
     std::optional<std::vector<FeedBeanData>> feeds;
-    bool isLocalRead = false;
+    // Opened on this device: false for a new record, absent when the read history's column is NULL.
+    std::optional<bool> isLocalRead = false;
 
     // Local: the kind of list that shows the item (set by that list); never read or written as JSON.
     CurrentPage currentPage = CurrentPage::defaultPage;
+
+    // Local display texts, kept once made (the time texts) or as last made (the count texts).
+    std::optional<QString> memoShowTime;
+    std::optional<QString> memoEventTime;
+    std::optional<QString> memoZolShow;
+    std::optional<QString> memoCommentShow;
+    std::optional<QString> memoCollectShow;
 
     // Combined getters: the new field, else the old value stored into the new field.
     std::optional<qint64> contentType() { return preferNewField(newContentType, oldContentType); }
@@ -121,6 +172,7 @@ public:
     void setRenderStyles(std::optional<IntList> value) { renderStyles = render_styles = std::move(value); }
     // Marks the item read on this device.
     void setIsFeedRead(bool read) { isLocalRead = read; }
+    bool isLocalReadValue() const { return isLocalRead.value_or(false); }
 
     // Copies each new field into its old field (also an absent one) for the eight pairs that the
     // topic-manager task list aligns.
@@ -133,6 +185,17 @@ public:
     bool isSubscribeShowBigVideoStyle() const { return type == 1 || peekContentType() == 2; }
     // Cover picture: first image's thumbnail or url for pictures, first video's cover for videos.
     QString displayUrl();
+
+    // The time text of the list showing the item: the display time on a topic page or the home
+    // subscription feed, else the push time. Made at the first call and kept, even if the page kind
+    // or the times change afterwards; empty while there is no time.
+    QString formatShowTimeInCurrentPage();
+    // The relative time text of the display time, made at the first call and kept.
+    QString formatEventDayHourMinuteTime();
+    // Count texts ("1.2万"), made anew on every call; empty without a count.
+    QString zolShow();
+    QString commentShow();
+    QString collectShow();
 
     // Read-only views for QML (the same choices as the getters, without storing).
     qint64 idValue() const { return id.value_or(0); }

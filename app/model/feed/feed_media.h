@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 // Scale of designs drawn for a 375-wide phone screen. The screen utilities install the real source;
 // until then (and on the desktop, where the scale is 1) it is 1.0.
@@ -58,8 +59,11 @@ struct FeedBeanDataVideo : JsonConvert {
 public:
     LUMO_JSON_RECORD(FeedBeanDataVideo)
 
-    // Where playback stopped when the last inline player of this record closed; none after playing to the end.
-    std::optional<std::chrono::milliseconds> playPosition;
+    // Where playback stopped when the last inline player of this record closed; none after playing to
+    // the end. Every copy of a record (the list's, a cell's, a player's) shares one position, so what
+    // a player stores reaches the record the list holds. Never read or written as JSON.
+    std::optional<std::chrono::milliseconds> playPosition() const { return *m_playPosition; }
+    void setPlayPosition(std::optional<std::chrono::milliseconds> position) { *m_playPosition = position; }
 
     std::optional<qint64> width;
     std::optional<qint64> height;
@@ -82,6 +86,8 @@ public:
     QString videoCoverText() const { return coverUrlNew.value_or(coverUrlOld.value_or(QString())); }
 
 private:
+    std::shared_ptr<std::optional<std::chrono::milliseconds>> m_playPosition
+        = std::make_shared<std::optional<std::chrono::milliseconds>>();
     mutable std::optional<double> m_whr;
     mutable std::optional<double> m_uiWidth;
     mutable std::optional<double> m_uiHeight;

@@ -1,5 +1,6 @@
 #include "model/topic/topic_bean_data.h"
 
+#include "common/utils/string_extension.h"
 #include "model/generated/json/base/json_convert_engine.h"
 
 // clang-format off
@@ -94,4 +95,9 @@ void TopicBeanData::setRecentFeeds(std::optional<std::vector<FeedBeanData>> valu
 QVariant TopicBeanData::creatorValue() const
 {
     return creator ? QVariant::fromValue(*creator) : QVariant();
+}
+
+QString TopicBeanData::displaySubscribeCount() const
+{
+    return StringExtension::formatCommonNumber(subscribeCountValue()) + QStringLiteral("人订阅");
 }

@@ -55,6 +55,7 @@ struct TopicBeanData : JsonConvert {
     Q_PROPERTY(bool isSubscribed READ isSubscribedValue)
     Q_PROPERTY(bool isPushOn READ isPushOnValue)
     Q_PROPERTY(qint64 subscribeCount READ subscribeCountValue)
+    Q_PROPERTY(QString displaySubscribeCount READ displaySubscribeCount)
     Q_PROPERTY(qint64 status READ statusValue)
     Q_PROPERTY(bool isEvent READ isEvent)
     Q_PROPERTY(QVariant creator READ creatorValue)
@@ -123,6 +124,8 @@ public:
     void setRecentFeeds(std::optional<std::vector<FeedBeanData>> value);
 
     bool isPushOn() { return pushType() == 1; }
+    // "1.2万人订阅"; a topic without a count has 0 subscribers.
+    QString displaySubscribeCount() const;
     // Push off: both push-type fields become 0 (the topic page calls it on unsubscribing).
     void setIsPushOn() { setPushType(0); }
 

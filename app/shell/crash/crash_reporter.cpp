@@ -2,6 +2,7 @@
 
 #include "common/channel/method_channel.h"
 #include "common/channel/qz_method_channel_util.h"
+#include "common/config/app_version.h"
 #include "common/device/device_utils.h"
 #include "common/net/http_client.h"
 #include "common/net/net_api.h"
@@ -124,7 +125,7 @@ void CrashReporter::installHandlers()
     if (size_t(path.size()) < sizeof(g_signalReportPath)) {
         memcpy(g_signalReportPath, path.constData(), size_t(path.size()) + 1);
     }
-    const QByteArray release = QCoreApplication::applicationVersion().toUtf8().left(sizeof(g_release) - 1);
+    const QByteArray release = QByteArray(AppVersion::release).left(sizeof(g_release) - 1);
     memcpy(g_release, release.constData(), size_t(release.size()));
     g_release[release.size()] = 0;
     if (m_handlersInstalled) {
@@ -205,7 +206,7 @@ void CrashReporter::writeReport(const QString &level, const QString &text)
     report["timestamp"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
     report["level"] = level.toStdString();
     report["platform"] = "native";
-    report["release"] = QCoreApplication::applicationVersion().toStdString();
+    report["release"] = AppVersion::release;
     report["os"] = QSysInfo::prettyProductName().toStdString();
     report["message"] = text.toStdString();
     QFile file(dir + QStringLiteral("/report-%1.json").arg(id));

@@ -2,21 +2,25 @@ import QtQuick
 import QtQuick.Controls
 import App
 
-// Wraps a page of a route that allows the back swipe: the page follows a sideways drag that may
-// start anywhere on it, and on release slides out (the route is popped) or back. The decisions
-// are PopGestureController's; this item only feeds it the pointer and animates what it asks for.
+// Wraps a page of a route that allows the back swipe (made by customPopGesture with the page's
+// `route` and the page as `child`): the page follows a sideways drag that may start anywhere on
+// it, and on release slides out (the route is popped, one page) or back. The decisions are
+// PopGestureController's; this item only feeds it the pointer and animates what it asks for.
 Item {
     id: root
-    property QtObject navigator
-    property Item page
+    property QZModalRoute route
+    property Item child
+    readonly property QtObject navigator: route ? route.navigator : null
     readonly property alias controller: gesture
 
-    onPageChanged: {
-        if (page) {
-            page.parent = content
-            page.anchors.fill = content
+    function adoptChild() {
+        if (child && child.parent !== content) {
+            child.parent = content
+            child.anchors.fill = content
         }
     }
+    onChildChanged: adoptChild()
+    Component.onCompleted: adoptChild()
 
     PopGestureController {
         id: gesture
@@ -46,7 +50,9 @@ Item {
         easing.type: Easing.OutCubic
         onFinished: {
             if (pop && root.StackView.view) {
-                root.StackView.view.pop(null, StackView.Immediate)
+                // Only this page goes: a null first argument would empty the stack down to the
+                // first page. It has already slid out, so no second transition.
+                root.StackView.view.pop(StackView.Immediate)
             } else if (root.navigator) {
                 root.navigator.setBelowVisible(root, false)
             }
@@ -72,7 +78,7 @@ Item {
                     gesture.pointerDown(gesture.routeAllowsGesture(
                         root.navigator ? root.navigator.indexOfItem(root) <= 0 : true,
                         root.StackView.status === StackView.Active,
-                        root.navigator ? root.navigator.userGestureInProgress : false), root.page)
+                        root.navigator ? root.navigator.userGestureInProgress : false), root.child)
                 }
             }
         }

@@ -1,6 +1,8 @@
 #include "shell/router/qz_navigator.h"
 
 #include "common/utils/log.h"
+#include "common/widgets/page_behaviours/custom_pop_gesture.h"
+#include "common/widgets/qz_app_bar/qz_page_route_result.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -154,19 +156,19 @@ QQuickItem *QZNavigator::createPage(const RouteEntry &entry, const QVariant &arg
 
 QQuickItem *QZNavigator::wrapInPopGesture(QQuickItem *page)
 {
-    QQmlComponent *component = componentFor(QString::fromLatin1(kGestureFile));
-    if (!component) {
+    // The one wrapping mechanism every page uses: customPopGesture with this navigator's detector.
+    if (QQmlComponent *component = componentFor(QString::fromLatin1(kGestureFile))) {
+        CustomPopGestureEx::setPopGestureDetector(component);
+    }
+    auto *route = new QZModalRoute;
+    route->pageRoute = true;
+    route->setNavigator(this);
+    QQuickItem *wrapper = CustomPopGestureEx::customPopGesture(page, route);
+    if (wrapper == page) {
+        delete route;
         return page;
     }
-    QObject *object = component->beginCreate(qmlContext(m_stackView));
-    auto *wrapper = qobject_cast<QQuickItem *>(object);
-    if (!wrapper) {
-        delete object;
-        return page;
-    }
-    wrapper->setProperty("navigator", QVariant::fromValue<QObject *>(this));
-    wrapper->setProperty("page", QVariant::fromValue<QObject *>(page));
-    component->completeCreate();
+    route->setParent(wrapper);
     page->setParent(wrapper);
     QQmlEngine::setObjectOwnership(wrapper, QQmlEngine::CppOwnership);
     return wrapper;
@@ -327,10 +329,12 @@ void QZNavigator::onDepthChanged()
     while (m_entries.size() > stackDepth) {
         Entry gone = m_entries.takeLast();
         changed = true;
+        const QVariant result = QZPageRouteResult::resultOf(gone.item.data());
         if (gone.owned && gone.item) {
             deleteWhenIdle(gone.item);
         }
         Q_EMIT popped(gone.route, topRoute());
+        Q_EMIT routeResult(gone.route, result);
     }
     while (m_entries.size() < stackDepth) {
         // An item the navigator did not push: the StackView's initial item is the route "/",

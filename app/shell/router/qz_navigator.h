@@ -76,6 +76,8 @@ Q_SIGNALS:
     void pushed(const RouteInfo &route, const std::optional<RouteInfo> &previous);
     // `previous` is the route now on top.
     void popped(const RouteInfo &route, const std::optional<RouteInfo> &previous);
+    // A popped route's result (what its page closed it with; invalid when none), after `popped`.
+    void routeResult(const RouteInfo &route, const QVariant &result);
     // A back swipe started on `route`, with `previous` below it.
     void userGestureStarted(const RouteInfo &route, const std::optional<RouteInfo> &previous);
 

@@ -3,6 +3,7 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
+#include "shell/main_tab/qz_main_tab_page_state.h"
 #include "shell/router/feed_detail_route_stack.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/report_event.h"
@@ -208,17 +209,11 @@ void QZNavigatorObserver::trackRoutePage(const RouteInfo &route)
         }
     };
     if (route.name == QLatin1String(RouteNames::root)) {
-        QObject *mainTab = TrackManager::getInstance().mainTabState.data();
+        const auto *mainTab = qobject_cast<const QZMainTabPageState *>(TrackManager::getInstance().mainTabState.data());
         if (!mainTab) {
             return;
         }
-        const QVariant current = mainTab->property("currentTrackPage");
-        bool ok = false;
-        const int value = current.toInt(&ok);
-        if (!current.isValid() || current.isNull() || !ok) {
-            return;
-        }
-        const auto page = static_cast<TrackPage>(value);
+        const TrackPage page = mainTab->currentTrackPage();
         if (page == TrackPage::subscribe) {
             EventBusUtil::fire(ReportEvent { TrackType::subscribe });
             if (ShellHooks::reportRecommendTopics) {

@@ -164,9 +164,9 @@ bool AppUpgradeHelper::_isPopUpByAppSys(const AppUpgradeInfoBean &data)
     if (!lastPop) {
         return true;
     }
-    // The decline time was taken from the server-corrected clock, so the same clock measures the
-    // days since; whole days, truncated.
-    const qint64 days = (TimeUtil::currentTimeStamp() - *lastPop) / kDayMs;
+    // The days since the decline are measured on the device's own clock (the decline time itself
+    // was stored server-corrected); whole days, truncated.
+    const qint64 days = (TimeUtil::localTimeStamp() - *lastPop) / kDayMs;
     return days >= kDaysBetweenAnnouncements;
 }
 

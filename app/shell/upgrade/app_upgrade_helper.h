@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/config/app_version.h"
 #include "model/config/app_upgrade_info_bean.h"
 #include "shell/upgrade/upgrade_types.h"
 
@@ -15,8 +16,8 @@ class AppUpgradeHelper
 {
 public:
     // This client's release identity, as the check reports it.
-    static constexpr auto kVersionName = "2.8.0";
-    static constexpr auto kBuildNumber = "26";
+    static constexpr auto kVersionName = AppVersion::name;
+    static constexpr auto kBuildNumber = AppVersion::buildNumber;
 
     // With noUpgrade: the reply's "desc" (absent when none). With the others: the release.
     using UpgradeCallback

@@ -128,6 +128,8 @@ FeedBeanData feedWithReadTime(qint64 id, std::optional<qint64> readTime)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<bool>)
+
 class TestDatabase : public QObject
 {
     Q_OBJECT
@@ -208,7 +210,7 @@ private slots:
         QVERIFY(!feed.videos);
         QCOMPARE(feed.readTimeOld, 1700000000008LL);
         QCOMPARE(feed.zols, 108LL);
-        QVERIFY(feed.isLocalRead);
+        QCOMPARE(feed.isLocalRead, std::optional<bool>(true));
         QVERIFY(!feed.renderStyles && !feed.render_styles);
         QVERIFY(!feed.idStr);
         if (version >= 2)
@@ -374,32 +376,36 @@ private slots:
     void localReadFlag_data()
     {
         QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<bool>("readBack");
-        QTest::newRow("1") << QVariant(1) << true;
-        QTest::newRow("0") << QVariant(0) << false;
-        QTest::newRow("NULL") << QVariant() << false;
-        QTest::newRow("2") << QVariant(2) << true;
+        QTest::addColumn<std::optional<bool>>("readBack");
+        QTest::newRow("1") << QVariant(1) << std::optional<bool>(true);
+        QTest::newRow("0") << QVariant(0) << std::optional<bool>(false);
+        QTest::newRow("NULL: absent, not false") << QVariant() << std::optional<bool>();
+        QTest::newRow("2") << QVariant(2) << std::optional<bool>(true);
     }
     void localReadFlag()
     {
         QFETCH(QVariant, stored);
-        QFETCH(bool, readBack);
+        QFETCH(std::optional<bool>, readBack);
         auto db = openFresh();
         QVERIFY(db);
         QSqlDatabase conn = db->database();
         DbFixture::exec(conn, "INSERT INTO FeedBeanData (id, isLocalRead) VALUES (?, ?)", { 5, stored });
         auto found = awaitFor(db->feedDao().findFeedBeanDataById(5));
         QVERIFY(found && *found);
-        QCOMPARE((*found)->isLocalRead, readBack);
+        QCOMPARE((*found)->isLocalRead.has_value(), readBack.has_value());
+        QCOMPARE((*found)->isLocalRead.value_or(false), readBack.value_or(false));
         // A converted column left NULL (or empty) reads as no value.
         QVERIFY(!(*found)->topic && !(*found)->images && !(*found)->renderStyles);
 
-        // The DAO writes the flag as 1 or 0.
+        // The DAO writes the flag as 1 or 0, and an absent one as NULL.
         FeedBeanData feed = feedWithReadTime(6, 1);
         feed.isLocalRead = readBack;
         QVERIFY(awaitVoid(db->feedDao().insertFeed(feed)));
-        QCOMPARE(DbFixture::valueOf(db->path(), "SELECT isLocalRead FROM FeedBeanData WHERE id = 6").toInt(),
-            readBack ? 1 : 0);
+        const QVariant written = DbFixture::valueOf(db->path(), "SELECT isLocalRead FROM FeedBeanData WHERE id = 6");
+        QCOMPARE(written.isNull(), !readBack.has_value());
+        if (readBack) {
+            QCOMPARE(written.toInt(), *readBack ? 1 : 0);
+        }
     }
 
     void failingStatementFailsTheFuture()

@@ -1,6 +1,11 @@
 #include "common/event_bus/event_bus_util.h"
+#include "common/platform/platform_services.h"
 #include "common/session/login_event.h"
+#include "platform_services_impl.h"
+#include "shell/crash/crash_reporter.h"
 #include "state_tests.h"
+
+#include <QSignalSpy>
 
 #include <QtTest>
 #include <stdexcept>
@@ -94,16 +99,23 @@ private Q_SLOTS:
         QCOMPARE(logins, 0);
     }
 
+    // The failure reaches the host's crash reporter, and the other listeners still get the event.
     void failingListenerDoesNotStopOthers()
     {
+        HostCrashReporter reporter;
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::crashReporter), &reporter);
+        QSignalSpy recorded(&CrashReporter::instance(), &CrashReporter::errorRecorded);
         QObject owner;
         int after = 0;
         EventBusUtil::listen<PingEvent>(&owner, [](const PingEvent &) { throw std::runtime_error("boom"); });
         EventBusUtil::listen<PingEvent>(&owner, [&](const PingEvent &) { ++after; });
-        QTest::ignoreMessage(QtCriticalMsg, "event listener failed: boom");
+        QTest::ignoreMessage(QtCriticalMsg, "crash reporter: event listener failed: boom");
         EventBusUtil::fire(PingEvent {});
         drain();
         QCOMPARE(after, 1);
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded.first().first().toString(), QStringLiteral("event listener failed: boom"));
+        PlatformServices::clearForTest();
     }
 };
 

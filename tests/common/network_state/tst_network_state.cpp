@@ -1,6 +1,11 @@
 #include "common/network_state/network_utils.h"
 #include "common/network_state/platform_connectivity.h"
+#include "common/platform/platform_services.h"
+#include "platform_services_impl.h"
+#include "shell/crash/crash_reporter.h"
 #include "test_support.h"
+
+#include <QSignalSpy>
 
 #include <QtTest>
 
@@ -41,9 +46,15 @@ private Q_SLOTS:
     // A failed query: the connection is assumed, the kind questions fail for their callers.
     void failedQuery()
     {
+        HostCrashReporter reporter;
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::crashReporter), &reporter);
+        QSignalSpy recorded(&CrashReporter::instance(), &CrashReporter::errorRecorded);
         NetworkUtils::setSourceForTest([]() -> ConnectivityResult { throw ConnectivityError { "no service" }; });
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("connectivity query failed"));
         QCOMPARE(*awaitFor(NetworkUtils::isConnected()), true);
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(recorded.first().first().toString(), QStringLiteral("connectivity query failed: no service"));
+        PlatformServices::clearForTest();
         QVERIFY_THROWS_EXCEPTION(ConnectivityError, awaitFor(NetworkUtils::isWifi()));
         QVERIFY_THROWS_EXCEPTION(ConnectivityError, awaitFor(NetworkUtils::isMobileNet()));
     }

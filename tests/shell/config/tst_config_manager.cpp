@@ -6,7 +6,9 @@
 #include "model/generated/json/base/json_convert_engine.h"
 #include "model/push/cid_creat_bean.h"
 #include "services_fixture.h"
+#include "settings_route.h"
 
+#include <QDateTime>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
@@ -93,6 +95,20 @@ private Q_SLOTS:
         QCOMPARE(allGetters(), fromReply());
         QCOMPARE(ConfigManager::getConfig()->appstoreRating, std::optional<bool>(true));
         QCOMPARE(log.count("config: {userServiceAgreement: {url: https://m.example/service}"), 1);
+    }
+
+    // The sample back end sends its own time with the settings, so a local run corrects the clock too.
+    void sampleBackendSendsNow()
+    {
+        installSettingsRoute(m_backend->server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(awaitVoid(ConfigManager::_init(), 3000));
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        // The device clock says 2023; the corrected one now reads the server's time.
+        QVERIFY(TimeUtil::currentTimeStamp() >= before);
+        QVERIFY(TimeUtil::currentTimeStamp() <= after);
+        QCOMPARE(ConfigManager::getUserServiceAgreementUrl(),
+            QStringLiteral("https://m.lumozol.example/tn-lumozol-h5/protocol/userService"));
     }
 
     // A stored copy read before the reply stays in use for the whole run; the new one from the next start.

@@ -5,15 +5,18 @@
 #include "common/session/user_model.h"
 #include "common/track/track_manager.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/focus_detector/app_lifecycle.h"
 #include "shell/events/app_lifecycle_state_event.h"
 #include "shell/events/message_count_event.h"
 #include "shell/link/link_events.h"
 #include "shell/main_tab/qz_bottom_bar_state.h"
 #include "shell/main_tab/qz_main_tab_page_state.h"
 #include "shell/my_app_state.h"
+
 #include "shell/router/report_event.h"
 #include "shell/shell_hooks.h"
 #include "test_support.h"
+#include <QQuickWindow>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -308,6 +311,45 @@ private Q_SLOTS:
             (QStringList { QStringLiteral("event"), QStringLiteral("appQuit"), QStringLiteral("event"),
                 QStringLiteral("launch 2"), QStringLiteral("refreshReadNum"), QStringLiteral("event"),
                 QStringLiteral("event") }));
+    }
+
+    // The views' lifecycle (what FocusDetector follows) is the root object's: a minimised or hidden
+    // window pauses it, as the application going to the background does.
+    void windowPausesTheViews_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("minimised") << 0;
+        QTest::newRow("hidden") << 1;
+        QTest::newRow("application hidden") << 2;
+    }
+    void windowPausesTheViews()
+    {
+        QFETCH(int, how);
+        MyAppState app;
+        app.initState();
+        QQuickWindow window;
+        window.resize(200, 200);
+        app.setWindow(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        app.didChangeAppLifecycleState(AppLifecycleState::resumed);
+        AppLifecycle::notify(AppLifecycleState::resumed);
+        QList<AppLifecycleState> seen;
+        QObject context;
+        connect(AppLifecycle::instance(), &AppLifecycle::stateChanged, &context,
+            [&seen](AppLifecycleState s) { seen << s; });
+        if (how == 0) {
+            window.showMinimized();
+        } else if (how == 1) {
+            window.hide();
+        } else {
+            app.onApplicationStateChanged(Qt::ApplicationHidden);
+        }
+        QTRY_VERIFY(seen.contains(AppLifecycleState::paused));
+        QVERIFY(!seen.contains(AppLifecycleState::resumed));
+        app.didChangeAppLifecycleState(AppLifecycleState::resumed);
+        QCOMPARE(AppLifecycle::instance()->state(), AppLifecycleState::resumed);
+        app.dispose();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
 #include "nav_fixture.h"
+#include "shell/main_tab/qz_main_tab_page_state.h"
 #include "shell/router/feed_detail_route_stack.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
@@ -10,6 +11,7 @@
 #include "shell/router/router_functions.h"
 #include "shell/shell_hooks.h"
 
+#include <QQmlComponent>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<TrackPage>)
@@ -25,14 +27,16 @@ public:
     bool operator==(const IdRecord &) const = default;
 };
 
-// Stands in for the live main tab page while the tests return to the root route.
-class MainTabProbe : public QObject
+// Drags the top page of the stack sideways across most of the window, as a user's back swipe.
+void swipeBack(QQuickWindow *window)
 {
-    Q_OBJECT
-    Q_PROPERTY(QVariant currentTrackPage MEMBER currentTrackPage)
-public:
-    QVariant currentTrackPage;
-};
+    const int y = window->height() / 2;
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(40, y));
+    for (int x = 60; x <= 360; x += 20) {
+        QTest::mouseMove(window, QPoint(x, y), 16);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(360, y), 16);
+}
 
 FeedBeanData feedWith(qint64 id, std::optional<QString> url, std::optional<qint64> topicKind)
 {
@@ -198,9 +202,11 @@ private Q_SLOTS:
         QFETCH(int, tab);
         QFETCH(QStringList, expected);
         QFETCH(int, reportEvents);
-        MainTabProbe mainTab;
-        mainTab.currentTrackPage = tab;
-        TrackManager::getInstance().mainTabState = &mainTab;
+        // The real main tab state: logged in it shows the subscriptions, logged out today's cards.
+        loginForTest(tab == int(TrackPage::subscribe));
+        QZMainTabPageState mainTab;
+        mainTab.initState();
+        QCOMPARE(int(mainTab.currentTrackPage()), tab);
         QObject context;
         int fired = 0;
         EventBusUtil::listen<ReportEvent>(&context, [&](const ReportEvent &e) {
@@ -216,7 +222,82 @@ private Q_SLOTS:
         fx.settle();
         QCOMPARE(rec.log, expected);
         QTRY_COMPARE(fired, reportEvents);
-        TrackManager::getInstance().mainTabState = nullptr;
+        mainTab.disposeState();
+        loginForTest(false);
+    }
+
+    // Three pages deep, a back swipe pops one page; swiping back to "/" reports the main tab's page.
+    void backSwipeInTheRealStack()
+    {
+        loginForTest(false);
+        QZMainTabPageState mainTab;
+        mainTab.initState();
+        NavFixture fx;
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("settingPage")));
+        fx.settle();
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("aboutPage")));
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), 3);
+        QVERIFY(QTest::qWaitForWindowExposed(fx.window()));
+        rec.clear();
+
+        swipeBack(fx.window());
+        QTRY_COMPARE(fx.stackView()->property("depth").toInt(), 2);
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), 2);
+        QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("settingPage"));
+        QCOMPARE(rec.log, QStringList({ "page:TrackPage.setPage" }));
+        QVERIFY(!fx.navigator()->userGestureInProgress());
+
+        swipeBack(fx.window());
+        QTRY_COMPARE(fx.stackView()->property("depth").toInt(), 1);
+        fx.settle();
+        QCOMPARE(rec.log, QStringList({ "page:TrackPage.setPage", "page:TrackPage.recommend" }));
+
+        // The first page never moves.
+        swipeBack(fx.window());
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), 1);
+        mainTab.disposeState();
+    }
+
+    // The search field's "取消" closes its route with the result true; a plain pop has none.
+    void searchCancelClosesWithTrue()
+    {
+        NavFixture fx;
+        QList<QPair<QString, QVariant>> results;
+        QObject::connect(
+            fx.navigator(), &QZNavigator::routeResult, [&results](const RouteInfo &route, const QVariant &result) {
+                results.append({ route.name, result });
+            });
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("aboutPage")));
+        fx.settle();
+        fx.navigator()->pop();
+        fx.settle();
+        QCOMPARE(results.size(), 1);
+        QVERIFY(!results.first().second.isValid());
+
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("searchPage")));
+        fx.settle();
+        QQuickItem *page = fx.navigator()->pageOf(QStringLiteral("searchPage"));
+        QVERIFY(page);
+        QQmlComponent component(qmlEngine(page));
+        component.setData(
+            "import QtQuick\nimport App\nQZSearch { width: 360 }", QUrl(QStringLiteral("qrc:/test/Search.qml")));
+        std::unique_ptr<QQuickItem> search(qobject_cast<QQuickItem *>(component.create(qmlContext(page))));
+        QVERIFY2(search, qPrintable(component.errorString()));
+        search->setParentItem(page);
+        auto *cancel = search->findChild<QQuickItem *>(QStringLiteral("searchCancel"));
+        QVERIFY(cancel);
+        QVERIFY(QTest::qWaitForWindowExposed(fx.window()));
+        QTest::mouseClick(fx.window(), Qt::LeftButton, {},
+            cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
+        QTRY_COMPARE(results.size(), 2);
+        QCOMPARE(results.last().first, QStringLiteral("searchPage"));
+        QCOMPARE(results.last().second, QVariant(true));
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), 1);
+        search.reset();
     }
 
     void detailStackAcrossPushesAndPops()

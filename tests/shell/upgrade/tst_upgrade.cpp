@@ -79,15 +79,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("isPopUp");
         QTest::addColumn<QString>("announced");
         QTest::addColumn<QString>("counts");
+        QTest::addColumn<double>("serverAheadDays");
         QTest::newRow("three starts announce, the fourth not") << QStringList { "0", "0", "1", "2" } << 1 << "1110"
-                                                               << "3,2,1,1";
+                                                               << "3,2,1,1" << 0.0;
         QTest::newRow("declined: quiet for three whole days") << QStringList { "0d", "1", "2.99", "3" } << 1 << "1001"
-                                                              << "3,3,3,2";
+                                                              << "3,3,3,2" << 0.0;
         QTest::newRow("declined twice, then the count runs out")
             << QStringList { "0d", "3d", "6", "9", "20" } << 1 << "11100"
-            << "3,2,1,1,1";
+            << "3,2,1,1,1" << 0.0;
         QTest::newRow("isPopUp 0 never announces") << QStringList { "0", "5" } << 0 << "00"
-                                                   << "-,-";
+                                                   << "-,-" << 0.0;
+        // The decline is stored on the corrected clock, the three days are counted on the local one.
+        QTest::newRow("server a day ahead: three local days after the stored time")
+            << QStringList { "0d", "3", "4" } << 1 << "101"
+            << "3,3,2" << 1.0;
     }
 
     void announcementsOverDays()
@@ -96,6 +101,8 @@ private Q_SLOTS:
         QFETCH(int, isPopUp);
         QFETCH(QString, announced);
         QFETCH(QString, counts);
+        QFETCH(double, serverAheadDays);
+        const qint64 offset = qint64(serverAheadDays * kDay);
         m_backend->server.route("GET", kTryUpdate, FakeBackend::Reply::envelope(release(isPopUp, 0)));
         QSignalSpy dialogues(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested);
         const QStringList expectedCounts = counts.split(',');
@@ -105,6 +112,9 @@ private Q_SLOTS:
             start.remove('d');
             const qint64 now = kStart + qint64(start.toDouble() * kDay);
             TimeUtil::setDeviceClockForTest([now] { return now; });
+            if (offset != 0) {
+                TimeUtil::setServerTimeStamp(now + offset);
+            }
             dialogues.clear();
             startUp();
             QCOMPARE(dialogues.size(), announced[i] == '1' ? 1 : 0);
@@ -114,7 +124,7 @@ private Q_SLOTS:
                 QCOMPARE(dialogues[0][2].toBool(), false);
                 if (decline) {
                     AppUpgradeNotifier::instance().answer(int(UpdateDialogBtnType::doNotUpdate));
-                    QCOMPARE(AppUpgradeHelper::_getLocalLastPopTimestamp(), std::optional<qint64>(now));
+                    QCOMPARE(AppUpgradeHelper::_getLocalLastPopTimestamp(), std::optional<qint64>(now + offset));
                 }
             }
             const auto count = AppUpgradeHelper::_getLocalSurplusPopCount();

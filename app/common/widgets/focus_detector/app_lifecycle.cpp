@@ -1,27 +1,10 @@
 #include "common/widgets/focus_detector/app_lifecycle.h"
 
-#include <QGuiApplication>
 #include <QQmlEngine>
 
-AppLifecycle::AppLifecycle()
-{
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState s) {
-            switch (s) {
-            case Qt::ApplicationActive:
-                notify(AppLifecycleState::resumed);
-                break;
-            case Qt::ApplicationInactive:
-                notify(AppLifecycleState::inactive);
-                break;
-            case Qt::ApplicationHidden:
-            case Qt::ApplicationSuspended:
-                notify(AppLifecycleState::paused);
-                break;
-            }
-        });
-    }
-}
+// The root application object (MyAppState) announces every change: it follows the application
+// and its window (minimised or hidden is paused), so the views see one lifecycle.
+AppLifecycle::AppLifecycle() = default;
 
 AppLifecycle *AppLifecycle::instance()
 {

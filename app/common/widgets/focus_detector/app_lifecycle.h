@@ -8,8 +8,10 @@
 class QQmlEngine;
 class QJSEngine;
 
-// The application's lifecycle as the views see it: active is resumed, inactive (another window
-// has the focus) is inactive, hidden or suspended is paused. Tests drive it by hand.
+// The application's lifecycle as the views see it, announced by the root application object
+// (MyAppState) on each of its changes: active is resumed, inactive (another window has the focus)
+// is inactive, a hidden or minimised window or a suspended application is paused. Tests drive it
+// by hand.
 class AppLifecycle : public QObject
 {
     Q_OBJECT

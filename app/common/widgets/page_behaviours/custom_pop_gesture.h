@@ -10,12 +10,14 @@ class QJSEngine;
 class QQuickItem;
 
 // What a page knows of the route that shows it: whether it is a full page route (the kind a
-// whole-page back swipe can pop). Made by the router for each route it pushes.
+// whole-page back swipe can pop) and the navigator that holds it (the back swipe tells it of the
+// gesture and pops through it). Made by the router for each route it pushes.
 class QZModalRoute : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool pageRoute MEMBER pageRoute NOTIFY pageRouteChanged)
+    Q_PROPERTY(QObject *navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
 
 public:
     explicit QZModalRoute(QObject *parent = nullptr)
@@ -24,8 +26,21 @@ public:
     }
     bool pageRoute = true;
 
+    QObject *navigator() const { return m_navigator.data(); }
+    void setNavigator(QObject *navigator)
+    {
+        if (m_navigator != navigator) {
+            m_navigator = navigator;
+            Q_EMIT navigatorChanged();
+        }
+    }
+
 Q_SIGNALS:
     void pageRouteChanged();
+    void navigatorChanged();
+
+private:
+    QPointer<QObject> m_navigator;
 };
 
 // The whole-page back swipe of a page. The router registers the component of its pop gesture

@@ -109,7 +109,11 @@ Item {
         color: Colors.colorsTheme("#646B72")
         MouseArea {
             anchors.fill: parent
-            onClicked: QZRoute.closeCurrentRoute(root)
+            onClicked: {
+                // The page closes with the result true, as its opener expects of "取消".
+                QZPageRouteResult.setResult(root, true)
+                QZRoute.closeCurrentRoute(root)
+            }
         }
     }
 }

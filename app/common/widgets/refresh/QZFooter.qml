@@ -6,8 +6,8 @@ import App
 Item {
     id: footer
 
-    // Bound to the app theme by the page.
-    property bool dark: false
+    // Follows the app theme; a page may still set it.
+    property bool dark: AppScreenMedia.isDark
     property real extent: 60
     property string noMoreText: ""
     property Component noMoreView: null

@@ -6,8 +6,8 @@ import App
 Item {
     id: header
 
-    // Bound to the app theme by the page.
-    property bool dark: false
+    // Follows the app theme; a page may still set it.
+    property bool dark: AppScreenMedia.isDark
     property color color: dark ? "#5C6670" : "#C1C9D1"
     property color textColor: dark ? "#7D8791" : "#A8B2BD"
     property color backgroundColor: "transparent"

@@ -32,12 +32,13 @@ Item {
     property bool taskIndependence: false
     property bool useDefaultHeader: true
     property bool topBouncing: true
-    // Bound to the app theme by the page.
-    property bool dark: false
+    // Follows the app theme; a page may still set it.
+    property bool dark: AppScreenMedia.isDark
 
     readonly property EasyRefresh engine: engine
     readonly property ListView listView: list
-    readonly property QZHeader headerInUse: header ? header : (useDefaultHeader ? defaultHeader : null)
+    // The page's header, else the product's, else the engine's classic one.
+    readonly property Item headerInUse: header ? header : (useDefaultHeader ? defaultHeader : classicalHeader)
     readonly property QZFooter footer: footerView
     readonly property bool emptyShown: emptyView !== null
                                        && (listHandler ? listHandler.count <= 0 : showEmpty)
@@ -51,21 +52,20 @@ Item {
         controller: root.controller
         refreshEnabled: root.refreshEnabled
         loadEnabled: root.loadEnabled
-        headerGiven: root.headerInUse !== null
+        headerGiven: root.header !== null || root.useDefaultHeader
         topBouncing: root.topBouncing
         taskIndependence: root.taskIndependence
         firstRefresh: root.firstRefresh
         hasFirstRefreshView: root.firstRefreshView !== null
         hasEmptyView: root.emptyShown
-        // Without a header kind the engine's classic values apply.
-        headerExtent: root.headerInUse ? root.headerInUse.extent : 60
-        triggerDistance: root.headerInUse ? root.headerInUse.triggerDistance : 70
-        completionDuration: root.headerInUse ? -1 : 1000
+        headerExtent: root.headerInUse.extent
+        triggerDistance: root.headerInUse.triggerDistance
+        completionDuration: root.headerInUse === classicalHeader ? classicalHeader.completionDuration : -1
         footerExtent: root.footerExtent
         viewportWidth: viewport.width
         viewportHeight: viewport.height
         itemsExtent: list.contentHeight
-        headerLinkNotifier: root.headerInUse ? root.headerInUse.linkNotifier : null
+        headerLinkNotifier: root.headerInUse.linkNotifier
         footerLinkNotifier: footerView.linkNotifier
 
         onRefreshRequested: root.refresh()
@@ -76,6 +76,11 @@ Item {
         id: defaultHeader
         dark: root.dark
         visible: root.headerInUse === defaultHeader
+    }
+
+    QZClassicalHeader {
+        id: classicalHeader
+        visible: root.headerInUse === classicalHeader
     }
 
     Item {
@@ -143,7 +148,6 @@ Item {
         target: root.headerInUse
         property: "parent"
         value: headerSlot
-        when: root.headerInUse !== null
     }
 
     // One item of a sectioned list, chosen by its index path. A delegate that declares

@@ -147,8 +147,8 @@ void QZVideoPlayerState::onInitialized(VideoPlayerController *controller)
         return;
     }
     setVolume();
-    if (_video.playPosition) {
-        controller->seekTo(qint64(_video.playPosition->count()));
+    if (const auto position = _video.playPosition()) {
+        controller->seekTo(qint64(position->count()));
     }
     connect(controller, &VideoPlayerController::valueChanged, this, &QZVideoPlayerState::videoValueListener);
     if (_vm->state() == QZVideoWidgetStatus::loading) {
@@ -286,14 +286,11 @@ void QZVideoPlayerState::setGesturePop(double y)
 void QZVideoPlayerState::rememberPosition()
 {
     VideoPlayerController *controller = vmController();
-    if (!controller) {
-        // A player that never started leaves what an earlier player of this record reached.
-        return;
-    }
-    if (controller->position() == controller->duration()) {
-        _video.playPosition.reset();
+    if (!controller || controller->position() == controller->duration()) {
+        // Watched to the end, or a view whose player never started: the next one starts afresh.
+        _video.setPlayPosition(std::nullopt);
     } else {
-        _video.playPosition = std::chrono::milliseconds(controller->position());
+        _video.setPlayPosition(std::chrono::milliseconds(controller->position()));
     }
     Q_EMIT playPositionStored(_video);
 }

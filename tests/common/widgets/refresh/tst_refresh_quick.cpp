@@ -1,9 +1,18 @@
+#include "common/theme/app_screen_media.h"
 #include "common/widgets/refresh/easy_refresh.h"
 
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+
+// Switches the app theme from a test, as the settings page would.
+class ThemeSwitch : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void setDark(bool dark) { AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light); }
+};
 
 // Makes the App module importable from the library's resources and tells the tests where to put
 // their screenshots.
@@ -23,7 +32,11 @@ public slots:
         }
         QDir().mkpath(dir);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);
+        engine->rootContext()->setContextProperty(QStringLiteral("themeSwitch"), &m_theme);
     }
+
+private:
+    ThemeSwitch m_theme;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(widgets_refresh, Setup)

@@ -382,38 +382,52 @@ private Q_SLOTS:
         QCOMPARE(last()->volume(), 0.7); // the next video starts unmuted too
     }
 
+    // The position lands in the record the list holds (no owner has to copy it back), a player built
+    // again starts there, one watched to the end clears it, and so does a view that never played.
     void positionIsRememberedAndReused()
     {
-        FeedBeanDataVideo record = videoRecord(QStringLiteral("https://v.example/a.mp4"));
+        const FeedBeanDataVideo record = videoRecord(QStringLiteral("https://v.example/a.mp4"));
         {
             QZVideoPlayerState first;
-            connect(&first, &QZVideoPlayerState::playPositionStored, this,
-                [&record](const FeedBeanDataVideo &v) { record = v; });
             first.setVideo(record);
             first.play();
             last()->completeInit(10000);
             QVERIFY(last()->seeks.isEmpty()); // never watched: from the start
             last()->reachPosition(4200);
         }
-        QCOMPARE(record.playPosition, std::chrono::milliseconds(4200));
-
-        {
-            QZVideoPlayerState unplayed; // built again but never tapped: keeps what was reached
-            unplayed.setVideo(record);
-            QCOMPARE(unplayed.video().playPosition, std::chrono::milliseconds(4200));
-        }
+        QCOMPARE(record.playPosition(), std::chrono::milliseconds(4200));
+        // As QML hands it on: a copy of the list's record.
+        const FeedBeanDataVideo copied = QVariant::fromValue(record).value<FeedBeanDataVideo>();
+        QCOMPARE(copied.playPosition(), std::chrono::milliseconds(4200));
 
         {
             QZVideoPlayerState second;
-            connect(&second, &QZVideoPlayerState::playPositionStored, this,
-                [&record](const FeedBeanDataVideo &v) { record = v; });
-            second.setVideo(record);
+            second.setVideo(copied);
             second.play();
             last()->completeInit(10000);
             QCOMPARE(last()->seeks, QList<qint64> { 4200 });
+            last()->reachPosition(6000);
+        }
+        QCOMPARE(record.playPosition(), std::chrono::milliseconds(6000));
+
+        {
+            QZVideoPlayerState unplayed; // built again but never tapped
+            unplayed.setVideo(record);
+            QCOMPARE(unplayed.video().playPosition(), std::chrono::milliseconds(6000));
+        }
+        QVERIFY(!record.playPosition().has_value());
+
+        {
+            QZVideoPlayerState third;
+            third.setVideo(record);
+            third.play();
+            last()->completeInit(10000);
+            QVERIFY(last()->seeks.isEmpty());
             last()->reachPosition(10000); // watched to the end
         }
-        QVERIFY(!record.playPosition.has_value());
+        QVERIFY(!record.playPosition().has_value());
+        // A record read anew has its own position.
+        QVERIFY(!videoRecord(QStringLiteral("https://v.example/a.mp4")).playPosition().has_value());
     }
 
     void newRecordPausesAndNewAddressStartsFresh()

@@ -96,8 +96,8 @@ private Q_SLOTS:
             state.play(); // pause
             QTRY_VERIFY_WITH_TIMEOUT(!state.vm()->isPlay(), 5000);
         }
-        QVERIFY(record.playPosition.has_value());
-        QVERIFY(record.playPosition->count() > 300 && record.playPosition->count() < 3000);
+        QVERIFY(record.playPosition().has_value());
+        QVERIFY(record.playPosition()->count() > 300 && record.playPosition()->count() < 3000);
         QCOMPARE(QZVideoManager::instance()->playCount(), 0);
     }
 

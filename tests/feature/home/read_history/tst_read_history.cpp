@@ -167,12 +167,12 @@ private slots:
         FeedRef feed = feedNamed(1);
         feed->setReadTime(5);
         QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(feed)));
-        QVERIFY(feed->isLocalRead);
+        QVERIFY(feed->isLocalReadValue());
         QCOMPARE(feed->readTimeOld, m_now);
         QCOMPARE(feed->readTimeNew, m_now);
         auto stored = awaitFor(FeedDaoProxy::get().findFeedBeanDataById(1));
         QVERIFY(stored && *stored);
-        QVERIFY((*stored)->isLocalRead);
+        QVERIFY((*stored)->isLocalReadValue());
         QCOMPARE((*stored)->readTimeOld, m_now);
         QCOMPARE((*stored)->title, QStringLiteral("新闻1"));
     }
@@ -246,17 +246,17 @@ private slots:
         QCOMPARE(marked->size(), 5);
         for (int i = 0; i < list.size(); ++i)
             QCOMPARE(marked->at(i).get(), list.at(i).get()); // the same records, changed in place
-        QVERIFY(!list[0]->isLocalRead); // not stored: left as it was
-        QVERIFY(list[1]->isLocalRead);
-        QVERIFY(!list[2]->isLocalRead); // no id: skipped, and the rest still marked
-        QVERIFY(list[4]->isLocalRead);
+        QVERIFY(!list[0]->isLocalReadValue()); // not stored: left as it was
+        QVERIFY(list[1]->isLocalReadValue());
+        QVERIFY(!list[2]->isLocalReadValue()); // no id: skipped, and the rest still marked
+        QVERIFY(list[4]->isLocalReadValue());
 
         // Marking never clears the flag.
         FeedRef readElsewhere = feedNamed(7);
         readElsewhere->setIsFeedRead(true);
         auto one = awaitFor(FeedDaoProxy::get().parseReadFeed(readElsewhere));
         QCOMPARE(one->get(), readElsewhere.get());
-        QVERIFY(readElsewhere->isLocalRead);
+        QVERIFY(readElsewhere->isLocalReadValue());
 
         auto none = awaitFor(FeedDaoProxy::get().parseReadFeeds({}));
         QVERIFY(none && none->isEmpty());
@@ -284,11 +284,11 @@ private slots:
         QList<FeedRef> list { feedNamed(1), feedNamed(std::nullopt) };
         auto marked = awaitFor(FeedDaoProxy::get().parseReadFeeds(list));
         QVERIFY(marked && marked->size() == 2);
-        QVERIFY(!list[0]->isLocalRead);
+        QVERIFY(!list[0]->isLocalReadValue());
 
         FeedRef feed = feedNamed(1);
         QVERIFY_THROWS_EXCEPTION(DatabaseException, awaitVoid(FeedDaoProxy::get().insertFeed(feed)));
-        QVERIFY(!feed->isLocalRead); // unchanged
+        QVERIFY(!feed->isLocalReadValue()); // unchanged
         QVERIFY(!feed->readTimeOld);
         QVERIFY_THROWS_EXCEPTION(DatabaseException, awaitFor(FeedDaoProxy::get().findFeedsByOffset(0)));
 

@@ -103,6 +103,50 @@ Item {
             tryCompare(text, "text", "")
         }
 
+        // Header and footer take the app theme without the page binding `dark`.
+        function test_headerAndFooterFollowTheTheme() {
+            const list = makeList(20)
+            themeSwitch.setDark(true)
+            compare(list.headerInUse.color, "#5c6670")
+            compare(list.footer.ringColor, "#5c6670")
+            compare(list.footer.noMoreTextColor, "#6e7781")
+            themeSwitch.setDark(false)
+            compare(list.headerInUse.color, "#c1c9d1")
+            compare(list.footer.lineColor, "#f2f3f4")
+        }
+
+        // Without the product's header the engine's classic header draws its arrow and texts.
+        function test_classicalHeaderDraws() {
+            const list = createTemporaryObject(listComponent, root, { "useDefaultHeader": false })
+            verify(list)
+            list.engine.manualClock = true
+            for (let i = 0; i < 20; ++i)
+                list.rows.append({})
+            waitForRendering(list)
+            list.engine.pump()
+            const text = findChild(list.headerInUse, "classicalHeaderText")
+            verify(text)
+            let y = dragDown(list, 300)
+            tryCompare(text, "text", "Release to refresh")
+            verify(findChild(list.headerInUse, "classicalHeaderArrow").visible)
+            mouseRelease(list, list.width / 2, y)
+            list.engine.pump()
+            compare(list.refreshCount, 1)
+            list.engine.advance(1500)
+            compare(list.engine.headerPulledExtent, 60)
+            tryCompare(text, "text", "Refreshing...")
+            verify(text.visible)
+            verify(findChild(list.headerInUse, "classicalHeaderSpinner").visible)
+            verify(/^Update at \d{1,2}:\d\d$/.test(findChild(list.headerInUse, "classicalHeaderTime").text))
+            waitForRendering(list)
+            save(root, "refresh_classical.png")
+            list.controller.qzFinishRefresh(true)
+            list.engine.pump()
+            tryCompare(text, "text", "Refresh completed")
+            list.engine.advance(3000)
+            compare(list.engine.pixels, 0)
+        }
+
         function test_shortPullStartsNothing() {
             const list = makeList(20)
             const y = dragDown(list, 60)

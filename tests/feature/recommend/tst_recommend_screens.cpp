@@ -56,8 +56,12 @@ class TestRecommendScreens : public QObject
     static bool imagesSettled(QQuickItem *root)
     {
         for (QQuickItem *item : sceneItems(root)) {
-            if (item->inherits("QQuickImageBase") && item->isVisible()
-                && item->property("status").toInt() == 2 /* Loading */) {
+            // Loading, or a remote address not yet started. A remote image shows only once ready, so
+            // its holder's visibility counts.
+            const int status = item->property("status").toInt();
+            const bool shown = item->isVisible() || (item->parentItem() && item->parentItem()->isVisible());
+            if (item->inherits("QQuickImageBase") && shown
+                && (status == 2 || (status == 0 && !item->property("source").toUrl().isEmpty()))) {
                 return false;
             }
         }

@@ -34,6 +34,14 @@ Item {
         }
     }
 
+    // The today tab: the day's recommendation cards.
+    Component {
+        id: todayTab
+        QZRecommendPage {
+            Component.onCompleted: tabState.todayState = state
+        }
+    }
+
     Keys.onBackPressed: (event) => { event.accepted = !tabState.onBackRequested() }
 
     GridLayout {
@@ -64,7 +72,7 @@ Item {
                     id: tabLoader
                     required property int index
                     active: pages.currentIndex === index || item !== null
-                    sourceComponent: index === 3 ? mePage : (index === 1 ? discoverTab : emptyTab)
+                    sourceComponent: index === 3 ? mePage : (index === 1 ? discoverTab : (index === 2 ? todayTab : emptyTab))
 
                     Component {
                         id: emptyTab

@@ -1,5 +1,10 @@
 #include "shell/router/qz_router.h"
 
+#include "common/event_bus/event_bus_util.h"
+#include "common/track/track_manager.h"
+#include "shell/link/link_events.h"
+#include "shell/router/router_functions.h"
+
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
@@ -7,6 +12,7 @@
 #include "shell/router/route_table.h"
 
 #include <QQmlEngine>
+#include <algorithm>
 
 QZRouter *QZRouter::create(QQmlEngine *, QJSEngine *)
 {
@@ -38,9 +44,39 @@ bool QZRouter::openSubject(const QVariant &topic, bool autoShowComments, bool tr
     return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectDetailPage), QVariant::fromValue(argument));
 }
 
-void QZRouter::openUrl(const QString &link)
+void QZRouter::openUrl(const QString &link, int discoverClickPage)
 {
-    LumoPushProtocolAnalysis::openUrlDetached(link);
+    MatchPath matchPath;
+    if (discoverClickPage >= 0) {
+        matchPath = [discoverClickPage](const QString &path, const LinkParams &) {
+            if (path == QLatin1String("/discoverPage")) {
+                TrackManager::ClickArgs args;
+                args.page = TrackPage(discoverClickPage);
+                TrackManager::click(TrackClick::event, args);
+            }
+        };
+    }
+    LumoPushProtocolAnalysis::openUrlDetached(link, matchPath);
+}
+
+void QZRouter::openFeed(const QVariant &feed, int page, const QString &referId)
+{
+    if (!feed.canConvert<FeedBeanData>()) {
+        return;
+    }
+    GoDetailOptions options;
+    if (page >= 0) {
+        options.eventPage = TrackPage(page);
+    }
+    if (!referId.isEmpty()) {
+        options.referId = referId;
+    }
+    goDetail(feed.value<FeedBeanData>(), options);
+}
+
+void QZRouter::openDiscover(int tabBarType)
+{
+    EventBusUtil::fire(ToDiscoverEvent { DiscoverTabBarType(std::clamp(tabBarType, 0, 2)) });
 }
 
 bool QZRouter::openSearch(int page)

@@ -25,7 +25,13 @@ public:
     Q_INVOKABLE bool openSubject(const QVariant &topic, bool autoShowComments, bool trackClick, int page,
         const QString &columnId = {}, const QString &referId = {});
     // A link of the app's own scheme, handled without waiting (an unknown path is only logged).
-    Q_INVOKABLE void openUrl(const QString &link);
+    // With `discoverClickPage` (a TrackPage number) a link to the discover page reports an event
+    // click on that page.
+    Q_INVOKABLE void openUrl(const QString &link, int discoverClickPage = -1);
+    // A feed item (a FeedBeanData) through goDetail; `page` is a TrackPage number, -1 for none.
+    Q_INVOKABLE void openFeed(const QVariant &feed, int page, const QString &referId = {});
+    // The discover main tab on its inner tab `tabBarType` (0 discover, 1 events, 2 topics).
+    Q_INVOKABLE void openDiscover(int tabBarType);
     // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.
     Q_INVOKABLE bool openSearch(int page);
 

@@ -1,0 +1,41 @@
+import QtQuick
+import App
+
+// An event card, first look: the topic's cover over the whole card, and along the bottom its
+// title on one line (shrunk in whole steps from 28 down to 18, then cut) over its latest item.
+Item {
+    id: root
+    property var card: null
+
+    QZFasterImage {
+        anchors.fill: parent
+        url: root.card ? root.card.cover : ""
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 32
+        anchors.rightMargin: 32
+        anchors.bottomMargin: 36
+        spacing: 25
+
+        Text {
+            objectName: "eventTitle"
+            width: parent.width
+            text: root.card ? root.card.title : ""
+            textFormat: Text.PlainText
+            color: "white"
+            font.weight: Font.Medium
+            font.pixelSize: RecommendCardLayout.fitFontSize(text, width, 28, 18, 500)
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+        EventFlowWidget {
+            width: parent.width
+            visible: root.card && root.card.feeds.length > 0
+            feed: visible ? root.card.feeds[0] : null
+        }
+    }
+}

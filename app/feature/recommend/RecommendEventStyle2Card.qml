@@ -1,0 +1,58 @@
+import QtQuick
+import App
+
+// An event card, second look: the topic's cover, and at the bottom its title split over two
+// lines, a white bar as wide as the title, and the latest item's title.
+Item {
+    id: root
+    property var card: null
+    readonly property string splitTitle: RecommendCardLayout.splitTitle(card ? card.title : "")
+
+    QZNetworkImage {
+        anchors.fill: parent
+        url: root.card ? root.card.cover : ""
+        fillMode: Image.PreserveAspectCrop
+        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 30
+        anchors.rightMargin: 30
+        anchors.bottomMargin: 40
+        spacing: 12
+
+        Text {
+            objectName: "eventTitle"
+            width: parent.width
+            text: root.splitTitle
+            textFormat: Text.PlainText
+            color: "white"
+            font.pixelSize: 30
+            font.weight: Font.Bold
+            lineHeight: 1.2
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+        }
+        Rectangle {
+            width: RecommendCardLayout.titleBarWidth(root.splitTitle, root.width)
+            height: 2
+            radius: 1
+            color: "white"
+        }
+        Text {
+            width: parent.width
+            text: root.card ? root.card.firstLine : ""
+            textFormat: Text.PlainText
+            color: "white"
+            font.pixelSize: 14
+            font.weight: Font.Bold
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+        }
+    }
+}

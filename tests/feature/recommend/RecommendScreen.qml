@@ -1,0 +1,8 @@
+import QtQuick
+import App
+
+// The today tab page as the main tab page shows it.
+QZRecommendPage {
+    width: 420
+    height: 800
+}

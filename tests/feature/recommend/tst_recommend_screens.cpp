@@ -1,0 +1,244 @@
+#include "common/event_bus/event_bus_util.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
+#include "common/utils/sp_utils.h"
+#include "common/widgets/exposure/exposure_view_sink.h"
+#include "fake_backend.h"
+#include "feature/recommend/custom_layout_state.h"
+#include "feature/recommend/qz_recommend_page_state.h"
+#include "feature/recommend/recommend_card_actions.h"
+#include "shell/link/link_events.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+// The today tab in a real scene against the fake back end serving the sample fixtures: every card
+// kind in both themes (PNG files for review), and what the page's QML carries (keys, drags, the
+// end card's tap, the placeholder's retry).
+class TestRecommendScreens : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+
+    static QString outDir()
+    {
+        const QString dir = QDir::currentPath() + QStringLiteral("/recommend-shots");
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    static QList<QQuickItem *> sceneItems(QQuickItem *root)
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *child : root->childItems()) {
+            out << child << sceneItems(child);
+        }
+        return out;
+    }
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        for (QQuickItem *item : sceneItems(root)) {
+            if (item->objectName() == name && item->isVisible()) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    static bool imagesSettled(QQuickItem *root)
+    {
+        for (QQuickItem *item : sceneItems(root)) {
+            // Loading, or a remote address not yet started. A remote image shows only once ready, so
+            // its holder's visibility counts.
+            const int status = item->property("status").toInt();
+            const bool shown = item->isVisible() || (item->parentItem() && item->parentItem()->isVisible());
+            if (item->inherits("QQuickImageBase") && shown
+                && (status == 2 || (status == 0 && !item->property("source").toUrl().isEmpty()))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::unique_ptr<QQuickView> showPage()
+    {
+        auto view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setSource(QUrl::fromLocalFile(QStringLiteral(RECOMMEND_SCREEN_QML)));
+        view->resize(420, 800);
+        view->show();
+        return view;
+    }
+
+    static RecommendVM *vmOf(QQuickItem *root) { return root->findChild<QZRecommendPageState *>()->vm(); }
+    static CustomLayoutState *stackOf(QQuickItem *root) { return root->findChild<CustomLayoutState *>(); }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void init()
+    {
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        SpUtils::remove(RecommendVM::_versionKey(QStringLiteral("2.8.0")));
+        m_server = new FakeBackend;
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        ExposureViewSink::setForTest([](TrackView, QString, TrackManager::ViewArgs) {});
+        RecommendCardActions::setClickSinkForTest([](TrackClick, TrackManager::ClickArgs) {});
+    }
+
+    void cleanup()
+    {
+        ExposureViewSink::setForTest({});
+        RecommendCardActions::setClickSinkForTest({});
+        AppScreenMedia::setTheme(Brightness::light);
+        m_hosts.reset();
+        delete m_server;
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    // Every card of the sample day and the end card, one window grab each.
+    void screenshots()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        auto view = showPage();
+        QQuickItem *root = view->rootObject();
+        QVERIFY(root);
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        const int cards = vm->cardViews().size();
+        QCOMPARE(cards, 9);
+        CustomLayoutState *stack = stackOf(root);
+        QVERIFY(stack);
+        for (int i = 0; i <= cards; ++i) {
+            QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
+            const int kind = i < cards ? vm->cardViews().at(i).toMap().value("kind").toInt() : 6;
+            const QImage image = view->grabWindow();
+            QVERIFY(image.save(
+                outDir() + QStringLiteral("/today-%1-kind%2-%3.png").arg(i).arg(kind).arg(dark ? "dark" : "light")));
+            stack->next();
+            QTRY_VERIFY(!stack->locked());
+            QCOMPARE(vm->currentIndex(), i + 1 < cards + 1 ? (i + 1 == cards ? -1 : i + 1) : 0);
+        }
+    }
+
+    // Arrow keys move the stack one card; a held key's repeats do nothing.
+    void arrowKeys()
+    {
+        auto view = showPage();
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        CustomLayoutState *stack = stackOf(root);
+        QTRY_VERIFY(root->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QTRY_VERIFY(!stack->locked());
+        QCOMPARE(vm->currentIndex(), 1);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(view.get(), &repeat);
+        QVERIFY(!stack->locked());
+        QCOMPARE(vm->currentIndex(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Up);
+        QTRY_VERIFY(!stack->locked());
+        QCOMPARE(vm->currentIndex(), 0);
+        QTest::keyClick(view.get(), Qt::Key_Up); // round the loop: the last card of the round before
+        QTRY_VERIFY(!stack->locked());
+        QCOMPARE(vm->currentIndex(), 8);
+    }
+
+    // A drag upwards by more than a quarter value brings the next card; a short one snaps back.
+    void drag()
+    {
+        auto view = showPage();
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        CustomLayoutState *stack = stackOf(root);
+        const auto dragBy = [&](int dy) {
+            QPoint at(210, 500);
+            QTest::mousePress(view.get(), Qt::LeftButton, {}, at);
+            for (int step = 1; step <= 10; ++step) {
+                QTest::mouseMove(view.get(), at + QPoint(0, dy * step / 10), 20);
+            }
+            QTest::mouseRelease(view.get(), Qt::LeftButton, {}, at + QPoint(0, dy), 300);
+        };
+        dragBy(-60);
+        QTRY_VERIFY(!stack->locked());
+        QCOMPARE(stack->value(), 0.5);
+        QCOMPARE(vm->currentIndex(), 0);
+        dragBy(-260); // 260 / 420 / 2 > 0.25
+        QTRY_VERIFY(!stack->locked());
+        QCOMPARE(vm->currentIndex(), 1);
+    }
+
+    // The end card's tap switches to the discover tab's first sub-tab.
+    void endCardTap()
+    {
+        auto view = showPage();
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        CustomLayoutState *stack = stackOf(root);
+        for (int i = 0; i < 9; ++i) {
+            stack->next();
+            QTRY_VERIFY(!stack->locked());
+        }
+        QCOMPARE(vm->currentIndex(), -1);
+        QList<int> events;
+        QObject context;
+        EventSubscription sub = EventBusUtil::listen<ToDiscoverEvent>(
+            &context, [&events](const ToDiscoverEvent &e) { events << int(e.tabBarType); });
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(210, 400));
+        QTRY_COMPARE(events, QList<int> { 0 });
+    }
+
+    // A failed load shows the no-network card; its retry button shows the shimmer at once and
+    // loads again.
+    void retryAfterFailure()
+    {
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/v1/today"),
+            FakeBackend::Reply::envelope("null", 500, QStringLiteral("服务繁忙")));
+        auto view = showPage();
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        vm->setLaterLoadHoldForTest(0);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::noNet);
+        QVERIFY(find(root, QStringLiteral("recommendBlank")));
+        QVERIFY(!find(root, QStringLiteral("recommendSwiper")));
+        const QImage image = view->grabWindow();
+        QVERIFY(image.save(outDir() + QStringLiteral("/today-no-network.png")));
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/v1/today"),
+            FakeBackend::Reply::envelope(R"({"cards":[]})"));
+        QQuickItem *button = find(root, QStringLiteral("blankButton"));
+        QVERIFY(button);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::noData);
+        QTRY_VERIFY(imagesSettled(root));
+        QVERIFY(view->grabWindow().save(outDir() + QStringLiteral("/today-no-data.png")));
+    }
+};
+
+QTEST_MAIN(TestRecommendScreens)
+#include "tst_recommend_screens.moc"

@@ -89,9 +89,11 @@ Q_SIGNALS:
     // and shows errorMsg).
     void detailLoadFinished();
 
+    // The opener's record, when the model was made without one; ignored once set.
+    void setTopicBrief(const TopicBeanData &topic);
+
 private:
     TopicBeanData topicBriefValue() const { return m_topicBrief ? *m_topicBrief : TopicBeanData(); }
-    void setTopicBrief(const TopicBeanData &topic);
     QVariant topicDetailValue() const;
     bool hasTopicDetail() const { return m_topicDetail != nullptr; }
     QString errorMsgText() const { return m_errorMsg.value_or(QString()); }

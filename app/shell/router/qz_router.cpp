@@ -5,6 +5,7 @@
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
+#include "shell/router/router_functions.h"
 
 #include <QQmlEngine>
 
@@ -36,6 +37,35 @@ bool QZRouter::openSubject(const QVariant &topic, bool autoShowComments, bool tr
         argument.referId = referId;
     }
     return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectDetailPage), QVariant::fromValue(argument));
+}
+
+bool QZRouter::openSubjectManager(const QVariant &topic)
+{
+    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+    if (!navigator || !topic.canConvert<TopicBeanData>()) {
+        return false;
+    }
+    SubjectManagerPageArgument argument;
+    argument.topic = topic.value<TopicBeanData>();
+    argument.justCreated = false;
+    return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectManagerPage), QVariant::fromValue(argument));
+}
+
+void QZRouter::openFeed(const QVariant &feed, int eventPage, const QJSValue &pageChangedBack)
+{
+    if (!feed.canConvert<FeedBeanData>()) {
+        return;
+    }
+    GoDetailOptions options;
+    if (eventPage >= 0) {
+        options.eventPage = TrackPage(eventPage);
+    }
+    if (pageChangedBack.isCallable()) {
+        options.pageChangedBack = [callback = pageChangedBack](bool changed) mutable {
+            callback.call({ QJSValue(changed) });
+        };
+    }
+    goDetail(feed.value<FeedBeanData>(), std::move(options));
 }
 
 void QZRouter::openUrl(const QString &link)

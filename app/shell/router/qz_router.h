@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QJSValue>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +25,11 @@ public:
     // none; empty `columnId` or `referId` are left out.
     Q_INVOKABLE bool openSubject(const QVariant &topic, bool autoShowComments, bool trackClick, int page,
         const QString &columnId = {}, const QString &referId = {});
+    // "SubjectManagerPage" for a loaded topic (a TopicBeanData), from its topic page.
+    Q_INVOKABLE bool openSubjectManager(const QVariant &topic);
+    // Opens a feed item (a FeedBeanData) through goDetail; `pageChangedBack` (may be undefined) is
+    // called with the detail page's changed flag when the in-app page closes.
+    Q_INVOKABLE void openFeed(const QVariant &feed, int eventPage, const QJSValue &pageChangedBack = {});
     // A link of the app's own scheme, handled without waiting (an unknown path is only logged).
     Q_INVOKABLE void openUrl(const QString &link);
     // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.

@@ -12,14 +12,14 @@ Item {
     property real scrollValue: 0
 
     // Once the picture is wholly above the page the list's further moves change nothing.
-    readonly property real top: scrollValue >= 0 ? -Math.min(scrollValue, headerHeight + 51) : 0
-    readonly property real extra: scrollValue < 0 ? -scrollValue : 0
+    readonly property real picTop: scrollValue >= 0 ? -Math.min(scrollValue, headerHeight + 51) : 0
+    readonly property real picExtra: scrollValue < 0 ? -scrollValue : 0
 
     Rectangle {
         objectName: "subjectHeaderPicture"
-        y: root.top
+        y: root.picTop
         width: root.width
-        height: root.headerHeight + root.extra
+        height: root.headerHeight + root.picExtra
         color: "#8A9099"
         clip: true
 

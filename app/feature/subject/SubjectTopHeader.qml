@@ -220,9 +220,10 @@ Column {
             lineHeight: 1.3
             wrapMode: Text.Wrap
             maximumLineCount: 5
-            onContentHeightChanged: measure()
-            onTextChanged: measure()
-            onWidthChanged: measure()
+            // After the current binding pass: the height it writes notifies the text it came from.
+            onContentHeightChanged: Qt.callLater(measure)
+            onTextChanged: Qt.callLater(measure)
+            onWidthChanged: Qt.callLater(measure)
             function measure() {
                 if (root.pageState && root.width > 62)
                     root.pageState.descHeight = text.length > 0 ? contentHeight : 0

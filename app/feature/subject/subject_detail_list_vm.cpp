@@ -1,11 +1,11 @@
 #include "feature/subject/subject_detail_list_vm.h"
 
 #include "common/net/net_exception.h"
+#include "common/track/track_enums.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/subject/subject_api.h"
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_detail_view_model.h"
-#include "common/track/track_enums.h"
 
 SubjectDetailListVM::SubjectDetailListVM(QObject *parent)
     : QZSetStateBaseVM(parent)

@@ -79,6 +79,8 @@ public:
     bool showWeaklyUpdate() const;
 
     void dispose() override;
+    // The opener's record, when the model was made without one; ignored once set.
+    void setTopicBrief(const TopicBeanData &topic);
 
 Q_SIGNALS:
     void firstLoadDataChanged();
@@ -88,9 +90,6 @@ Q_SIGNALS:
     // A detail request ended, whether it succeeded or not (the page hands the record to its header
     // and shows errorMsg).
     void detailLoadFinished();
-
-    // The opener's record, when the model was made without one; ignored once set.
-    void setTopicBrief(const TopicBeanData &topic);
 
 private:
     TopicBeanData topicBriefValue() const { return m_topicBrief ? *m_topicBrief : TopicBeanData(); }

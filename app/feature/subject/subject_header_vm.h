@@ -62,7 +62,8 @@ public:
     Q_INVOKABLE void subscribeDetached(QObject *context);
     // For the push settings sheet: `on` switches push, `choice` picks the kind. False when busy or
     // without a topic; a failure is thrown as a NetException after the busy flag is cleared.
-    QCoro::Task<bool> setNotificationAlter(std::optional<int> choice = std::nullopt, std::optional<bool> on = std::nullopt);
+    QCoro::Task<bool> setNotificationAlter(
+        std::optional<int> choice = std::nullopt, std::optional<bool> on = std::nullopt);
 
     bool hasTopic() const { return m_topic != nullptr; }
     bool isSubscribed() const { return m_topic && m_topic->isSubscribedValue(); }

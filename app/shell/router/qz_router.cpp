@@ -61,9 +61,8 @@ void QZRouter::openFeed(const QVariant &feed, int eventPage, const QJSValue &pag
         options.eventPage = TrackPage(eventPage);
     }
     if (pageChangedBack.isCallable()) {
-        options.pageChangedBack = [callback = pageChangedBack](bool changed) mutable {
-            callback.call({ QJSValue(changed) });
-        };
+        options.pageChangedBack
+            = [callback = pageChangedBack](bool changed) mutable { callback.call({ QJSValue(changed) }); };
     }
     goDetail(feed.value<FeedBeanData>(), std::move(options));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
 #include <QString>
-#include <QJSValue>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 

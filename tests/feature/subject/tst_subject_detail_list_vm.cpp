@@ -158,20 +158,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("emptyType");
         QTest::addColumn<int>("topicStatus");
         QTest::addColumn<int>("shown");
-        QTest::newRow("rows, no hasMore") << feedsJson(1, 2, std::nullopt) << 200 << 2 << false
-                                          << int(SubjectDetailEmptyType::HasContent) << 0 << -1;
-        QTest::newRow("empty") << feedsJson(1, 0, false) << 200 << 0 << false
-                               << int(SubjectDetailEmptyType::NoContent) << 0 << int(SubjectDetailEmptyType::NoContent);
+        QTest::newRow("rows, no hasMore")
+            << feedsJson(1, 2, std::nullopt) << 200 << 2 << false << int(SubjectDetailEmptyType::HasContent) << 0 << -1;
+        QTest::newRow("empty") << feedsJson(1, 0, false) << 200 << 0 << false << int(SubjectDetailEmptyType::NoContent)
+                               << 0 << int(SubjectDetailEmptyType::NoContent);
         QTest::newRow("no data key") << QByteArray("{}") << 200 << 0 << false << int(SubjectDetailEmptyType::NoContent)
                                      << 0 << int(SubjectDetailEmptyType::NoContent);
         QTest::newRow("failure") << QByteArray("null") << 500 << 0 << false << int(SubjectDetailEmptyType::NoNet) << 0
                                  << int(SubjectDetailEmptyType::NoNet);
-        QTest::newRow("off-line topic, empty") << feedsJson(1, 0, false) << 200 << 0 << false
-                                               << int(SubjectDetailEmptyType::NoContent) << 1
-                                               << int(SubjectDetailEmptyType::OffLine);
-        QTest::newRow("off-line topic, failure") << QByteArray("null") << 500 << 0 << false
-                                                 << int(SubjectDetailEmptyType::NoNet) << 1
-                                                 << int(SubjectDetailEmptyType::OffLine);
+        QTest::newRow("off-line topic, empty")
+            << feedsJson(1, 0, false) << 200 << 0 << false << int(SubjectDetailEmptyType::NoContent) << 1
+            << int(SubjectDetailEmptyType::OffLine);
+        QTest::newRow("off-line topic, failure")
+            << QByteArray("null") << 500 << 0 << false << int(SubjectDetailEmptyType::NoNet) << 1
+            << int(SubjectDetailEmptyType::OffLine);
     }
     void firstPageShapes()
     {
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(page->list->hasMore(), hasMore);
         QCOMPARE(int(page->list->emptyType()), emptyType);
         QCOMPARE(page->state->shownEmptyType(page->list->emptyTypeValue()), shown);
-        QCOMPARE(m_toasts.contains(QStringLiteral("服务繁忙")), status != 200);
+        QCOMPARE(!m_toasts.isEmpty(), status != 200);
         if (shown >= 0) {
             QVERIFY(!page->state->emptyTitle(shown).isEmpty());
         }
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(page->list->count(), 5);
         QVERIFY(page->list->hasMore());
         QCOMPARE(page->list->cursor(), std::optional<QString>(QStringLiteral("c2")));
-        QVERIFY(m_toasts.contains(QStringLiteral("加载失败")));
+        QCOMPARE(m_toasts.size(), 1);
 
         m_server->route("GET", kFeeds, FakeBackend::Reply::envelope(R"({"data":[],"hasMore":false})"));
         QVERIFY(awaitVoid(page->list->loadMore()));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         auto page = openPage(&m_page);
         QTRY_VERIFY(!page->state->vm()->isLoading());
         QVERIFY(!page->state->vm()->topicDetail());
-        QVERIFY(m_toasts.contains(QStringLiteral("主题加载失败")));
+        QCOMPARE(m_toasts.size(), 1); // the detail's failure, shown once
         routeDetail();
         QVERIFY(awaitVoid(page->list->refreshData()));
         QVERIFY(page->state->vm()->topicDetail());

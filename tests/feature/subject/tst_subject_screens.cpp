@@ -169,14 +169,14 @@ private Q_SLOTS:
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-immersive"));
 
         // Scrolled past the header: opaque bar with the title and the compact subscribe button.
-        auto *refresh = find(page, QStringLiteral("subjectDetailListPage"))->property("refreshList").value<QQuickItem *>();
+        auto *refresh
+            = find(page, QStringLiteral("subjectDetailListPage"))->property("refreshList").value<QQuickItem *>();
         QObject *engine = refresh->property("engine").value<QObject *>();
         QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 400.0));
         QTRY_VERIFY(!bar->immerse());
         QTRY_COMPARE(bar->alpha(), 1.0);
         QVERIFY(!find(page, QStringLiteral("subjectSubscribeRow")));
-        QVERIFY(find(page, QStringLiteral("subjectCompactSubscribe")) != nullptr
-            || state->actionVM()->isSubscribed());
+        QVERIFY(find(page, QStringLiteral("subjectCompactSubscribe")) != nullptr || state->actionVM()->isSubscribed());
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-opaque"));
     }
 

@@ -123,6 +123,12 @@ QCoro::Task<void> SubjectDetailListVM::loadMore()
     if (m_isRequesting || isDisposed()) {
         co_return;
     }
+    // The footer can still ask after the first page said there is no more (that page did not come
+    // through the footer); asking again would fetch the last page twice.
+    if (!m_hasMore) {
+        controller()->qzFinishLoad(false);
+        co_return;
+    }
     m_isRequesting = true;
     QPointer<SubjectDetailListVM> self(this);
     std::optional<TopicFeedsResult> page;

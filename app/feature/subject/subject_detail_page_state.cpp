@@ -18,6 +18,9 @@ SubjectDetailPageState::SubjectDetailPageState(QObject *parent)
     connect(m_vm, &SubjectDetailViewModel::reloadStarted, this, [this] { setScrollValue(0); });
     connect(m_vm, &SubjectDetailViewModel::changed, this, &SubjectDetailPageState::changed);
     connect(m_vm, &SubjectDetailViewModel::isLoadingChanged, this, &SubjectDetailPageState::changed);
+    // The header changes the shared record in place (subscribed flag, subscriber count): the texts
+    // the view model derives from it follow.
+    connect(m_actionVM, &SubjectHeaderVM::changed, m_vm, &SubjectDetailViewModel::notifyListeners);
 }
 
 void SubjectDetailPageState::setTopic(const TopicBeanData &topic)

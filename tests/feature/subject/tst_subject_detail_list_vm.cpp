@@ -233,6 +233,11 @@ private Q_SLOTS:
         QCOMPARE(page->list->count(), 5);
         QVERIFY(!page->list->hasMore());
         QCOMPARE(m_server->requestsTo(kFeeds).last().queryValue("cursor"), QStringLiteral("c2"));
+        // Nothing more: the footer's next call sends nothing.
+        const qsizetype sent = m_server->requestsTo(kFeeds).size();
+        QVERIFY(awaitVoid(page->list->loadMore()));
+        QCOMPARE(m_server->requestsTo(kFeeds).size(), sent);
+        QCOMPARE(page->list->count(), 5);
     }
 
     // A refresh after a failed detail load reloads the topic first.

@@ -30,6 +30,16 @@ QCoro::Task<BaseResponse<TopicFeedsResult>> SubjectApi::getTopicFeed(ordered_jso
         *this, QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), std::move(query));
 }
 
+QCoro::Task<BaseResponse<SubscribePushSettingData>> SubjectPushSettingApi::setPushType(
+    ordered_json query, ordered_json body)
+{
+    const QString method = QStringLiteral("POST");
+    const QString path = QStringLiteral("/tarvo/user/v1/topicPush");
+    ordered_json reply = co_await fetchJson(method, path, query, body);
+    BaseResponse<SubscribePushSettingData> response = BaseResponse<SubscribePushSettingData>::fromJson(reply);
+    co_return response;
+}
+
 QCoro::Task<BaseResponse<TopicMergeCommentsResult>> SubjectApi::getTopicCommentList(ordered_json query)
 {
     return fetchEnvelope<TopicMergeCommentsResult>(
@@ -265,4 +275,29 @@ QCoro::Task<bool> deleteTopicCommentReply(QString replyId)
     const bool reply = true;
     const bool done = co_await postDelete(reply, replyId);
     co_return done;
+}
+
+QCoro::Task<std::shared_ptr<SubscribePushSettingData>> setSubjectPushType(
+    qint64 pushChoice, qint64 pushType, QString topicId)
+{
+    std::shared_ptr<SubscribePushSettingData> data;
+    try {
+        ordered_json body = ordered_json::object();
+        body["pushType"] = pushType;
+        body["topicId"] = topicId.toStdString();
+        body["pushChoice"] = pushChoice;
+        const ordered_json query = baseRequestParamsSign(nullptr, &body, HttpRequestType::post);
+        SubjectPushSettingApi api = NetManager::client<SubjectPushSettingApi>();
+        BaseResponse<SubscribePushSettingData> reply = co_await api.setPushType(query, body);
+        if (reply.status != 200) {
+            const EnvelopeHead head = reply;
+            throw NetException::response(head);
+        }
+        if (reply.data) {
+            data = std::make_shared<SubscribePushSettingData>(std::move(*reply.data));
+        }
+    } catch (...) {
+        rethrowAsNetException("setSubjectPushType");
+    }
+    co_return data;
 }

@@ -3,6 +3,7 @@
 #include "common/net/base_response.h"
 #include "common/net/net_api.h"
 #include "common/utils/load_type.h"
+#include "model/topic/subscription_beans.h"
 #include "model/topic/topic_bean_data.h"
 #include "model/topic/topic_pages.h"
 
@@ -37,6 +38,17 @@ public:
         nlohmann::ordered_json query, nlohmann::ordered_json body);
 };
 
+// The per-topic push setting.
+class SubjectPushSettingApi : public NetApi
+{
+public:
+    using NetApi::NetApi;
+
+    // POST "/tarvo/user/v1/topicPush" with the body sent as JSON.
+    QCoro::Task<BaseResponse<SubscribePushSettingData>> setPushType(
+        nlohmann::ordered_json query, nlohmann::ordered_json body);
+};
+
 // The calls the topic page, its lists and the chat room make. Each signs its request, checks the
 // envelope and fails with a NetException only: the status's own text for a status other than 200
 // (with its side effects: 403 ends the session, 601/602 correct subscriptions), the transport text
@@ -57,3 +69,7 @@ QCoro::Task<TopicMergeCommentsResult> loadMoreReply(QString commentId, QString c
 // True once the back end accepted the deletion.
 QCoro::Task<bool> deleteTopicComment(QString commentId);
 QCoro::Task<bool> deleteTopicCommentReply(QString replyId);
+// Sets the topic's push: {"pushType", "topicId", "pushChoice"} in this order; the data of the reply
+// (may be null). Fails like the calls above.
+QCoro::Task<std::shared_ptr<SubscribePushSettingData>> setSubjectPushType(
+    qint64 pushChoice, qint64 pushType, QString topicId);

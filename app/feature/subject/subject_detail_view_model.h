@@ -79,6 +79,8 @@ public:
     bool showWeaklyUpdate() const;
 
     void dispose() override;
+    // The opener's record, when the model was made without one; ignored once set.
+    void setTopicBrief(const TopicBeanData &topic);
 
 Q_SIGNALS:
     void firstLoadDataChanged();
@@ -91,7 +93,6 @@ Q_SIGNALS:
 
 private:
     TopicBeanData topicBriefValue() const { return m_topicBrief ? *m_topicBrief : TopicBeanData(); }
-    void setTopicBrief(const TopicBeanData &topic);
     QVariant topicDetailValue() const;
     bool hasTopicDetail() const { return m_topicDetail != nullptr; }
     QString errorMsgText() const { return m_errorMsg.value_or(QString()); }

@@ -10,6 +10,7 @@
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
+#include "shell/router/router_functions.h"
 
 #include <QQmlEngine>
 #include <algorithm>
@@ -44,6 +45,18 @@ bool QZRouter::openSubject(const QVariant &topic, bool autoShowComments, bool tr
     return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectDetailPage), QVariant::fromValue(argument));
 }
 
+bool QZRouter::openSubjectManager(const QVariant &topic)
+{
+    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+    if (!navigator || !topic.canConvert<TopicBeanData>()) {
+        return false;
+    }
+    SubjectManagerPageArgument argument;
+    argument.topic = topic.value<TopicBeanData>();
+    argument.justCreated = false;
+    return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectManagerPage), QVariant::fromValue(argument));
+}
+
 void QZRouter::openUrl(const QString &link, int discoverClickPage)
 {
     MatchPath matchPath;
@@ -59,7 +72,7 @@ void QZRouter::openUrl(const QString &link, int discoverClickPage)
     LumoPushProtocolAnalysis::openUrlDetached(link, matchPath);
 }
 
-void QZRouter::openFeed(const QVariant &feed, int page, const QString &referId)
+void QZRouter::openFeed(const QVariant &feed, int page, const QString &referId, const QJSValue &pageChangedBack)
 {
     if (!feed.canConvert<FeedBeanData>()) {
         return;
@@ -71,7 +84,11 @@ void QZRouter::openFeed(const QVariant &feed, int page, const QString &referId)
     if (!referId.isEmpty()) {
         options.referId = referId;
     }
-    goDetail(feed.value<FeedBeanData>(), options);
+    if (pageChangedBack.isCallable()) {
+        options.pageChangedBack
+            = [callback = pageChangedBack](bool changed) mutable { callback.call({ QJSValue(changed) }); };
+    }
+    goDetail(feed.value<FeedBeanData>(), std::move(options));
 }
 
 void QZRouter::openDiscover(int tabBarType)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -24,12 +25,17 @@ public:
     // none; empty `columnId` or `referId` are left out.
     Q_INVOKABLE bool openSubject(const QVariant &topic, bool autoShowComments, bool trackClick, int page,
         const QString &columnId = {}, const QString &referId = {});
+    // "SubjectManagerPage" for a loaded topic (a TopicBeanData), from its topic page.
+    Q_INVOKABLE bool openSubjectManager(const QVariant &topic);
     // A link of the app's own scheme, handled without waiting (an unknown path is only logged).
     // With `discoverClickPage` (a TrackPage number) a link to the discover page reports an event
     // click on that page.
     Q_INVOKABLE void openUrl(const QString &link, int discoverClickPage = -1);
-    // A feed item (a FeedBeanData) through goDetail; `page` is a TrackPage number, -1 for none.
-    Q_INVOKABLE void openFeed(const QVariant &feed, int page, const QString &referId = {});
+    // A feed item (a FeedBeanData) through goDetail; `page` is a TrackPage number, -1 for none;
+    // empty `referId` is left out; `pageChangedBack` (may be undefined) is called with the detail
+    // page's changed flag when the in-app page closes.
+    Q_INVOKABLE void openFeed(const QVariant &feed, int page, const QString &referId = {},
+        const QJSValue &pageChangedBack = {});
     // The discover main tab on its inner tab `tabBarType` (0 discover, 1 events, 2 topics).
     Q_INVOKABLE void openDiscover(int tabBarType);
     // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.

@@ -53,9 +53,12 @@ struct SubjectPageArgument {
     Q_PROPERTY(TopicBeanData topic READ topicValue)
     Q_PROPERTY(bool autoShowComments MEMBER autoShowComments)
     Q_PROPERTY(bool trackClick MEMBER trackClick)
+    Q_PROPERTY(int openerPage READ openerPage)
 public:
     TopicBeanData topic;
     TopicBeanData topicValue() const { return topic; }
+    // The opener's TrackPage number, -1 without one.
+    int openerPage() const { return page ? int(*page) : -1; }
     bool autoShowComments = false;
     bool trackClick = false;
     std::optional<TrackPage> page;

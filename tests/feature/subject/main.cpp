@@ -9,7 +9,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumo-feature-subject-test"));
     int failures = 0;
-    for (auto make : { makeSubjectApiTest, makeSubjectDetailViewModelTest }) {
+    for (auto make :
+        { makeSubjectApiTest, makeSubjectDetailViewModelTest, makeSubjectHeaderVMTest, makeSubjectDetailListTest }) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

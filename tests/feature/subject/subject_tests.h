@@ -4,3 +4,5 @@
 
 QObject *makeSubjectApiTest();
 QObject *makeSubjectDetailViewModelTest();
+QObject *makeSubjectHeaderVMTest();
+QObject *makeSubjectDetailListTest();

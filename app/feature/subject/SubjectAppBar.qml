@@ -1,0 +1,119 @@
+import QtQuick
+import App
+
+// The topic page's top bar: transparent over the header, then an opaque bar with the title and a
+// compact subscribe button as the list scrolls up. Back and, for the topic's creator, "管理".
+// Share and the phone's long image live in the phone builds; the desktop bar has neither.
+Item {
+    id: root
+    objectName: "subjectAppBar"
+
+    property SubjectDetailPageState pageState: null
+    property string title: ""
+    signal backTapped()
+    signal manageTapped()
+
+    readonly property alias barState: barModel
+    readonly property bool dark: AppScreenMedia.isDark
+    readonly property bool lightIcons: barModel.immerse || dark
+
+    height: (pageState ? pageState.topInset : 0) + 44
+
+    SubjectAppBarState {
+        id: barModel
+        headerVM: root.pageState ? root.pageState.actionVM : null
+        topInset: root.pageState ? root.pageState.topInset : 0
+        headerHeight: root.pageState ? root.pageState.profileHeight : 0
+        immerseHeight: root.pageState ? root.pageState.immerseHeight : 138
+        scrollValue: root.pageState ? root.pageState.scrollValue : 0
+    }
+
+    Rectangle {
+        objectName: "subjectAppBarFill"
+        anchors.fill: parent
+        color: Colors.colorsTheme("#FFFFFFFF")
+        opacity: barModel.alpha
+    }
+    // A tap on the bar itself scrolls to the top on phones only; it still keeps taps off the list.
+    MouseArea { anchors.fill: parent }
+
+    Item {
+        x: 14
+        width: parent.width - 28
+        height: 29
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+
+        Row {
+            id: left
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            width: parent.width - right.width - 10
+
+            QZAppBarIcon {
+                objectName: "subjectBackButton"
+                source: root.lightIcons ? "qrc:/qt/qml/App/assets/images/ic_back_white_normal.svg"
+                                        : "qrc:/qt/qml/App/assets/images/ic_back_normal.svg"
+                onTapped: root.backTapped()
+            }
+            Text {
+                objectName: "subjectAppBarTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, left.width - 23 - 8 - (compact.visible ? compact.width + 8 : 0))
+                text: root.title
+                textFormat: Text.PlainText
+                font.pixelSize: 20
+                font.bold: true
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: root.dark ? "#D0D3D6" : "#000000"
+                opacity: barModel.alpha
+            }
+            QZButton {
+                id: compact
+                objectName: "subjectCompactSubscribe"
+                readonly property bool subscribedLook: root.pageState !== null && root.pageState.actionVM.isSubscribed
+                visible: barModel.showCompactSubscribe
+                anchors.verticalCenter: parent.verticalCenter
+                width: 52
+                height: 22
+                radius: 11
+                color: subscribedLook ? Colors.colorsTheme("#FFF2F3F4", "#FF2A2A30")
+                                      : Colors.colorsTheme("#FF242A32", "#FF3A3A42")
+                action: () => barModel.tapCompactSubscribe(root)
+                Text {
+                    anchors.centerIn: parent
+                    text: compact.subscribedLook ? "已订阅" : "订阅"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: compact.subscribedLook ? Colors.colorsTheme("#FFA8B2BD", "#FF7D8791") : "#FFFFFF"
+                }
+            }
+        }
+
+        Row {
+            id: right
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 20
+
+            QZButton {
+                objectName: "subjectManageButton"
+                visible: barModel.showManage
+                width: 56
+                height: 26
+                radius: 14
+                borderColor: "#FFFFFF"
+                borderWidth: 1
+                action: () => root.manageTapped()
+                Text {
+                    anchors.centerIn: parent
+                    text: "管理"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: "#FFFFFF"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,111 @@
+#include "feature/subject/subject_app_bar_state.h"
+
+#include "feature/subject/subject_header_vm.h"
+
+#include <QTimer>
+#include <qcorotimer.h>
+
+namespace {
+int g_subscribedHold = 1000;
+constexpr qreal kBarContent = 44;
+} // namespace
+
+void SubjectAppBarState::setSubscribedHoldForTest(int ms)
+{
+    g_subscribedHold = ms;
+}
+
+SubjectAppBarState::SubjectAppBarState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SubjectAppBarState::setHeaderVM(SubjectHeaderVM *vm)
+{
+    if (m_headerVM == vm) {
+        return;
+    }
+    if (m_headerVM) {
+        disconnect(m_headerVM, nullptr, this, nullptr);
+    }
+    m_headerVM = vm;
+    if (vm) {
+        // The compact button and the manage button follow the topic's subscribed flag.
+        connect(vm, &SubjectHeaderVM::changed, this, &SubjectAppBarState::changed);
+        vm->changeAppBarImmerse(m_immerse);
+    }
+    Q_EMIT configChanged();
+    Q_EMIT changed();
+}
+
+void SubjectAppBarState::scrollChange(qreal v)
+{
+    const qreal T = m_topInset;
+    m_scrollValue = v;
+    if (v >= 0) {
+        if (v <= T) {
+            m_alpha = 0;
+            setImmerse(true);
+        } else {
+            const qreal span = m_headerHeight - 2 * T - kBarContent;
+            if (v >= m_headerHeight - T - kBarContent || span <= 0) {
+                m_alpha = 1;
+            } else {
+                m_alpha = qBound<qreal>(0, (v - T) / span, 1);
+            }
+            setImmerse(v - T < m_immerseHeight - T - kBarContent + 20);
+        }
+    } else if (m_alpha != 0) {
+        m_alpha = 0;
+        setImmerse(true);
+    }
+    Q_EMIT changed();
+}
+
+void SubjectAppBarState::setImmerse(bool immerse)
+{
+    m_immerse = immerse;
+    if (m_headerVM) {
+        m_headerVM->changeAppBarImmerse(immerse);
+    }
+}
+
+bool SubjectAppBarState::showCompactSubscribe() const
+{
+    const bool subscribed = m_headerVM && m_headerVM->isSubscribed();
+    return !m_immerse && (!subscribed || m_showSubscribed);
+}
+
+bool SubjectAppBarState::showManage() const
+{
+    return m_headerVM && m_headerVM->isManager() && !showCompactSubscribe();
+}
+
+void SubjectAppBarState::tapCompactSubscribe(QObject *context)
+{
+    compactSubscribe(context);
+}
+
+QCoro::Task<void> SubjectAppBarState::compactSubscribe(QObject *context)
+{
+    QPointer<SubjectHeaderVM> vm = m_headerVM;
+    if (!vm) {
+        co_return;
+    }
+    QPointer<SubjectAppBarState> self(this);
+    m_showSubscribed = true;
+    Q_EMIT changed();
+    co_await vm->subscribe(context);
+    if (!self) {
+        co_return;
+    }
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(g_subscribedHold);
+    co_await timer;
+    if (!self) {
+        co_return;
+    }
+    m_showSubscribed = false;
+    Q_EMIT changed();
+}

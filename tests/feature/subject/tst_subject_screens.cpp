@@ -1,0 +1,248 @@
+// The topic page in a real scene: pushed through the router's openSubject on the real navigator,
+// as the discover tab opens it, against the fake back end serving the sample fixtures. Its
+// screens in both themes, immersive and scrolled (PNG files for review), and what its QML does:
+// the subscribe button, the description toggle, the bar over a scrolled list.
+#include "common/network_state/network_utils.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
+#include "common/utils/sp_utils.h"
+#include "common/widgets/qz_toast/qz_toast.h"
+#include "fake_backend.h"
+#include "feature/subject/subject_app_bar_state.h"
+#include "feature/subject/subject_detail_list_vm.h"
+#include "feature/subject/subject_detail_page_state.h"
+#include "feature/subject/subject_detail_view_model.h"
+#include "feature/subject/subject_header_vm.h"
+#include "nav_fixture.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/qz_router.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QtTest>
+
+class TestSubjectScreens : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+
+    static QString outDir()
+    {
+        const QString dir = QDir::currentPath() + QStringLiteral("/subject-shots");
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    static QList<QQuickItem *> sceneItems(QQuickItem *root)
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *child : root->childItems()) {
+            out << child << sceneItems(child);
+        }
+        return out;
+    }
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        for (QQuickItem *item : sceneItems(root)) {
+            if (item->objectName() == name && item->isVisible()) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    static bool imagesSettled(QQuickItem *root)
+    {
+        for (QQuickItem *item : sceneItems(root)) {
+            if (item->inherits("QQuickImageBase") && item->isVisible() && item->property("status").toInt() == 2) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // An item of any window (sheets are shown in an overlay of the window or their own popup).
+    static QQuickItem *findAnywhere(const QString &name)
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
+                if (QQuickItem *item = find(quick->contentItem(), name)) {
+                    return item;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    static void tap(QQuickWindow *window, QQuickItem *item)
+    {
+        QTest::mouseClick(
+            window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    // The topic page the router pushed for `id`, loaded with its first page of items.
+    QQuickItem *openTopic(NavFixture &nav, qint64 id)
+    {
+        QZRouter *router = QZRouter::create(nullptr, nullptr);
+        const TopicBeanData brief(id, QString());
+        if (!router->openSubject(QVariant::fromValue(brief), false, true, int(TrackPage::discovery))) {
+            return nullptr;
+        }
+        nav.settle();
+        QQuickItem *page = find(nav.window()->contentItem(), QStringLiteral("subjectDetailPage"));
+        if (!page) {
+            return nullptr;
+        }
+        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
+        auto *list = page->findChild<SubjectDetailListVM *>();
+        if (!QTest::qWaitFor([&] { return list && list->count() > 0 && !state->vm()->isLoading(); }, 10000)) {
+            return nullptr;
+        }
+        return page;
+    }
+
+    void shoot(NavFixture &nav, const QString &name)
+    {
+        QQuickItem *root = nav.window()->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
+        QTest::qWait(1100); // the background picture fades in over a second
+        const QImage shot = nav.window()->grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void init()
+    {
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
+        SubjectHeaderVM::setStepDurationForTest(30);
+        m_server = new FakeBackend;
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+    }
+
+    void cleanup()
+    {
+        AppScreenMedia::setTheme(Brightness::light);
+        m_hosts.reset();
+        delete m_server;
+    }
+
+    // An interest topic and an event topic, immersive at the top and opaque when scrolled.
+    void screenshots_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("interest-light") << qint64(1002) << false;
+        QTest::newRow("interest-dark") << qint64(1002) << true;
+        QTest::newRow("event-light") << qint64(1001) << false;
+        QTest::newRow("event-dark") << qint64(1001) << true;
+    }
+    void screenshots()
+    {
+        QFETCH(qint64, id);
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openTopic(nav, id);
+        QVERIFY(page);
+        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
+        QCOMPARE(state->vm()->isEvent(), id == 1001);
+        auto *bar = page->findChild<SubjectAppBarState *>();
+        QVERIFY(bar && bar->immerse());
+        QVERIFY(find(page, QStringLiteral("subjectSubscribeRow")));
+        QVERIFY(find(page, QStringLiteral("subjectFeedCell")));
+        QCOMPARE(find(page, QStringLiteral("subjectIcon")) != nullptr, id != 1001);
+        shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-immersive"));
+
+        // Scrolled past the header: opaque bar with the title and the compact subscribe button.
+        auto *refresh
+            = find(page, QStringLiteral("subjectDetailListPage"))->property("refreshList").value<QQuickItem *>();
+        QObject *engine = refresh->property("engine").value<QObject *>();
+        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 400.0));
+        QTRY_VERIFY(!bar->immerse());
+        QTRY_COMPARE(bar->alpha(), 1.0);
+        QVERIFY(!find(page, QStringLiteral("subjectSubscribeRow")));
+        QVERIFY(find(page, QStringLiteral("subjectCompactSubscribe")) != nullptr || state->actionVM()->isSubscribed());
+        shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-opaque"));
+    }
+
+    // Tapping "订阅" while logged in subscribes through the subscription manager and the control
+    // changes in place; a subscribed topic asks before unsubscribing.
+    void subscribeFromHeader()
+    {
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-123");
+        UserModel::get().saveUserData(user);
+        QZToastUtils::resetForTest();
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openTopic(nav, 2001);
+        QVERIFY(page);
+        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
+        SubjectHeaderVM *header = state->actionVM();
+        QVERIFY(!header->isSubscribed());
+        QQuickItem *button = find(page, QStringLiteral("subjectSubscribeButton"));
+        QVERIFY(button);
+        QCOMPARE(button->width(), 98.0);
+        tap(nav.window(), button);
+        QTRY_VERIFY(header->isSubscribed());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/2001/subscribe/")).size(), 1);
+        QTRY_COMPARE(button->width(), 39.0);
+        QCOMPARE(state->vm()->getSubscribeCount(), QStringLiteral("1000"));
+
+        // Subscribed: the tap opens the choice sheet; nothing is sent until "取消订阅" is chosen.
+        QTest::qWait(350); // the button ignores a second tap within 300 ms
+        tap(nav.window(), button);
+        QQuickItem *choice = nullptr;
+        QTRY_VERIFY((choice = findAnywhere(QStringLiteral("sheetItem0"))) != nullptr);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/2001/unsubscribe/")).size(), 0);
+        QTest::qWait(400); // the sheet slides up
+        QQuickWindow *sheetWindow = choice->window();
+        tap(sheetWindow, choice);
+        QTRY_VERIFY(!header->isSubscribed());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/2001/unsubscribe/")).size(), 1);
+        QTRY_COMPARE(button->width(), 98.0);
+        QCOMPARE(state->vm()->getSubscribeCount(), QStringLiteral("999"));
+    }
+
+    // The description arrow expands a long description and grows the header.
+    void descriptionToggle()
+    {
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openTopic(nav, 1001);
+        QVERIFY(page);
+        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
+        QTRY_VERIFY(state->descMeasured());
+        QVERIFY(state->canExpandDesc());
+        const qreal before = state->profileHeight();
+        QQuickItem *desc = find(page, QStringLiteral("subjectDescription"));
+        QVERIFY(desc);
+        tap(nav.window(), desc);
+        QTRY_VERIFY(state->isDescExpanded());
+        QVERIFY(state->profileHeight() > before);
+        QTRY_COMPARE(desc->height(), state->descHeight() + 20);
+    }
+};
+
+QTEST_MAIN(TestSubjectScreens)
+#include "tst_subject_screens.moc"

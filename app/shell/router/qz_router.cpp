@@ -5,6 +5,7 @@
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
+#include "shell/router/router_functions.h"
 
 #include <QQmlEngine>
 
@@ -51,4 +52,17 @@ bool QZRouter::openSearch(int page)
     }
     const QVariant argument = page >= 0 ? QVariant::fromValue(TrackPage(page)) : QVariant();
     return navigator->pushNamed(QString::fromLatin1(RouteNames::searchPage), argument);
+}
+
+bool QZRouter::goDetail(const QVariant &feed, int eventPage)
+{
+    if (!feed.canConvert<FeedBeanData>()) {
+        return false;
+    }
+    GoDetailOptions options;
+    if (eventPage >= 0) {
+        options.eventPage = TrackPage(eventPage);
+    }
+    ::goDetail(feed.value<FeedBeanData>(), std::move(options));
+    return true;
 }

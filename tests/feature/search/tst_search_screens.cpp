@@ -65,7 +65,8 @@ class TestSearchScreens : public QObject
     static bool imagesSettled(QQuickItem *root)
     {
         for (QQuickItem *item : sceneItems(root)) {
-            if (item->inherits("QQuickImageBase") && item->isVisible() && item->property("status").toInt() == 2) {
+            // Network images stay hidden until they are ready, so hidden ones count too.
+            if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2) {
                 return false;
             }
         }

@@ -105,3 +105,16 @@ bool QZRouter::openSearch(int page)
     const QVariant argument = page >= 0 ? QVariant::fromValue(TrackPage(page)) : QVariant();
     return navigator->pushNamed(QString::fromLatin1(RouteNames::searchPage), argument);
 }
+
+bool QZRouter::goDetail(const QVariant &feed, int eventPage)
+{
+    if (!feed.canConvert<FeedBeanData>()) {
+        return false;
+    }
+    GoDetailOptions options;
+    if (eventPage >= 0) {
+        options.eventPage = TrackPage(eventPage);
+    }
+    ::goDetail(feed.value<FeedBeanData>(), std::move(options));
+    return true;
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import App
+
+// The "内容" tab: every matching content, page by page; nothing found or the no-network blank
+// when the list is empty.
+Item {
+    id: root
+    objectName: "resultContentWidget"
+    property ResultContentViewModel contentViewModel
+    property int trackPage: -1
+    readonly property alias list: refresh
+
+    EasyRefreshController { id: controller }
+    SearchResultReporter { id: reporter; tab: 2 }
+    Component.onDestruction: controller.dispose()
+
+    Timer {
+        interval: 200
+        running: true
+        onTriggered: {
+            controller.finishLoad(!root.contentViewModel.hasMore)
+            reporter.report(false)
+        }
+    }
+
+    FocusDetector {
+        anchors.fill: parent
+        policy: VisibilityPolicy.Center
+        onVisibilityLost: reporter.report(false)
+        onScrollEnd: reporter.report(true)
+
+        QZRefresh {
+            id: refresh
+            anchors.fill: parent
+            controller: controller
+            model: root.contentViewModel.feeds
+            refreshEnabled: false
+            loadEnabled: root.contentViewModel.feedCount > 0
+            footerExtent: 60
+            showEmpty: root.contentViewModel.feedCount === 0
+            dark: AppScreenMedia.isDark
+            onLoad: root.contentViewModel.loadMore(controller)
+            emptyView: root.contentViewModel.isSuccess ? blank : noNetwork
+
+            delegate: SearchFeedCell {
+                required property var model
+                required property int index
+                width: ListView.view ? ListView.view.width : 0
+                topMargin: index === 0 ? 10 : 14
+                textStyled: model.textStyled
+                topicTitle: model.topicTitle
+                showTime: model.showTime
+                isLast: model.isLast
+                onTapped: QZRouter.goDetail(model.feed, root.trackPage)
+                onExposed: reporter.addFeed(model.feedId)
+            }
+        }
+    }
+
+    Component {
+        id: blank
+        SearchBlankWidget {
+            query: root.contentViewModel.query
+            isTopic: false
+            trackPage: root.trackPage
+        }
+    }
+    Component {
+        id: noNetwork
+        QZBlank {
+            id: failed
+            objectName: "searchNoNetwork"
+            status: BlankStatus.NoNetworkError
+            showButton: true
+            onBtnClick: root.contentViewModel.load(false)
+            // A retry that failed again brings the button back.
+            Connections {
+                target: root.contentViewModel
+                function onChanged() { failed.rebuild() }
+            }
+        }
+    }
+}

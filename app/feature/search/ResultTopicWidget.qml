@@ -1,0 +1,86 @@
+import QtQuick
+import App
+
+// The "主题" tab: every matching topic, page by page; nothing found or the no-network blank when
+// the list is empty.
+Item {
+    id: root
+    objectName: "resultTopicWidget"
+    property ResultTopicViewModel topicViewModel
+    property int trackPage: -1
+    readonly property alias list: refresh
+
+    EasyRefreshController { id: controller }
+    SearchResultReporter { id: reporter; tab: 1 }
+    Component.onDestruction: controller.dispose()
+
+    Timer {
+        interval: 200
+        running: true
+        onTriggered: {
+            controller.finishLoad(!root.topicViewModel.hasMore)
+            reporter.report(false)
+        }
+    }
+
+    FocusDetector {
+        anchors.fill: parent
+        policy: VisibilityPolicy.Center
+        onVisibilityLost: reporter.report(false)
+        onScrollEnd: reporter.report(true)
+
+        QZRefresh {
+            id: refresh
+            anchors.fill: parent
+            controller: controller
+            model: root.topicViewModel.topics
+            refreshEnabled: false
+            loadEnabled: root.topicViewModel.topicCount > 0
+            footerExtent: 60
+            showEmpty: root.topicViewModel.topicCount === 0
+            dark: AppScreenMedia.isDark
+            onLoad: root.topicViewModel.loadMore(controller)
+            emptyView: root.topicViewModel.isSuccess ? blank : noNetwork
+
+            delegate: SearchTopicCell {
+                required property var model
+                width: ListView.view ? ListView.view.width : 0
+                topMargin: 18
+                topic: model.topic
+                titleStyled: model.titleStyled
+                descriptionStyled: model.descriptionStyled
+                showDescription: model.showDescription
+                icon: model.icon
+                isEvent: model.isEvent
+                isSubscribed: model.isSubscribed
+                subscribeText: model.subscribeText
+                trackPage: root.trackPage
+                onExposed: reporter.addTopic(model.topicId)
+            }
+        }
+    }
+
+    Component {
+        id: blank
+        SearchBlankWidget {
+            query: root.topicViewModel.query
+            isTopic: true
+            trackPage: root.trackPage
+        }
+    }
+    Component {
+        id: noNetwork
+        QZBlank {
+            id: failed
+            objectName: "searchNoNetwork"
+            status: BlankStatus.NoNetworkError
+            showButton: true
+            onBtnClick: root.topicViewModel.load(false)
+            // A retry that failed again brings the button back.
+            Connections {
+                target: root.topicViewModel
+                function onChanged() { failed.rebuild() }
+            }
+        }
+    }
+}

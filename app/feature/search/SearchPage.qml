@@ -1,0 +1,103 @@
+import QtQuick
+import App
+
+// The search page (route "searchPage", argument the TrackPage of the page the user came from):
+// the search box, and below it the recent searches or, once a search has finished, its result
+// tabs. A search runs only on submit or on a tap on a recent search.
+Rectangle {
+    id: root
+    objectName: "searchPage"
+    property string routeName: ""
+    property var routeArguments
+    readonly property alias pageState: pageState
+    readonly property alias searchBar: searchBar
+
+    color: Colors.backGround
+
+    SearchPageState {
+        id: pageState
+        routeArgument: root.routeArguments
+    }
+    readonly property SearchViewModel viewModel: pageState.viewModel
+
+    // The field takes the focus once the page stands in its window.
+    Component.onCompleted: Qt.callLater(function() { searchBar.field.forceActiveFocus() })
+    Component.onDestruction: pageState.dispose()
+
+    function releaseFocus() {
+        searchBar.field.focus = false
+        root.forceActiveFocus()
+    }
+
+    SearchAppBar {
+        id: appBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        QZSearch {
+            id: searchBar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            onChanged: text => pageState.onTextChanged(text)
+            onSubmitted: text => pageState.onSubmitted(text)
+            onClear: pageState.onCleared()
+        }
+    }
+
+    Item {
+        id: body
+        objectName: "searchBody"
+        anchors.top: appBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        TapHandler {
+            onTapped: root.releaseFocus()
+        }
+
+        Loader {
+            id: bodyLoader
+            anchors.fill: parent
+            sourceComponent: root.viewModel.showsResult ? resultBody
+                           : root.viewModel.showsSuggestion ? suggestionBody
+                           : historyBody
+        }
+
+        LoadingWidget {
+            objectName: "searchLoading"
+            anchors.centerIn: parent
+            visible: root.viewModel.isLoading
+        }
+    }
+
+    Component {
+        id: historyBody
+        SearchHistoryWidget {
+            viewModel: root.viewModel
+            onChipTapped: text => {
+                searchBar.text = text
+                root.releaseFocus()
+                pageState.onHistoryTapped(text)
+            }
+        }
+    }
+    Component {
+        id: resultBody
+        SearchResultWidget {
+            topicViewModel: pageState.topicViewModel
+            contentViewModel: pageState.contentViewModel
+        }
+    }
+    Component {
+        id: suggestionBody
+        Item {
+            Text {
+                anchors.centerIn: parent
+                text: "搜索建议"
+                textFormat: Text.PlainText
+                color: Colors.colorsTheme("#A8B2BD")
+            }
+        }
+    }
+}

@@ -1,0 +1,96 @@
+#include "feature/search/search_highlight.h"
+
+#include <QQmlEngine>
+
+HighlightSpanBuilder::HighlightSpanBuilder(QString startTag, QString endTag)
+    : m_startTag(std::move(startTag))
+    , m_endTag(std::move(endTag))
+{
+}
+
+std::vector<HighlightPiece> HighlightSpanBuilder::build(const QString &text) const
+{
+    std::vector<HighlightPiece> pieces;
+    if (text.isEmpty()) {
+        return pieces;
+    }
+    QString accumulator;
+    QString content;
+    bool open = false;
+    for (const QChar unit : text) {
+        accumulator.append(unit);
+        if (!open) {
+            if (accumulator.endsWith(m_startTag)) {
+                const QString before = accumulator.left(accumulator.size() - m_startTag.size());
+                if (!before.isEmpty()) {
+                    pieces.push_back({ before, false });
+                }
+                open = true;
+                content.clear();
+                accumulator.clear();
+            }
+        } else {
+            content.append(unit);
+            if (accumulator.endsWith(m_endTag)) {
+                pieces.push_back({ content.left(content.size() - m_endTag.size()), true });
+                open = false;
+                content.clear();
+                accumulator.clear();
+            }
+        }
+    }
+    if (open) {
+        pieces.push_back({ m_startTag + content, false });
+    } else if (!accumulator.isEmpty()) {
+        pieces.push_back({ accumulator, false });
+    }
+    return pieces;
+}
+
+QString HighlightSpanBuilder::styledText(const QString &text, const QString &markOpen, const QString &markClose) const
+{
+    QString out;
+    for (const HighlightPiece &piece : build(text)) {
+        const QString escaped = piece.text.toHtmlEscaped();
+        out += piece.marked ? markOpen + escaped + markClose : escaped;
+    }
+    return out;
+}
+
+SearchHighlightSpanBuilder::SearchHighlightSpanBuilder()
+    : HighlightSpanBuilder(QStringLiteral("<em>"), QStringLiteral("</em>"))
+{
+}
+
+QString SearchHighlightSpanBuilder::styledText(const QString &text) const
+{
+    return HighlightSpanBuilder::styledText(
+        text, QStringLiteral("<font color=\"#8D65FF\">"), QStringLiteral("</font>"));
+}
+
+CreateTopicHighlightSpanBuilder::CreateTopicHighlightSpanBuilder()
+    : HighlightSpanBuilder(QStringLiteral("<Highlight>"), QStringLiteral("</Highlight>"))
+{
+}
+
+QString CreateTopicHighlightSpanBuilder::styledText(const QString &text) const
+{
+    return HighlightSpanBuilder::styledText(text, QStringLiteral("<b>"), QStringLiteral("</b>"));
+}
+
+SearchHighlight *SearchHighlight::create(QQmlEngine *, QJSEngine *)
+{
+    static SearchHighlight *instance = new SearchHighlight;
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
+}
+
+QString SearchHighlight::styled(const QString &text) const
+{
+    return SearchHighlightSpanBuilder().styledText(text);
+}
+
+QString SearchHighlight::createTopicStyled(const QString &text) const
+{
+    return CreateTopicHighlightSpanBuilder().styledText(text);
+}

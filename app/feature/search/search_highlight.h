@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+class QQmlEngine;
+class QJSEngine;
+
+// One piece of a text with hit marks: plain, or a hit shown without its marks.
+struct HighlightPiece {
+    QString text;
+    bool marked = false;
+
+    bool operator==(const HighlightPiece &) const = default;
+};
+
+// The scan shared by the search results ("<em>"…"</em>") and the create-topic help text
+// ("<Highlight>"…"</Highlight>"). Tags are exact and case-sensitive and do not nest; an end tag
+// without an open mark is text, and a mark still open at the end is text with its start tag.
+class HighlightSpanBuilder
+{
+public:
+    HighlightSpanBuilder(QString startTag, QString endTag);
+
+    std::vector<HighlightPiece> build(const QString &text) const;
+
+    // The pieces as QML styled text: every piece escaped, only the marked ones wrapped in
+    // `markOpen`/`markClose`. Server text never reaches QML as markup of its own.
+    QString styledText(const QString &text, const QString &markOpen, const QString &markClose) const;
+
+private:
+    QString m_startTag;
+    QString m_endTag;
+};
+
+// "<em>" marks, coloured 0xFF8D65FF in both themes.
+class SearchHighlightSpanBuilder : public HighlightSpanBuilder
+{
+public:
+    SearchHighlightSpanBuilder();
+    QString styledText(const QString &text) const;
+};
+
+// "<Highlight>" marks, shown bold.
+class CreateTopicHighlightSpanBuilder : public HighlightSpanBuilder
+{
+public:
+    CreateTopicHighlightSpanBuilder();
+    QString styledText(const QString &text) const;
+};
+
+// The builders for QML Text items with `textFormat: Text.StyledText`.
+class SearchHighlight : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static SearchHighlight *create(QQmlEngine *, QJSEngine *);
+    Q_INVOKABLE QString styled(const QString &text) const;
+    Q_INVOKABLE QString createTopicStyled(const QString &text) const;
+};

@@ -1,0 +1,432 @@
+#include "common/event_bus/event_bus_util.h"
+#include "common/net/base_request_params.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "common/utils/sp_utils.h"
+#include "common/widgets/subscribe/subject_operator_event.h"
+#include "fake_backend.h"
+#include "feature/discover/discover_track.h"
+#include "feature/search/result_composite_model.h"
+#include "feature/search/result_view_models.h"
+#include "feature/search/search_net_api.h"
+#include "feature/search/search_page_state.h"
+#include "test_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+#include <nlohmann/json.hpp>
+
+using nlohmann::ordered_json;
+
+namespace {
+
+const QString kTopics = QString::fromLatin1(SearchNetApi::kTopicPath);
+const QString kFeeds = QString::fromLatin1(SearchNetApi::kFeedPath);
+
+QByteArray topicsJson(int from, int n, bool hasMore)
+{
+    QStringList rows;
+    for (int i = 0; i < n; ++i) {
+        rows << QStringLiteral(R"({"id":%1,"title":"主题%1","subscribeCount":10})").arg(from + i);
+    }
+    return QStringLiteral(R"({"data":[%1],"has_more":%2})")
+        .arg(rows.join(QLatin1Char(',')), hasMore ? QStringLiteral("true") : QStringLiteral("false"))
+        .toUtf8();
+}
+
+QByteArray feedsJson(int from, int n, bool hasMore, std::optional<int> offset)
+{
+    QStringList rows;
+    for (int i = 0; i < n; ++i) {
+        rows << QStringLiteral(R"({"id":%1,"title":"内容%1"})").arg(from + i);
+    }
+    QString json = QStringLiteral(R"({"data":[%1],"has_more":%2)")
+                       .arg(rows.join(QLatin1Char(',')), hasMore ? QStringLiteral("true") : QStringLiteral("false"));
+    if (offset) {
+        json += QStringLiteral(R"(,"offset":%1)").arg(*offset);
+    }
+    return (json + QLatin1Char('}')).toUtf8();
+}
+
+// The keys after the common signed ones, in the order sent, with their values.
+QList<QPair<QString, QString>> ownParams(const FakeBackend::Received &r)
+{
+    const QStringList common { "version", "appid", "flyer", "app_key_vs", "platform", "uid", "cid", "client", "sig" };
+    QList<QPair<QString, QString>> own;
+    for (const auto &pair : r.query) {
+        if (!common.contains(pair.first)) {
+            own << pair;
+        }
+    }
+    return own;
+}
+
+} // namespace
+
+class TestSearchNet : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    QList<QPair<TrackClick, TrackManager::ClickArgs>> m_clicks;
+    QList<TrackPage> m_pages;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void init()
+    {
+        SpUtils::remove(QString::fromLatin1(SearchViewModel::kSearchHistoryKey));
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        m_server = new FakeBackend;
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        m_clicks.clear();
+        m_pages.clear();
+        DiscoverTrack::setForTest({ [this](TrackPage p) { m_pages << p; },
+            [this](TrackClick c, TrackManager::ClickArgs a) {
+                m_clicks.append({ c, a });
+            } });
+    }
+
+    void cleanup()
+    {
+        DiscoverTrack::setForTest({});
+        m_hosts.reset();
+        delete m_server;
+    }
+
+    // Both requests: a signed GET on their path whose own keys are limit, offset and q, in this
+    // order, with the Chinese query decoded unchanged.
+    void requests_data()
+    {
+        QTest::addColumn<bool>("topics");
+        QTest::newRow("topics") << true;
+        QTest::newRow("contents") << false;
+    }
+    void requests()
+    {
+        QFETCH(bool, topics);
+        m_server->route("GET", kTopics, FakeBackend::Reply::envelope(topicsJson(1, 2, true)));
+        m_server->route("GET", kFeeds, FakeBackend::Reply::envelope(feedsJson(1, 2, true, 40)));
+        const QString q = QStringLiteral("咖啡 拿铁&q=1");
+        std::unique_ptr<SearchResultViewModelBase> vm;
+        if (topics) {
+            vm = std::make_unique<ResultTopicViewModel>();
+        } else {
+            vm = std::make_unique<ResultContentViewModel>();
+        }
+        vm->setQuery(q);
+        QVERIFY(TestSupport::awaitVoid(vm->loadSearchResult()));
+        QVERIFY(TestSupport::awaitVoid(vm->loadSearchResult(true)));
+        const auto sent = m_server->requestsTo(topics ? kTopics : kFeeds);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(FakeBackend::verifySignature(sent[0]));
+        // Loading more: topics continue at the list length, contents at the server's offset.
+        const QString second = topics ? QStringLiteral("2") : QStringLiteral("40");
+        QCOMPARE(
+            ownParams(sent[0]), (QList<QPair<QString, QString>> { { "limit", "20" }, { "offset", "0" }, { "q", q } }));
+        QCOMPARE(ownParams(sent[1]),
+            (QList<QPair<QString, QString>> { { "limit", "20" }, { "offset", second }, { "q", q } }));
+        QCOMPARE(vm->isSuccess(), true);
+        QCOMPARE(vm->offset(), topics ? 4 : 40);
+    }
+
+    // What each answer leaves behind, on a first page and on a further page.
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<bool>("loadMore");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<bool>("hasMore");
+        QTest::addColumn<int>("offset");
+        const QByteArray ok = "{\"status\":200,\"data\":" + topicsJson(10, 1, false) + "}";
+        const QByteArray refused = R"({"status":500,"message":"服务繁忙"})";
+        const QByteArray noHasMore = R"({"status":200,"data":{"data":[{"id":9}]}})";
+        QTest::newRow("200 replaces") << ok << 200 << false << 1 << true << false << 1;
+        QTest::newRow("200 appends") << ok << 200 << true << 4 << true << false << 4;
+        QTest::newRow("refused first page keeps the list") << refused << 200 << false << 3 << false << true << 3;
+        QTest::newRow("refused further page keeps the list") << refused << 200 << true << 3 << false << true << 3;
+        QTest::newRow("transport failure empties a first page")
+            << QByteArray("{}") << 502 << false << 0 << false << false << 0;
+        QTest::newRow("transport failure keeps a further page")
+            << QByteArray("{}") << 502 << true << 3 << false << true << 3;
+        QTest::newRow("200 without has_more is a failure") << noHasMore << 200 << false << 0 << false << false << 0;
+        QTest::newRow("not json") << QByteArray("<html>") << 200 << false << 0 << false << false << 0;
+    }
+    void answers()
+    {
+        QFETCH(QByteArray, second);
+        QFETCH(int, httpStatus);
+        QFETCH(bool, loadMore);
+        QFETCH(int, count);
+        QFETCH(bool, success);
+        QFETCH(bool, hasMore);
+        QFETCH(int, offset);
+        int calls = 0;
+        m_server->route("GET", kTopics, [&](const FakeBackend::Received &) {
+            return ++calls == 1 ? FakeBackend::Reply::envelope(topicsJson(1, 3, true))
+                                : FakeBackend::Reply::json(second, httpStatus);
+        });
+        ResultTopicViewModel vm;
+        QAbstractItemModelTester tester(vm.topics(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(&vm, &BaseViewModel::changed);
+        vm.setQuery(QStringLiteral("主题"));
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult()));
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult(loadMore)));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(vm.topicCount(), count);
+        QCOMPARE(vm.topics()->rowCount(), count);
+        QCOMPARE(vm.previewTopics()->rowCount(), std::min(count, 3));
+        QCOMPARE(vm.isSuccess(), success);
+        QCOMPARE(vm.hasMore(), hasMore);
+        QCOMPARE(vm.offset(), offset);
+        QVERIFY(!vm.isLoading());
+    }
+
+    // Contents: a first page resets the offset; an answer without one starts the next page at 0.
+    void contentOffset()
+    {
+        int calls = 0;
+        m_server->route("GET", kFeeds, [&](const FakeBackend::Received &) {
+            ++calls;
+            return FakeBackend::Reply::envelope(
+                calls == 1 ? feedsJson(1, 2, true, 30) : feedsJson(3, 1, true, std::nullopt));
+        });
+        ResultContentViewModel vm;
+        vm.setQuery(QStringLiteral("内容"));
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult()));
+        QCOMPARE(vm.offset(), 30);
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult(true)));
+        QCOMPARE(vm.feedCount(), 3);
+        QCOMPARE(vm.offset(), 0);
+        QCOMPARE(m_server->requestsTo(kFeeds)[1].queryValue("offset"), QStringLiteral("30"));
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult(true)));
+        QCOMPARE(m_server->requestsTo(kFeeds)[2].queryValue("offset"), QStringLiteral("0"));
+    }
+
+    // An empty query sends nothing; a load asked for while one runs is dropped.
+    void droppedLoads()
+    {
+        m_server->route("GET", kTopics,
+            FakeBackend::Reply { 200, "{\"status\":200,\"data\":" + topicsJson(1, 1, false) + "}", {}, 300, false });
+        ResultTopicViewModel vm;
+        QSignalSpy changed(&vm, &BaseViewModel::changed);
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult()));
+        QVERIFY(!vm.isLoading());
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(m_server->requestsTo(kTopics).isEmpty());
+
+        vm.setQuery(QStringLiteral("第一次"));
+        auto first = vm.loadSearchResult();
+        QVERIFY(vm.isLoading());
+        vm.setQuery(QStringLiteral("第二次"));
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult(), 100));
+        QVERIFY(TestSupport::awaitVoid(std::move(first)));
+        const auto sent = m_server->requestsTo(kTopics);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].queryValue("q"), QStringLiteral("第一次"));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // The subscription mirror.
+    void updateSubscribeStatus()
+    {
+        m_server->route("GET", kTopics,
+            FakeBackend::Reply::envelope(
+                R"({"data":[{"id":1,"subscribeCount":5},{"id":2},{"id":1,"subscribeCount":9},{"id":3,"subscribeCount":0}],"has_more":false})"));
+        ResultTopicViewModel vm;
+        vm.setQuery(QStringLiteral("x"));
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult()));
+        QSignalSpy changed(&vm, &BaseViewModel::changed);
+        QSignalSpy rows(vm.topics(), &QAbstractItemModel::dataChanged);
+        QVERIFY(!vm.updateSubscribeStatus(true, 7));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(vm.updateSubscribeStatus(true, 1));
+        QCOMPARE(vm.topicList()[0].isSubscribedValue(), true);
+        QCOMPARE(vm.topicList()[0].subscribeCountValue(), 6);
+        QCOMPARE(vm.topicList()[2].subscribeCountValue(), 9); // only the first match
+        QCOMPARE(rows.count(), 1);
+        QVERIFY(vm.updateSubscribeStatus(true, 2));
+        QVERIFY(!vm.topicList()[1].subscribeCountOld && !vm.topicList()[1].subscribeCountNew);
+        QVERIFY(vm.updateSubscribeStatus(false, 1));
+        QCOMPARE(vm.topicList()[0].subscribeCountValue(), 5);
+        QCOMPARE(vm.topicList()[0].isSubscribedValue(), false);
+        QCOMPARE(changed.count(), 3);
+        QVERIFY(vm.updateSubscribeStatus(false, 3));
+        QCOMPARE(vm.topicList()[3].subscribeCountValue(), 0);
+
+        // The result view applies the bus's events.
+        SearchResultState result;
+        result.setTopicViewModel(&vm);
+        QSignalSpy rebuild(&result, &SearchResultState::rebuild);
+        EventBusUtil::fire(SubjectOperatorEvent { 1, QStringLiteral("2"), true, nullptr });
+        EventBusUtil::fire(SubjectOperatorEvent { 1, QStringLiteral("99"), true, nullptr });
+        QTRY_COMPARE(rebuild.count(), 1);
+        TestSupport::spin();
+        QCOMPARE(rebuild.count(), 1);
+        QCOMPARE(vm.topicList()[1].isSubscribedValue(), true);
+    }
+
+    // Page views of the tabs: only on a change of index.
+    void tabPageViews()
+    {
+        SearchResultState result;
+        QCOMPARE(m_pages, QList<TrackPage> { TrackPage::searchResult });
+        result.setCurrentIndex(0);
+        result.setCurrentIndex(2);
+        result.setCurrentIndex(2);
+        result.setCurrentIndex(0);
+        result.setCurrentIndex(1);
+        QCOMPARE(m_pages,
+            (QList<TrackPage> {
+                TrackPage::searchResult, TrackPage::searchFeed, TrackPage::searchResult, TrackPage::searchTopic }));
+    }
+
+    // A search from submit to the result body, whichever answer comes last and whatever it is.
+    void searchFlow_data()
+    {
+        QTest::addColumn<int>("topicDelay");
+        QTest::addColumn<int>("feedDelay");
+        QTest::addColumn<int>("topicHttp");
+        QTest::addColumn<int>("feedHttp");
+        QTest::newRow("topics last") << 150 << 0 << 200 << 200;
+        QTest::newRow("contents last") << 0 << 150 << 200 << 200;
+        QTest::newRow("both fail") << 0 << 50 << 500 << 500;
+    }
+    void searchFlow()
+    {
+        QFETCH(int, topicDelay);
+        QFETCH(int, feedDelay);
+        QFETCH(int, topicHttp);
+        QFETCH(int, feedHttp);
+        m_server->route("GET", kTopics,
+            FakeBackend::Reply {
+                topicHttp, "{\"status\":200,\"data\":" + topicsJson(1, 4, false) + "}", {}, topicDelay, false });
+        m_server->route("GET", kFeeds,
+            FakeBackend::Reply {
+                feedHttp, "{\"status\":200,\"data\":" + feedsJson(1, 2, false, 2) + "}", {}, feedDelay, false });
+        SpUtils::setStringList(QString::fromLatin1(SearchViewModel::kSearchHistoryKey), { "旧词" });
+        SearchPageState page;
+        page.setTrackPageValue(int(TrackPage::allTopics));
+        SearchViewModel *vm = page.viewModel();
+
+        page.onSubmitted(QStringLiteral("咖啡"));
+        QCOMPARE(m_clicks.size(), 1);
+        QCOMPARE(m_clicks[0].first, TrackClick::search);
+        QCOMPARE(m_clicks[0].second.content, std::optional<QString>(QStringLiteral("咖啡")));
+        QCOMPARE(m_clicks[0].second.page, std::optional<TrackPage>(TrackPage::allTopics));
+        QVERIFY(vm->isLoading());
+        QCOMPARE(vm->pageStyle(), SearchPageStyle::history);
+        QCOMPARE(page.topicViewModel()->query(), QStringLiteral("咖啡"));
+        QCOMPARE(page.contentViewModel()->query(), QStringLiteral("咖啡"));
+        QTRY_VERIFY(!vm->isLoading());
+        QCOMPARE(vm->pageStyle(), SearchPageStyle::result);
+        QVERIFY(!page.topicViewModel()->isLoading() && !page.contentViewModel()->isLoading());
+        QCOMPARE(SpUtils::getStringList(QString::fromLatin1(SearchViewModel::kSearchHistoryKey)),
+            std::optional<QStringList>(QStringList { "咖啡", "旧词" }));
+        const bool ok = topicHttp == 200;
+        QCOMPARE(page.topicViewModel()->topicCount(), ok ? 4 : 0);
+        QCOMPARE(page.contentViewModel()->feedCount(), ok ? 2 : 0);
+
+        // Typing does not search; emptying the field brings the history back at once.
+        const int sent = m_server->requests().size();
+        page.onTextChanged(QStringLiteral("咖啡馆"));
+        QCOMPARE(vm->pageStyle(), SearchPageStyle::result);
+        page.onTextChanged(QString());
+        QCOMPARE(vm->pageStyle(), SearchPageStyle::history);
+        TestSupport::spin();
+        QCOMPARE(m_server->requests().size(), sent);
+    }
+
+    // Submitting an empty field: the click with " ", the history, nothing sent. Blanks search.
+    void emptyAndBlankSubmit()
+    {
+        m_server->route("GET", kTopics, FakeBackend::Reply::envelope(topicsJson(1, 1, false)));
+        m_server->route("GET", kFeeds, FakeBackend::Reply::envelope(feedsJson(1, 1, false, 1)));
+        SearchPageState page;
+        page.onSubmitted(QString());
+        QCOMPARE(m_clicks.size(), 1);
+        QCOMPARE(m_clicks[0].second.content, std::optional<QString>(QStringLiteral(" ")));
+        QCOMPARE(m_clicks[0].second.page, std::optional<TrackPage>(TrackPage::discovery));
+        QVERIFY(!page.viewModel()->isLoading());
+        QCOMPARE(page.viewModel()->pageStyle(), SearchPageStyle::history);
+        TestSupport::spin();
+        QVERIFY(m_server->requests().isEmpty());
+
+        page.onSubmitted(QStringLiteral("  "));
+        QTRY_COMPARE(page.viewModel()->pageStyle(), SearchPageStyle::result);
+        QCOMPARE(m_server->requestsTo(kTopics)[0].queryValue("q"), QStringLiteral("  "));
+        QCOMPARE(SpUtils::getStringList(QString::fromLatin1(SearchViewModel::kSearchHistoryKey)),
+            std::optional<QStringList>(QStringList { "  " }));
+
+        // The clear button: empty query and the history body.
+        page.onCleared();
+        QCOMPARE(page.topicViewModel()->query(), QString());
+        QCOMPARE(page.viewModel()->pageStyle(), SearchPageStyle::history);
+    }
+
+    // A history chip searches without a click event and moves the text to the front.
+    void chipSearch()
+    {
+        m_server->route("GET", kTopics, FakeBackend::Reply::envelope(topicsJson(1, 1, false)));
+        m_server->route("GET", kFeeds, FakeBackend::Reply::envelope(feedsJson(1, 1, false, 1)));
+        SpUtils::setStringList(QString::fromLatin1(SearchViewModel::kSearchHistoryKey), { "a", "b", "c" });
+        SearchPageState page;
+        page.onHistoryTapped(QStringLiteral("c"));
+        QTRY_COMPARE(page.viewModel()->pageStyle(), SearchPageStyle::result);
+        QVERIFY(m_clicks.isEmpty());
+        QCOMPARE(SpUtils::getStringList(QString::fromLatin1(SearchViewModel::kSearchHistoryKey)),
+            std::optional<QStringList>(QStringList { "c", "a", "b" }));
+    }
+
+    // The composite rows for the counts that matter.
+    void compositeRows_data()
+    {
+        QTest::addColumn<int>("topics");
+        QTest::addColumn<int>("feeds");
+        QTest::addColumn<QList<int>>("kinds");
+        using K = ResultCompositeModel;
+        QTest::newRow("three topics, a gap")
+            << 3 << 0 << QList<int> { K::TopicTitle, K::Topic, K::Topic, K::Topic, K::TopicGap };
+        QTest::newRow("four topics, more")
+            << 4 << 1
+            << QList<int> { K::TopicTitle, K::Topic, K::Topic, K::Topic, K::MoreTopics, K::FeedHead, K::Feed };
+        QTest::newRow("contents only") << 0 << 2 << QList<int> { K::CreateBox, K::FeedHead, K::Feed, K::Feed };
+        QTest::newRow("nothing") << 0 << 0 << QList<int> {};
+    }
+    void compositeRows()
+    {
+        QFETCH(int, topics);
+        QFETCH(int, feeds);
+        QFETCH(QList<int>, kinds);
+        m_server->route("GET", kTopics, FakeBackend::Reply::envelope(topicsJson(1, topics, false)));
+        m_server->route("GET", kFeeds, FakeBackend::Reply::envelope(feedsJson(1, feeds, false, feeds)));
+        ResultTopicViewModel topicVm;
+        ResultContentViewModel contentVm;
+        ResultCompositeModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setTopicViewModel(&topicVm);
+        model.setContentViewModel(&contentVm);
+        topicVm.setQuery(QStringLiteral("q"));
+        contentVm.setQuery(QStringLiteral("q"));
+        QVERIFY(TestSupport::awaitVoid(topicVm.loadSearchResult()));
+        QVERIFY(TestSupport::awaitVoid(contentVm.loadSearchResult()));
+        QList<int> got;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            got << model.data(model.index(i), ResultCompositeModel::KindRole).toInt();
+        }
+        QCOMPARE(got, kinds);
+        if (feeds > 0) {
+            const int last = model.rowCount() - 1;
+            const int base = ResultCompositeModel::FeedRoleBase - Qt::UserRole;
+            QCOMPARE(model.data(model.index(last), base + SearchFeedListModel::IsLastRole).toBool(), true);
+        }
+    }
+};
+
+QTEST_MAIN(TestSearchNet)
+#include "tst_search_net.moc"

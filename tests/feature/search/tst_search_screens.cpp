@@ -1,0 +1,309 @@
+#include "common/event_bus/event_bus_util.h"
+#include "common/session/login_half_screen_request.h"
+#include "common/theme/app_screen_media.h"
+#include "common/utils/sp_utils.h"
+#include "common/widgets/exposure/exposure_view_sink.h"
+#include "fake_backend.h"
+#include "feature/discover/discover_track.h"
+#include "feature/search/search_net_api.h"
+#include "feature/search/search_page_state.h"
+#include "nav_fixture.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/qz_router.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QtTest>
+
+// The search page as a user reaches it: pushed by the router on the real route table, typed into
+// and submitted, against the fake back end serving the sample fixtures. Screenshots land in
+// <build>/tests/feature/search/search-shots/.
+class TestSearchScreens : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<NavFixture> m_nav;
+    QList<QPair<TrackView, QString>> m_views;
+    QList<TrackManager::ViewArgs> m_viewArgs;
+
+    static QString outDir()
+    {
+        const QString dir = QDir::currentPath() + QStringLiteral("/search-shots");
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    static QList<QQuickItem *> sceneItems(QQuickItem *root)
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *child : root->childItems()) {
+            out << child << sceneItems(child);
+        }
+        return out;
+    }
+
+    static QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *item : sceneItems(root)) {
+            if (item->objectName() == name && item->isVisible()) {
+                out << item;
+            }
+        }
+        return out;
+    }
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        const QList<QQuickItem *> all = findAll(root, name);
+        return all.isEmpty() ? nullptr : all.first();
+    }
+
+    static bool imagesSettled(QQuickItem *root)
+    {
+        for (QQuickItem *item : sceneItems(root)) {
+            // Network images stay hidden until they are ready, so hidden ones count too.
+            if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void tap(QQuickItem *item, QPointF at = QPointF(-1, -1))
+    {
+        const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+    }
+
+    void grab(const QString &name)
+    {
+        QQuickItem *page = searchPage();
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(page), 10000);
+        QTest::qWait(80);
+        const QImage image = m_nav->window()->grabWindow();
+        QVERIFY(image.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    QQuickItem *searchPage() const { return m_nav->navigator()->pageOf(QStringLiteral("searchPage")); }
+    SearchPageState *pageState() const
+    {
+        return searchPage() ? qvariant_cast<SearchPageState *>(searchPage()->property("pageState")) : nullptr;
+    }
+
+    // Opens the page the way the discover tab does and waits for it to settle.
+    void openSearch()
+    {
+        QVERIFY(QZRouter::create(nullptr, nullptr)->openSearch(int(TrackPage::discovery)));
+        m_nav->settle();
+        QVERIFY(searchPage());
+        QVERIFY(pageState());
+    }
+
+    void typeAndSubmit(const QString &text)
+    {
+        QQuickItem *field = find(searchPage(), QStringLiteral("searchField"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        field->setProperty("text", text);
+        QTest::keyClick(m_nav->window(), Qt::Key_Return);
+    }
+
+    void selectTab(int index)
+    {
+        QQuickItem *result = find(searchPage(), QStringLiteral("searchResult"));
+        QVERIFY(result);
+        QQuickItem *bar = find(result, QStringLiteral("searchResultTabBar"));
+        QVERIFY(bar);
+        // The labels sit in one row; tap the wanted one by its position.
+        QQuickItem *row = bar->childItems().first()->childItems().first();
+        QQuickItem *label = nullptr;
+        for (QQuickItem *child : row->childItems()) {
+            if (child->property("index").isValid() && child->property("index").toInt() == index) {
+                label = child;
+            }
+        }
+        QVERIFY(label);
+        tap(label);
+        QTRY_COMPARE(result->property("currentIndex").toInt(), index);
+        QQuickItem *pager = find(result, QStringLiteral("searchResultPager"));
+        QTRY_COMPARE(pager->property("contentItem").value<QQuickItem *>()->property("contentX").toReal(),
+            index * pager->width());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void init()
+    {
+        SpUtils::remove(QString::fromLatin1(SearchViewModel::kSearchHistoryKey));
+        loginForTest(false);
+        m_server = new FakeBackend;
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        m_nav = std::make_unique<NavFixture>(false);
+        m_views.clear();
+        m_viewArgs.clear();
+        ExposureViewSink::setForTest([this](TrackView view, QString content, TrackManager::ViewArgs args) {
+            m_views.append({ view, content });
+            m_viewArgs.append(args);
+        });
+        DiscoverTrack::setForTest({ [](TrackPage) {}, [](TrackClick, TrackManager::ClickArgs) {} });
+    }
+
+    void cleanup()
+    {
+        DiscoverTrack::setForTest({});
+        ExposureViewSink::setForTest({});
+        m_nav.reset();
+        m_hosts.reset();
+        delete m_server;
+        AppScreenMedia::setTheme(Brightness::light);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    // Route → typed query → the three tabs from the fixtures, and the history afterwards.
+    void screenshots()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        openSearch();
+        QVERIFY(!find(searchPage(), QStringLiteral("searchHistoryTitle")));
+        typeAndSubmit(QStringLiteral("咖啡"));
+        QTRY_COMPARE(pageState()->viewModel()->pageStyle(), SearchPageStyle::result);
+        const auto topicRequests = m_server->requestsTo(QString::fromLatin1(SearchNetApi::kTopicPath));
+        QCOMPARE(topicRequests.size(), 1);
+        QCOMPARE(topicRequests[0].queryValue("q"), QStringLiteral("咖啡"));
+
+        // The composite: three of the five topics, "查看更多", then the contents.
+        QTRY_VERIFY(find(searchPage(), QStringLiteral("resultCompositeWidget")));
+        QQuickItem *composite = find(searchPage(), QStringLiteral("resultCompositeWidget"));
+        QTRY_COMPARE(findAll(composite, QStringLiteral("searchTopicCell")).size(), 3);
+        QVERIFY(find(composite, QStringLiteral("searchMoreTopics")));
+        QTRY_VERIFY(!findAll(composite, QStringLiteral("searchFeedCell")).isEmpty());
+        QList<QQuickItem *> events = findAll(composite, QStringLiteral("searchTopicEventTag"));
+        QCOMPARE(events.size(), 1);
+        grab(QStringLiteral("search-composite-") + theme);
+
+        selectTab(1);
+        grab(QStringLiteral("search-topics-") + theme);
+        selectTab(2);
+        grab(QStringLiteral("search-contents-") + theme);
+
+        // Emptying the field returns to the history, which now holds the query.
+        QQuickItem *clear = find(searchPage(), QStringLiteral("searchClear"));
+        QVERIFY(clear);
+        tap(clear);
+        QTRY_COMPARE(pageState()->viewModel()->pageStyle(), SearchPageStyle::history);
+        QTRY_VERIFY(find(searchPage(), QStringLiteral("searchHistoryTitle")));
+        QCOMPARE(findAll(searchPage(), QStringLiteral("searchHistoryChip")).size(), 1);
+        grab(QStringLiteral("search-history-") + theme);
+    }
+
+    // "查看更多" switches to the topic tab, which lists every topic.
+    void moreTopicsOpensTheTopicTab()
+    {
+        openSearch();
+        typeAndSubmit(QStringLiteral("咖啡"));
+        QTRY_VERIFY(find(searchPage(), QStringLiteral("searchMoreTopics")));
+        tap(find(searchPage(), QStringLiteral("searchMoreTopics")));
+        QQuickItem *result = find(searchPage(), QStringLiteral("searchResult"));
+        QTRY_COMPARE(result->property("currentIndex").toInt(), 1);
+        QQuickItem *topicTab = find(result, QStringLiteral("resultTopicWidget"));
+        QVERIFY(topicTab);
+        QTRY_COMPARE(findAll(topicTab, QStringLiteral("searchTopicCell")).size(), 5);
+    }
+
+    // A chip fills the field and searches; a tap on the title row clears the history.
+    void historyChipsAndClearing()
+    {
+        SpUtils::setStringList(QString::fromLatin1(SearchViewModel::kSearchHistoryKey), { "拿铁", "咖啡" });
+        openSearch();
+        QTRY_COMPARE(findAll(searchPage(), QStringLiteral("searchHistoryChip")).size(), 2);
+        QQuickItem *chip = findAll(searchPage(), QStringLiteral("searchHistoryChip")).last();
+        tap(chip);
+        QTRY_COMPARE(pageState()->viewModel()->pageStyle(), SearchPageStyle::result);
+        QCOMPARE(
+            find(searchPage(), QStringLiteral("searchField"))->property("text").toString(), QStringLiteral("咖啡"));
+        QCOMPARE(SpUtils::getStringList(QString::fromLatin1(SearchViewModel::kSearchHistoryKey)),
+            std::optional<QStringList>(QStringList { "咖啡", "拿铁" }));
+        tap(find(searchPage(), QStringLiteral("searchClear")));
+        QTRY_VERIFY(find(searchPage(), QStringLiteral("searchHistoryTitle")));
+        tap(find(searchPage(), QStringLiteral("searchHistoryTitle")), QPointF(10, 10));
+        QTRY_VERIFY(!find(searchPage(), QStringLiteral("searchHistoryTitle")));
+        QVERIFY(findAll(searchPage(), QStringLiteral("searchHistoryChip")).isEmpty());
+    }
+
+    void emptyAndFailedResults_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("nothing found light") << false << false;
+        QTest::newRow("nothing found dark") << false << true;
+        QTest::newRow("no network light") << true << false;
+    }
+    // Nothing found: the cut query and the create-topic button; a failure: the retry blank.
+    void emptyAndFailedResults()
+    {
+        QFETCH(bool, failed);
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        const QByteArray empty = R"({"data":[],"has_more":false})";
+        m_server->route("GET", QString::fromLatin1(SearchNetApi::kTopicPath),
+            failed ? FakeBackend::Reply::json("{}", 502) : FakeBackend::Reply::envelope(empty));
+        m_server->route("GET", QString::fromLatin1(SearchNetApi::kFeedPath),
+            failed ? FakeBackend::Reply::json("{}", 502) : FakeBackend::Reply::envelope(empty));
+        openSearch();
+        typeAndSubmit(QStringLiteral("手冲咖啡器具"));
+        QTRY_COMPARE(pageState()->viewModel()->pageStyle(), SearchPageStyle::result);
+        if (failed) {
+            QTRY_VERIFY(find(searchPage(), QStringLiteral("searchNoNetwork")));
+            grab(QStringLiteral("search-failed-light"));
+            return;
+        }
+        QTRY_VERIFY(find(searchPage(), QStringLiteral("searchBlank")));
+        QCOMPARE(find(searchPage(), QStringLiteral("searchBlankQuery"))->property("text").toString(),
+            QStringLiteral("手冲咖啡器..."));
+        QCOMPARE(find(searchPage(), QStringLiteral("searchBlankKind"))->property("text").toString(),
+            QStringLiteral("\"相关主题"));
+        grab(QStringLiteral("search-empty-") + (dark ? "dark" : "light"));
+        selectTab(2);
+        QQuickItem *content = find(searchPage(), QStringLiteral("resultContentWidget"));
+        QTRY_COMPARE(find(content, QStringLiteral("searchBlankKind"))->property("text").toString(),
+            QStringLiteral("\"相关内容"));
+    }
+
+    // Subscribing while logged out asks for the login sheet and shows no spinner.
+    void subscribeLoggedOut()
+    {
+        QList<LoginHalfScreenRequest> asked;
+        QObject listener;
+        EventBusUtil::listen<LoginHalfScreenRequest>(
+            &listener, [&asked](const LoginHalfScreenRequest &r) { asked << r; });
+        openSearch();
+        typeAndSubmit(QStringLiteral("咖啡"));
+        QTRY_VERIFY(find(searchPage(), QStringLiteral("searchTopicSubscribe")));
+        tap(find(searchPage(), QStringLiteral("searchTopicSubscribe")));
+        QTRY_COMPARE(asked.size(), 1);
+        QVERIFY(asked[0].isFromSubscribeBtn);
+        QCOMPARE(asked[0].eventPage, std::optional<TrackPage>(TrackPage::searchResult));
+        // No spinner took a button's place.
+        QCOMPARE(
+            findAll(find(searchPage(), QStringLiteral("resultCompositeWidget")), QStringLiteral("searchTopicSubscribe"))
+                .size(),
+            3);
+    }
+};
+
+QTEST_MAIN(TestSearchScreens)
+#include "tst_search_screens.moc"

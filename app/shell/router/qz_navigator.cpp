@@ -92,7 +92,7 @@ QQuickItem *QZNavigator::pageOf(const QString &name) const
     return nullptr;
 }
 
-int QZNavigator::indexOfItem(const QQuickItem *item) const
+int QZNavigator::indexOfItem(QQuickItem *item) const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].item == item || m_entries[i].page == item) {

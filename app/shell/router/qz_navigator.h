@@ -55,7 +55,7 @@ public:
     // The page of the topmost route of that name (the page item, inside any gesture wrapper).
     QQuickItem *pageOf(const QString &name) const;
     // The index in the stack of the route whose wrapper or page is `item`; -1 when none.
-    int indexOfItem(const QQuickItem *item) const;
+    Q_INVOKABLE int indexOfItem(QQuickItem *item) const;
 
     // The back swipe announces itself here; while one runs no other page starts one.
     bool userGestureInProgress() const { return m_userGesture; }

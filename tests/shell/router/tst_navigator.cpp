@@ -277,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(results.size(), 1);
         QVERIFY(!results.first().second.isValid());
 
-        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("searchPage")));
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("searchPage"), QVariant::fromValue(TrackPage::discovery)));
         fx.settle();
         QQuickItem *page = fx.navigator()->pageOf(QStringLiteral("searchPage"));
         QVERIFY(page);

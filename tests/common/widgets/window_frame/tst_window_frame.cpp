@@ -35,14 +35,16 @@ class TestWindowFrame : public QObject
         return window;
     }
 
-    // A press at `from` (window coordinates), moved in steps by `delta`, released.
+    // A press at `from` (window coordinates), moved in steps by `delta` on the screen, released.
+    // Test events name window coordinates, so each step is taken from where the window is now.
     static void drag(QQuickWindow *window, QPoint from, QPoint delta)
     {
+        const QPoint start = window->position() + from;
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         for (int i = 1; i <= 4; ++i) {
-            QTest::mouseMove(window, from + delta * i / 4, 16);
+            QTest::mouseMove(window, start + delta * i / 4 - window->position(), 16);
         }
-        QTest::mouseRelease(window, Qt::LeftButton, {}, from + delta, 16);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + delta - window->position(), 16);
     }
 
 private Q_SLOTS:
@@ -83,7 +85,7 @@ private Q_SLOTS:
     {
         std::unique_ptr<QQuickWindow> window(makeWindow());
         QVERIFY(window);
-        auto *corner = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("resizeBottomRight"));
+        auto *corner = window->findChild<QQuickItem *>(QStringLiteral("resizeBottomRight"));
         QVERIFY(corner);
         QVERIFY(corner->isVisible());
         window->showMaximized();

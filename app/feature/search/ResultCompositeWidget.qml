@@ -89,7 +89,7 @@ Item {
                         topicTitle: row.model.topicTitle
                         showTime: row.model.showTime
                         isLast: row.model.isLast
-                        onTapped: QZRouter.goDetail(row.model.feed, root.trackPage)
+                        onTapped: QZRouter.openFeed(row.model.feed, root.trackPage)
                         onExposed: reporter.addFeed(row.model.feedId)
                     }
                 }

@@ -51,7 +51,7 @@ Item {
                 topicTitle: model.topicTitle
                 showTime: model.showTime
                 isLast: model.isLast
-                onTapped: QZRouter.goDetail(model.feed, root.trackPage)
+                onTapped: QZRouter.openFeed(model.feed, root.trackPage)
                 onExposed: reporter.addFeed(model.feedId)
             }
         }

@@ -88,7 +88,7 @@ void QZRouter::openFeed(const QVariant &feed, int page, const QString &referId, 
         options.pageChangedBack
             = [callback = pageChangedBack](bool changed) mutable { callback.call({ QJSValue(changed) }); };
     }
-    goDetail(feed.value<FeedBeanData>(), std::move(options));
+    ::goDetail(feed.value<FeedBeanData>(), std::move(options));
 }
 
 void QZRouter::openDiscover(int tabBarType)
@@ -106,15 +106,3 @@ bool QZRouter::openSearch(int page)
     return navigator->pushNamed(QString::fromLatin1(RouteNames::searchPage), argument);
 }
 
-bool QZRouter::goDetail(const QVariant &feed, int eventPage)
-{
-    if (!feed.canConvert<FeedBeanData>()) {
-        return false;
-    }
-    GoDetailOptions options;
-    if (eventPage >= 0) {
-        options.eventPage = TrackPage(eventPage);
-    }
-    ::goDetail(feed.value<FeedBeanData>(), std::move(options));
-    return true;
-}

@@ -40,9 +40,6 @@ public:
     Q_INVOKABLE void openDiscover(int tabBarType);
     // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.
     Q_INVOKABLE bool openSearch(int page);
-    // goDetail for `feed` (a FeedBeanData) with the page that reports the click (a TrackPage
-    // number, -1 for none). False when `feed` is not a feed item.
-    Q_INVOKABLE bool goDetail(const QVariant &feed, int eventPage = -1);
 
 private:
     QZRouter() = default;

@@ -376,10 +376,15 @@ private Q_SLOTS:
         bar.scrollChange(150);
         QVERIFY(bar.showCompactSubscribe());
         QVERIFY(!bar.showManage());
+        // The hold is short in tests: what the bar showed is recorded as it changes, so a slow
+        // machine cannot miss it.
+        bool sawSubscribedCompact = false;
+        connect(&bar, &SubjectAppBarState::changed, this, [&] {
+            sawSubscribedCompact = sawSubscribedCompact || (bar.showSubscribed() && bar.showCompactSubscribe());
+        });
         bar.tapCompactSubscribe(&m_page);
         QTRY_VERIFY(vm.isSubscribed());
-        QVERIFY(bar.showSubscribed());
-        QVERIFY(bar.showCompactSubscribe());
+        QTRY_VERIFY(sawSubscribedCompact);
         QTRY_VERIFY(!bar.showSubscribed());
         QVERIFY(!bar.showCompactSubscribe());
         QVERIFY(bar.showManage());

@@ -215,6 +215,36 @@ QCoro::Task<std::optional<BaseResponse<T>>> runSearch(ordered_json query, Call c
     co_return std::nullopt;
 }
 
+
+// Puts one page of a search answer into `list`. A failed request, or a 200 answer without its
+// list or has-more, counts as a failure and empties a first page; a refusal keeps what is shown.
+// True when the page was taken (the caller then moves its offset).
+template<typename Item, typename Result>
+bool takePage(std::optional<BaseResponse<Result>> &answer, bool loadMore, std::vector<Item> &list, bool &hasMore,
+    bool &isSuccess)
+{
+    const bool complete
+        = answer && (!answer->isSuccess() || (answer->data && answer->data->data && answer->data->hasMore));
+    isSuccess = complete && answer->isSuccess();
+    if (!complete) {
+        if (!loadMore) {
+            list.clear();
+            hasMore = false;
+        }
+        return false;
+    }
+    if (!isSuccess) {
+        return false;
+    }
+    if (!loadMore) {
+        list.clear();
+    }
+    for (Item &item : *answer->data->data) {
+        list.push_back(std::move(item));
+    }
+    hasMore = *answer->data->hasMore;
+    return true;
+}
 } // namespace
 
 ResultTopicViewModel::ResultTopicViewModel(QObject *parent)
@@ -238,28 +268,10 @@ QCoro::Task<void> ResultTopicViewModel::loadSearchResult(bool loadMore)
         co_return;
     }
     _isLoading = false;
-    const bool complete
-        = answer && (!answer->isSuccess() || (answer->data && answer->data->data && answer->data->hasMore));
-    if (!complete) {
-        // A failed request, or a 200 answer without its list or has-more.
-        _isSuccess = false;
-        if (!loadMore) {
-            _topicList.clear();
-            _hasMore = false;
-            _offset = 0;
-        }
-    } else if (answer->isSuccess()) {
-        _isSuccess = true;
-        if (!loadMore) {
-            _topicList.clear();
-        }
-        for (TopicBeanData &topic : *answer->data->data) {
-            _topicList.push_back(std::move(topic));
-        }
-        _hasMore = *answer->data->hasMore;
+    if (takePage(answer, loadMore, _topicList, _hasMore, _isSuccess)) {
         _offset = qint64(_topicList.size());
-    } else {
-        _isSuccess = false;
+    } else if (!_isSuccess && !loadMore && _topicList.empty()) {
+        _offset = 0;
     }
     m_topics->reload();
     m_previewTopics->reload();
@@ -317,28 +329,11 @@ QCoro::Task<void> ResultContentViewModel::loadSearchResult(bool loadMore)
         co_return;
     }
     _isLoading = false;
-    const bool complete
-        = answer && (!answer->isSuccess() || (answer->data && answer->data->data && answer->data->hasMore));
-    if (!complete) {
-        _isSuccess = false;
-        if (!loadMore) {
-            _feedList.clear();
-            _hasMore = false;
-            _offset = 0;
-        }
-    } else if (answer->isSuccess()) {
-        _isSuccess = true;
-        if (!loadMore) {
-            _feedList.clear();
-        }
-        for (FeedBeanData &feed : *answer->data->data) {
-            _feedList.push_back(std::move(feed));
-        }
-        _hasMore = *answer->data->hasMore;
+    if (takePage(answer, loadMore, _feedList, _hasMore, _isSuccess)) {
         // The server chooses where the next page starts; without it the next page starts over.
         _offset = answer->data->offset.value_or(0);
-    } else {
-        _isSuccess = false;
+    } else if (!_isSuccess && !loadMore && _feedList.empty()) {
+        _offset = 0;
     }
     m_feeds->reload();
     notifyListeners();

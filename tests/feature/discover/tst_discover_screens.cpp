@@ -7,6 +7,7 @@
 #include "feature/discover/discover_tabbar_state.h"
 #include "feature/discover/discover_track.h"
 #include "common/theme/app_screen_media.h"
+#include "scene_items.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -25,22 +26,10 @@ class TestDiscoverScreens : public QObject
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
     QList<QPair<TrackClick, TrackManager::ClickArgs>> m_clicks;
 
-    static QString outDir()
-    {
-        const QString dir = QDir::currentPath() + QStringLiteral("/discover-shots");
-        QDir().mkpath(dir);
-        return dir;
-    }
+    static QString outDir() { return TestSupport::shotDir(QStringLiteral("discover-shots")); }
 
     // Every item under `root` in the scene (list delegates have no object parent to find them by).
-    static QList<QQuickItem *> sceneItems(QQuickItem *root)
-    {
-        QList<QQuickItem *> out;
-        for (QQuickItem *child : root->childItems()) {
-            out << child << sceneItems(child);
-        }
-        return out;
-    }
+    static QList<QQuickItem *> sceneItems(QQuickItem *root) { return TestSupport::sceneItems(root); }
 
     static bool imagesSettled(QQuickItem *root)
     {

@@ -9,6 +9,7 @@
 #include "feature/recommend/qz_recommend_page_state.h"
 #include "feature/recommend/recommend_card_actions.h"
 #include "shell/link/link_events.h"
+#include "scene_items.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -27,21 +28,9 @@ class TestRecommendScreens : public QObject
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
 
-    static QString outDir()
-    {
-        const QString dir = QDir::currentPath() + QStringLiteral("/recommend-shots");
-        QDir().mkpath(dir);
-        return dir;
-    }
+    static QString outDir() { return TestSupport::shotDir(QStringLiteral("recommend-shots")); }
 
-    static QList<QQuickItem *> sceneItems(QQuickItem *root)
-    {
-        QList<QQuickItem *> out;
-        for (QQuickItem *child : root->childItems()) {
-            out << child << sceneItems(child);
-        }
-        return out;
-    }
+    static QList<QQuickItem *> sceneItems(QQuickItem *root) { return TestSupport::sceneItems(root); }
 
     static QQuickItem *find(QQuickItem *root, const QString &name)
     {

@@ -10,6 +10,7 @@
 #include "nav_fixture.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
+#include "scene_items.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -29,21 +30,9 @@ class TestSearchScreens : public QObject
     QList<QPair<TrackView, QString>> m_views;
     QList<TrackManager::ViewArgs> m_viewArgs;
 
-    static QString outDir()
-    {
-        const QString dir = QDir::currentPath() + QStringLiteral("/search-shots");
-        QDir().mkpath(dir);
-        return dir;
-    }
+    static QString outDir() { return TestSupport::shotDir(QStringLiteral("search-shots")); }
 
-    static QList<QQuickItem *> sceneItems(QQuickItem *root)
-    {
-        QList<QQuickItem *> out;
-        for (QQuickItem *child : root->childItems()) {
-            out << child << sceneItems(child);
-        }
-        return out;
-    }
+    static QList<QQuickItem *> sceneItems(QQuickItem *root) { return TestSupport::sceneItems(root); }
 
     static QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
     {

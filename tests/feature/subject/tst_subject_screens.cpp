@@ -17,6 +17,7 @@
 #include "nav_fixture.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
+#include "scene_items.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -30,21 +31,9 @@ class TestSubjectScreens : public QObject
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
 
-    static QString outDir()
-    {
-        const QString dir = QDir::currentPath() + QStringLiteral("/subject-shots");
-        QDir().mkpath(dir);
-        return dir;
-    }
+    static QString outDir() { return TestSupport::shotDir(QStringLiteral("subject-shots")); }
 
-    static QList<QQuickItem *> sceneItems(QQuickItem *root)
-    {
-        QList<QQuickItem *> out;
-        for (QQuickItem *child : root->childItems()) {
-            out << child << sceneItems(child);
-        }
-        return out;
-    }
+    static QList<QQuickItem *> sceneItems(QQuickItem *root) { return TestSupport::sceneItems(root); }
 
     static QQuickItem *find(QQuickItem *root, const QString &name)
     {

@@ -106,3 +106,12 @@ bool QZRouter::openSearch(int page)
     return navigator->pushNamed(QString::fromLatin1(RouteNames::searchPage), argument);
 }
 
+bool QZRouter::openGallery(const QVariantList &images, int index)
+{
+    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+    if (!navigator) {
+        return false;
+    }
+    const QVariantMap argument { { QStringLiteral("images"), images }, { QStringLiteral("index"), index } };
+    return navigator->pushNamed(QString::fromLatin1(RouteNames::photoViewGallery), argument);
+}

@@ -30,5 +30,6 @@ QList<RouteEntry> qzConfigureRoutes()
         { subjectManagerPage, QStringLiteral("SubjectManagerPage"), "SubjectManagerPageArgument", false, true },
         { sourceManagerPage, QStringLiteral("SourceManagePage"), "SourceManagerPageArgument", false, true },
         { discoverBreakingNewsPage, QStringLiteral("QZDiscoverBreakingNewsPage"), {}, false, true },
+        { photoViewGallery, QStringLiteral("PhotoViewGalleryScreen"), "QVariantMap", false, false },
     };
 }

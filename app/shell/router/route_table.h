@@ -44,7 +44,8 @@ inline constexpr auto messageListPage = "MessageListPage";
 inline constexpr auto subjectManagerPage = "SubjectManagerPage";
 inline constexpr auto sourceManagerPage = "sourceManagerPageRouter";
 inline constexpr auto discoverBreakingNewsPage = "discoverBreakingNewsPageRouter";
+inline constexpr auto photoViewGallery = "PhotoViewGalleryScreenFadeRoute";
 } // namespace RouteNames
 
-// The route table, in its fixed order (24 entries). A new list on each call.
+// The route table, in its fixed order (25 entries). A new list on each call.
 QList<RouteEntry> qzConfigureRoutes();

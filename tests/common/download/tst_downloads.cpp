@@ -1,6 +1,7 @@
 #include "common/config/app_config.h"
 #include "common/config/build_settings.h"
 #include "common/download/download_manager.h"
+#include "common/download/image_saver.h"
 #include "common/permission/permission_manager.h"
 #include "common/platform/host_platform.h"
 #include "common/platform/platform_services.h"
@@ -68,6 +69,21 @@ public:
     }
     QCoro::Task<bool> openAppSettings() override { co_return true; }
 };
+class StaticFolders : public StandardFoldersService
+{
+public:
+    explicit StaticFolders(QString downloads)
+        : m_downloads(std::move(downloads))
+    {
+    }
+    QString documents() const override { return m_downloads; }
+    QString caches() const override { return m_downloads; }
+    QString temporary() const override { return m_downloads; }
+    QString downloads() const override { return m_downloads; }
+
+private:
+    QString m_downloads;
+};
 } // namespace
 
 class TestDownloads : public QObject
@@ -119,6 +135,63 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QString, name);
         QCOMPARE(DownloadManager::_getFileName(address), name);
+    }
+
+    void pictureFileNames_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "https://h/pic/abc.jpg"
+                               << "abc.jpg";
+        QTest::newRow("query and fragment") << "https://h/pic/abc.png?x-oss=resize,w_200&t=1#f"
+                                            << "abc.png";
+        QTest::newRow("dot dot") << "https://h/pic/.."
+                                 << "image";
+        QTest::newRow("encoded dot dot") << "https://h/pic/%2e%2e"
+                                         << "image";
+        QTest::newRow("escape through encoded slashes") << "https://h/a%2F..%2F..%2F.bashrc"
+                                                        << ".bashrc";
+        QTest::newRow("empty segment") << "https://h/pic/"
+                                       << "image";
+        QTest::newRow("no extension") << "https://h/pic/abc"
+                                      << "abc";
+    }
+    void pictureFileNames()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        QCOMPARE(ImageSaver::fileNameFor(address), name);
+    }
+
+    // Pictures go to the user's Downloads folder under a free name; failures leave nothing there.
+    void picturesSavedOnlyFromAGoodReply()
+    {
+        QTemporaryDir home;
+        StaticFolders folders(home.path() + "/Downloads");
+        PlatformServices::registerService(PlatformServiceKey::standardFolders, &folders);
+        const QByteArray png = "\x89PNG picture";
+        m_server->route("GET", "/pic/abc.png", FakeBackend::Reply { 200, png, {}, 0, false });
+        m_server->route("GET", "/pic/missing.png", FakeBackend::Reply { 404, "no", {}, 0, false });
+        m_server->route("GET", "/pic/empty.png", FakeBackend::Reply { 200, {}, {}, 0, false });
+
+        const QString dir = home.path() + "/Downloads";
+        QCOMPARE(*awaitFor(ImageSaver::saveToDownloads(url("/pic/abc.png?v=1"))), dir + "/abc.png");
+        QCOMPARE(*awaitFor(ImageSaver::saveToDownloads(url("/pic/abc.png"))), dir + "/abc (1).png");
+        QCOMPARE(readAll(dir + "/abc.png"), png);
+        QCOMPARE(readAll(dir + "/abc (1).png"), png);
+        // The plain fetch carries no session header even to the service's own host.
+        QVERIFY(!m_server->requestsTo("/pic/abc.png").first().hasHeader("Authorization"));
+
+        QCOMPARE(*awaitFor(ImageSaver::saveToDownloads(url("/pic/missing.png"))), QString());
+        QCOMPARE(*awaitFor(ImageSaver::saveToDownloads(url("/pic/empty.png"))), QString());
+        QCOMPARE(*awaitFor(ImageSaver::saveToDownloads("file:///etc/hostname")), QString());
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        // A name that was taken between the choice and the write is never overwritten.
+        QCOMPARE(ImageSaver::uniquePath(dir, "abc.png"), dir + "/abc (2).png");
+        QCOMPARE(ImageSaver::uniquePath(dir, ".hidden"), dir + "/.hidden");
+        PlatformServices::registerService(PlatformServiceKey::standardFolders, nullptr);
+        QCOMPARE(ImageSaver::writeToDownloads("x.png", png), QString()); // no Downloads folder
     }
 
     void fileDownloadReportsProgressAndRenames()

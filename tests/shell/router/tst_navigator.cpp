@@ -84,12 +84,13 @@ private Q_SLOTS:
     void routeTable()
     {
         const QList<RouteEntry> routes = qzConfigureRoutes();
-        QCOMPARE(routes.size(), 24);
+        QCOMPARE(routes.size(), 25);
         QCOMPARE(routes.first().name, QStringLiteral("/"));
-        QCOMPARE(routes.last().name, QStringLiteral("discoverBreakingNewsPageRouter"));
+        QCOMPARE(routes.last().name, QStringLiteral("PhotoViewGalleryScreenFadeRoute"));
         for (const RouteEntry &entry : routes) {
             const bool noSwipe = entry.name == QLatin1String("searchPage")
                 || entry.name == QLatin1String("detailPageRouter") || entry.name == QLatin1String("/")
+                || entry.name == QLatin1String("PhotoViewGalleryScreenFadeRoute")
                 || entry.name.contains(QLatin1String("WebViewPage"));
             QVERIFY2(entry.backSwipe != noSwipe, qPrintable(entry.name));
         }

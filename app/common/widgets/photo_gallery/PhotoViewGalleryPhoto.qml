@@ -1,0 +1,92 @@
+import QtQuick
+import App
+
+// One page of the picture viewer: a zoomable remote picture. A long picture starts filling the
+// width at its top; any other starts fitted inside the page. Pinch and double tap zoom.
+Item {
+    id: page
+    required property int index
+    required property var modelData
+    required property PhotoViewGalleryScreenState galleryState
+    property bool isCurrent: false
+    signal tapped()
+
+    readonly property bool longImage: (galleryState.viewWidth, galleryState.viewHeight,
+                                       galleryState.isLongImage(index))
+    readonly property real sourceWidth: photo.implicitWidth > 0 ? photo.implicitWidth : 1
+    readonly property real sourceHeight: photo.implicitHeight > 0 ? photo.implicitHeight : 1
+    // The start scale: cover the width for a long picture, fit inside for any other.
+    readonly property real baseScale: longImage ? width / sourceWidth
+                                                : Math.min(width / sourceWidth, height / sourceHeight) * 0.99999
+    property real zoom: 1
+    readonly property bool zoomedIn: zoom > 1.0001
+    readonly property alias flickable: flick
+
+    onZoomedInChanged: if (isCurrent) galleryState.scaleStateChanged(zoomedIn)
+    onIsCurrentChanged: if (!isCurrent) zoom = 1
+
+    function zoomTo(value, centerX, centerY) {
+        const old = zoom
+        zoom = Math.max(0.1, value)
+        // Keep the point under the fingers (or the tap) where it was.
+        const ratio = zoom / old
+        flick.contentX = Math.max(0, (flick.contentX + centerX) * ratio - centerX)
+        flick.contentY = Math.max(0, (flick.contentY + centerY) * ratio - centerY)
+        flick.returnToBounds()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        visible: photo.status !== Image.Ready
+        LoadingWidget {
+            anchors.centerIn: parent
+            visible: photo.status === Image.Loading || photo.status === Image.Null
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: Math.max(width, photo.width)
+        contentHeight: Math.max(height, photo.height)
+        // Unzoomed short pictures leave every drag to the pager and the drag-to-close.
+        interactive: page.zoomedIn || (page.longImage && photo.height > height)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        onMovementEnded: if (page.isCurrent) page.galleryState.gestureEnded(contentY)
+
+        QZNetworkImage {
+            id: photo
+            objectName: "galleryPhoto_" + page.index
+            url: page.modelData.url
+            width: page.sourceWidth * page.baseScale * page.zoom
+            height: page.sourceHeight * page.baseScale * page.zoom
+            x: Math.max(0, (flick.width - width) / 2)
+            y: page.longImage ? 0 : Math.max(0, (flick.height - height) / 2)
+            fillMode: Image.Stretch
+            smooth: true
+            mipmap: true
+        }
+    }
+
+    PinchHandler {
+        id: pinch
+        target: null
+        property real startZoom: 1
+        onActiveChanged: {
+            if (active) {
+                startZoom = page.zoom
+            } else if (page.isCurrent) {
+                page.galleryState.gestureEnded(flick.contentY)
+            }
+        }
+        onActiveScaleChanged: page.zoomTo(startZoom * activeScale, centroid.position.x, centroid.position.y)
+    }
+
+    TapHandler {
+        onSingleTapped: page.tapped()
+        onDoubleTapped: (eventPoint) => page.zoomTo(page.zoomedIn ? 1 : 2.5,
+                                                    eventPoint.position.x, eventPoint.position.y)
+    }
+}

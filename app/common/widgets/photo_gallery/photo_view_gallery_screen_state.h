@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class QVariantAnimation;
+
+// The full-screen picture viewer's state: which page shows, the vertical drag that closes the
+// viewer, the per-page zoom flags that decide whether a vertical drag belongs to the picture, and
+// saving the current picture. The QML screen feeds it pointer, key, wheel and zoom events.
+class PhotoViewGalleryScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList images READ images NOTIFY imagesChanged)
+    Q_PROPERTY(int count READ count NOTIFY imagesChanged)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(QString currentUrl READ currentUrl NOTIFY currentIndexChanged)
+    Q_PROPERTY(QString pageLabel READ pageLabel NOTIFY currentIndexChanged)
+    Q_PROPERTY(bool showPageLabel READ showPageLabel NOTIFY imagesChanged)
+    Q_PROPERTY(qreal dragOffset READ dragOffset NOTIFY dragOffsetChanged)
+    Q_PROPERTY(bool closeFlag READ closeFlag NOTIFY dragOffsetChanged)
+    // The view's size decides which pictures count as long.
+    Q_PROPERTY(qreal viewWidth MEMBER m_viewWidth NOTIFY viewSizeChanged)
+    Q_PROPERTY(qreal viewHeight MEMBER m_viewHeight NOTIFY viewSizeChanged)
+
+public:
+    // How far the pages must be dragged before a release closes the viewer.
+    static constexpr qreal kCloseDistance = 100;
+    static constexpr int kSpringBackMs = 200;
+
+    explicit PhotoViewGalleryScreenState(QObject *parent = nullptr);
+    ~PhotoViewGalleryScreenState() override;
+
+    // Pictures as maps with "url", "width" and "height". The list may come from a web page: entries
+    // without an address are dropped, sizes that are not positive numbers become 0, and the index
+    // is clamped into the list.
+    Q_INVOKABLE void open(const QVariantList &images, int index);
+
+    QVariantList images() const { return m_images; }
+    int count() const { return int(m_images.size()); }
+    int currentIndex() const { return m_index; }
+    QString currentUrl() const;
+    QString pageLabel() const;
+    bool showPageLabel() const { return m_images.size() > 1; }
+    qreal dragOffset() const { return m_dragOffset; }
+    bool closeFlag() const { return m_close; }
+
+    // Taller in proportion than the view: it opens filling the width at its top, and vertical
+    // drags on it move the picture rather than the pages.
+    Q_INVOKABLE bool isLongImage(int index) const;
+    Q_INVOKABLE bool isZoomed(int index) const;
+
+    Q_INVOKABLE void jumpToNext();
+    Q_INVOKABLE void jumpToPrevious();
+    // The page the pager settled on after a swipe.
+    Q_INVOKABLE void pageChanged(int index);
+    // Arrow keys page; auto-repeats are ignored so one press moves one page.
+    Q_INVOKABLE bool keyPressed(int key, bool autoRepeat);
+    // Positive: scrolled down (towards the next picture).
+    Q_INVOKABLE void wheelScrolled(qreal deltaY);
+
+    // The zoomable picture reports whether it is zoomed in; ignored while a vertical drag moves
+    // the pages.
+    Q_INVOKABLE void scaleStateChanged(bool zoomedIn);
+    // A zoom or pan gesture ended with the picture at this vertical position.
+    Q_INVOKABLE void gestureEnded(qreal imageY);
+
+    Q_INVOKABLE void pointerDown(int id, qreal x, qreal y);
+    Q_INVOKABLE void pointerMove(int id, qreal x, qreal y);
+    Q_INVOKABLE void pointerUpOrCancel(int id, qreal x, qreal y);
+
+    Q_INVOKABLE void back();
+    // Saves the current picture to the Downloads folder; a toast tells where on success.
+    Q_INVOKABLE void downloadImg();
+
+    // Whether the spring-back animation runs (for tests).
+    bool springingBack() const;
+
+Q_SIGNALS:
+    void imagesChanged();
+    void currentIndexChanged();
+    void dragOffsetChanged();
+    void viewSizeChanged();
+    // The pager must show this page (without animation).
+    void jumpRequested(int index);
+    void closeRequested();
+    // The save ended: the file's path, or empty when it failed.
+    void saveFinished(const QString &path);
+
+private:
+    struct PageFlags {
+        bool zoomed = false;
+        bool firstTouch = true;
+    };
+    PageFlags &flagsFor(int index);
+    void setCurrent(int index);
+    void setDragOffset(qreal offset);
+    void springBack();
+
+    QVariantList m_images;
+    int m_index = 0;
+    qreal m_viewWidth = 0;
+    qreal m_viewHeight = 0;
+
+    QSet<int> m_pointers;
+    qreal m_startX = 0;
+    qreal m_startY = 0;
+    qreal m_lastX = 0;
+    qreal m_lastY = 0;
+    qreal m_dragOffset = 0;
+    bool m_close = false;
+    bool m_verticalDrag = false;
+    QHash<int, PageFlags> m_pages;
+    qreal m_lastImageY = 0;
+    QPointer<QVariantAnimation> m_springBack;
+};

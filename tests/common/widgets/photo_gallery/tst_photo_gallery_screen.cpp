@@ -1,0 +1,204 @@
+#include "common/platform/platform_services.h"
+#include "common/theme/app_screen_media.h"
+#include "common/widgets/photo_gallery/photo_view_gallery_screen_state.h"
+#include "common/widgets/qz_toast/qz_toast.h"
+#include "fake_backend.h"
+#include "nav_fixture.h"
+#include "scene_items.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/qz_router.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace {
+class FoldersInTemp : public StandardFoldersService
+{
+public:
+    explicit FoldersInTemp(QString downloads)
+        : m_downloads(std::move(downloads))
+    {
+    }
+    QString documents() const override { return m_downloads; }
+    QString caches() const override { return m_downloads; }
+    QString temporary() const override { return m_downloads; }
+    QString downloads() const override { return m_downloads; }
+
+private:
+    QString m_downloads;
+};
+} // namespace
+
+// The picture viewer as a feed cell opens it: pushed by the router on the real route table, its
+// pictures served by the fake back end from the sample fixtures.
+class TestPhotoGalleryScreen : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<NavFixture> m_nav;
+    QTemporaryDir m_downloads;
+    std::unique_ptr<FoldersInTemp> m_folders;
+
+    QString picture(const QString &name) const { return m_server->baseUrl() + "/static/subject/" + name; }
+
+    QQuickItem *screen() const { return m_nav->navigator()->pageOf(QStringLiteral("PhotoViewGalleryScreenFadeRoute")); }
+    PhotoViewGalleryScreenState *state() const
+    {
+        return qvariant_cast<PhotoViewGalleryScreenState *>(screen()->property("galleryState"));
+    }
+    // Network pictures stay hidden until they are ready, so `visibleOnly` is off for them.
+    QQuickItem *find(const QString &name, bool visibleOnly = true) const
+    {
+        for (QQuickItem *item : TestSupport::sceneItems(screen())) {
+            if (item->objectName() == name && (item->isVisible() || !visibleOnly)) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    void open(int index)
+    {
+        const QVariantList images {
+            QVariantMap { { "url", picture("feed_crew.jpg") }, { "width", 800 }, { "height", 600 } },
+            QVariantMap { { "url", picture("feed_latte.jpg") }, { "width", 800 }, { "height", 600 } },
+            QVariantMap { { "url", picture("feed_roast.jpg?size=large") }, { "width", 800 }, { "height", 600 } },
+        };
+        QVERIFY(QZRouter::create(nullptr, nullptr)->openGallery(images, index));
+        m_nav->settle();
+        QVERIFY(screen());
+        QTRY_VERIFY(screen()->hasActiveFocus());
+    }
+    void wheel(int angleY)
+    {
+        const QPointF at(300, 300);
+        QWheelEvent event(at, QPointF(m_nav->window()->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, angleY),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_nav->window(), &event);
+    }
+    void expectPage(int index)
+    {
+        QTRY_COMPARE(state()->currentIndex(), index);
+        QQuickItem *pager = find(QStringLiteral("galleryPager"));
+        QTRY_COMPARE(pager->property("contentX").toReal(), index * pager->width());
+        QCOMPARE(find(QStringLiteral("galleryPageLabel"))->property("text").toString(),
+            QStringLiteral("%1/3").arg(index + 1));
+    }
+    void grab(const QString &name)
+    {
+        const QString photo = QStringLiteral("galleryPhoto_%1").arg(state()->currentIndex());
+        QTRY_VERIFY_WITH_TIMEOUT(find(photo, false) && find(photo, false)->property("status").toInt() == 1, 10000);
+        QTRY_COMPARE(screen()->opacity(), 1.0); // the fade-in
+        const QImage image = m_nav->window()->grabWindow();
+        QVERIFY(image.save(TestSupport::shotDir(QStringLiteral("gallery-shots")) + '/' + name + ".png"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_downloads.isValid());
+        QDir(m_downloads.path()).removeRecursively();
+        m_folders = std::make_unique<FoldersInTemp>(m_downloads.path() + "/Downloads");
+        PlatformServices::registerService(PlatformServiceKey::standardFolders, m_folders.get());
+        m_server = new FakeBackend;
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        m_nav = std::make_unique<NavFixture>(false);
+        m_nav->window()->resize(900, 700);
+    }
+
+    void cleanup()
+    {
+        QZToastUtils::resetForTest(); // a toast must not outlive its window
+        m_nav.reset();
+        m_hosts.reset();
+        delete m_server;
+        PlatformServices::registerService(PlatformServiceKey::standardFolders, nullptr);
+        m_folders.reset();
+        AppScreenMedia::setTheme(Brightness::light);
+    }
+
+    void keysAndWheelPage()
+    {
+        open(1);
+        expectPage(1);
+        grab(QStringLiteral("gallery-2of3"));
+
+        QTest::keyClick(m_nav->window(), Qt::Key_Right);
+        expectPage(2);
+        QTest::keyClick(m_nav->window(), Qt::Key_Right); // the last page: nothing
+        expectPage(2);
+        wheel(120); // scrolled up: back one page
+        expectPage(1);
+        wheel(-120);
+        expectPage(2);
+        QTest::keyClick(m_nav->window(), Qt::Key_Left);
+        QTest::keyClick(m_nav->window(), Qt::Key_Left);
+        expectPage(0);
+        wheel(120); // the first page: nothing
+        expectPage(0);
+        grab(QStringLiteral("gallery-1of3"));
+    }
+
+    // The button saves the current picture under its own name, never over an earlier file.
+    void saveButtonWritesToDownloads()
+    {
+        open(2);
+        QQuickItem *button = find(QStringLiteral("galleryDownloadButton"));
+        QVERIFY(button);
+        QSignalSpy saved(state(), &PhotoViewGalleryScreenState::saveFinished);
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(m_nav->window(), Qt::LeftButton, {},
+                button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+            QTRY_COMPARE_WITH_TIMEOUT(saved.size(), i + 1, 10000);
+        }
+        const QString dir = m_downloads.path() + "/Downloads";
+        QCOMPARE(saved.at(0).at(0).toString(), dir + "/feed_roast.jpg");
+        QCOMPARE(saved.at(1).at(0).toString(), dir + "/feed_roast (1).jpg");
+        QFile first(dir + "/feed_roast.jpg");
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QVERIFY(first.readAll().startsWith("\xFF\xD8")); // the JPEG itself
+        QCOMPARE(QZToastUtils::instance()->msg(), QStringLiteral("保存成功在下载目录"));
+        QVERIFY(screen()); // saving does not close the viewer
+    }
+
+    // A tap on the picture closes the viewer; so does a drag of 100 down, not one of 60.
+    void tapAndDragClose()
+    {
+        open(0);
+        QQuickItem *photo = nullptr;
+        QTRY_VERIFY((photo = find(QStringLiteral("galleryPhoto_0"), false)));
+        const QPoint centre = screen()->mapToScene(QPointF(screen()->width() / 2, screen()->height() / 2)).toPoint();
+
+        QTest::mousePress(m_nav->window(), Qt::LeftButton, {}, centre);
+        for (int dy = 6; dy <= 60; dy += 6) {
+            QTest::mouseMove(m_nav->window(), centre + QPoint(0, dy));
+        }
+        QTRY_VERIFY(state()->dragOffset() > 20);
+        QTest::mouseRelease(m_nav->window(), Qt::LeftButton, {}, centre + QPoint(0, 60));
+        QTRY_COMPARE(state()->dragOffset(), 0.0);
+        QTest::qWait(600); // past the double-tap interval: the drag was no tap
+        QVERIFY(screen());
+
+        QTest::mousePress(m_nav->window(), Qt::LeftButton, {}, centre);
+        for (int dy = 10; dy <= 140; dy += 10) {
+            QTest::mouseMove(m_nav->window(), centre + QPoint(0, dy));
+        }
+        QTRY_VERIFY(state()->closeFlag());
+        QTest::mouseRelease(m_nav->window(), Qt::LeftButton, {}, centre + QPoint(0, 140));
+        QTRY_VERIFY(!screen());
+
+        open(0);
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
+    }
+};
+
+QTEST_MAIN(TestPhotoGalleryScreen)
+#include "tst_photo_gallery_screen.moc"

@@ -106,3 +106,8 @@ bool QZRouter::openSearch(int page)
     return navigator->pushNamed(QString::fromLatin1(RouteNames::searchPage), argument);
 }
 
+bool QZRouter::openBreakingNews()
+{
+    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+    return navigator && navigator->pushNamed(QString::fromLatin1(RouteNames::discoverBreakingNewsPage));
+}

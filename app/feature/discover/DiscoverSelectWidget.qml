@@ -12,8 +12,8 @@ Item {
     property bool isFloat: false
     readonly property alias selectState: selectState
     readonly property real naturalHeight: chips.height + 14 + 0.5 + 10
-    // null: the natural height.
-    property var animatedHeight: null
+    // Below 0: the natural height.
+    property real animatedHeight: -1
 
     signal categorySelected(real id)
     signal selectionChanged(var secondId, var thirdId)
@@ -31,7 +31,7 @@ Item {
     function setListExpanded(expanded) {
         shrink.stop()
         if (expanded) {
-            root.animatedHeight = null
+            root.animatedHeight = -1
         } else {
             shrink.from = root.height
             shrink.to = 0
@@ -60,7 +60,7 @@ Item {
         duration: 200
     }
 
-    height: animatedHeight === null ? naturalHeight : animatedHeight
+    height: animatedHeight < 0 ? naturalHeight : animatedHeight
     visible: !isFloat || floatProgress > 0
     clip: true
     transformOrigin: Item.Top

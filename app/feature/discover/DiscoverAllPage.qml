@@ -25,6 +25,7 @@ Item {
     Component.onDestruction: allState.dispose()
 
     QZBlank {
+        id: categoriesBlank
         objectName: "discoverCategoriesBlank"
         anchors.fill: parent
         visible: root.selectVm.firstNames.length === 0
@@ -33,6 +34,10 @@ Item {
         bgColor: "transparent"
         fixedHeight: true
         onBtnClick: root.selectVm.getAllClassification()
+        Connections {
+            target: root.selectVm
+            function onChanged() { categoriesBlank.rebuild() }
+        }
     }
 
     FirstTabWidget {
@@ -89,6 +94,7 @@ Item {
                     height: visible ? Math.max(200, root.height - 300) : 0
                     visible: root.topicsVm.topicCount === 0
                     QZBlank {
+                        id: topicsBlank
                         objectName: "discoverTopicsBlank"
                         anchors.fill: parent
                         status: root.topicsVm.isFirstLoad ? BlankStatus.Loading
@@ -99,6 +105,10 @@ Item {
                         bgColor: "transparent"
                         fixedHeight: true
                         onBtnClick: allState.retryTopics()
+                        Connections {
+                            target: root.topicsVm
+                            function onChanged() { topicsBlank.rebuild() }
+                        }
                     }
                 }
             }

@@ -170,6 +170,7 @@ Rectangle {
     }
 
     QZBlank {
+        id: noNetwork
         objectName: "breakingNewsNoNetwork"
         anchors.top: appBar.bottom
         anchors.left: parent.left
@@ -181,5 +182,10 @@ Rectangle {
         bgColor: root.color
         fixedHeight: true
         onBtnClick: root.refresh()
+        // A retry that failed again brings the button back.
+        Connections {
+            target: root.viewModel
+            function onRebuilt() { noNetwork.rebuild() }
+        }
     }
 }

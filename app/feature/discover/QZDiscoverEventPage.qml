@@ -65,6 +65,7 @@ Item {
     }
 
     QZBlank {
+        id: blank
         objectName: "discoverEventBlank"
         anchors.fill: parent
         visible: root.viewModel.isFirstLoad || root.viewModel.loadFailed
@@ -73,5 +74,10 @@ Item {
         showButton: true
         fixedHeight: true
         onBtnClick: root.refresh()
+        // A retry that failed again brings the button back.
+        Connections {
+            target: root.viewModel
+            function onRebuilt() { blank.rebuild() }
+        }
     }
 }

@@ -118,6 +118,7 @@ Rectangle {
                 visible: list.topicCount === 0 && !list.isLoading && list.hasRequested
                 height: visible ? Math.max(200, root.height - root.topHeight - 2) : 0
                 QZBlank {
+                    id: specialEmpty
                     objectName: "specialEmpty"
                     width: parent.width
                     height: parent.height
@@ -128,6 +129,10 @@ Rectangle {
                     bgColor: root.color
                     fixedHeight: true
                     onBtnClick: pageState._refresh()
+                    Connections {
+                        target: pageState.specialListViewModel
+                        function onChanged() { specialEmpty.rebuild() }
+                    }
                 }
             }
         }

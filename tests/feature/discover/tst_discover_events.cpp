@@ -191,7 +191,7 @@ private Q_SLOTS:
         m_server->route("GET", kNews, FakeBackend::Reply::envelope(eventPage(2, 50)));
         DiscoverEventViewmodel vm;
         QAbstractItemModelTester tester(vm.events());
-        TestSupport::awaitFor(vm.refreshTask());
+        QVERIFY(TestSupport::awaitVoid(vm.refreshTask()));
         QVERIFY(!vm.isFirstLoad());
         QCOMPARE(ids(vm.eventList()), (QList<qint64> { 1, 2, 3 }));
         QCOMPARE(int(vm.breakingNewsList().size()), 3);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         };
         m_server->route("GET", kEvents, reply(eventsStatus, eventPage(2, 11)));
         m_server->route("GET", kNews, reply(newsStatus, eventPage(3, 60)));
-        TestSupport::awaitFor(vm.refreshTask());
+        QVERIFY(TestSupport::awaitVoid(vm.refreshTask()));
         QCOMPARE(ids(vm.eventList()), events);
         QCOMPARE(int(vm.breakingNewsList().size()), carouselPages);
         QCOMPARE(vm.loadFailed(), loadFailed);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(UserModel::get().isTokenNotEmpty());
         m_server->route("GET", kNews, FakeBackend::Reply::envelope("null", 403));
         DiscoverBreakingNewsViewmodel vm;
-        TestSupport::awaitFor(vm.refreshTask());
+        QVERIFY(TestSupport::awaitVoid(vm.refreshTask()));
         QVERIFY(vm.isNetError());
         QVERIFY(UserModel::get().isTokenEmpty());
     }
@@ -308,14 +308,14 @@ private Q_SLOTS:
         special.setScheduleForTest([](int, QObject *, std::function<void()> fn) { fn(); });
         switch (list) {
         case 0:
-            refresh = [&] { TestSupport::awaitFor(events.refreshTask()); };
-            loadMore = [&] { TestSupport::awaitFor(events.loadMoreTask()); };
+            refresh = [&] { QVERIFY(TestSupport::awaitVoid(events.refreshTask())); };
+            loadMore = [&] { QVERIFY(TestSupport::awaitVoid(events.loadMoreTask())); };
             rows = [&] { return int(events.eventList().size()); };
             coverShown = [&] { return events.loadFailed(); };
             break;
         case 1:
-            refresh = [&] { TestSupport::awaitFor(news.refreshTask()); };
-            loadMore = [&] { TestSupport::awaitFor(news.loadMoreTask()); };
+            refresh = [&] { QVERIFY(TestSupport::awaitVoid(news.refreshTask())); };
+            loadMore = [&] { QVERIFY(TestSupport::awaitVoid(news.loadMoreTask())); };
             rows = [&] { return news.newsCount(); };
             coverShown = [&] { return news.isNetError(); };
             break;
@@ -332,8 +332,8 @@ private Q_SLOTS:
             coverShown = [&] { return false; };
             break;
         default:
-            refresh = [&] { TestSupport::awaitFor(special.getSpecialList(8)); };
-            loadMore = [&] { TestSupport::awaitFor(special.getSpecialList(8, true)); };
+            refresh = [&] { QVERIFY(TestSupport::awaitVoid(special.getSpecialList(8))); };
+            loadMore = [&] { QVERIFY(TestSupport::awaitVoid(special.getSpecialList(8, true))); };
             rows = [&] { return special.topicCount(); };
             coverShown
                 = [&] { return special.emptyType() == SubjectDetailEmptyType::NoNet && special.topicCount() == 0; };
@@ -356,10 +356,10 @@ private Q_SLOTS:
     {
         m_server->route("GET", kNews, FakeBackend::Reply::envelope("{}"));
         DiscoverBreakingNewsViewmodel vm;
-        TestSupport::awaitFor(vm.refreshTask());
+        QVERIFY(TestSupport::awaitVoid(vm.refreshTask()));
         QVERIFY(vm.isNetError()); // an answer without "topics" is a failure
         m_server->route("GET", kNews, FakeBackend::Reply::envelope(eventPage(0)));
-        TestSupport::awaitFor(vm.refreshTask());
+        QVERIFY(TestSupport::awaitVoid(vm.refreshTask()));
         QVERIFY(!vm.isNetError());
         QCOMPARE(vm.newsCount(), 0);
         QVERIFY(vm.hasRefreshed());
@@ -404,11 +404,11 @@ private Q_SLOTS:
         });
         SpecialListViewModel vm;
         vm.setScheduleForTest([](int, QObject *, std::function<void()> fn) { fn(); });
-        TestSupport::awaitFor(vm.getSpecialList(8));
+        QVERIFY(TestSupport::awaitVoid(vm.getSpecialList(8)));
         QCOMPARE(vm.topicCount(), 2);
         QCOMPARE(vm.emptyType(), SubjectDetailEmptyType::HasContent);
         // An empty further page keeps the list and ends with no-more.
-        TestSupport::awaitFor(vm.getSpecialList(8, true));
+        QVERIFY(TestSupport::awaitVoid(vm.getSpecialList(8, true)));
         QCOMPARE(vm.topicCount(), 2);
         QVERIFY(!vm.topicData()->hasMore.value_or(false));
         QCOMPARE(m_server->requests().last().queryValue(QStringLiteral("subject_id")), QStringLiteral("8"));
@@ -425,10 +425,10 @@ private Q_SLOTS:
 
         // A collection without topics says so; a failed first page says the network failed.
         m_server->route("GET", kSpecialTopics, FakeBackend::Reply::envelope(allTopicPage(0)));
-        TestSupport::awaitFor(vm.getSpecialList(8));
+        QVERIFY(TestSupport::awaitVoid(vm.getSpecialList(8)));
         QCOMPARE(vm.emptyType(), SubjectDetailEmptyType::NoContent);
         m_server->route("GET", kSpecialTopics, FakeBackend::Reply::envelope("null", 500));
-        TestSupport::awaitFor(vm.getSpecialList(8));
+        QVERIFY(TestSupport::awaitVoid(vm.getSpecialList(8)));
         QCOMPARE(vm.emptyType(), SubjectDetailEmptyType::NoNet);
     }
 

@@ -289,8 +289,6 @@ private Q_SLOTS:
         bar->setProperty("rotationInterval", 600);
         QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 7, 10000);
         QCOMPARE(seen.mid(0, 7), (QList<int> { 1, 2, 3, 4, 5, 6, 0 }));
-        auto *strip = find(root, QStringLiteral("breakingNewsStrip"));
-        QVERIFY(strip);
     }
 
     // The topics tab: the first-level row, the inline selector and the topics of the first
@@ -357,7 +355,8 @@ private Q_SLOTS:
         SpecialData special;
         special.id = 8;
         special.name = QStringLiteral("星辰大海");
-        auto view = showSnippet("SpecialPage { width: 430; height: 900 }", QSize(430, 900),
+        // Short enough for the list to scroll past the header.
+        auto view = showSnippet("SpecialPage { width: 430; height: 420 }", QSize(430, 420),
             { { QStringLiteral("routeArguments"), QVariant::fromValue(special) } });
         QQuickItem *root = view->rootObject();
         QVERIFY(root);

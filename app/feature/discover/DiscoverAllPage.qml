@@ -24,6 +24,18 @@ Item {
     }
     Component.onDestruction: allState.dispose()
 
+    // The choices of the two selector copies, mirrored into each other.
+    DiscoverSelectState {
+        id: inlineState
+        onCategorySelected: id => allState.inlineChosen(id)
+        onChoiceMade: (secondId, thirdId) => floatState.setSelected(secondId, thirdId)
+    }
+    DiscoverSelectState {
+        id: floatState
+        onCategorySelected: id => allState.floatChosen(id)
+        onChoiceMade: (secondId, thirdId) => inlineState.setSelected(secondId, thirdId)
+    }
+
     QZBlank {
         id: categoriesBlank
         objectName: "discoverCategoriesBlank"
@@ -38,6 +50,19 @@ Item {
             target: root.selectVm
             function onChanged() { categoriesBlank.rebuild() }
         }
+    }
+
+    // The inline selector (and the blank view while there are no topics) heads the list.
+    QZListViewHandler {
+        id: handler
+        hasHeader: true
+        sectionCount: 1
+        rowCountOf: section => root.topicsVm.topicCount
+    }
+    Connections {
+        target: root.topicsVm.topics
+        function onCountChanged() { handler.reload() }
+        function onDataChanged() { handler.reload() }
     }
 
     FirstTabWidget {
@@ -65,23 +90,27 @@ Item {
             id: refresh
             anchors.fill: parent
             controller: root.topicsVm.refreshController
-            model: root.topicsVm.topics
+            listHandler: handler
             refreshEnabled: false
             useDefaultHeader: false
             footerExtent: 60
             onLoad: root.topicsVm.loadMore()
 
-            listView.header: Column {
-                width: refresh.width
+            headerDelegate: Column {
+                width: root.width
                 DiscoverSelectWidget {
                     id: inline
                     objectName: "inlineSelector"
                     width: parent.width
                     tags: allState.selectedTags
                     firstId: allState.selectedFirstId
-                    Component.onCompleted: root.inlineSelector = inline
-                    onCategorySelected: id => allState.inlineChosen(id)
-                    onSelectionChanged: (secondId, thirdId) => floatSelector.setSelected(secondId, thirdId)
+                    selectState: inlineState
+                    Component.onCompleted: {
+                        root.inlineSelector = inline
+                        // Built again with the list: a shrunk copy stays shrunk.
+                        if (!allState.listExpanded)
+                            inline.animatedHeight = 0
+                    }
                     FocusDetector {
                         anchors.fill: parent
                         policy: VisibilityPolicy.Center
@@ -113,34 +142,35 @@ Item {
                 }
             }
 
-            delegate: TapBack {
+            rowDelegate: TapBack {
                 id: cell
-                required property var model
-                width: ListView.view ? ListView.view.width : 0
+                property var indexPath
+                readonly property var row: root.topicsVm.topics.get(indexPath ? indexPath.row : -1)
+                width: root.width
                 height: topicCell.height + 24
                 type: TapBackType.Background
                 backgroundColor: Colors.colorsTheme("#FFFFFFFF", "#FF0B0B0D")
-                onTap: QZRouter.openSubject(cell.model.topic, false, true, 10, "", allState.referId())
+                onTap: QZRouter.openSubject(cell.row.topic, false, true, 10, "", allState.referId())
 
                 DiscoverTopicCell {
                     id: topicCell
                     x: 14
                     y: 12
                     width: cell.width - 28
-                    topic: cell.model.topic
-                    title: cell.model.title
-                    description: cell.model.description
-                    icon: cell.model.icon
-                    isEvent: cell.model.isEvent
-                    isSubscribed: cell.model.isSubscribed
-                    subscribeText: cell.model.subscribeText
-                    creatorName: cell.model.creatorName
+                    topic: cell.row.topic
+                    title: cell.row.title
+                    description: cell.row.description
+                    icon: cell.row.icon
+                    isEvent: cell.row.isEvent
+                    isSubscribed: cell.row.isSubscribed
+                    subscribeText: cell.row.subscribeText
+                    creatorName: cell.row.creatorName
                     trackPage: 10
                 }
                 FocusDetector {
                     anchors.fill: parent
                     policy: VisibilityPolicy.Center
-                    onVisibilityGained: allState.addExposed(cell.model.topicId)
+                    onVisibilityGained: allState.addExposed(cell.row.topicId)
                 }
             }
         }
@@ -163,7 +193,6 @@ Item {
         z: 2
         tags: allState.selectedTags
         firstId: allState.selectedFirstId
-        onCategorySelected: id => allState.floatChosen(id)
-        onSelectionChanged: (secondId, thirdId) => { if (root.inlineSelector) root.inlineSelector.setSelected(secondId, thirdId) }
+        selectState: floatState
     }
 }

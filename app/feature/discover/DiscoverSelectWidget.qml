@@ -3,31 +3,22 @@ import App
 
 // The second- and third-level categories of the chosen first-level category as rows of chips.
 // The inline copy can shrink to nothing (200 ms) and open again at once; the pinned copy drops over
-// the list growing from its top centre while fading in.
+// the list growing from its top centre while fading in. The choice lives in `selectState`, which
+// the page keeps, so a copy built again for the same first-level category shows the same choice.
 Item {
     id: root
 
     property var tags: []
     property real firstId: -1
     property bool isFloat: false
-    readonly property alias selectState: selectState
+    property DiscoverSelectState selectState
     readonly property real naturalHeight: chips.height + 14 + 0.5 + 10
     // Below 0: the natural height.
     property real animatedHeight: -1
 
-    signal categorySelected(real id)
-    signal selectionChanged(var secondId, var thirdId)
-
-    onTagsChanged: selectState.configure(root.tags, root.firstId)
-    onFirstIdChanged: selectState.configure(root.tags, root.firstId)
-
-    DiscoverSelectState {
-        id: selectState
-        onCategorySelected: id => root.categorySelected(id)
-        onChoiceMade: (secondId, thirdId) => root.selectionChanged(secondId, thirdId)
-    }
-
-    function setSelected(secondId, thirdId) { selectState.setSelected(secondId, thirdId) }
+    onTagsChanged: if (selectState) selectState.configure(root.tags, root.firstId)
+    onFirstIdChanged: if (selectState) selectState.configure(root.tags, root.firstId)
+    Component.onCompleted: if (selectState) selectState.configure(root.tags, root.firstId)
     function setListExpanded(expanded) {
         shrink.stop()
         if (expanded) {
@@ -83,31 +74,31 @@ Item {
             width: parent.width
             spacing: 4
             Repeater {
-                model: selectState.secondChips
+                model: root.selectState ? root.selectState.secondChips : []
                 delegate: DiscoverSelectChip {
                     required property var modelData
                     required property int index
                     name: modelData.name
                     selected: modelData.selected
-                    onTapped: selectState.tapSecond(index)
+                    onTapped: root.selectState.tapSecond(index)
                 }
             }
         }
         Item {
             width: 1
-            height: selectState.thirdChips.length > 0 ? 14 : 0
+            height: root.selectState && root.selectState.thirdChips.length > 0 ? 14 : 0
         }
         Flow {
             width: parent.width
             spacing: 4
             Repeater {
-                model: selectState.thirdChips
+                model: root.selectState ? root.selectState.thirdChips : []
                 delegate: DiscoverSelectChip {
                     required property var modelData
                     required property int index
                     name: modelData.name
                     selected: modelData.selected
-                    onTapped: selectState.tapThird(index)
+                    onTapped: root.selectState.tapThird(index)
                 }
             }
         }

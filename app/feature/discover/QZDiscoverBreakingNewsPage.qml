@@ -43,6 +43,16 @@ Rectangle {
         backgroundColor: root.color
     }
 
+    QZListViewHandler {
+        id: handler
+        sectionCount: 1
+        rowCountOf: section => root.viewModel.newsCount
+    }
+    Connections {
+        target: root.viewModel.news
+        function onCountChanged() { handler.reload() }
+    }
+
     FocusDetector {
         anchors.top: appBar.bottom
         anchors.left: parent.left
@@ -56,7 +66,7 @@ Rectangle {
             id: refresh
             anchors.fill: parent
             controller: root.viewModel.controller
-            model: root.viewModel.news
+            listHandler: handler
             firstRefresh: true
             firstRefreshView: Item {
                 LoadingWidget {
@@ -66,7 +76,6 @@ Rectangle {
                 }
             }
             footerExtent: 60
-            showEmpty: root.viewModel.newsCount === 0 && !root.viewModel.isLoading && root.viewModel.hasRefreshed
             emptyView: QZBlank {
                 objectName: "breakingNewsEmpty"
                 status: BlankStatus.NoDataError
@@ -77,14 +86,15 @@ Rectangle {
             onRefresh: root.refresh()
             onLoad: root.viewModel.loadMore()
 
-            delegate: TapBack {
+            rowDelegate: TapBack {
                 id: item
-                required property int index
-                required property var model
-                width: ListView.view ? ListView.view.width : 0
+                property var indexPath
+                readonly property int index: indexPath ? indexPath.row : 0
+                readonly property var row: root.viewModel.news.get(indexPath ? indexPath.row : -1)
+                width: root.width
                 height: card.height + (index === 0 ? 20 : 0) + 10
                 type: TapBackType.Opacity
-                onTap: QZRouter.openSubject(pageState.tapTopic(item.model.topic), false, false, -1)
+                onTap: QZRouter.openSubject(pageState.tapTopic(item.row.topic), false, false, -1)
 
                 Rectangle {
                     id: card
@@ -107,7 +117,7 @@ Rectangle {
                         }
                         QZFasterImage {
                             anchors.fill: parent
-                            url: item.model.cover
+                            url: item.row.cover
                         }
                         Rectangle {
                             anchors.fill: parent
@@ -124,7 +134,7 @@ Rectangle {
                                 id: dateLabel
                                 objectName: "breakingNewsDate"
                                 anchors.centerIn: parent
-                                text: item.model.dateText
+                                text: item.row.dateText
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
                                 color: "white"
@@ -140,7 +150,7 @@ Rectangle {
                         spacing: 6
                         Text {
                             width: parent.width
-                            text: item.model.title
+                            text: item.row.title
                             textFormat: Text.PlainText
                             font.pixelSize: 16
                             font.bold: true
@@ -150,7 +160,7 @@ Rectangle {
                         }
                         Text {
                             width: parent.width
-                            text: item.model.description
+                            text: item.row.description
                             textFormat: Text.PlainText
                             font.pixelSize: 14
                             color: Colors.colorsTheme("#FF646B72", "#FFA8B2BD")
@@ -163,7 +173,7 @@ Rectangle {
                 FocusDetector {
                     anchors.fill: card
                     policy: VisibilityPolicy.Center
-                    onVisibilityGained: pageState.addExposed(item.model.topicId)
+                    onVisibilityGained: pageState.addExposed(item.row.topicId)
                 }
             }
         }

@@ -30,6 +30,18 @@ Item {
         onTriggered: eventState.report(false)
     }
 
+    // The carousel card heads the list; one row per event card.
+    QZListViewHandler {
+        id: handler
+        hasHeader: true
+        sectionCount: 1
+        rowCountOf: section => root.viewModel.events.count
+    }
+    Connections {
+        target: root.viewModel.events
+        function onCountChanged() { handler.reload() }
+    }
+
     FocusDetector {
         anchors.fill: parent
         policy: VisibilityPolicy.Center
@@ -40,26 +52,27 @@ Item {
             id: refresh
             anchors.fill: parent
             controller: root.viewModel.controller
-            model: root.viewModel.events
+            listHandler: handler
             footerExtent: 60
             onRefresh: root.refresh()
             onLoad: root.viewModel.loadMore()
 
-            listView.header: DiscoverEventScrollingBar {
-                width: refresh.width
+            headerDelegate: DiscoverEventScrollingBar {
+                width: root.width
                 pageState: eventState
             }
 
-            delegate: DiscoverEventCard {
-                required property int index
-                required property var model
-                width: ListView.view ? ListView.view.width : 0
-                cardIndex: index
-                title: model.title
-                rank: model.rank
-                feeds: model.feeds
-                onTapped: QZRouter.openSubject(eventState.tapEventTopic(model.topic, "2"), false, false, -1)
-                onExposed: eventState.addExposed(model.topicId)
+            rowDelegate: DiscoverEventCard {
+                id: card
+                property var indexPath
+                readonly property var row: root.viewModel.events.get(indexPath ? indexPath.row : -1)
+                width: root.width
+                cardIndex: indexPath ? indexPath.row : 0
+                title: row.title || ""
+                rank: row.rank || ""
+                feeds: row.feeds || []
+                onTapped: QZRouter.openSubject(eventState.tapEventTopic(card.row.topic, "2"), false, false, -1)
+                onExposed: eventState.addExposed(card.row.topicId || 0)
             }
         }
     }

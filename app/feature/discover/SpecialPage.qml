@@ -16,8 +16,8 @@ Rectangle {
     readonly property alias refreshList: refresh
     readonly property alias appBar: bar
     readonly property real topHeight: 196 + AppScreenMedia.safaTop + 10
-    // The list's offset, negative while it is pulled down.
-    readonly property real scrollValue: refresh.engine.pixels
+    // The list's offset, or minus the distance it is pulled down.
+    property real scrollValue: 0
 
     color: Colors.backGround
 
@@ -26,6 +26,25 @@ Rectangle {
         specialData: root.routeArguments
     }
     Component.onDestruction: pageState.dispose()
+
+    QZListViewHandler {
+        id: handler
+        hasHeader: true
+        sectionCount: 1
+        rowCountOf: section => pageState.specialListViewModel.topicCount
+    }
+    Connections {
+        target: pageState.specialListViewModel.topics
+        function onCountChanged() { handler.reload() }
+        function onDataChanged() { handler.reload() }
+    }
+    Connections {
+        target: refresh.engine
+        function onGeometryChanged() {
+            const pulled = fakeLoadingHeader.linkNotifier.pulledExtent
+            root.scrollValue = pulled > 0 ? -pulled : Math.max(0, refresh.engine.pixels)
+        }
+    }
 
     SubjectProfileHeaderBackground {
         width: parent.width
@@ -46,7 +65,7 @@ Rectangle {
         id: refresh
         anchors.fill: parent
         controller: pageState.specialListViewModel.refreshController
-        model: pageState.specialListViewModel.topics
+        listHandler: handler
         header: fakeLoadingHeader
         loadEnabled: pageState.specialListViewModel.topicCount > 0
         firstRefresh: true
@@ -62,8 +81,8 @@ Rectangle {
         onRefresh: pageState._refresh()
         onLoad: pageState._loadMore()
 
-        listView.header: Column {
-            width: refresh.width
+        headerDelegate: Column {
+            width: root.width
             Item {
                 objectName: "specialDetailBlock"
                 width: parent.width
@@ -137,29 +156,30 @@ Rectangle {
             }
         }
 
-        delegate: TapBack {
+        rowDelegate: TapBack {
             id: cell
-            required property var model
-            width: ListView.view ? ListView.view.width : 0
+            property var indexPath
+            readonly property var row: pageState.specialListViewModel.topics.get(indexPath ? indexPath.row : -1)
+            width: root.width
             height: topicCell.height + 20
             type: TapBackType.Background
             pressedOpacity: 0.65
             backgroundColor: root.color
-            onTap: QZRouter.openSubject(cell.model.topic, false, true, 34)
+            onTap: QZRouter.openSubject(cell.row.topic, false, true, 34)
 
             DiscoverTopicCell {
                 id: topicCell
                 x: 14
                 y: 10
                 width: cell.width - 28
-                topic: cell.model.topic
-                title: cell.model.title
-                description: cell.model.description
-                icon: cell.model.icon
-                isEvent: cell.model.isEvent
-                isSubscribed: cell.model.isSubscribed
-                subscribeText: cell.model.subscribeText
-                creatorName: cell.model.creatorName
+                topic: cell.row.topic
+                title: cell.row.title
+                description: cell.row.description
+                icon: cell.row.icon
+                isEvent: cell.row.isEvent
+                isSubscribed: cell.row.isSubscribed
+                subscribeText: cell.row.subscribeText
+                creatorName: cell.row.creatorName
                 trackPage: 34
             }
         }

@@ -38,7 +38,11 @@ QVariant DiscoverTopicListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const TopicBeanData &topic = (*m_topics)[size_t(index.row())];
+    return roleValue((*m_topics)[size_t(index.row())], index.row(), role);
+}
+
+QVariant DiscoverTopicListModel::roleValue(const TopicBeanData &topic, int row, int role)
+{
     switch (role) {
     case TopicRole:
         return QVariant::fromValue(topic);
@@ -63,7 +67,7 @@ QVariant DiscoverTopicListModel::data(const QModelIndex &index, int role) const
     case DateTextRole:
         return dateText(topic.createTime);
     case RankRole:
-        return index.row() < 10 ? QString::number(index.row() + 1) : QString();
+        return row < 10 ? QString::number(row + 1) : QString();
     case FeedsRole: {
         QVariantList feeds;
         if (topic.feeds) {
@@ -102,6 +106,20 @@ QHash<int, QByteArray> DiscoverTopicListModel::roleNames() const
         { RankRole, "rank" },
         { FeedsRole, "feeds" },
     };
+}
+
+QVariantMap DiscoverTopicListModel::get(int row) const
+{
+    // A row that is not (or no longer) there reads as an empty topic, so bindings get values.
+    static const TopicBeanData empty;
+    const bool listed = row >= 0 && row < rowCount();
+    const TopicBeanData &topic = listed ? (*m_topics)[size_t(row)] : empty;
+    QVariantMap map;
+    const QHash<int, QByteArray> names = roleNames();
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        map.insert(QString::fromLatin1(it.value()), roleValue(topic, listed ? row : 10, it.key()));
+    }
+    return map;
 }
 
 void DiscoverTopicListModel::reload()

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QTimeZone>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return rowCount(); }
+    // Every role of `row` by its name, for sectioned lists that address rows by index.
+    Q_INVOKABLE QVariantMap get(int row) const;
 
     void reload();
     void rowChanged(int row);
@@ -54,6 +57,8 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    static QVariant roleValue(const TopicBeanData &topic, int row, int role);
+
     const std::vector<TopicBeanData> *m_topics;
 };
 

@@ -21,12 +21,12 @@ Item {
         anchors.left: parent.left
         anchors.right: toggle.left
         height: parent.height
-        contentWidth: names.width + 28
+        contentWidth: nameRow.width + 28
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         Row {
-            id: names
+            id: nameRow
             x: 14
             height: row.height
             spacing: 22

@@ -11,14 +11,14 @@ Item {
     property string title: ""
     property real topHeight: 206
     property real scrollValue: 0
-    readonly property alias look: look
+    readonly property alias look: lookState
 
     signal back()
 
     height: AppScreenMedia.safaTop + 44
 
     SpecialAppBarState {
-        id: look
+        id: lookState
         topInset: AppScreenMedia.safaTop
         topHeight: root.topHeight
         scrollValue: root.scrollValue
@@ -27,7 +27,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Colors.backGround
-        opacity: look.barOpacity
+        opacity: lookState.barOpacity
     }
 
     Item {
@@ -49,7 +49,7 @@ Item {
             width: 23
             height: 23
             sourceSize: Qt.size(46, 46)
-            source: look.immerse || AppScreenMedia.isDark ? "qrc:/qt/qml/App/assets/images/ic_back_white_normal.svg"
+            source: lookState.immerse || AppScreenMedia.isDark ? "qrc:/qt/qml/App/assets/images/ic_back_white_normal.svg"
                                                           : "qrc:/qt/qml/App/assets/images/ic_back_normal.svg"
             MouseArea {
                 anchors.fill: parent
@@ -71,7 +71,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Colors.colorsTheme("#FF212126", "#FFFFFFFF")
-            opacity: look.barOpacity
+            opacity: lookState.barOpacity
         }
     }
 }

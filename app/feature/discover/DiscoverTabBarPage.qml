@@ -115,13 +115,13 @@ Item {
                 onTabSwitch: type => pageState.switchTabBar(type)
                 onScrolled: offset => pageState.handleColumnsScroll(offset)
             }
-            DiscoverTabLoadingPage {
-                objectName: "discoverEventTab"
+            QZDiscoverEventPage {
+                id: eventTab
                 width: pager.width
                 height: pager.height
             }
-            DiscoverTabLoadingPage {
-                objectName: "discoverTopicsTab"
+            DiscoverAllPage {
+                id: topicsTab
                 width: pager.width
                 height: pager.height
             }

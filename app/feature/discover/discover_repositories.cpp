@@ -19,6 +19,18 @@ QCoro::Task<BaseResponse<DiscoverColumnsData>> DiscoverHomeRepository::getNetDat
     co_return co_await DiscoverNetApi::getDiscoverHomeClient().getDiscoverTplData(query);
 }
 
+QCoro::Task<BaseResponse<EventListData>> DiscoverEventListRepository::getNetData(ordered_json params)
+{
+    const ordered_json query = signedQuery(params);
+    co_return co_await DiscoverNetApi::getDiscoverHomeClient().getDiscoverEventList(query);
+}
+
+QCoro::Task<BaseResponse<EventListData>> BreakingNewsRepository::getNetData(ordered_json params)
+{
+    const ordered_json query = signedQuery(params);
+    co_return co_await DiscoverNetApi::getDiscoverHomeClient().getBreakingNewsList(query);
+}
+
 QCoro::Task<BaseResponse<std::vector<ClassifyBean>>> DiscoverSelectRepository::getNetData(ordered_json params)
 {
     const ordered_json query = signedQuery(params);

@@ -18,6 +18,22 @@ public:
     QCoro::Task<BaseResponse<DiscoverColumnsData>> getNetData(nlohmann::ordered_json params) override;
 };
 
+// The event topics of the events tab.
+class DiscoverEventListRepository : public NewBaseRepository<EventListData>
+{
+public:
+    using NewBaseRepository::NewBaseRepository;
+    QCoro::Task<BaseResponse<EventListData>> getNetData(nlohmann::ordered_json params) override;
+};
+
+// The breaking news of the events tab's carousel and of the breaking-news page.
+class BreakingNewsRepository : public NewBaseRepository<EventListData>
+{
+public:
+    using NewBaseRepository::NewBaseRepository;
+    QCoro::Task<BaseResponse<EventListData>> getNetData(nlohmann::ordered_json params) override;
+};
+
 // The topic classification tree.
 class DiscoverSelectRepository : public NewBaseRepository<std::vector<ClassifyBean>>
 {

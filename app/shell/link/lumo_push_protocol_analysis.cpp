@@ -5,6 +5,7 @@
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
+#include "model/discover/discover_lists.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
@@ -276,6 +277,8 @@ QCoro::Task<bool> LumoPushProtocolAnalysis::openUrl(
         co_await gotoDiscoverPage(params);
     } else if (path == QLatin1String("/subjectCommentPage")) {
         co_await gotoSubjectCommentPage(params);
+    } else if (path == QLatin1String("/special")) {
+        co_await gotoSpecial(params);
     } else {
         if (notSupportContext) {
             QZToastUtils::showToast(notSupportContext, QString::fromUtf8(kUnsupportedToast));
@@ -422,6 +425,18 @@ QCoro::Task<void> LumoPushProtocolAnalysis::gotoDiscoverPage(LinkParams params)
     EventBusUtil::fire(ToDiscoverEvent { type });
     const std::chrono::milliseconds wait(g_discoverWaitMs);
     co_await QCoro::sleepFor(wait);
+}
+
+QCoro::Task<void> LumoPushProtocolAnalysis::gotoSpecial(LinkParams params)
+{
+    // Discover columns link their featured collection this way; the page loads the rest itself.
+    SpecialData special;
+    special.id = requireInt(params, QStringLiteral("id"));
+    special.name = optionalText(params, QStringLiteral("name"));
+    special.icon = optionalText(params, QStringLiteral("icon"));
+    special.brief = optionalText(params, QStringLiteral("brief"));
+    QPointer<QZNavigator> navigator = co_await getNav();
+    pushIfNavigator(navigator, RouteNames::specialDetailPage, QVariant::fromValue(special));
 }
 
 QCoro::Task<void> LumoPushProtocolAnalysis::gotoSubjectCommentPage(LinkParams params)

@@ -60,6 +60,8 @@ public:
     static QCoro::Task<void> gotoSubjectManager(LinkParams params);
     static QCoro::Task<void> gotoDiscoverPage(LinkParams params);
     static QCoro::Task<void> gotoSubjectCommentPage(LinkParams params);
+    // "/special": "id" (integer, required), "name", "icon", "brief".
+    static QCoro::Task<void> gotoSpecial(LinkParams params);
 
     // The comment list sheet of a feed item, installed by the comments feature.
     static std::function<void(QObject *context, qint64 feedId)> &showCommentListPage();

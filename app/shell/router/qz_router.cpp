@@ -115,3 +115,9 @@ bool QZRouter::openGallery(const QVariantList &images, int index)
     const QVariantMap argument { { QStringLiteral("images"), images }, { QStringLiteral("index"), index } };
     return navigator->pushNamed(QString::fromLatin1(RouteNames::photoViewGallery), argument);
 }
+
+bool QZRouter::openBreakingNews()
+{
+    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+    return navigator && navigator->pushNamed(QString::fromLatin1(RouteNames::discoverBreakingNewsPage));
+}

@@ -38,6 +38,8 @@ public:
         const QVariant &feed, int page, const QString &referId = {}, const QJSValue &pageChangedBack = {});
     // The discover main tab on its inner tab `tabBarType` (0 discover, 1 events, 2 topics).
     Q_INVOKABLE void openDiscover(int tabBarType);
+    // "discoverBreakingNewsPageRouter", the past breaking news of the events tab.
+    Q_INVOKABLE bool openBreakingNews();
     // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.
     Q_INVOKABLE bool openSearch(int page);
     // The full-screen picture viewer on `images` (maps or lists of maps with "url", "width",

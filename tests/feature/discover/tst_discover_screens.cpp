@@ -1,16 +1,20 @@
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
 #include "fake_backend.h"
+#include "feature/discover/discover_all_page_state.h"
+#include "feature/discover/discover_event_page_state.h"
 #include "feature/discover/discover_page_state.h"
 #include "feature/discover/discover_tab_bar_page_state.h"
 #include "feature/discover/discover_tabbar_state.h"
 #include "feature/discover/discover_track.h"
-#include "common/theme/app_screen_media.h"
+#include "feature/discover/special_page_state.h"
 #include "scene_items.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -52,6 +56,41 @@ class TestDiscoverScreens : public QObject
         view->resize(size);
         view->show();
         return view;
+    }
+
+    // One page of the App module (`qml`: its type and properties) in a window of `size`.
+    // `initial` is set before the component completes, as the navigator sets route arguments.
+    std::unique_ptr<QQuickView> showSnippet(const QByteArray &qml, QSize size, const QVariantMap &initial = {})
+    {
+        auto view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        QQmlComponent component(view->engine());
+        component.setData("import QtQuick\nimport App\n" + qml, QUrl(QStringLiteral("file:///snippet.qml")));
+        QObject *object = component.beginCreate(view->engine()->rootContext());
+        for (auto it = initial.begin(); object && it != initial.end(); ++it) {
+            object->setProperty(it.key().toUtf8().constData(), it.value());
+        }
+        if (object) {
+            component.completeCreate();
+        }
+        auto *item = qobject_cast<QQuickItem *>(object);
+        if (!item) {
+            qWarning() << component.errors();
+            return view;
+        }
+        view->setContent(QUrl(), &component, item);
+        view->resize(size);
+        view->show();
+        return view;
+    }
+
+    void grab(QQuickView *view, const QString &name, bool dark)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(view->rootObject()), 10000);
+        QTest::qWait(100);
+        const QImage image = view->grabWindow();
+        QVERIFY(image.save(outDir() + QStringLiteral("/%1-%2.png").arg(name, dark ? "dark" : "light")));
     }
 
     static QZDiscoverPageState *columnsState(QQuickItem *root) { return root->findChild<QZDiscoverPageState *>(); }
@@ -210,6 +249,130 @@ private Q_SLOTS:
         // Dots are 8 wide and 8 apart, the current one 16 wide: the third dot spans 40 to 48.
         tap(view.get(), dots, QPointF(44, dots->height() / 2));
         QTRY_COMPARE(pager->property("currentIndex").toInt(), 2);
+    }
+
+    // The events tab from the sample fixtures: the carousel card and the ranked event cards.
+    void eventsTab_data() { screenshots_data(); }
+    void eventsTab()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        auto view = showPage(QSize(430, 1400));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        root->findChild<DiscoverTabBarPageState *>()->switchTabBar(1);
+        auto *events = root->findChild<QZDiscoverEventPageState *>();
+        QVERIFY(events);
+        QTRY_VERIFY(!events->viewModel()->isFirstLoad());
+        QVERIFY(!events->viewModel()->loadFailed());
+        QCOMPARE(events->viewModel()->breakingNews()->count(), 7); // six and the copy of the first
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QTRY_COMPARE(pager->property("contentX").toDouble(), pager->width());
+        QTRY_VERIFY(find(root, QStringLiteral("eventTrackHeading")));
+        grab(view.get(), QStringLiteral("events-tab"), dark);
+    }
+
+    // The carousel turns a page per tick and, at the copy of the first, jumps back to the first.
+    void carouselRotates()
+    {
+        auto view = showPage(QSize(430, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto *events = root->findChild<QZDiscoverEventPageState *>();
+        QTRY_VERIFY(!events->viewModel()->isFirstLoad());
+        QQuickItem *bar = nullptr;
+        QTRY_VERIFY((bar = find(root, QStringLiteral("discoverEventScrollingBar"))));
+        auto *carousel = bar->property("carousel").value<BreakingNewsCarousel *>();
+        QVERIFY(carousel);
+        QList<int> seen;
+        connect(carousel, &BreakingNewsCarousel::changed, this, [&] { seen << carousel->index(); });
+        bar->setProperty("rotationInterval", 600);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 7, 10000);
+        QCOMPARE(seen.mid(0, 7), (QList<int> { 1, 2, 3, 4, 5, 6, 0 }));
+    }
+
+    // The topics tab: the first-level row, the inline selector and the topics of the first
+    // category; then the toggle shrinks the inline selector and drops the pinned one.
+    void topicsTab_data() { screenshots_data(); }
+    void topicsTab()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        auto view = showPage(QSize(430, 900));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        root->findChild<DiscoverTabBarPageState *>()->switchTabBar(2);
+        auto *topics = root->findChild<DiscoverAllPageState *>();
+        QVERIFY(topics);
+        QTRY_COMPARE(topics->topicsVm()->topicCount(), 8);
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QTRY_COMPARE(pager->property("contentX").toDouble(), 2 * pager->width());
+        grab(view.get(), QStringLiteral("topics-tab"), dark);
+
+        QQuickItem *chip = nullptr;
+        for (QQuickItem *item : sceneItems(root)) {
+            if (item->objectName() == QLatin1String("discoverSelectChip") && item->isVisible()
+                && item->property("name").toString() == QStringLiteral("人工智能")) {
+                chip = item;
+                break;
+            }
+        }
+        QVERIFY(chip);
+        tap(view.get(), chip);
+        QTRY_COMPARE(topics->topicsVm()->currentCategory(), 101);
+        QTRY_VERIFY(!topics->topicsVm()->isLoading());
+        QQuickItem *toggle = find(root, QStringLiteral("firstTabToggle"));
+        tap(view.get(), toggle); // 收起
+        QTRY_VERIFY(!topics->listExpanded());
+        tap(view.get(), toggle); // 筛选
+        QTRY_VERIFY(topics->floatShown());
+        QQuickItem *floating = find(root, QStringLiteral("floatSelector"));
+        QTRY_COMPARE(floating->property("floatProgress").toDouble(), 1.0);
+        grab(view.get(), QStringLiteral("topics-tab-filter"), dark);
+    }
+
+    // "往期精选" from the sample fixtures.
+    void breakingNewsPage_data() { screenshots_data(); }
+    void breakingNewsPage()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        auto view = showSnippet("QZDiscoverBreakingNewsPage { width: 430; height: 900 }", QSize(430, 900));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(root);
+        auto *page = root->findChild<QZDiscoverBreakingNewsPageState *>();
+        QTRY_COMPARE(page->viewModel()->newsCount(), 6);
+        QTRY_VERIFY(find(root, QStringLiteral("breakingNewsDate")));
+        grab(view.get(), QStringLiteral("breaking-news"), dark);
+    }
+
+    // A featured collection from the sample fixtures, at the top and scrolled up past its header.
+    void specialPage_data() { screenshots_data(); }
+    void specialPage()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        SpecialData special;
+        special.id = 8;
+        special.name = QStringLiteral("星辰大海");
+        // Short enough for the list to scroll past the header.
+        auto view = showSnippet("SpecialPage { width: 430; height: 420 }", QSize(430, 420),
+            { { QStringLiteral("routeArguments"), QVariant::fromValue(special) } });
+        QQuickItem *root = view->rootObject();
+        QVERIFY(root);
+        auto *page = root->findChild<SpecialPageState *>();
+        QTRY_COMPARE(page->specialListViewModel()->topicCount(), 5);
+        QTRY_COMPARE(page->brief().isEmpty(), false);
+        QQuickItem *bar = find(root, QStringLiteral("specialAppBar"));
+        QCOMPARE(bar->property("look").value<SpecialAppBarState *>()->immerse(), true);
+        grab(view.get(), QStringLiteral("special"), dark);
+
+        QObject *engine = root->property("refreshList").value<QObject *>()->property("engine").value<QObject *>();
+        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 200.0));
+        auto *look = bar->property("look").value<SpecialAppBarState *>();
+        QTRY_COMPARE(look->barOpacity(), 1.0);
+        QVERIFY(!look->immerse());
+        grab(view.get(), QStringLiteral("special-scrolled"), dark);
     }
 };
 

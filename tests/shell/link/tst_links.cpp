@@ -3,6 +3,7 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
 #include "common/widgets/qz_toast/qz_toast.h"
+#include "model/discover/discover_lists.h"
 #include "nav_fixture.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/link/link_events.h"
@@ -162,6 +163,13 @@ private Q_SLOTS:
         fx.settle();
         QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("createTopicHomePage"));
         QCOMPARE(fx.navigator()->topRoute()->arguments.toMap().value("topicId").toLongLong(), 7);
+
+        QVERIFY(open(kBase + "/special?id=8&name=%E6%98%9F%E8%BE%B0"));
+        fx.settle();
+        QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("specialDetailPage"));
+        const auto special = fx.navigator()->topRoute()->arguments.value<SpecialData>();
+        QCOMPARE(special.id, 8);
+        QCOMPARE(special.name, QStringLiteral("星辰"));
 
         QVERIFY(open(kBase + "/feedDetail?feedId=12&renders=1,3&topicId=8&kind=1&subscribed=1"));
         fx.settle();

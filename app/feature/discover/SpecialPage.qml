@@ -1,0 +1,196 @@
+import QtQuick
+import App
+import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
+
+// A featured collection ("specialDetailPage"): the collection's darkened icon behind a tall header
+// with its name and "专题词义：", then its topics 20 at a time. The bar over it starts transparent
+// and turns solid with the name as the list moves up; pulling down stretches the picture.
+Rectangle {
+    id: root
+    objectName: "specialPage"
+
+    property string routeName: ""
+    property var routeArguments
+
+    readonly property alias state: pageState
+    readonly property alias refreshList: refresh
+    readonly property alias appBar: bar
+    readonly property real topHeight: 196 + AppScreenMedia.safaTop + 10
+    // The list's offset, or minus the distance it is pulled down.
+    property real scrollValue: 0
+
+    color: Colors.backGround
+
+    SpecialPageState {
+        id: pageState
+        specialData: root.routeArguments
+    }
+    Component.onDestruction: pageState.dispose()
+
+    QZListViewHandler {
+        id: handler
+        hasHeader: true
+        sectionCount: 1
+        rowCountOf: section => pageState.specialListViewModel.topicCount
+    }
+    Connections {
+        target: pageState.specialListViewModel.topics
+        function onCountChanged() { handler.reload() }
+        function onDataChanged() { handler.reload() }
+    }
+    Connections {
+        target: refresh.engine
+        function onGeometryChanged() {
+            const pulled = fakeLoadingHeader.linkNotifier.pulledExtent
+            root.scrollValue = pulled > 0 ? -pulled : Math.max(0, refresh.engine.pixels)
+        }
+    }
+
+    SubjectProfileHeaderBackground {
+        width: parent.width
+        iconUrl: pageState.icon
+        headerHeight: root.topHeight
+        scrollValue: root.scrollValue
+    }
+
+    QZHeader {
+        id: fakeLoadingHeader
+        textColor: "transparent"
+        color: "white"
+        extent: 90
+        triggerDistance: 90
+    }
+
+    QZRefresh {
+        id: refresh
+        anchors.fill: parent
+        controller: pageState.specialListViewModel.refreshController
+        listHandler: handler
+        header: fakeLoadingHeader
+        loadEnabled: pageState.specialListViewModel.topicCount > 0
+        firstRefresh: true
+        firstRefreshView: Item {
+            LoadingWidget {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+            }
+        }
+        taskIndependence: true
+        footerExtent: 60
+        onRefresh: pageState._refresh()
+        onLoad: pageState._loadMore()
+
+        headerDelegate: Column {
+            width: root.width
+            Item {
+                objectName: "specialDetailBlock"
+                width: parent.width
+                height: root.topHeight + 2
+                Column {
+                    x: 14
+                    y: 64 + AppScreenMedia.safaTop
+                    width: parent.width - 28
+                    spacing: 14
+                    Text {
+                        objectName: "specialName"
+                        width: parent.width
+                        text: pageState.name
+                        textFormat: Text.PlainText
+                        font.pixelSize: 18
+                        font.bold: true
+                        color: "white"
+                        wrapMode: Text.WrapAnywhere
+                        elide: Text.ElideRight
+                        maximumLineCount: 2
+                    }
+                    Text {
+                        objectName: "specialBrief"
+                        visible: pageState.brief.length > 0
+                        width: parent.width
+                        text: "专题词义：" + pageState.brief
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        color: "white"
+                        wrapMode: Text.WrapAnywhere
+                        elide: Text.ElideRight
+                        maximumLineCount: 3
+                    }
+                }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 12
+                    radius: 10
+                    color: root.color
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 6
+                        color: root.color
+                    }
+                }
+            }
+            Item {
+                readonly property var list: pageState.specialListViewModel
+                width: parent.width
+                visible: list.topicCount === 0 && !list.isLoading && list.hasRequested
+                height: visible ? Math.max(200, root.height - root.topHeight - 2) : 0
+                QZBlank {
+                    id: specialEmpty
+                    objectName: "specialEmpty"
+                    width: parent.width
+                    height: parent.height
+                    status: parent.list.emptyType === 1 ? BlankStatus.NoDataError : BlankStatus.NoNetworkError
+                    title: parent.list.emptyType === 1 ? "别急～新一波小鱼正在靠近" : ""
+                    noDataImage: "images/img_wuneirong_normal.svg"
+                    showButton: true
+                    bgColor: root.color
+                    fixedHeight: true
+                    onBtnClick: pageState._refresh()
+                    Connections {
+                        target: pageState.specialListViewModel
+                        function onChanged() { specialEmpty.rebuild() }
+                    }
+                }
+            }
+        }
+
+        rowDelegate: TapBack {
+            id: cell
+            property var indexPath
+            readonly property var row: pageState.specialListViewModel.topics.get(indexPath ? indexPath.row : -1)
+            width: root.width
+            height: topicCell.height + 20
+            type: TapBackType.Background
+            pressedOpacity: 0.65
+            backgroundColor: root.color
+            onTap: QZRouter.openSubject(cell.row.topic, false, true, 34)
+
+            DiscoverTopicCell {
+                id: topicCell
+                x: 14
+                y: 10
+                width: cell.width - 28
+                topic: cell.row.topic
+                title: cell.row.title
+                description: cell.row.description
+                icon: cell.row.icon
+                isEvent: cell.row.isEvent
+                isSubscribed: cell.row.isSubscribed
+                subscribeText: cell.row.subscribeText
+                creatorName: cell.row.creatorName
+                trackPage: 34
+            }
+        }
+    }
+
+    SpecialAppBar {
+        id: bar
+        width: parent.width
+        title: pageState.name
+        topHeight: root.topHeight
+        scrollValue: root.scrollValue
+        onBack: QZRoute.closeCurrentRoute(root)
+    }
+}

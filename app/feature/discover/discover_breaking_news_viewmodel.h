@@ -1,0 +1,38 @@
+#pragma once
+
+#include "feature/discover/discover_event_viewmodel.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+#include <vector>
+
+// The breaking-news page ("往期精选"): past breaking news, 20 a page. A failed refresh raises the
+// no-network view until a refresh succeeds; a failed load-more keeps the cards on screen and
+// leaves the footer ready to ask for the same page again.
+class DiscoverBreakingNewsViewmodel : public DiscoverEventListVM
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(DiscoverTopicListModel *news READ news CONSTANT)
+    Q_PROPERTY(bool isNetError READ isNetError NOTIFY rebuilt)
+    Q_PROPERTY(bool hasRefreshed READ hasRefreshed NOTIFY rebuilt)
+    Q_PROPERTY(int newsCount READ newsCount NOTIFY rebuilt)
+
+public:
+    static constexpr int kLimit = 20;
+
+    explicit DiscoverBreakingNewsViewmodel(QObject *parent = nullptr);
+
+    const std::vector<TopicBeanData> &newsList() const { return m_rows; }
+    DiscoverTopicListModel *news() const { return m_rowModel; }
+    int newsCount() const { return int(m_rows.size()); }
+    bool isNetError() const { return _isNetError; }
+    bool hasRefreshed() const { return _hasRefreshed; }
+
+    QCoro::Task<void> refreshTask();
+    Q_INVOKABLE void refresh() { refreshTask(); }
+
+private:
+    bool _isNetError = false;
+    bool _hasRefreshed = false;
+};

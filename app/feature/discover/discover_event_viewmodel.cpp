@@ -1,0 +1,158 @@
+#include "feature/discover/discover_event_viewmodel.h"
+
+#include "common/utils/log.h"
+#include "common/widgets/refresh/easy_refresh_controller.h"
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::ordered_json;
+
+QCoro::Task<std::optional<EventListData>> requestEventPage(
+    NewBaseRepository<EventListData> *repository, qint64 offset, int limit)
+{
+    if (!repository) {
+        co_return std::nullopt;
+    }
+    ordered_json query = ordered_json::object();
+    query["offset"] = offset;
+    query["limit"] = limit;
+    std::optional<EventListData> page;
+    QString failure;
+    co_await repository->process(
+        query, [&page, &failure](bool success, std::optional<EventListData> data, std::optional<NetException> error) {
+            if (success && data && data->topics) {
+                page = std::move(data);
+            } else if (error) {
+                failure = error->toString();
+            } else {
+                failure = QStringLiteral("answer without topics");
+            }
+        });
+    if (!page) {
+        qCCritical(lcNet).noquote() << "event list failed:" << failure;
+    }
+    co_return page;
+}
+
+DiscoverEventListVM::DiscoverEventListVM(int limit, NewBaseRepository<EventListData> *repository, QObject *parent)
+    : QZSetStateBaseVM(parent)
+    , m_limit(limit)
+    , m_rowModel(new DiscoverTopicListModel(&m_rows, this))
+    , m_rowRepository(repository)
+{
+    repository->setParent(this);
+    createController();
+}
+
+QCoro::Task<void> DiscoverEventListVM::loadMoreTask()
+{
+    if (_isLoading || isDisposed()) {
+        co_return;
+    }
+    QPointer<DiscoverEventListVM> self(this);
+    _isLoading = true;
+    _offset = qint64(m_rows.size());
+    std::optional<EventListData> page = co_await requestEventPage(m_rowRepository, _offset, m_limit);
+    if (!self) {
+        co_return;
+    }
+    if (page) {
+        for (TopicBeanData &topic : *page->topics) {
+            m_rows.push_back(std::move(topic));
+        }
+        _hasMore = page->hasMore.value_or(false);
+        m_rowModel->reload();
+    }
+    if (!isDisposed()) {
+        controller()->finishLoad(!_hasMore);
+    }
+    _isLoading = false;
+    rebuild();
+}
+
+void DiscoverEventListVM::endRefresh()
+{
+    if (!isDisposed()) {
+        controller()->finishRefresh();
+        if (_hasMore) {
+            controller()->resetLoadState();
+        } else {
+            controller()->finishLoad(true);
+        }
+    }
+}
+
+void DiscoverEventListVM::dispose()
+{
+    if (m_rowRepository) {
+        m_rowRepository->dispose();
+    }
+    QZSetStateBaseVM::dispose();
+}
+
+DiscoverEventViewmodel::DiscoverEventViewmodel(QObject *parent)
+    : DiscoverEventListVM(kEventLimit, new DiscoverEventListRepository, parent)
+    , m_newsRepository(new BreakingNewsRepository(this))
+    , m_breakingNews(new DiscoverTopicListModel(&_breakingNewsList, this))
+{
+}
+std::vector<TopicBeanData> DiscoverEventViewmodel::carouselOf(std::vector<TopicBeanData> topics)
+{
+    if (topics.size() > 1) {
+        const TopicBeanData &first = topics.front();
+        TopicBeanData copy;
+        copy.id = first.id;
+        copy.title = first.title;
+        copy.description = first.description;
+        copy.icon = first.icon;
+        copy.cover = first.cover;
+        topics.push_back(std::move(copy));
+    }
+    return topics;
+}
+
+QCoro::Task<void> DiscoverEventViewmodel::refreshTask()
+{
+    if (_isLoading || isDisposed()) {
+        co_return;
+    }
+    QPointer<DiscoverEventViewmodel> self(this);
+    _isLoading = true;
+    _eventListLoaded = false;
+    _breakingNewsLoaded = false;
+    _offset = 0;
+
+    std::optional<EventListData> events = co_await requestEventPage(m_rowRepository, _offset, kEventLimit);
+    if (!self) {
+        co_return;
+    }
+    if (events) {
+        m_rows = std::move(*events->topics);
+        _hasMore = events->hasMore.value_or(false);
+        _eventListLoaded = true;
+        m_rowModel->reload();
+    }
+
+    std::optional<EventListData> news = co_await requestEventPage(m_newsRepository, 0, kCarouselLimit);
+    if (!self) {
+        co_return;
+    }
+    if (news) {
+        _breakingNewsList = carouselOf(std::move(*news->topics));
+        _breakingNewsLoaded = true;
+        m_breakingNews->reload();
+    }
+
+    endRefresh();
+    _isLoading = false;
+    _isFirstLoad = false;
+    rebuild();
+}
+
+void DiscoverEventViewmodel::dispose()
+{
+    if (m_newsRepository) {
+        m_newsRepository->dispose();
+    }
+    DiscoverEventListVM::dispose();
+}

@@ -106,3 +106,8 @@ bool QZRouter::openSearch(int page)
     return navigator->pushNamed(QString::fromLatin1(RouteNames::searchPage), argument);
 }
 
+bool QZRouter::openNamed(const QString &name)
+{
+    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+    return navigator && navigator->pushNamed(name);
+}

@@ -185,7 +185,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 75)
-                    text: tab.index === 0 ? "综合" : SubscribeBarState.getTopicTitle(tab.title)
+                    text: tab.index === 0 ? "综合" : bar.getTopicTitle(tab.title)
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.bold: tab.isSelected

@@ -35,7 +35,18 @@ QVariant HomeTabsModel::data(const QModelIndex &index, int role) const
         return index.row() == 0;
     }
     if (index.row() == 0) {
-        return role == TitleRole ? QVariant(QStringLiteral("综合")) : QVariant();
+        switch (role) {
+        case TitleRole:
+            return QStringLiteral("综合");
+        case TopicIdRole:
+            return QStringLiteral("0");
+        case IconRole:
+            return QString();
+        case DisplayTimeRole:
+            return qint64(0);
+        default:
+            return {};
+        }
     }
     const TopicBeanData &t = (*m_list)[size_t(index.row() - 1)];
     switch (role) {

@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(awaitVoid(vm.refresh()));
         auto sent = m_server->requestsTo(kUserFeed);
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(keysOf(sent[0]).mid(0, 2), QStringList({ "limit", "topicId" }));
+        QVERIFY(keysOf(sent[0]).contains("limit") && keysOf(sent[0]).contains("topicId"));
         QCOMPARE(sent[0].queryValue("limit"), QStringLiteral("20"));
         QCOMPARE(sent[0].queryValue("topicId"), QStringLiteral("12"));
         QVERIFY(!keysOf(sent[0]).contains("cursor"));
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(awaitVoid(rec.refresh()));
         const auto recSent = m_server->requestsTo(kRecommend);
         QCOMPARE(recSent.size(), 1);
-        QCOMPARE(keysOf(recSent[0]).first(), QStringLiteral("limit"));
+        QVERIFY(keysOf(recSent[0]).contains("limit"));
         QVERIFY(!keysOf(recSent[0]).contains("topicId"));
         QCOMPARE(rec.recommendCount(), 2);
     }

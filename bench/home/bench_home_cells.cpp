@@ -27,7 +27,8 @@ QVariantList sampleFeeds()
     const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text.toStdString());
     QVariantList feeds;
     for (const auto &item : reply["data"]["data"]) {
-        FeedBeanData feed = JsonConvert::fromJsonAsT<FeedBeanData>(item);
+        FeedBeanData feed;
+        feedBeanDataFromJson(feed, item);
         feed.currentPage = CurrentPage::homeSubscribeFeedPage;
         feeds.append(QVariant::fromValue(feed));
     }

@@ -16,7 +16,6 @@ Item {
 
     QZHomePageState {
         id: homeState
-        bar: root.bar ? root.bar.barState : null
         onJumpToPage: index => { if (root.pager) root.pager.positionViewAtIndex(index, ListView.Beginning) }
         onCombinedResetRequested: count => {
             const page = root.pageAt(0)
@@ -139,7 +138,10 @@ Item {
         id: tabBar
         SubscribeTabBar {
             width: parent ? parent.width : 0
-            homeState: homeState
+            homeState: root.state
+            // Set once, not bound: the page state's change notice would feed back into the loaders.
+            Component.onCompleted: root.state.bar = barState
+            Component.onDestruction: if (root.state.bar === barState) root.state.bar = null
             onTabTapped: index => {
                 if (root.pager)
                     root.pager.positionViewAtIndex(index, ListView.Beginning)

@@ -69,7 +69,9 @@ QStringList keysOf(const FakeBackend::Received &r)
 
 FeedBeanData feedFrom(const char *json)
 {
-    return JsonConvert::fromJsonAsT<FeedBeanData>(nlohmann::ordered_json::parse(json));
+    FeedBeanData feed;
+    feedBeanDataFromJson(feed, nlohmann::ordered_json::parse(json));
+    return feed;
 }
 
 // What the list's header and footer were told, in order.

@@ -9,6 +9,7 @@
 #include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
 #include "feature/create_subject/create_subject_hooks.h"
+#include "feature/home/home_track_util.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
@@ -97,6 +98,7 @@ void install()
     ShellHooks::savePushToken = [](const QString &token) { CidManager::_getInstance().savePushToken(token); };
 
     ShellHooks::stopInlineVideo = [] { QZVideoManager::instance()->stopPlay(); };
+    ShellHooks::reportRecommendTopics = [] { HomeTrackUtil::get().reportRecommendTopics(); };
     ShellHooks::openUserServiceAgreement = [] { goUserServiceAgreementWebPage(); };
     ShellHooks::openUserPrivacyAgreement = [] { goUserPrivacyAgreementWebPage(); };
 

@@ -58,10 +58,14 @@ Item {
             pageHeight: root.height
             onSubscribeTapped: root.subscribeTapped()
         }
-        rowDelegate: SubjectFeedCell {
+        rowDelegate: CommonFeedCell {
             property var indexPath
+            objectName: "subjectFeedCell"
             width: root.width
             feed: indexPath ? listModel.feedAt(indexPath.row) : null
+            showFooter: true
+            showReadState: true
+            backgroundColor: Colors.colorsTheme("#FFFFFFFF", "#FF1C1D21")
             onTapped: listModel.tapFeed(indexPath.row)
         }
     }

@@ -34,6 +34,14 @@ Item {
         }
     }
 
+    // The subscribe tab: the home feeds of the subscribed topics.
+    Component {
+        id: homeTab
+        QZHomePage {
+            Component.onCompleted: tabState.subscribeState = state
+        }
+    }
+
     // The today tab: the day's recommendation cards.
     Component {
         id: todayTab
@@ -72,7 +80,7 @@ Item {
                     id: tabLoader
                     required property int index
                     active: pages.currentIndex === index || item !== null
-                    sourceComponent: index === 3 ? mePage : (index === 1 ? discoverTab : (index === 2 ? todayTab : emptyTab))
+                    sourceComponent: index === 3 ? mePage : (index === 1 ? discoverTab : (index === 2 ? todayTab : (index === 0 ? homeTab : emptyTab)))
 
                     Component {
                         id: emptyTab

@@ -121,3 +121,9 @@ bool QZRouter::openBreakingNews()
     QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
     return navigator && navigator->pushNamed(QString::fromLatin1(RouteNames::discoverBreakingNewsPage));
 }
+
+bool QZRouter::openNamed(const QString &name)
+{
+    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+    return navigator && navigator->pushNamed(name);
+}

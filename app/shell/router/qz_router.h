@@ -45,6 +45,8 @@ public:
     // The full-screen picture viewer on `images` (maps or lists of maps with "url", "width",
     // "height") at `index`.
     Q_INVOKABLE bool openGallery(const QVariantList &images, int index = 0);
+    // A route without argument, by its name (for example "mySubscribeListPage").
+    Q_INVOKABLE bool openNamed(const QString &name);
 
 private:
     QZRouter() = default;

@@ -1,0 +1,48 @@
+import QtQuick
+import App
+
+// A small image button that subscribes to a topic or drops it. While the change is under way a
+// spinner takes its place, so no second press is possible. `topic` is a TopicBeanData; the button
+// keeps its own copy in line with subscription events and reports them through subscribeChanged.
+Item {
+    id: root
+    objectName: "subscribeBtn"
+
+    property var topic: null
+    property int page: -1
+    property string referId: ""
+    property string columnId: ""
+    readonly property alias state: btnState
+    signal subscribeChanged()
+
+    implicitWidth: 30
+    implicitHeight: 30
+
+    SubscribeBtnState {
+        id: btnState
+        topic: root.topic
+        page: root.page
+        referId: root.referId
+        columnId: root.columnId
+        onSubscribeChanged: root.subscribeChanged()
+    }
+
+    QZBaseButton {
+        objectName: "subscribeBtnImage"
+        visible: !btnState.isLoading
+        anchors.centerIn: parent
+        type: BaseButtonType.Btn_1
+        buttonWidth: 30
+        buttonHeight: 30
+        didEdit: btnState.isSubscribed
+        action: () => btnState.press(root)
+    }
+
+    LoadingWidget {
+        objectName: "subscribeBtnLoading"
+        visible: btnState.isLoading
+        anchors.centerIn: parent
+        width: 22
+        height: 22
+    }
+}

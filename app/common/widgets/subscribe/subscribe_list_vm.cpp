@@ -1,0 +1,73 @@
+#include "common/widgets/subscribe/subscribe_list_vm.h"
+
+#include "common/base/new_base_repository.h"
+#include "common/net/base_request_params.h"
+#include "common/net/net_exception.h"
+#include "common/net/net_manager.h"
+#include "common/utils/log.h"
+#include "common/widgets/subscribe/subject_subscribe_api.h"
+
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+SubscribeListVM::SubscribeListVM(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QCoro::Task<void> SubscribeListVM::getList(std::optional<int> limit, std::optional<int> status)
+{
+    if (isRequest) {
+        co_return;
+    }
+    isRequest = true;
+    offset = 0;
+    nlohmann::ordered_json entries = nlohmann::ordered_json::object();
+    entries["offset"] = 0;
+    if (limit) {
+        entries["limit"] = *limit;
+    }
+    if (status) {
+        entries["status"] = *status;
+    }
+    QPointer<SubscribeListVM> self(this);
+    std::optional<BaseResponse<MySubscribeData>> reply;
+    try {
+        const nlohmann::ordered_json query = BaseRequestParams().makeSignMap(&entries);
+        SubjectSubscribeApi api = NetManager::client<SubjectSubscribeApi>();
+        reply = co_await api.getMySubscribed(query);
+    } catch (...) {
+        if (self) {
+            qCCritical(lcNet).noquote() << "subscribed topics:" << describeFailure(std::current_exception());
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    if (reply) {
+        if (reply->status == 200 && reply->data) {
+            list = reply->data->data.value_or(std::vector<TopicBeanData>());
+            hasMore = reply->data->hasMore.value_or(false);
+            offset += int(list.size());
+            subscribedCount = reply->data->subscribedCount.value_or(0);
+        }
+        blankStatus = BlankPageStatus::noDataError;
+        loading = false;
+    } else {
+        blankStatus = BlankPageStatus::noNetworkError;
+        list.clear();
+    }
+    isRequest = false;
+    Q_EMIT changed();
+}
+
+void SubscribeListVM::clear()
+{
+    isRequest = false;
+    hasMore = true;
+    offset = 0;
+    loading = true;
+    blankStatus = BlankPageStatus::noDataError;
+    list.clear();
+    subscribedCount = 0;
+}

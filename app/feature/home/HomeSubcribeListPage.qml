@@ -1,0 +1,140 @@
+import QtQuick
+import App
+
+// The combined page ("综合") of the home tab: the subscribed feed with each card's topic line or,
+// without subscriptions, the prompt block, the banner and the recommended cards. Pulled to
+// refresh, paged at its end; the rows seen are reported; a tap opens the item.
+Item {
+    id: root
+    objectName: "homeSubcribeListPage"
+
+    property int subscribedCount: 0
+    property bool refreshOnCreate: false
+    property bool loggedIn: true
+    readonly property alias pageState: pageState
+    readonly property SubscribeRecommendViewmodel vm: pageState.viewModel
+    readonly property alias refreshList: refresh
+
+    HomeSubcribeListPageState {
+        id: pageState
+        subscribedCount: root.subscribedCount
+        refreshOnCreate: root.refreshOnCreate
+        onScrollToTopRequested: refresh.engine.jumpTo(0)
+    }
+    Component.onDestruction: pageState.dispose()
+
+    Connections {
+        target: root.vm
+        function onRebuilt() { handler.reload() }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Colors.colorsTheme("#FFF8F7FA", "#FF111214")
+    }
+
+    QZListViewHandler {
+        id: handler
+        hasHeader: true
+        sectionCount: 2
+        rowCountOf: section => !root.vm ? 0 : (section === 0 ? root.vm.userFeedCount : root.vm.recommendCount)
+    }
+
+    // The detail page may have changed the item (read state, reactions): show it a moment later.
+    Timer {
+        id: changedTimer
+        interval: 101
+        onTriggered: handler.reload()
+    }
+    function openFeed(recommend, row) {
+        if (!recommend)
+            vm.markTopicSubscribed(false, row)
+        const feed = recommend ? vm.recommendAt(row) : vm.userFeedAt(row)
+        QZRouter.openFeed(feed, 2 /* TrackPage.subscribe */, "",
+                          changed => { if (changed) changedTimer.restart() })
+    }
+
+    FocusDetector {
+        anchors.fill: parent
+        policy: VisibilityPolicy.Center
+        onVisibilityLost: pageState.report(false)
+        onScrollEnd: pageState.report(true)
+    }
+
+    QZRefresh {
+        id: refresh
+        anchors.fill: parent
+        controller: root.vm ? root.vm.controller : null
+        listHandler: handler
+        footerExtent: 60
+        loadEnabled: root.vm !== null && !root.vm.isFeedEmpty
+        onRefresh: pageState.refreshDetached()
+        onLoad: pageState.loadMoreDetached()
+
+        headerDelegate: Column {
+            width: root.width
+            readonly property bool shown: root.vm !== null && root.vm.recommendCount > 0
+            height: shown ? implicitHeight : 0
+            visible: shown
+            RecommendPage {
+                width: root.width
+                loggedIn: root.loggedIn
+                onLoginRequested: LoginHalfScreen.show(root, { isFromSubscribeBtn: false, eventPage: 2 })
+                onDiscoverRequested: { pageState.trackDiscoveryClick(); QZRouter.openDiscover(0) }
+            }
+            RcmdHeaderWidget { width: root.width }
+        }
+        rowDelegate: Item {
+            id: row
+            property var indexPath
+            readonly property bool recommend: indexPath ? indexPath.section === 1 : false
+            readonly property int rowIndex: indexPath ? indexPath.row : -1
+            width: root.width
+            height: cellLoader.height
+            Loader {
+                id: cellLoader
+                width: parent.width
+                sourceComponent: row.recommend ? recommendCell : subscribedCell
+            }
+            Component {
+                id: subscribedCell
+                HomeSubscribeFeedCell {
+                    width: row.width
+                    showTopic: true
+                    feed: (root.vm.revision, root.vm.userFeedAt(row.rowIndex))
+                    onTapped: {
+                        root.vm.markTapped(false, row.rowIndex)
+                        root.openFeed(false, row.rowIndex)
+                    }
+                }
+            }
+            Component {
+                id: recommendCell
+                HomeRecommendCard {
+                    width: row.width
+                    feed: (root.vm.revision, root.vm.recommendAt(row.rowIndex))
+                    onTapped: {
+                        root.vm.markTapped(true, row.rowIndex)
+                        root.openFeed(true, row.rowIndex)
+                    }
+                }
+            }
+            FocusDetector {
+                anchors.fill: parent
+                policy: VisibilityPolicy.Center
+                onVisibilityGained: pageState.addExposure(root.vm.exposureText(row.recommend, row.rowIndex))
+            }
+        }
+    }
+
+    HomeFeedLoading {
+        anchors.fill: parent
+        visible: root.vm !== null && root.vm.showLoading
+    }
+
+    HomeFeedBlank {
+        anchors.fill: parent
+        vm: root.vm
+        onRetry: pageState.refreshDetached()
+    }
+}

@@ -1,0 +1,133 @@
+import QtQuick
+import App
+
+// The home tab of a logged-out user: the prompt block, the banner and the recommended items,
+// each with its topic row and subscribe button. Any re-tap of the home tab refreshes it.
+Item {
+    id: root
+    objectName: "homeSubcribeUnloginPage"
+
+    readonly property alias pageState: pageState
+    readonly property SubscribeRecommendViewmodel vm: pageState.viewModel
+    readonly property alias refreshList: refresh
+
+    HomeSubcribeListPageState {
+        id: pageState
+        subscribedCount: 0
+        refreshOnCreate: true
+        anyIndexRefreshes: true
+    }
+    Component.onDestruction: pageState.dispose()
+
+    Connections {
+        target: root.vm
+        function onRebuilt() { handler.reload() }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Colors.colorsTheme("#FFF8F7FA", "#FF111214")
+    }
+
+    QZListViewHandler {
+        id: handler
+        hasHeader: true
+        sectionCount: 1
+        rowCountOf: section => root.vm ? root.vm.recommendCount : 0
+    }
+
+    Timer {
+        id: changedTimer
+        interval: 100
+        onTriggered: handler.reload()
+    }
+
+    FocusDetector {
+        anchors.fill: parent
+        policy: VisibilityPolicy.Center
+        onVisibilityLost: pageState.report(false)
+        onScrollEnd: pageState.report(true)
+    }
+
+    QZRefresh {
+        id: refresh
+        anchors.fill: parent
+        controller: root.vm ? root.vm.controller : null
+        listHandler: handler
+        footerExtent: 60
+        loadEnabled: root.vm !== null && root.vm.recommendCount > 0
+        onRefresh: pageState.refreshDetached()
+        onLoad: pageState.loadMoreDetached()
+
+        headerDelegate: Column {
+            width: root.width
+            readonly property bool shown: root.vm !== null && root.vm.recommendCount > 0
+            height: shown ? implicitHeight : 0
+            visible: shown
+            RecommendPage {
+                width: root.width
+                loggedIn: false
+                onLoginRequested: LoginHalfScreen.show(root, { isFromSubscribeBtn: false, eventPage: 2 })
+            }
+            RcmdHeaderWidget { width: root.width }
+        }
+        rowDelegate: Item {
+            id: row
+            property var indexPath
+            readonly property int rowIndex: indexPath ? indexPath.row : -1
+            width: root.width
+            height: card.height
+            HomeRecommendCard {
+                id: card
+                width: row.width
+                feed: (root.vm.revision, root.vm.recommendAt(row.rowIndex))
+                onTapped: {
+                    root.vm.markTapped(true, row.rowIndex)
+                    QZRouter.openFeed(root.vm.recommendAt(row.rowIndex), 2 /* TrackPage.subscribe */, "",
+                                      changed => { if (changed) changedTimer.restart() })
+                }
+            }
+            FocusDetector {
+                anchors.fill: parent
+                policy: VisibilityPolicy.Center
+                onVisibilityGained: pageState.addExposure(root.vm.exposureText(true, row.rowIndex))
+            }
+        }
+    }
+
+    HomeFeedLoading {
+        anchors.fill: parent
+        visible: root.vm !== null && root.vm.showLoading
+    }
+
+    // Nothing came: the invitation to log in (or, with a session, to discover topics).
+    QZBlank {
+        objectName: "homeUnloginBlank"
+        anchors.fill: parent
+        fixedHeight: true
+        visible: root.vm !== null && !root.vm.isFirstLoading && root.vm.isFeedEmpty
+                 && (root.vm.blankStatus === BlankStatus.NoDataError || root.vm.blankStatus === BlankStatus.NoNetworkError)
+        status: root.vm !== null && root.vm.blankStatus === BlankStatus.NoDataError ? BlankStatus.NoDataError
+                                                                                    : BlankStatus.NoNetworkError
+        readonly property bool hasToken: pageState.hasToken()
+        title: status === BlankStatus.NoDataError
+               ? (hasToken ? "你订阅主题的内容将更新在这里" : "登录后可以在这里查看已订阅的内容") : ""
+        noDataImage: ""
+        buttonText: status === BlankStatus.NoDataError ? (hasToken ? "发现更多主题" : "登录") : "点击重试"
+        showButton: true
+        showLoadingWhenBtnClick: status !== BlankStatus.NoDataError
+        onBtnClick: st => {
+            if (st === BlankStatus.NoDataError) {
+                if (!hasToken) {
+                    LoginHalfScreen.show(root, { isFromSubscribeBtn: false, eventPage: 2 })
+                } else {
+                    QZRouter.openDiscover(0)
+                    pageState.trackDiscoveryClick()
+                }
+                return
+            }
+            root.vm.showLoading = true
+            pageState.refreshDetached()
+        }
+    }
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import App
+
+// The page of one subscribed topic in the home tab: its items as cards without a topic line,
+// refreshed once after its first frame, paged at its end. When its topic is the one selected in
+// the top bar it remembers the newest item time shown (the top bar's new-content dot).
+Item {
+    id: root
+    objectName: "homeTopicFeedPage"
+
+    property string topicId: ""
+    property int pageIndex: 1
+    property var selectedTopicId: -1
+    property bool hasTopBar: false
+    readonly property alias pageState: pageState
+    readonly property SubscribeRecommendViewmodel vm: pageState.viewModel
+    readonly property alias refreshList: refresh
+
+    HomeTopicFeedPageState {
+        id: pageState
+        topicId: root.topicId
+        pageIndex: root.pageIndex
+        selectedTopicId: root.selectedTopicId
+        hasTopBar: root.hasTopBar
+    }
+    Component.onDestruction: pageState.dispose()
+
+    Connections {
+        target: root.vm
+        function onRebuilt() { handler.reload() }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Colors.colorsTheme("#FFF8F7FA", "#FF111214")
+    }
+
+    QZListViewHandler {
+        id: handler
+        sectionCount: 1
+        rowCountOf: section => root.vm ? root.vm.userFeedCount : 0
+    }
+
+    Timer {
+        id: changedTimer
+        interval: 100
+        onTriggered: handler.reload()
+    }
+
+    FocusDetector {
+        anchors.fill: parent
+        policy: VisibilityPolicy.Center
+        onVisibilityLost: pageState.report(false)
+        onScrollEnd: pageState.report(true)
+    }
+
+    QZRefresh {
+        id: refresh
+        anchors.fill: parent
+        controller: root.vm ? root.vm.controller : null
+        listHandler: handler
+        footerExtent: 60
+        firstRefresh: true
+        firstRefreshView: Component { HomeFeedLoading { visible: root.vm !== null && root.vm.showLoading } }
+        loadEnabled: root.vm !== null && root.vm.userFeedCount > 0
+        onRefresh: pageState.refreshDetached()
+        onLoad: pageState.loadMoreDetached()
+
+        rowDelegate: Item {
+            id: row
+            property var indexPath
+            readonly property int rowIndex: indexPath ? indexPath.row : -1
+            width: root.width
+            height: cell.height
+            HomeSubscribeFeedCell {
+                id: cell
+                width: row.width
+                showTopic: false
+                feed: (root.vm.revision, root.vm.userFeedAt(row.rowIndex))
+                onTapped: {
+                    root.vm.markTapped(false, row.rowIndex)
+                    root.vm.markTopicSubscribed(false, row.rowIndex)
+                    QZRouter.openFeed(root.vm.userFeedAt(row.rowIndex), 5 /* TrackPage.topicDetailInterest */, "",
+                                      changed => { if (changed) changedTimer.restart() })
+                }
+            }
+            FocusDetector {
+                anchors.fill: parent
+                policy: VisibilityPolicy.Center
+                onVisibilityGained: pageState.addExposure(root.vm.exposureText(false, row.rowIndex, root.topicId))
+            }
+        }
+    }
+
+    HomeFeedBlank {
+        anchors.fill: parent
+        vm: root.vm
+        onRetry: pageState.refreshDetached()
+    }
+}

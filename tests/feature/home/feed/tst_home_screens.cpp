@@ -1,0 +1,188 @@
+// The home tab in a real scene against the fake back end serving the sample fixtures: logged in
+// with three topics (the combined feed with both card layouts and a picture grid, the bar expanded
+// and collapsed, a topic page) and logged out (the prompt, the banner and the recommended cards),
+// in both themes. Screenshots go to home-shots/ for review.
+#include "common/network_state/network_utils.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
+#include "common/utils/sp_utils.h"
+#include "fake_backend.h"
+#include "feature/home/qz_home_page_state.h"
+#include "feature/home/subscribe_bar_state.h"
+#include "feature/home/subscribe_recommend_viewmodel.h"
+#include "scene_items.h"
+#include "test_support.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+class TestHomeScreens : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        for (QQuickItem *item : TestSupport::sceneItems(root)) {
+            if (item->objectName() == name && item->isVisible()) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    static int count(QQuickItem *root, const QString &name)
+    {
+        int n = 0;
+        for (QQuickItem *item : TestSupport::sceneItems(root)) {
+            n += item->objectName() == name && item->isVisible() ? 1 : 0;
+        }
+        return n;
+    }
+    static bool imagesSettled(QQuickItem *root)
+    {
+        for (QQuickItem *item : TestSupport::sceneItems(root)) {
+            if (item->inherits("QQuickImageBase") && item->isVisible() && item->property("status").toInt() == 2) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    struct Scene {
+        QQmlEngine engine;
+        QQuickWindow window;
+        std::unique_ptr<QObject> root;
+        QQuickItem *page() const { return qobject_cast<QQuickItem *>(root.get()); }
+    };
+    std::unique_ptr<Scene> open()
+    {
+        auto scene = std::make_unique<Scene>();
+        scene->engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
+        QQmlComponent component(&scene->engine);
+        component.setData("import QtQuick\nimport App\nQZHomePage { width: 420; height: 800 }", QUrl());
+        scene->root.reset(component.create());
+        if (!scene->page()) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        scene->window.resize(420, 800);
+        scene->page()->setParentItem(scene->window.contentItem());
+        scene->window.show();
+        return scene;
+    }
+
+    void shoot(Scene &scene, const QString &name)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(scene.window.contentItem()), 10000);
+        QTest::qWait(900); // the indicator's animation after the first page change
+        const QImage shot = scene.window.grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(TestSupport::shotDir(QStringLiteral("home-shots")) + QLatin1Char('/') + name + ".png"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void init()
+    {
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
+        m_server = new FakeBackend;
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+    }
+    void cleanup()
+    {
+        AppScreenMedia::setTheme(Brightness::light);
+        m_hosts.reset();
+        delete m_server;
+    }
+
+    void loggedIn_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void loggedIn()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-123");
+        UserModel::get().saveUserData(user);
+        auto scene = open();
+        QVERIFY(scene);
+        QQuickItem *page = scene->page();
+        auto *state = page->property("state").value<QZHomePageState *>();
+        QTRY_COMPARE(state->topicCount(), 3);
+        QTRY_VERIFY(find(page, QStringLiteral("subscribeTabBar")));
+        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
+        // Both layouts and the grid with "更多" on the combined feed.
+        QVERIFY(find(page, QStringLiteral("homeFeedLargeContent")));
+        QVERIFY(find(page, QStringLiteral("homeFeedArticleContent")));
+        QVERIFY(find(page, QStringLiteral("moreMask")));
+        QVERIFY(find(page, QStringLiteral("topicLine")));
+        QVERIFY(find(page, QStringLiteral("subscribeBarHeader")));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        shoot(*scene, QStringLiteral("combined-expanded-") + tag);
+
+        // An upward drag on the feed collapses the header; the release finishes it.
+        auto *bar = find(page, QStringLiteral("subscribeTabBar"))->property("barState").value<SubscribeBarState *>();
+        QVERIFY(bar);
+        state->pointerDown(200, 600, 0);
+        state->pointerMove(200, 400);
+        state->pointerUp();
+        QTRY_COMPARE(bar->touchStatus(), SubscribeBarState::collapsed);
+        QTRY_VERIFY(!bar->isAnimating());
+        shoot(*scene, QStringLiteral("combined-collapsed-") + tag);
+
+        // The second topic's tab: its own page, cards without a topic line.
+        auto *pager = page->property("pager").value<QQuickItem *>();
+        QVERIFY(pager);
+        QMetaObject::invokeMethod(pager, "positionViewAtIndex", Q_ARG(int, 2), Q_ARG(int, 0));
+        QTRY_COMPARE(state->tabIndex(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(find(page, QStringLiteral("homeTopicFeedPage")), 5000);
+        shoot(*scene, QStringLiteral("topic-") + tag);
+    }
+
+    void loggedOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void loggedOut()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        auto scene = open();
+        QVERIFY(scene);
+        QQuickItem *page = scene->page();
+        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeRecommendCard")) >= 2, 10000);
+        QVERIFY(find(page, QStringLiteral("recommendPage")));
+        QVERIFY(find(page, QStringLiteral("rcmdHeader")));
+        QVERIFY(!find(page, QStringLiteral("subscribeTabBar")));
+        QVERIFY(find(page, QStringLiteral("recommendSubscribeButton")));
+        shoot(*scene, QStringLiteral("logged-out-") + QString::fromLatin1(QTest::currentDataTag()));
+        // A recommended item without a topic keeps its box and hides its topic row.
+        auto *list
+            = find(page, QStringLiteral("homeSubcribeUnloginPage"))->property("refreshList").value<QQuickItem *>();
+        QObject *engine = list->property("engine").value<QObject *>();
+        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 2000.0));
+        QTRY_VERIFY(find(page, QStringLiteral("recommendItemTitle")));
+        shoot(*scene, QStringLiteral("logged-out-end-") + QString::fromLatin1(QTest::currentDataTag()));
+    }
+};
+
+QTEST_MAIN(TestHomeScreens)
+#include "tst_home_screens.moc"

@@ -3,6 +3,7 @@
 #include "fake_backend.h"
 #include "login_routes.h"
 #include "settings_route.h"
+#include "topic_feed_route.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     backend.setUnsignedPathPrefixes({QStringLiteral("/tarvo-pingback/")});
     installLoginRoutes(backend);
     installSettingsRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    installTopicFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

@@ -14,7 +14,7 @@ Rectangle {
 
     readonly property alias pageState: topicState
     readonly property alias appBar: appBar
-    readonly property Item content: listPage.item
+    readonly property var content: listPage.item
 
     color: Colors.colorsTheme("#FFFFFFFF")
     clip: true
@@ -87,7 +87,7 @@ Rectangle {
         MouseArea {
             objectName: "subjectAppBarMask"
             anchors.fill: parent
-            visible: root.content !== null && root.content.appBarMaskShown === true
+            visible: !!root.content && root.content.appBarMaskShown === true
             onClicked: root.content.appBarMaskTapped()
             Rectangle {
                 anchors.fill: parent

@@ -29,7 +29,7 @@ Rectangle {
     Connections {
         target: root.sheetState
         function onShown() {
-            if (root.sheetState.commentListShowType === DetailPageCommentListShowType.showComplicateNeedShowKeyBoard)
+            if (root.sheetState.keyboardRequested)
                 keyboardDelay.restart()
         }
     }
@@ -64,7 +64,7 @@ Rectangle {
             source: "qrc:/qt/qml/App/assets/images/ic_shouqi_night.svg"
         }
         TapHandler {
-            onTapped: if (root.sheetState) root.sheetState.commentListShowType = DetailPageCommentListShowType.needDismissing
+            onTapped: if (root.sheetState) root.sheetState.requestDismiss()
         }
     }
 

@@ -23,6 +23,7 @@ class SubjectEventSheetState : public QObject
     Q_PROPERTY(QString topicId MEMBER m_topicId NOTIFY changed)
     Q_PROPERTY(qreal screenHeight READ screenHeight WRITE setScreenHeight NOTIFY changed)
     Q_PROPERTY(int commentListShowType READ commentListShowType WRITE setCommentListShowType NOTIFY changed)
+    Q_PROPERTY(bool keyboardRequested READ keyboardRequested NOTIFY changed)
     Q_PROPERTY(bool commentListVisible READ commentListVisible NOTIFY changed)
     Q_PROPERTY(bool stripExpanded READ stripExpanded NOTIFY changed)
     Q_PROPERTY(bool maskShown READ maskShown NOTIFY changed)
@@ -44,6 +45,13 @@ public:
     int commentListShowType() const { return int(m_showType); }
     // The sheet writes needDismissing to ask to be closed.
     void setCommentListShowType(int type);
+    // The sheet was opened asking for the keyboard (an empty room, ready for a first comment).
+    bool keyboardRequested() const
+    {
+        return m_showType == DetailPageCommentListShowType::showComplicateNeedShowKeyBoard;
+    }
+    // The sheet's own close request (its title row).
+    Q_INVOKABLE void requestDismiss() { setShowType(DetailPageCommentListShowType::needDismissing); }
     bool commentListVisible() const { return m_commentListVisible; }
     bool stripExpanded() const { return m_stripExpanded; }
     bool maskShown() const { return m_maskShown; }

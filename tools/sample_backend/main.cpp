@@ -4,6 +4,7 @@
 #include "login_routes.h"
 #include "home_feed_route.h"
 #include "settings_route.h"
+#include "topic_feed_route.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     installLoginRoutes(backend);
     installSettingsRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installHomeFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    installTopicFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

@@ -14,7 +14,7 @@ Rectangle {
 
     readonly property alias pageState: topicState
     readonly property alias appBar: appBar
-    readonly property alias content: listPage
+    readonly property var content: listPage.item
 
     color: Colors.colorsTheme("#FFFFFFFF")
     clip: true
@@ -51,14 +51,28 @@ Rectangle {
         scrollValue: topicState.scrollValue
     }
 
-    // An event topic's timeline, vote card and comment strip come with the event-topic work; until
-    // then every topic shows its feed list here.
-    SubjectDetailListPage {
+    // An event topic shows its timeline with the chat room; any other topic its feed list.
+    Loader {
         id: listPage
         anchors.fill: parent
-        pageState: topicState
-        loadingHeader: fakeLoadingHeader
-        onSubscribeTapped: topicState.clickSubscribe(root)
+        sourceComponent: topicState.vm.isEvent ? eventBody : interestBody
+    }
+    Component {
+        id: interestBody
+        SubjectDetailListPage {
+            pageState: topicState
+            loadingHeader: fakeLoadingHeader
+            onSubscribeTapped: topicState.clickSubscribe(root)
+        }
+    }
+    Component {
+        id: eventBody
+        SubjectDetailEventListPage {
+            pageState: topicState
+            loadingHeader: fakeLoadingHeader
+            autoShowComments: root.routeArguments ? root.routeArguments.autoShowComments === true : false
+            onSubscribeTapped: topicState.clickSubscribe(root)
+        }
     }
 
     SubjectAppBar {
@@ -68,6 +82,18 @@ Rectangle {
         title: topicState.vm.title
         onBackTapped: QZRoute.closeCurrentRoute(root)
         onManageTapped: topicState.clickManage()
+
+        // While the chat-room sheet is up the bar is masked; a tap on the mask closes the sheet.
+        MouseArea {
+            objectName: "subjectAppBarMask"
+            anchors.fill: parent
+            visible: !!root.content && root.content.appBarMaskShown === true
+            onClicked: root.content.appBarMaskTapped()
+            Rectangle {
+                anchors.fill: parent
+                color: Qt.rgba(0, 0, 0, 0.2)
+            }
+        }
     }
 
     LoadingWidget {

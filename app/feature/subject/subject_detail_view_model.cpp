@@ -62,8 +62,10 @@ QCoro::Task<void> SubjectDetailViewModel::loadDetailAndListData()
         m_topicDetail = loaded;
         m_errorMsg.reset();
     }
-    setFirstLoadData(true);
+    // The record first: its kind decides which list the page shows, and only that list may start
+    // loading when firstLoadData turns true.
     notifyListeners();
+    setFirstLoadData(true);
     Q_EMIT detailLoadFinished();
 }
 

@@ -1,5 +1,7 @@
 #include "feature/subject/subject_header_vm.h"
 
+#include "common/platform/host_platform.h"
+
 #include "common/net/net_exception.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
@@ -133,6 +135,11 @@ void SubjectHeaderVM::changeAppBarImmerse(bool immerse)
     }
     m_isImmerse = immerse;
     notifyListeners();
+}
+
+bool SubjectHeaderVM::showsPushButton()
+{
+    return !HostPlatform::isMacOS() && !HostPlatform::isWindows();
 }
 
 TrackPage SubjectHeaderVM::trackPageOf(const TopicBeanData *topic)

@@ -35,6 +35,7 @@ class SubjectHeaderVM : public QObject
     Q_PROPERTY(bool isSubscribing READ isSubscribing NOTIFY changed)
     Q_PROPERTY(bool isAnimating READ isAnimating NOTIFY changed)
     Q_PROPERTY(bool isSettingPush READ isSettingPush NOTIFY changed)
+    Q_PROPERTY(bool showsPushButton READ showsPushButton CONSTANT)
     Q_PROPERTY(QColor subscribeColor READ subscribeColor NOTIFY animationChanged)
     Q_PROPERTY(qreal subscribeWidth READ subscribeWidth NOTIFY animationChanged)
     Q_PROPERTY(qreal notificationAnimationPercent READ notificationAnimationPercent NOTIFY animationChanged)
@@ -74,6 +75,8 @@ public:
     bool isSubscribing() const { return m_isSubscribing; }
     bool isAnimating() const { return m_isAnimating; }
     bool isSettingPush() const { return m_isSettingPush; }
+    // The push button beside the subscribe button exists everywhere but on the desktops.
+    static bool showsPushButton();
     bool isDisposed() const { return m_isDisposed; }
 
     QColor subscribeColor() const;

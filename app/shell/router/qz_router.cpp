@@ -72,7 +72,8 @@ void QZRouter::openUrl(const QString &link, int discoverClickPage)
     LumoPushProtocolAnalysis::openUrlDetached(link, matchPath);
 }
 
-void QZRouter::openFeed(const QVariant &feed, int page, const QString &referId, const QJSValue &pageChangedBack)
+void QZRouter::openFeed(
+    const QVariant &feed, int page, const QString &referId, const QJSValue &pageChangedBack, const QString &clickPlace)
 {
     if (!feed.canConvert<FeedBeanData>()) {
         return;
@@ -83,6 +84,9 @@ void QZRouter::openFeed(const QVariant &feed, int page, const QString &referId, 
     }
     if (!referId.isEmpty()) {
         options.referId = referId;
+    }
+    if (!clickPlace.isEmpty()) {
+        options.clickPlace = clickPlace;
     }
     if (pageChangedBack.isCallable()) {
         options.pageChangedBack

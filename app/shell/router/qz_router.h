@@ -33,9 +33,9 @@ public:
     Q_INVOKABLE void openUrl(const QString &link, int discoverClickPage = -1);
     // A feed item (a FeedBeanData) through goDetail; `page` is a TrackPage number, -1 for none;
     // empty `referId` is left out; `pageChangedBack` (may be undefined) is called with the detail
-    // page's changed flag when the in-app page closes.
-    Q_INVOKABLE void openFeed(
-        const QVariant &feed, int page, const QString &referId = {}, const QJSValue &pageChangedBack = {});
+    // page's changed flag when the in-app page closes; `clickPlace` goes with the click report.
+    Q_INVOKABLE void openFeed(const QVariant &feed, int page, const QString &referId = {},
+        const QJSValue &pageChangedBack = {}, const QString &clickPlace = {});
     // The discover main tab on its inner tab `tabBarType` (0 discover, 1 events, 2 topics).
     Q_INVOKABLE void openDiscover(int tabBarType);
     // "discoverBreakingNewsPageRouter", the past breaking news of the events tab.

@@ -10,7 +10,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("lumo-feature-subject-test"));
     int failures = 0;
     for (auto make :
-        { makeSubjectApiTest, makeSubjectDetailViewModelTest, makeSubjectHeaderVMTest, makeSubjectDetailListTest }) {
+        { makeSubjectApiTest, makeSubjectDetailViewModelTest, makeSubjectHeaderVMTest, makeSubjectDetailListTest,
+             makeSubjectEventTest }) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

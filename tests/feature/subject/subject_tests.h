@@ -6,3 +6,4 @@ QObject *makeSubjectApiTest();
 QObject *makeSubjectDetailViewModelTest();
 QObject *makeSubjectHeaderVMTest();
 QObject *makeSubjectDetailListTest();
+QObject *makeSubjectEventTest();

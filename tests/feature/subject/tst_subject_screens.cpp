@@ -3,21 +3,27 @@
 // screens in both themes, immersive and scrolled (PNG files for review), and what its QML does:
 // the subscribe button, the description toggle, the bar over a scrolled list.
 #include "common/network_state/network_utils.h"
+#include "common/permission/permission_manager.h"
+#include "common/platform/host_platform.h"
+#include "common/platform/platform_services.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
+#include "feature/subject/event/subject_detail_event_list_vm.h"
+#include "feature/subject/event/subject_event_sheet_state.h"
+#include "feature/subject/event/subject_vote_vm.h"
 #include "feature/subject/subject_app_bar_state.h"
 #include "feature/subject/subject_detail_list_vm.h"
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_detail_view_model.h"
 #include "feature/subject/subject_header_vm.h"
 #include "nav_fixture.h"
+#include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
-#include "scene_items.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -68,6 +74,20 @@ class TestSubjectScreens : public QObject
         return nullptr;
     }
 
+    static bool findTextAnywhere(const QString &text)
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
+                for (QQuickItem *item : sceneItems(quick->contentItem())) {
+                    if (item->isVisible() && item->property("text").toString() == text) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
     static void tap(QQuickWindow *window, QQuickItem *item)
     {
         QTest::mouseClick(
@@ -88,8 +108,15 @@ class TestSubjectScreens : public QObject
             return nullptr;
         }
         auto *state = page->property("pageState").value<SubjectDetailPageState *>();
-        auto *list = page->findChild<SubjectDetailListVM *>();
-        if (!QTest::qWaitFor([&] { return list && list->count() > 0 && !state->vm()->isLoading(); }, 10000)) {
+        // The body follows the loaded topic's kind: the feed list or the event timeline.
+        auto count = [page] {
+            if (auto *list = page->findChild<SubjectDetailListVM *>()) {
+                return list->count();
+            }
+            auto *timeline = page->findChild<SubjectDetailEventListVM *>();
+            return timeline ? timeline->count() : 0;
+        };
+        if (!QTest::qWaitFor([&] { return count() > 0 && !state->vm()->isLoading(); }, 10000)) {
             return nullptr;
         }
         return page;
@@ -123,6 +150,8 @@ private Q_SLOTS:
     void cleanup()
     {
         AppScreenMedia::setTheme(Brightness::light);
+        HostPlatform::resetForTest();
+        PlatformServices::clearForTest();
         m_hosts.reset();
         delete m_server;
     }
@@ -153,13 +182,16 @@ private Q_SLOTS:
         auto *bar = page->findChild<SubjectAppBarState *>();
         QVERIFY(bar && bar->immerse());
         QVERIFY(find(page, QStringLiteral("subjectSubscribeRow")));
-        QVERIFY(find(page, QStringLiteral("subjectFeedCell")));
+        const bool event = id == 1001;
+        QVERIFY(find(page, event ? QStringLiteral("subjectDetailEventFeedCell") : QStringLiteral("subjectFeedCell")));
         QCOMPARE(find(page, QStringLiteral("subjectIcon")) != nullptr, id != 1001);
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-immersive"));
 
         // Scrolled past the header: opaque bar with the title and the compact subscribe button.
         auto *refresh
-            = find(page, QStringLiteral("subjectDetailListPage"))->property("refreshList").value<QQuickItem *>();
+            = find(page, event ? QStringLiteral("subjectDetailEventListPage") : QStringLiteral("subjectDetailListPage"))
+                  ->property("refreshList")
+                  .value<QQuickItem *>();
         QObject *engine = refresh->property("engine").value<QObject *>();
         QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 400.0));
         QTRY_VERIFY(!bar->immerse());
@@ -209,6 +241,92 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/2001/unsubscribe/")).size(), 1);
         QTRY_COMPARE(button->width(), 98.0);
         QCOMPARE(state->vm()->getSubscribeCount(), QStringLiteral("999"));
+    }
+
+    // The event topic: its timeline with the strip, then the chat-room sheet brought up by a tap
+    // with the vote card voted, in both themes; the sheet's title row closes it again.
+    void eventChatRoom_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void eventChatRoom()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openTopic(nav, 1001);
+        QVERIFY(page);
+        QVERIFY(find(page, QStringLiteral("eventOrderSwitch")));
+        QQuickItem *strip = nullptr;
+        QTRY_VERIFY((strip = find(page, QStringLiteral("subjectAutoScrollComments"))) != nullptr);
+        QCOMPARE(find(page, QStringLiteral("stripWindow"))->height(), 70.0);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list")).size(), 0);
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        shoot(nav, QStringLiteral("event-strip-") + theme);
+
+        auto *sheet = page->findChild<SubjectEventSheetState *>();
+        QVERIFY(sheet);
+        tap(nav.window(), strip);
+        QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::showComplicate));
+        QVERIFY(find(page, QStringLiteral("subjectAppBarMask")));
+        QQuickItem *option = nullptr;
+        QTRY_VERIFY((option = find(page, QStringLiteral("voteAnimWidget"))) != nullptr);
+        auto *vote = page->findChild<SubjectVoteVm *>();
+        QVERIFY(vote && !vote->isVoted());
+        tap(nav.window(), option);
+        QTRY_VERIFY(vote->isVoted());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/vote/v1/vote")).size(), 1);
+        QTRY_VERIFY(!option->property("animating").toBool());
+        QVERIFY(find(page, QStringLiteral("voteCheck")));
+        shoot(nav, QStringLiteral("event-voted-") + theme);
+
+        QQuickItem *title = find(page, QStringLiteral("chatRoomTitleRow"));
+        QVERIFY(title);
+        tap(nav.window(), title);
+        QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::inactive));
+        QVERIFY(!find(page, QStringLiteral("sheetLayer")));
+    }
+
+    // On a phone the subscribed topic shows the push button; it opens the push sheet, whose switch
+    // asks for the notification permission first and, refused, shows the permission dialogue.
+    void pushSheetOnPhone()
+    {
+        struct Refused : PermissionService {
+            QCoro::Task<PermissionStatus> status(PermissionKind) override { co_return PermissionStatus::denied; }
+            QCoro::Task<PermissionStatus> request(PermissionKind) override { co_return PermissionStatus::denied; }
+            QCoro::Task<bool> openAppSettings() override { co_return true; }
+        };
+        HostPlatform::setCurrentForTest(HostPlatform::Android);
+        PlatformServices::registerService(QString::fromLatin1(kPermissionServiceKey), new Refused);
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openTopic(nav, 1001);
+        QVERIFY(page);
+        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
+        state->actionVM()->setSubscription(true);
+        QQuickItem *push = nullptr;
+        QTRY_VERIFY((push = find(page, QStringLiteral("subjectPushButton"))) != nullptr);
+        QTRY_COMPARE(push->x(), 0.0);
+        tap(nav.window(), push);
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY((sheet = findAnywhere(QStringLiteral("subjectDetailNotificationSettingPage"))) != nullptr);
+        QTest::qWait(400); // the sheet slides up
+        shoot(nav, QStringLiteral("push-sheet-event"));
+        QQuickItem *toggle = findAnywhere(QStringLiteral("notificationSwitch"));
+        QVERIFY(toggle);
+        tap(toggle->window(), toggle);
+        QTRY_VERIFY(findTextAnywhere(QStringLiteral("打开手机系统通知，才能收到消息")));
+        QVERIFY(!toggle->property("checked").toBool());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/user/v1/topicPush")).size(), 0);
+        HostPlatform::resetForTest();
+        PlatformServices::clearForTest();
     }
 
     // The description arrow expands a long description and grows the header.

@@ -1,0 +1,85 @@
+import QtQuick
+import App
+
+// One line of the comment strip: an avatar (the placeholder for the vote question) and a speech
+// bubble holding the text; the vote's bubble carries the vote mark on a light gradient.
+Item {
+    id: root
+    objectName: "subjectAutoScrollLine"
+
+    property var line: ({})
+    readonly property bool isVote: line && line.isVote === true
+    readonly property string lineText: line && line.text ? line.text : ""
+
+    function image(name) { return "qrc:/qt/qml/App/assets/images/" + name + ".svg" }
+
+    height: 28
+
+    Image {
+        visible: root.isVote || !root.line.url
+        width: 28
+        height: 28
+        sourceSize: Qt.size(56, 56)
+        source: root.image("img_pkuser_normal")
+    }
+    QZCircleImageView {
+        visible: !root.isVote && !!root.line.url
+        width: 28
+        height: 28
+        radius: 14
+        url: root.isVote ? "" : (root.line.url || "")
+    }
+
+    Item {
+        id: bubble
+        x: 38
+        width: Math.min(root.width - 38, contentRow.width + 28)
+        height: 28
+
+        // Rounded everywhere but the bottom-left corner.
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            gradient: root.isVote ? voteGradient : null
+            color: root.isVote ? "transparent" : Colors.colorsTheme("#F9F9F9", Qt.rgba(0x57 / 255, 0x57 / 255, 0x5D / 255, 0.6))
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: 14
+            height: 14
+            color: root.isVote ? "#FFF5F5" : Colors.colorsTheme("#F9F9F9", Qt.rgba(0x57 / 255, 0x57 / 255, 0x5D / 255, 0.6))
+        }
+        Gradient {
+            id: voteGradient
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "#FFF5F5" }
+            GradientStop { position: 1; color: "#E4F9FF" }
+        }
+
+        Row {
+            id: contentRow
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+            Image {
+                visible: root.isVote
+                anchors.verticalCenter: parent.verticalCenter
+                width: 25
+                height: 18
+                sourceSize: Qt.size(50, 36)
+                source: root.image("ic_pk_normal")
+            }
+            Text {
+                objectName: "stripLineText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, root.width - 38 - 28 - (root.isVote ? 26 : 0))
+                text: root.lineText
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: root.isVote ? Colors.colorsTheme("#242A32", "#000000") : Colors.colorsTheme("#242A32")
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,310 @@
+#include "feature/subject/event/subject_detail_event_list_vm.h"
+
+#include "common/net/net_exception.h"
+#include "common/track/track_enums.h"
+#include "common/track/track_manager.h"
+#include "common/widgets/refresh/easy_refresh_controller.h"
+#include "feature/subject/subject_api.h"
+#include "feature/subject/subject_detail_page_state.h"
+#include "feature/subject/subject_detail_view_model.h"
+
+SubjectDetailEventListVM::SubjectDetailEventListVM(QObject *parent)
+    : QZSetStateBaseVM(parent)
+{
+    createController();
+}
+
+void SubjectDetailEventListVM::setPageState(SubjectDetailPageState *state)
+{
+    if (m_pageState == state) {
+        return;
+    }
+    if (m_pageState) {
+        disconnect(m_pageState->vm(), nullptr, this, nullptr);
+    }
+    m_pageState = state;
+    if (state) {
+        SubjectDetailViewModel *detailVM = state->vm();
+        if (m_topicId.isEmpty()) {
+            m_topicId = detailVM->topicId();
+        }
+        connect(
+            detailVM, &SubjectDetailViewModel::firstLoadDataChanged, this, &SubjectDetailEventListVM::onFirstLoadData);
+        // The page may have loaded the topic before this timeline existed.
+        if (detailVM->firstLoadData()) {
+            onFirstLoadData();
+        }
+    }
+    Q_EMIT pageStateChanged();
+}
+
+void SubjectDetailEventListVM::setAutoShowComments(bool value)
+{
+    if (m_autoShowComments == value) {
+        return;
+    }
+    m_autoShowComments = value;
+    rebuild();
+}
+
+void SubjectDetailEventListVM::onFirstLoadData()
+{
+    if (isDisposed() || !m_pageState || !m_pageState->vm()->firstLoadData()) {
+        return;
+    }
+    [](QPointer<SubjectDetailEventListVM> self) -> QCoro::Task<void> {
+        co_await self->refreshData();
+        if (!self || self->isDisposed() || !self->m_autoShowComments) {
+            co_return;
+        }
+        // Spent whether or not the sheet can open (without a chat room it cannot).
+        self->m_autoShowComments = false;
+        Q_EMIT self->autoShowCommentsRequested();
+    }(this);
+}
+
+void SubjectDetailEventListVM::refreshDataDetached()
+{
+    refreshData();
+}
+
+void SubjectDetailEventListVM::loadMoreDetached()
+{
+    loadMore();
+}
+
+void SubjectDetailEventListVM::changeOrderDetached()
+{
+    changeOrderFromPage();
+}
+
+QCoro::Task<void> SubjectDetailEventListVM::refreshData()
+{
+    QPointer<SubjectDetailEventListVM> self(this);
+    QPointer<SubjectDetailPageState> page = m_pageState;
+    if (page && !page->vm()->topicDetail()) {
+        co_await page->refreshTopic();
+        if (!self) {
+            co_return;
+        }
+    }
+    co_await refresh();
+    if (!self) {
+        co_return;
+    }
+    if (page) {
+        page->vm()->setIsLoading(false);
+    }
+}
+
+QCoro::Task<void> SubjectDetailEventListVM::refresh()
+{
+    if (busy() || isDisposed()) {
+        co_return;
+    }
+    if (!m_chatRoomData) {
+        co_await loadMergeData();
+    } else {
+        co_await refreshFeeds();
+    }
+}
+
+QCoro::Task<void> SubjectDetailEventListVM::loadMergeData()
+{
+    m_isLoadingMergeData = true;
+    rebuild();
+    QPointer<SubjectDetailEventListVM> self(this);
+    std::optional<SubjectDetailMergeBean> merged;
+    QString failure;
+    try {
+        merged = co_await getSubjectMergeData(m_topicId);
+    } catch (const NetException &e) {
+        failure = e.toString();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (merged) {
+        std::vector<FeedBeanData> feeds;
+        if (merged->feedList) {
+            feeds = merged->feedList->data.value_or(std::vector<FeedBeanData>());
+            m_cursor = merged->feedList->cursor;
+            m_hasMore = merged->feedList->hasMore.value_or(false);
+        } else {
+            m_cursor.reset();
+            m_hasMore = false;
+        }
+        markToPage(&feeds);
+        m_feeds = std::move(feeds);
+        m_chatRoomData = new ChatRoomHolder(ChatRoomData::fromMerge(*merged), this);
+        m_loadSuccess = true;
+    } else {
+        m_loadSuccess = false;
+        m_hasMore = false;
+        showToast(failure);
+    }
+    m_isLoadingMergeData = false;
+    if (!isDisposed()) {
+        controller()->qzFinishRefresh(m_hasMore);
+    }
+    rebuild();
+}
+
+QCoro::Task<void> SubjectDetailEventListVM::refreshFeeds()
+{
+    m_cursor.reset();
+    m_hasMore = false;
+    m_isLoadingFeeds = true;
+    rebuild();
+    QPointer<SubjectDetailEventListVM> self(this);
+    std::optional<TopicFeedsResult> page;
+    QString failure;
+    try {
+        page = co_await getSubjectFeedList(m_topicId, LoadType::refresh, std::nullopt, m_desc);
+    } catch (const NetException &e) {
+        failure = e.toString();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (page) {
+        std::vector<FeedBeanData> feeds = page->data.value_or(std::vector<FeedBeanData>());
+        markToPage(&feeds);
+        m_feeds = std::move(feeds);
+        m_hasMore = page->hasMore.value_or(false);
+        m_cursor = page->cursor;
+    } else {
+        showToast(failure);
+    }
+    m_isLoadingFeeds = false;
+    if (!isDisposed()) {
+        controller()->qzFinishRefresh(m_hasMore);
+    }
+    rebuild();
+}
+
+QCoro::Task<void> SubjectDetailEventListVM::loadMore()
+{
+    if (busy() || isDisposed() || !m_chatRoomData) {
+        co_return;
+    }
+    // The footer can still ask after a page said there is no more (that page did not come through
+    // the footer); asking again would append the last page twice.
+    if (!m_hasMore) {
+        controller()->qzFinishLoad(false);
+        co_return;
+    }
+    m_isLoadingFeeds = true;
+    rebuild();
+    QPointer<SubjectDetailEventListVM> self(this);
+    std::optional<TopicFeedsResult> page;
+    QString failure;
+    try {
+        page = co_await getSubjectFeedList(m_topicId, LoadType::loadMore, m_cursor, m_desc);
+    } catch (const NetException &e) {
+        failure = e.toString();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (page) {
+        if (page->data) {
+            markToPage(&*page->data);
+            m_feeds.insert(m_feeds.end(), page->data->begin(), page->data->end());
+        }
+        m_hasMore = page->hasMore.value_or(false);
+        m_cursor = page->cursor;
+    } else {
+        showToast(failure);
+    }
+    m_isLoadingFeeds = false;
+    if (!isDisposed()) {
+        controller()->qzFinishLoad(m_hasMore);
+    }
+    rebuild();
+}
+
+QCoro::Task<void> SubjectDetailEventListVM::changeOrder()
+{
+    if (busy() || isDisposed()) {
+        co_return;
+    }
+    m_desc = !m_desc;
+    TrackManager::ClickArgs args;
+    args.content = m_desc ? QStringLiteral("2") : QStringLiteral("1");
+    args.page = TrackPage::topicDetailEvent;
+    TrackManager::click(TrackClick::order, args);
+    co_await refreshFeeds();
+}
+
+QCoro::Task<void> SubjectDetailEventListVM::changeOrderFromPage()
+{
+    QPointer<SubjectDetailEventListVM> self(this);
+    QPointer<SubjectDetailPageState> page = m_pageState;
+    if (page) {
+        page->vm()->setIsLoading(true);
+    }
+    co_await changeOrder();
+    if (self && page) {
+        page->vm()->setIsLoading(false);
+    }
+}
+
+SubjectDetailEmptyType SubjectDetailEventListVM::emptyType() const
+{
+    if (!m_feeds.empty() || busy()) {
+        return SubjectDetailEmptyType::HasContent;
+    }
+    return m_loadSuccess ? SubjectDetailEmptyType::NoContent : SubjectDetailEmptyType::NoNet;
+}
+
+void SubjectDetailEventListVM::markToPage(std::vector<FeedBeanData> *feeds)
+{
+    if (!feeds) {
+        return;
+    }
+    for (FeedBeanData &feed : *feeds) {
+        feed.currentPage = CurrentPage::topicDetailPage;
+    }
+}
+
+QVariant SubjectDetailEventListVM::feedAt(int row) const
+{
+    if (row < 0 || row >= count()) {
+        return {};
+    }
+    return QVariant::fromValue(m_feeds[size_t(row)]);
+}
+
+void SubjectDetailEventListVM::tapFeed(int row)
+{
+    if (row < 0 || row >= count()) {
+        return;
+    }
+    FeedBeanData &feed = m_feeds[size_t(row)];
+    if (const auto reads = feed.readCount()) {
+        feed.setReadCount(*reads + 1);
+    }
+    feed.setIsFeedRead(true);
+    rebuild();
+
+    bool subscribed = false;
+    if (m_pageState) {
+        const auto detail = m_pageState->vm()->topicDetail();
+        const auto brief = m_pageState->vm()->topicBrief();
+        const TopicBeanData *topic = detail ? detail.get() : brief.get();
+        subscribed = topic && topic->isSubscribedValue();
+    }
+    if (feed.topic) {
+        feed.topic->isSubscribedOld = feed.topic->isSubscribedNew = subscribed;
+    }
+    Q_EMIT openFeedRequested(QVariant::fromValue(feed), int(TrackPage::topicDetailEvent), QStringLiteral("2"));
+}
+
+void SubjectDetailEventListVM::dispose()
+{
+    if (m_pageState) {
+        disconnect(m_pageState->vm(), nullptr, this, nullptr);
+    }
+    QZSetStateBaseVM::dispose();
+}

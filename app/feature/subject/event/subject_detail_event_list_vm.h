@@ -1,0 +1,112 @@
+#pragma once
+
+#include "common/widgets/refresh/qz_set_state_base_vm.h"
+#include "feature/subject/event/chat_room_holder.h"
+#include "feature/subject/subject_detail_empty_type.h"
+#include "model/feed/feed_bean_data.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <qcorotask.h>
+#include <vector>
+
+class SubjectDetailPageState;
+
+// The timeline of an event topic. The first screen comes in one merged request (the first page of
+// items, the chat room's first comments and the vote); once that has succeeded, a refresh reloads
+// only the timeline and the chat room keeps its object, which the sheet keeps current. The order
+// switch flips between newest first ("sort" "-1") and oldest first ("1"). Refresh, order switch
+// and load-more are exclusive: while one request runs the others return at once.
+class SubjectDetailEventListVM : public QZSetStateBaseVM
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("feature/subject/subject_detail_page_state.h")
+    Q_PROPERTY(SubjectDetailPageState *pageState READ pageState WRITE setPageState NOTIFY pageStateChanged)
+    Q_PROPERTY(bool autoShowComments READ autoShowComments WRITE setAutoShowComments NOTIFY rebuilt)
+    Q_PROPERTY(QString topicId READ topicId NOTIFY rebuilt)
+    Q_PROPERTY(int count READ count NOTIFY rebuilt)
+    Q_PROPERTY(bool desc READ desc NOTIFY rebuilt)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY rebuilt)
+    Q_PROPERTY(bool isLoadingMergeData READ isLoadingMergeData NOTIFY rebuilt)
+    Q_PROPERTY(bool isLoadingFeeds READ isLoadingFeeds NOTIFY rebuilt)
+    Q_PROPERTY(bool loadSuccess READ loadSuccess NOTIFY rebuilt)
+    Q_PROPERTY(bool loadMergeDataSuccess READ loadMergeDataSuccess NOTIFY rebuilt)
+    Q_PROPERTY(int emptyType READ emptyTypeValue NOTIFY rebuilt)
+    Q_PROPERTY(ChatRoomHolder *chatRoomData READ chatRoomData NOTIFY rebuilt)
+
+public:
+    explicit SubjectDetailEventListVM(QObject *parent = nullptr);
+
+    SubjectDetailPageState *pageState() const { return m_pageState; }
+    // The page whose detail load this timeline follows (its firstLoadData).
+    void setPageState(SubjectDetailPageState *state);
+    // Open the chat-room sheet once the first data has loaded; spent by the first load.
+    bool autoShowComments() const { return m_autoShowComments; }
+    void setAutoShowComments(bool value);
+
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> loadMore();
+    QCoro::Task<void> changeOrder();
+    // The first load and the pull: the topic first when it is not loaded, then the timeline; the
+    // page's loading indicator ends afterwards.
+    QCoro::Task<void> refreshData();
+    // The page's order switch: the loading indicator shows while the timeline reloads.
+    QCoro::Task<void> changeOrderFromPage();
+    Q_INVOKABLE void refreshDataDetached();
+    Q_INVOKABLE void loadMoreDetached();
+    Q_INVOKABLE void changeOrderDetached();
+
+    SubjectDetailEmptyType emptyType() const;
+    int emptyTypeValue() const { return int(emptyType()); }
+    static void markToPage(std::vector<FeedBeanData> *feeds);
+
+    QString topicId() const { return m_topicId; }
+    void setTopicId(const QString &id) { m_topicId = id; }
+    int count() const { return int(m_feeds.size()); }
+    bool isEmpty() const { return m_feeds.empty(); }
+    bool desc() const { return m_desc; }
+    bool hasMore() const { return m_hasMore; }
+    bool isLoadingMergeData() const { return m_isLoadingMergeData; }
+    bool isLoadingFeeds() const { return m_isLoadingFeeds; }
+    bool loadSuccess() const { return m_loadSuccess; }
+    bool loadMergeDataSuccess() const { return m_chatRoomData != nullptr; }
+    ChatRoomHolder *chatRoomData() const { return m_chatRoomData; }
+    const std::vector<FeedBeanData> &feeds() const { return m_feeds; }
+    const std::optional<QString> &cursor() const { return m_cursor; }
+
+    Q_INVOKABLE QVariant feedAt(int row) const;
+    // A tap on a row: its read count goes up by one and it turns read at once; then every item's
+    // topic takes the page topic's subscribed flag and the item opens.
+    Q_INVOKABLE void tapFeed(int row);
+
+    void dispose() override;
+
+Q_SIGNALS:
+    void pageStateChanged();
+    // The page opens the item (a FeedBeanData) through the router.
+    void openFeedRequested(const QVariant &feed, int eventPage, const QString &clickPlace);
+    // The first load has finished and the page was opened to show the chat room.
+    void autoShowCommentsRequested();
+
+private:
+    QCoro::Task<void> loadMergeData();
+    QCoro::Task<void> refreshFeeds();
+    void onFirstLoadData();
+    bool busy() const { return m_isLoadingMergeData || m_isLoadingFeeds; }
+
+    QPointer<SubjectDetailPageState> m_pageState;
+    QString m_topicId;
+    std::vector<FeedBeanData> m_feeds;
+    ChatRoomHolder *m_chatRoomData = nullptr;
+    std::optional<QString> m_cursor;
+    bool m_hasMore = false;
+    bool m_desc = true;
+    bool m_isLoadingMergeData = false;
+    bool m_isLoadingFeeds = false;
+    bool m_loadSuccess = true;
+    bool m_autoShowComments = false;
+};

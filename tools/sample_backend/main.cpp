@@ -2,6 +2,7 @@
 // real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json.
 #include "fake_backend.h"
 #include "login_routes.h"
+#include "manager_routes.h"
 #include "settings_route.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     backend.setUnsignedPathPrefixes({QStringLiteral("/tarvo-pingback/")});
     installLoginRoutes(backend);
     installSettingsRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    installManagerRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

@@ -27,6 +27,9 @@ public:
         const QString &columnId = {}, const QString &referId = {});
     // "SubjectManagerPage" for a loaded topic (a TopicBeanData), from its topic page.
     Q_INVOKABLE bool openSubjectManager(const QVariant &topic);
+    // "sourceManagerPageRouter" for a managed topic with the manager page's flags object (an
+    // AddSourceTip); `onReturn` (may be undefined) is called once, when that page is closed.
+    Q_INVOKABLE bool openSourceManager(qint64 topicId, QObject *tip, const QJSValue &onReturn = {});
     // A link of the app's own scheme, handled without waiting (an unknown path is only logged).
     // With `discoverClickPage` (a TrackPage number) a link to the discover page reports an event
     // click on that page.
@@ -34,8 +37,8 @@ public:
     // A feed item (a FeedBeanData) through goDetail; `page` is a TrackPage number, -1 for none;
     // empty `referId` is left out; `pageChangedBack` (may be undefined) is called with the detail
     // page's changed flag when the in-app page closes.
-    Q_INVOKABLE void openFeed(const QVariant &feed, int page, const QString &referId = {},
-        const QJSValue &pageChangedBack = {});
+    Q_INVOKABLE void openFeed(
+        const QVariant &feed, int page, const QString &referId = {}, const QJSValue &pageChangedBack = {});
     // The discover main tab on its inner tab `tabBarType` (0 discover, 1 events, 2 topics).
     Q_INVOKABLE void openDiscover(int tabBarType);
     // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.

@@ -37,8 +37,8 @@ public:
     // A feed item (a FeedBeanData) through goDetail; `page` is a TrackPage number, -1 for none;
     // empty `referId` is left out; `pageChangedBack` (may be undefined) is called with the detail
     // page's changed flag when the in-app page closes.
-    Q_INVOKABLE void openFeed(
-        const QVariant &feed, int page, const QString &referId = {}, const QJSValue &pageChangedBack = {});
+    Q_INVOKABLE void openFeed(const QVariant &feed, int page, const QString &referId = {},
+        const QJSValue &pageChangedBack = {});
     // The discover main tab on its inner tab `tabBarType` (0 discover, 1 events, 2 topics).
     Q_INVOKABLE void openDiscover(int tabBarType);
     // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.

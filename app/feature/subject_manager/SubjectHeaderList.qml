@@ -33,15 +33,15 @@ Item {
     signal load()
     signal closeTip()
 
-    readonly property alias handler: handler
-    readonly property alias refreshList: refreshList
-    readonly property alias rules: rules
+    readonly property alias handler: sectionHandler
+    readonly property alias refreshList: refreshView
+    readonly property alias rules: frameRules
 
     // Counts changed: the list asks again.
-    function reload() { handler.reload() }
+    function reload() { sectionHandler.reload() }
 
     SubjectHeaderListState {
-        id: rules
+        id: frameRules
         screenHeight: root.screenHeight
         headerHeight: root.headerHeight
         pinnedHeight: root.pinnedHeight
@@ -51,7 +51,7 @@ Item {
     }
 
     QZListViewHandler {
-        id: handler
+        id: sectionHandler
         hasHeader: false
         hasSectionHeader: true
         sectionCount: root.sectionCount + 1
@@ -67,10 +67,10 @@ Item {
     }
 
     QZRefresh {
-        id: refreshList
+        id: refreshView
         anchors.fill: parent
         controller: root.refreshController
-        listHandler: handler
+        listHandler: sectionHandler
         header: fakeHeader
         loadEnabled: root.loadEnabled
         topBouncing: false
@@ -119,7 +119,7 @@ Item {
         }
     }
 
-    Component.onCompleted: if (headerListener) headerListener.scrollController = refreshList.engine
+    Component.onCompleted: if (headerListener) headerListener.scrollController = refreshView.engine
 
     Component {
         id: emptyBox
@@ -148,7 +148,7 @@ Item {
 
             Rectangle {
                 objectName: "subjectHeaderListBanner"
-                visible: rules.showTipBanner
+                visible: frameRules.showTipBanner
                 width: parent.width
                 height: visible ? 40 : 0
                 color: Qt.rgba(0x8D / 255, 0x65 / 255, 1, 0.1)
@@ -182,12 +182,12 @@ Item {
                 objectName: "subjectHeaderListEmpty"
                 visible: root.isEmpty
                 width: parent.width
-                height: visible ? Math.max(0, rules.emptyHeight) : 0
+                height: visible ? Math.max(0, frameRules.emptyHeight) : 0
                 QZBlank {
                     objectName: "subjectHeaderListBlank"
                     visible: !root.isFirstLoading
                     width: parent.width
-                    height: Math.max(0, rules.blankHeight)
+                    height: Math.max(0, frameRules.blankHeight)
                     fixedHeight: true
                     status: BlankStatus.NoDataError
                     title: root.emptyTitle

@@ -20,13 +20,13 @@ Item {
     readonly property int topicDetailInterestPage: 5
 
     readonly property alias vm: listModel
-    readonly property alias frame: frame
+    readonly property alias frame: listFrame
     property bool tipClosed: listModel.localTipBannerDidCloseShow()
 
     SubjectManagerFeedListVM {
         id: listModel
         topicId: root.topicId
-        onRebuilt: frame.reload()
+        onRebuilt: listFrame.reload()
         onDeleteFinished: deleted => { if (deleted) Qt.callLater(root.listChanged) }
         Component.onCompleted: setContext(root)
     }
@@ -49,11 +49,11 @@ Item {
     Timer {
         id: changedTimer
         interval: 100
-        onTriggered: frame.reload()
+        onTriggered: listFrame.reload()
     }
 
     SubjectHeaderList {
-        id: frame
+        id: listFrame
         anchors.fill: parent
         headerListener: root.headerListener
         headerHeight: root.headerHeight

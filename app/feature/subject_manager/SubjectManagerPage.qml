@@ -14,12 +14,12 @@ Rectangle {
     property bool showCreated: false
 
     readonly property alias vm: managerVM
-    readonly property alias pageState: pageState
-    readonly property alias pager: pager
-    readonly property alias feedTab: feedTab
+    readonly property alias pageState: managerState
+    readonly property alias pager: pagerView
+    readonly property alias feedTab: feedTabView
     readonly property alias sourceTab: sourceTabLoader
-    readonly property alias bottomButton: bottomButton
-    readonly property alias appBar: appBar
+    readonly property alias bottomButton: bottomButtonView
+    readonly property alias appBar: appBarView
     // The bottom button's rest offset (30 above the window's bottom) and its hidden offset.
     readonly property real bottomRest: 30
     property var addLinkRoute: null
@@ -40,7 +40,7 @@ Rectangle {
     }
 
     SubjectManagerPageState {
-        id: pageState
+        id: managerState
         topInset: 0
     }
 
@@ -70,12 +70,12 @@ Rectangle {
     }
 
     function selectTab(index) {
-        if (pageState.tapTab(index, managerVM.topicId))
-            pager.contentX = index * pager.width
+        if (managerState.tapTab(index, managerVM.topicId))
+            pagerView.contentX = index * pagerView.width
     }
 
     function bottomAction() {
-        if (pageState.currentTab === 0) {
+        if (managerState.currentTab === 0) {
             managerVM.trackSyncAccount()
             QZRouter.openSourceManager(managerVM.topicId, managerVM.addSourceTip, function() {
                 if (managerVM.sourceManagerBackWillShow())
@@ -101,11 +101,11 @@ Rectangle {
     Component {
         id: addLinkSheet
         AddContentLinkDialog {
+            id: linkDialog
             title: "添加链接"
             takeClipboardLink: true
-            height: 250 - 50 + 50
-            Component.onCompleted: root.addLinkView = this
-            Component.onDestruction: if (root.addLinkView === this) root.addLinkView = null
+            Component.onCompleted: root.addLinkView = linkDialog
+            Component.onDestruction: if (root.addLinkView === linkDialog) root.addLinkView = null
             onConfirm: link => managerVM.addLink(link)
             onCloseRequested: sheet.closeWith(false)
         }
@@ -113,7 +113,7 @@ Rectangle {
 
     // 1. The two tabs side by side.
     Flickable {
-        id: pager
+        id: pagerView
         objectName: "subjectManagerPager"
         anchors.fill: parent
         contentWidth: width * 2
@@ -121,48 +121,48 @@ Rectangle {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        onContentXChanged: pageState.pageOffsetChanged(contentX)
+        onContentXChanged: managerState.pageOffsetChanged(contentX)
         onMovementEnded: snap.restart()
-        onWidthChanged: contentX = pageState.currentTab * width
+        onWidthChanged: contentX = managerState.currentTab * width
 
         NumberAnimation {
             id: snap
-            target: pager
+            target: pagerView
             property: "contentX"
-            to: pageState.currentTab * pager.width
+            to: managerState.currentTab * pagerView.width
             duration: 200
         }
 
         SubjectManagerFeedList {
-            id: feedTab
+            id: feedTabView
             x: 0
-            width: pager.width
-            height: pager.height
-            headerListener: pageState.listenerOne
-            headerHeight: pageState.headerAndTabHeight
-            pinnedHeight: pageState.pinnedHeight
+            width: pagerView.width
+            height: pagerView.height
+            headerListener: managerState.listenerOne
+            headerHeight: managerState.headerAndTabHeight
+            pinnedHeight: managerState.pinnedHeight
             bottomInset: 46 + root.bottomRest
             screenHeight: root.height
             topicId: managerVM.topicId
             pageVM: managerVM
-            onListChanged: pageState.listenScroll()
+            onListChanged: managerState.listenScroll()
         }
 
         // The second tab is built when it is first shown and then kept.
         Loader {
             id: sourceTabLoader
-            x: pager.width
-            width: pager.width
-            height: pager.height
-            active: pageState.listenerTwo !== null
+            x: pagerView.width
+            width: pagerView.width
+            height: pagerView.height
+            active: managerState.listenerTwo !== null
             sourceComponent: SubjectManagerSourceListPage {
-                headerListener: pageState.listenerTwo
-                headerHeight: pageState.headerAndTabHeight
-                pinnedHeight: pageState.pinnedHeight
+                headerListener: managerState.listenerTwo
+                headerHeight: managerState.headerAndTabHeight
+                pinnedHeight: managerState.pinnedHeight
                 bottomInset: 46 + root.bottomRest
                 screenHeight: root.height
                 topicId: managerVM.topicId
-                onListChanged: pageState.listenScroll()
+                onListChanged: managerState.listenScroll()
             }
         }
     }
@@ -177,38 +177,38 @@ Rectangle {
             if (!active)
                 return
             const p = point.position
-            pageState.pointerMoved(p.x - last.x, p.y - last.y)
+            managerState.pointerMoved(p.x - last.x, p.y - last.y)
             last = p
         }
     }
     // Wheel scrolling moves the list without a pointer drag: follow the list's own moves too.
     property real lastListOffset: 0
     Connections {
-        target: pageState
+        target: managerState
         function onOffsetsChanged() {
-            const delta = pageState.listOffset - root.lastListOffset
-            root.lastListOffset = pageState.listOffset
+            const delta = managerState.listOffset - root.lastListOffset
+            root.lastListOffset = managerState.listOffset
             if (delta !== 0)
-                pageState.pointerMoved(0, -delta)
+                managerState.pointerMoved(0, -delta)
         }
     }
 
     // 2. The header block, moved by the header offset.
     SubjectManagerHeader {
         id: header
-        y: pageState.headerOffset
+        y: managerState.headerOffset
         width: root.width
         vm: managerVM
-        pageState: pageState
+        pageState: managerState
         onTabTapped: index => root.selectTab(index)
         onEditTapped: managerVM.edit(root)
     }
 
     // 3. The bottom button.
     Rectangle {
-        id: bottomButton
+        id: bottomButtonView
         objectName: "subjectManagerBottomButton"
-        property real bottomValue: pageState.bottomShown ? root.bottomRest : -46
+        property real bottomValue: managerState.bottomShown ? root.bottomRest : -46
         Behavior on bottomValue { NumberAnimation { duration: 300; easing.type: Easing.Linear } }
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.height - bottomValue - height
@@ -230,7 +230,7 @@ Rectangle {
             Text {
                 objectName: "subjectManagerBottomText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: pageState.currentTab === 0 ? "内容来源管理" : "添加链接"
+                text: managerState.currentTab === 0 ? "内容来源管理" : "添加链接"
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.bold: true
@@ -245,9 +245,9 @@ Rectangle {
 
     // 4. The app bar.
     SubjectManagerAppBar {
-        id: appBar
+        id: appBarView
         width: root.width
-        pageState: pageState
+        pageState: managerState
         canPreview: managerVM.canPreview
         onBackTapped: QZRoute.closeCurrentRoute(root)
         onPreviewTapped: QZRouter.openSubject(managerVM.previewTopic(), false, true, 46)

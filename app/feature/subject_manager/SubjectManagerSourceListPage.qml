@@ -16,7 +16,7 @@ Item {
     signal listChanged()
 
     readonly property alias vm: sourceModel
-    readonly property alias frame: frame
+    readonly property alias frame: listFrame
     // TrackPage.topicDetailInterest
     readonly property int topicDetailInterestPage: 5
     property bool tipClosed: sourceModel.doNotShowTipBanner()
@@ -32,7 +32,7 @@ Item {
     SubjectManagerSourceVM {
         id: sourceModel
         topicId: root.topicId
-        onRebuilt: frame.reload()
+        onRebuilt: listFrame.reload()
         onDeleteFinished: deleted => { if (deleted) Qt.callLater(root.listChanged) }
         Component.onCompleted: setContext(root)
     }
@@ -61,98 +61,11 @@ Item {
     Timer {
         id: changedTimer
         interval: 100
-        onTriggered: frame.reload()
-    }
-
-    // One link: its state icon, the address on one line, and retry / delete where they apply.
-    component LinkRow: Item {
-        id: linkRow
-        property var row: ({})
-        readonly property int state: row.state !== undefined ? row.state : 0
-        width: root.width
-        height: 49
-
-        Image {
-            objectName: "subjectManagerLinkIcon"
-            x: 20
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.verticalCenterOffset: -0.5
-            width: 18
-            height: 18
-            sourceSize: Qt.size(36, 36)
-            source: linkRow.row.showLoading ? "qrc:/qt/qml/App/assets/images/ic_testing_normal.svg"
-                  : linkRow.state === 2 ? "qrc:/qt/qml/App/assets/images/ic_mistake_normal.svg"
-                                        : "qrc:/qt/qml/App/assets/images/ic_complete_normal.svg"
-            rotation: linkRow.row.showLoading ? root.turn * 360 : 0
-        }
-        Text {
-            objectName: "subjectManagerLinkUrl"
-            x: 20 + 18 + 8
-            width: parent.width - x - actions.width - 10
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.verticalCenterOffset: -0.5
-            text: linkRow.row.url !== undefined ? linkRow.row.url : ""
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.pixelSize: 14
-            color: Colors.colorsTheme("#FF242A32", "#FFC2C5CD")
-        }
-        Row {
-            id: actions
-            anchors.right: parent.right
-            anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.verticalCenterOffset: -0.5
-            Text {
-                objectName: "subjectManagerLinkRetry"
-                visible: linkRow.state === 2
-                width: 40
-                height: 40
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: "重试"
-                textFormat: Text.PlainText
-                font.pixelSize: 14
-                color: "#8D65FF"
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: sourceModel.retryTask(linkRow.row.taskId)
-                }
-            }
-            Item {
-                objectName: "subjectManagerLinkDelete"
-                visible: linkRow.state === 2 || linkRow.state === 1
-                width: 40
-                height: 40
-                Image {
-                    anchors.centerIn: parent
-                    width: 10
-                    height: 10
-                    source: "qrc:/qt/qml/App/assets/images/ic_delete_gray_normal.svg"
-                    sourceSize: Qt.size(20, 20)
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.tapDelete(linkRow.row)
-                }
-            }
-            Item {
-                visible: linkRow.state !== 2 && linkRow.state !== 1
-                width: 45
-                height: 40
-            }
-        }
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 1
-            color: Colors.colorsTheme("#FFF2F3F4", "#FF26262B")
-        }
+        onTriggered: listFrame.reload()
     }
 
     SubjectHeaderList {
-        id: frame
+        id: listFrame
         anchors.fill: parent
         headerListener: root.headerListener
         headerHeight: root.headerHeight
@@ -206,9 +119,12 @@ Item {
 
     Component {
         id: linkCell
-        LinkRow {
+        SubjectManagerLinkRow {
             property var indexPath
             row: indexPath ? sourceModel.linkAt(indexPath.row) : ({})
+            turn: root.turn
+            onRetryTapped: taskId => sourceModel.retryTask(taskId)
+            onDeleteTapped: row => root.tapDelete(row)
         }
     }
 
@@ -219,7 +135,11 @@ Item {
             property var indexPath
             property var row: indexPath ? sourceModel.contentAt(indexPath.row) : ({})
             width: root.width
-            LinkRow { row: contentColumn.row }
+            SubjectManagerLinkRow {
+                row: contentColumn.row
+                turn: root.turn
+                onDeleteTapped: row => root.tapDelete(row)
+            }
             SubjectManagerFeedCell {
                 width: root.width
                 feed: contentColumn.row.feed !== undefined ? contentColumn.row.feed : null

@@ -72,17 +72,27 @@ Call callNamed(const QString &name)
         return []() -> QCoro::Task<void> { co_await manageLink(LinkManageE::delete_, QStringLiteral("77")); };
     if (name == QLatin1String("batch"))
         return []() -> QCoro::Task<void> {
-            co_await fetchTasks({ QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9") });
+            const QStringList ids { QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9") };
+            co_await fetchTasks(ids);
         };
     return []() -> QCoro::Task<void> { co_await getTasks(QStringLiteral("42")); };
 }
 
 QString pathOf(const QString &name)
 {
-    static const QHash<QString, QString> paths { { "synced", kFeedList }, { "manual more", kFeedList },
-        { "empty cursor", kFeedList }, { "delete feed", kDeleteFeed }, { "create", kCreate }, { "retry", kRetry },
-        { "delete task", kDeleteTask }, { "batch", kBatch }, { "list", kList } };
-    return paths.value(name);
+    if (name == QLatin1String("synced") || name == QLatin1String("manual more") || name == QLatin1String("empty cursor"))
+        return kFeedList;
+    if (name == QLatin1String("delete feed"))
+        return kDeleteFeed;
+    if (name == QLatin1String("create"))
+        return kCreate;
+    if (name == QLatin1String("retry"))
+        return kRetry;
+    if (name == QLatin1String("delete task"))
+        return kDeleteTask;
+    if (name == QLatin1String("batch"))
+        return kBatch;
+    return kList;
 }
 
 } // namespace

@@ -30,6 +30,7 @@ Rectangle {
 
     SubjectManagerVM {
         id: managerVM
+        routeTopic: root.routeArguments ? root.routeArguments.topic : undefined
         onLinkTaskCreated: (url, taskId) => {
             if (sourceTabLoader.item)
                 sourceTabLoader.item.addTask(url, taskId)
@@ -45,10 +46,8 @@ Rectangle {
     }
 
     Component.onCompleted: {
-        if (routeArguments) {
-            managerVM.setRouteTopic(routeArguments.topic)
+        if (routeArguments)
             root.showCreated = routeArguments.justCreated
-        }
         managerVM.start(root)
         if (root.showCreated) {
             root.showCreated = false

@@ -32,6 +32,8 @@ class SubjectManagerVM : public QObject
     // Null until known, then whether the topic has platform accounts attached.
     Q_PROPERTY(QVariant hasSources READ hasSources NOTIFY hasSourcesChanged)
     Q_PROPERTY(AddSourceTip *addSourceTip READ addSourceTip CONSTANT)
+    // The route's topic (a TopicBeanData), taken once when set.
+    Q_PROPERTY(QVariant routeTopic READ routeTopic WRITE setRouteTopic)
 
 public:
     explicit SubjectManagerVM(QObject *parent = nullptr);
@@ -39,6 +41,7 @@ public:
 
     // The route's topic (a TopicBeanData).
     Q_INVOKABLE void setRouteTopic(const QVariant &topic);
+    QVariant routeTopic() const { return {}; }
     void setTopic(const TopicManagerBean &topic);
     const TopicManagerBean &topic() const { return m_topic; }
 

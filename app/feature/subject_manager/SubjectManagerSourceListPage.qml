@@ -21,7 +21,7 @@ Item {
     readonly property int topicDetailInterestPage: 5
     property bool tipClosed: sourceModel.doNotShowTipBanner()
     // Whole turns of every checking icon.
-    property real turn: 0
+    property real turn
 
     // A task the page has just created.
     function addTask(url, taskId) {

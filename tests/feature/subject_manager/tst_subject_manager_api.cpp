@@ -121,10 +121,10 @@ private Q_SLOTS:
     {
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         m_server->clearRequests();
-        const QByteArray tasks = R"({"taskList":[]})";
-        m_server->route("GET", kFeedList, FakeBackend::Reply::envelope(R"({"cursor":"m10","data":[]})"));
+        const QByteArray tasks = "{\"taskList\":[]}";
+        m_server->route("GET", kFeedList, FakeBackend::Reply::envelope("{\"cursor\":\"m10\",\"data\":[]}"));
         m_server->route("POST", kDeleteFeed, FakeBackend::Reply::envelope("null"));
-        m_server->route("POST", kCreate, FakeBackend::Reply::envelope(R"({"taskId":"9001"})"));
+        m_server->route("POST", kCreate, FakeBackend::Reply::envelope("{\"taskId\":\"9001\"}"));
         m_server->route("POST", kRetry, FakeBackend::Reply::envelope("null"));
         m_server->route("POST", kDeleteTask, FakeBackend::Reply::envelope("null"));
         m_server->route("GET", kBatch, FakeBackend::Reply::envelope(tasks));
@@ -151,14 +151,14 @@ private Q_SLOTS:
             << Pairs { { "limit", "20" }, { "topic_id", "42" }, { "generator_type", "2" }, { "cursor", "m9" } }
             << QByteArray();
         QTest::newRow("delete feed: a number") << "delete feed"
-                                               << "POST" << Pairs {} << QByteArray(R"({"feed_id":500201})");
+                                               << "POST" << Pairs {} << QByteArray("{\"feed_id\":500201}");
         QTest::newRow("create: topic id as text, address unchanged")
             << "create"
-            << "POST" << Pairs {} << QByteArray(R"({"topicId":"42","url":"https://www.example.cn/a?b=1&c=二"})");
+            << "POST" << Pairs {} << QByteArray("{\"topicId\":\"42\",\"url\":\"https://www.example.cn/a?b=1&c=二\"}");
         QTest::newRow("retry") << "retry"
-                               << "POST" << Pairs {} << QByteArray(R"({"taskId":"77"})");
+                               << "POST" << Pairs {} << QByteArray("{\"taskId\":\"77\"}");
         QTest::newRow("delete task") << "delete task"
-                                     << "POST" << Pairs {} << QByteArray(R"({"taskId":"77"})");
+                                     << "POST" << Pairs {} << QByteArray("{\"taskId\":\"77\"}");
         QTest::newRow("batch: ids joined") << "batch"
                                            << "GET" << Pairs { { "taskIds", "7,8,9" } } << QByteArray();
         QTest::newRow("list") << "list"
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, succeeds);
         m_server->route("POST", pathOf(call),
-            FakeBackend::Reply::envelope(call == QLatin1String("create") ? R"({"taskId":1})" : "null", status));
+            FakeBackend::Reply::envelope(call == QLatin1String("create") ? "{\"taskId\":1}" : "null", status));
         const std::optional<QString> failure = run(callNamed(call));
         QCOMPARE(!failure.has_value(), succeeds);
         QVERIFY(failure != QStringLiteral("timeout"));
@@ -213,24 +213,24 @@ private Q_SLOTS:
 
         m_server->route("POST", kCreate, FakeBackend::Reply::envelope("null"));
         QCOMPARE(run(callNamed(QStringLiteral("create"))), QStringLiteral("网络开小差了，刷新试试～"));
-        m_server->route("GET", kFeedList, FakeBackend::Reply::json(R"({"status":200})"));
+        m_server->route("GET", kFeedList, FakeBackend::Reply::json("{\"status\":200}"));
         QCOMPARE(run(callNamed(QStringLiteral("synced"))), QStringLiteral("网络开小差了，刷新试试～"));
-        m_server->route("GET", kFeedList, FakeBackend::Reply::json(R"({"status":501})"));
+        m_server->route("GET", kFeedList, FakeBackend::Reply::json("{\"status\":501}"));
         QCOMPARE(run(callNamed(QStringLiteral("synced"))), QStringLiteral("用户无权限"));
 
         // No list at all is an empty answer, not a failure.
         m_server->route("GET", kList, FakeBackend::Reply::envelope("{}"));
         const auto none = awaitFor(getTasks(QStringLiteral("42")));
         QVERIFY(none && none->empty());
-        m_server->route("GET", kBatch, FakeBackend::Reply::json(R"({"status":200})"));
+        m_server->route("GET", kBatch, FakeBackend::Reply::json("{\"status\":200}"));
         const auto nothing = awaitFor(fetchTasks({ QStringLiteral("1") }));
         QVERIFY(nothing && nothing->empty());
 
         // Task fields in their loose forms; a task's item arrives in camelCase and is read in both.
         m_server->route("GET", kBatch,
-            FakeBackend::Reply::envelope(R"({"taskList":[{"url":"https://a.cn/1","status":"1","taskId":7,)"
-                                         R"("feed":{"id":5,"title":"甲","readCount":12,"commentNum":3}},)"
-                                         R"({"url":"https://a.cn/2","status":2,"taskId":"8"}]})"));
+            FakeBackend::Reply::envelope("{\"taskList\":[{\"url\":\"https://a.cn/1\",\"status\":\"1\",\"taskId\":7,"
+                                         "\"feed\":{\"id\":5,\"title\":\"甲\",\"readCount\":12,\"commentNum\":3}},"
+                                         "{\"url\":\"https://a.cn/2\",\"status\":2,\"taskId\":\"8\"}]}"));
         const auto tasks = awaitFor(fetchTasks({ QStringLiteral("7"), QStringLiteral("8") }));
         QVERIFY(tasks && tasks->size() == 2);
         QCOMPARE((*tasks)[0].taskId, QStringLiteral("7"));
@@ -251,7 +251,7 @@ private Q_SLOTS:
         opened->id = 11;
         QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(opened)));
         m_server->route("GET", kFeedList,
-            FakeBackend::Reply::envelope(R"({"cursor":"c2","data":[{"id":11,"title":"读过"},{"id":12,"title":"没读"}]})"));
+            FakeBackend::Reply::envelope("{\"cursor\":\"c2\",\"data\":[{\"id\":11,\"title\":\"读过\"},{\"id\":12,\"title\":\"没读\"}]}"));
         const auto page = awaitFor(loadSubjectManagerFeedList(1, 42));
         QVERIFY(page && page->data && page->data->size() == 2);
         QVERIFY((*page->data)[0].isLocalReadValue());

@@ -158,7 +158,7 @@ private Q_SLOTS:
 
         // A failed refresh keeps the list and ends the first load all the same.
         SubjectManagerFeedListVM failing;
-        m_server->route("GET", kFeedList, FakeBackend::Reply::json(R"({"status":500})"));
+        m_server->route("GET", kFeedList, FakeBackend::Reply::json("{\"status\":500}"));
         QVERIFY(awaitVoid(failing.refresh()));
         QVERIFY(failing.isEmpty());
         QVERIFY(!failing.isFirstLoading());
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(vm.count(), 2);
         QCOMPARE(QZToastUtils::instance()->msg(), QStringLiteral("删除成功"));
 
-        m_server->route("POST", kDeleteFeed, FakeBackend::Reply::json(R"({"status":501})"));
+        m_server->route("POST", kDeleteFeed, FakeBackend::Reply::json("{\"status\":501}"));
         QCOMPARE(awaitFor(vm.deleteFeed(1)), std::optional<bool>(false));
         QCOMPARE(vm.count(), 2);
         QCOMPARE(QZToastUtils::instance()->msg(), QStringLiteral("用户无权限"));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(int(entry->state()), int(Status::checking));
 
         entry->status = 2;
-        m_server->route("POST", kRetry, FakeBackend::Reply::json(R"({"status":1101})"));
+        m_server->route("POST", kRetry, FakeBackend::Reply::json("{\"status\":1101}"));
         QVERIFY(awaitVoid(vm->retryLink(entry)));
         QCOMPARE(int(entry->state()), int(Status::failed));
         QVERIFY(!vm->animating());
@@ -270,17 +270,17 @@ private Q_SLOTS:
         m_server->route("GET", kList, FakeBackend::Reply::envelope(taskList({ task("6", 2), task("7", 2) })));
         auto vm = makeSource(60000);
         QVERIFY(awaitVoid(vm->refresh()));
-        m_server->route("POST", kDeleteTask, FakeBackend::Reply::json(R"({"status":1101})"));
+        m_server->route("POST", kDeleteTask, FakeBackend::Reply::json("{\"status\":1101}"));
         QCOMPARE(awaitFor(vm->deleteEntry(vm->links()[0])), std::optional<bool>(true));
         QCOMPARE(taskIds(vm->links()), QStringList { "7" });
 
-        m_server->route("POST", kDeleteTask, FakeBackend::Reply::json(R"({"status":500})"));
+        m_server->route("POST", kDeleteTask, FakeBackend::Reply::json("{\"status\":500}"));
         QCOMPARE(awaitFor(vm->deleteEntry(vm->links()[0])), std::optional<bool>(false));
         QCOMPARE(vm->linkCount(), 1);
 
         QCOMPARE(awaitFor(vm->deleteEntry(vm->contents()[1])), std::optional<bool>(true));
         QCOMPARE(feedIds(vm->contents()), (QList<int> { 1, 3 }));
-        QCOMPARE(m_server->requestsTo(kDeleteFeed).last().body, QByteArray(R"({"feed_id":2})"));
+        QCOMPARE(m_server->requestsTo(kDeleteFeed).last().body, QByteArray("{\"feed_id\":2}"));
     }
 
     // An empty tab: the banner may show after the first refresh and no more once a link is added.

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 SubjectManagerFeedListVM::SubjectManagerFeedListVM(QObject *parent)
     : QZSetStateBaseVM(parent)

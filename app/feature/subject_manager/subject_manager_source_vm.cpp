@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 using Status = TopicManagerContentSourceStatus;
 

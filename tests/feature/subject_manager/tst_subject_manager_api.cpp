@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 using TestSupport::awaitFor;
 using TestSupport::awaitVoid;

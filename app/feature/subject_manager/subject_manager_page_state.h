@@ -13,6 +13,7 @@ class SubjectManagerPageState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("feature/subject_manager/subject_manager_header_listener.h")
     Q_PROPERTY(double topInset READ topInset WRITE setTopInset NOTIFY geometryChanged)
     Q_PROPERTY(double headerHeight READ headerHeight NOTIFY geometryChanged)
     Q_PROPERTY(double headerAndTabHeight READ headerAndTabHeight NOTIFY geometryChanged)

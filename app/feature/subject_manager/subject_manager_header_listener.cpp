@@ -9,6 +9,11 @@ SubjectManagerHeaderListener::SubjectManagerHeaderListener(QObject *parent)
 {
 }
 
+EasyRefresh *SubjectManagerHeaderListener::scrollController() const
+{
+    return m_engine.data();
+}
+
 void SubjectManagerHeaderListener::setScrollController(EasyRefresh *engine)
 {
     if (m_engine == engine) {

@@ -24,7 +24,7 @@ public:
     explicit SubjectManagerHeaderListener(QObject *parent = nullptr);
 
     LinkHeaderNotifier *headerNotifier() const { return m_headerNotifier; }
-    EasyRefresh *scrollController() const { return m_engine.data(); }
+    EasyRefresh *scrollController() const;
     // Attaching jumps the list to the initial offset the page gave.
     void setScrollController(EasyRefresh *engine);
     double initialScrollOffset() const { return m_initialScrollOffset; }

@@ -228,7 +228,7 @@ private Q_SLOTS:
     }
 
     // Several links finishing in one cycle go to the top in reverse order, except an item already
-    // among the first 20; one further down is shown twice.
+    // among the first 20 (counted after the links before it went in); one further down is shown twice.
     void finishedLinksWithoutDuplicates()
     {
         m_server->route("GET", kList,
@@ -236,7 +236,7 @@ private Q_SLOTS:
         m_server->route("GET", kFeedList, FakeBackend::Reply::envelope(items(100, 25, true)));
         auto vm = makeSource();
         QVERIFY(awaitVoid(vm->refresh()));
-        m_taskState = { { "1", task("1", 1, 900) }, { "2", task("2", 1, 119) }, { "3", task("3", 1, 120) } };
+        m_taskState = { { "1", task("1", 1, 900) }, { "2", task("2", 1, 118) }, { "3", task("3", 1, 120) } };
         QTRY_COMPARE(vm->linkCount(), 0);
         QCOMPARE(vm->contentCount(), 25 + 2);
         QCOMPARE(feedIds(vm->contents()).mid(0, 3), (QList<int> { 120, 900, 100 }));
@@ -306,9 +306,11 @@ private Q_SLOTS:
         QVERIFY(vm->animating());
         QVERIFY(!vm->isEmpty());
 
-        // A refresh whose list lacks the new task keeps it.
+        // The next refresh lists the task once, from the back end.
+        m_server->route("GET", kList, FakeBackend::Reply::envelope(taskList({ task("9001", 0) })));
         QVERIFY(awaitVoid(vm->refresh()));
         QCOMPARE(taskIds(vm->links()), QStringList { "9001" });
+        QVERIFY(vm->localLinks().empty());
     }
 
     // The poll ends with the tab.

@@ -52,6 +52,12 @@ ordered_json readJson(const QString &path, const QString &base)
     return ordered_json::parse(text.toStdString(), nullptr, false);
 }
 
+// The envelope's data of a fixture file; null when the file is missing or has none.
+ordered_json dataOf(const ordered_json &reply)
+{
+    return reply.is_object() ? reply.value("data", ordered_json()) : ordered_json();
+}
+
 FakeBackend::Reply envelope(const ordered_json &data, int status = 200, const QString &message = {})
 {
     ordered_json reply = ordered_json::object();
@@ -181,13 +187,14 @@ void installManagerRoutes(FakeBackend &backend, const QString &fixtureDir)
         [state, &backend](const FakeBackend::Received &r) {
             state->base = backend.baseUrl();
             const qint64 id = r.queryValue(QStringLiteral("topic_id")).toLongLong();
-            ordered_json data = readJson(
-                state->fixtureDir + QStringLiteral("/GET/tarvo/topic/management/v1/topic-info.json"), state->base)
-                                    .value("data", ordered_json::object());
+            ordered_json data = dataOf(readJson(
+                state->fixtureDir + QStringLiteral("/GET/tarvo/topic/management/v1/topic-info.json"), state->base));
+            if (!data.is_object()) {
+                data = ordered_json::object();
+            }
             data["id"] = id;
-            const ordered_json topic
-                = readJson(state->fixtureDir + QStringLiteral("/GET/tarvo/api/v1/topics/%1.json").arg(id), state->base)
-                      .value("data", ordered_json());
+            const ordered_json topic = dataOf(
+                readJson(state->fixtureDir + QStringLiteral("/GET/tarvo/api/v1/topics/%1.json").arg(id), state->base));
             if (topic.is_object()) {
                 for (const char *key : { "title", "description", "icon", "creator" }) {
                     if (topic.contains(key)) {
@@ -221,8 +228,12 @@ void installManagerRoutes(FakeBackend &backend, const QString &fixtureDir)
                 return envelope(page);
             }
             ordered_json page = readJson(state->fixtureDir + QStringLiteral("/manager/feed_synced.json"), state->base);
+            if (!page.is_object()) {
+                page = ordered_json::object();
+            }
+            const ordered_json items = page.value("data", ordered_json::array());
             ordered_json kept = ordered_json::array();
-            for (const ordered_json &item : page.value("data", ordered_json::array())) {
+            for (const ordered_json &item : items) {
                 if (!topic->deletedSynced.contains(item.value("id", qint64(0)))) {
                     kept.push_back(item);
                 }

@@ -96,7 +96,7 @@ Rectangle {
                     anchors.centerIn: parent
                     width: 40
                     height: 40
-                    source: "images/ic_play_normal.svg"
+                    source: "qrc:/qt/qml/App/assets/images/ic_play_normal.svg"
                     sourceSize: Qt.size(80, 80)
                 }
             }
@@ -118,7 +118,7 @@ Rectangle {
                 anchors.centerIn: parent
                 width: 10
                 height: 10
-                source: "images/ic_delete_gray_normal.svg"
+                source: "qrc:/qt/qml/App/assets/images/ic_delete_gray_normal.svg"
                 sourceSize: Qt.size(20, 20)
             }
             MouseArea {

@@ -39,7 +39,7 @@ Rectangle {
             Text {
                 objectName: "subjectManagerFeedTitle"
                 width: parent.width
-                text: root.feed ? (root.feed.type !== 0 ? root.feed.text : root.feed.title) : ""
+                text: SubjectManagerFeedText.title(root.feed)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 3

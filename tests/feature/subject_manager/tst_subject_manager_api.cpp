@@ -81,7 +81,8 @@ Call callNamed(const QString &name)
 
 QString pathOf(const QString &name)
 {
-    if (name == QLatin1String("synced") || name == QLatin1String("manual more") || name == QLatin1String("empty cursor"))
+    if (name == QLatin1String("synced") || name == QLatin1String("manual more")
+        || name == QLatin1String("empty cursor"))
         return kFeedList;
     if (name == QLatin1String("delete feed"))
         return kDeleteFeed;
@@ -148,8 +149,7 @@ private Q_SLOTS:
             << QByteArray();
         QTest::newRow("manual, next page")
             << "manual more"
-            << "GET"
-            << Pairs { { "limit", "20" }, { "topic_id", "42" }, { "generator_type", "2" }, { "cursor", "m9" } }
+            << "GET" << Pairs { { "limit", "20" }, { "topic_id", "42" }, { "generator_type", "2" }, { "cursor", "m9" } }
             << QByteArray();
         QTest::newRow("delete feed: a number") << "delete feed"
                                                << "POST" << Pairs {} << QByteArray("{\"feed_id\":500201}");
@@ -252,7 +252,8 @@ private Q_SLOTS:
         opened->id = 11;
         QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(opened)));
         m_server->route("GET", kFeedList,
-            FakeBackend::Reply::envelope("{\"cursor\":\"c2\",\"data\":[{\"id\":11,\"title\":\"读过\"},{\"id\":12,\"title\":\"没读\"}]}"));
+            FakeBackend::Reply::envelope(
+                "{\"cursor\":\"c2\",\"data\":[{\"id\":11,\"title\":\"读过\"},{\"id\":12,\"title\":\"没读\"}]}"));
         const auto page = awaitFor(loadSubjectManagerFeedList(1, 42));
         QVERIFY(page && page->data && page->data->size() == 2);
         QVERIFY((*page->data)[0].isLocalReadValue());

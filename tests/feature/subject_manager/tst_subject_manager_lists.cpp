@@ -48,7 +48,8 @@ QByteArray items(int from, int count, bool hasMore, const QString &cursor = QStr
 // A task as the back end lists it: status, and an item once done.
 QByteArray task(const QString &id, int status, std::optional<int> feedId = std::nullopt)
 {
-    ordered_json t = { { "url", "https://a.cn/" + id.toStdString() }, { "status", status }, { "taskId", id.toStdString() } };
+    ordered_json t
+        = { { "url", "https://a.cn/" + id.toStdString() }, { "status", status }, { "taskId", id.toStdString() } };
     if (feedId) {
         t["feed"] = { { "id", *feedId }, { "title", "链接条目" }, { "readCount", 1 } };
     }
@@ -231,8 +232,8 @@ private Q_SLOTS:
     // among the first 20 (counted after the links before it went in); one further down is shown twice.
     void finishedLinksWithoutDuplicates()
     {
-        m_server->route("GET", kList,
-            FakeBackend::Reply::envelope(taskList({ task("1", 0), task("2", 0), task("3", 0) })));
+        m_server->route(
+            "GET", kList, FakeBackend::Reply::envelope(taskList({ task("1", 0), task("2", 0), task("3", 0) })));
         m_server->route("GET", kFeedList, FakeBackend::Reply::envelope(items(100, 25, true)));
         auto vm = makeSource();
         QVERIFY(awaitVoid(vm->refresh()));

@@ -7,6 +7,7 @@
 #include "common/widgets/refresh/link_header_notifier.h"
 #include "feature/subject_manager/add_source_tip.h"
 #include "feature/subject_manager/subject_header_list_state.h"
+#include "feature/subject_manager/subject_manager_feed_text.h"
 #include "feature/subject_manager/subject_manager_header_listener.h"
 #include "feature/subject_manager/subject_manager_page_state.h"
 #include "feature/subject_manager/subject_manager_prefs.h"
@@ -232,6 +233,30 @@ private Q_SLOTS:
         QCOMPARE(notified.count(), 1);
         QVERIFY(!vm.addSourceTip()->sourceAdded);
         vm.dispose();
+    }
+
+    // A cell's title: the title of a plain item, the text of any other kind.
+    void cellTitle_data()
+    {
+        QTest::addColumn<QVariant>("feed");
+        QTest::addColumn<QString>("title");
+        FeedBeanData plain;
+        plain.title = QStringLiteral("标题");
+        plain.text = QStringLiteral("正文");
+        FeedBeanData other = plain;
+        other.type = 1;
+        FeedBeanData untyped;
+        untyped.title = QStringLiteral("只有标题");
+        QTest::newRow("type 0") << QVariant::fromValue(plain) << "标题";
+        QTest::newRow("type 1") << QVariant::fromValue(other) << "正文";
+        QTest::newRow("no type") << QVariant::fromValue(untyped) << "只有标题";
+        QTest::newRow("not an item") << QVariant(3) << "";
+    }
+    void cellTitle()
+    {
+        QFETCH(QVariant, feed);
+        QFETCH(QString, title);
+        QCOMPARE(SubjectManagerFeedText::title(feed), title);
     }
 
     // The banner shows only for a known false that was not closed; it takes 40 from both areas.

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import App
 
 // The manager page's header over its tab bar, on one diagonal gradient: the topic's icon with its
@@ -19,13 +18,21 @@ Item {
     width: parent ? parent.width : 375
     height: pageState ? pageState.headerAndTabHeight : 238
 
-    LinearGradient {
+    // The diagonal gradient: a horizontal one turned to run from the top left to the bottom right.
+    Item {
         anchors.fill: parent
-        start: Qt.point(0, 0)
-        end: Qt.point(width, height)
-        gradient: Gradient {
-            GradientStop { position: 0.25; color: root.dark ? "#4B395B" : "#F8F4FF" }
-            GradientStop { position: 1.0; color: root.dark ? "#293452" : "#F0F5FF" }
+        clip: true
+        readonly property real diagonal: Math.sqrt(width * width + height * height)
+        Rectangle {
+            anchors.centerIn: parent
+            width: parent.diagonal
+            height: parent.diagonal
+            rotation: Math.atan2(parent.height, parent.width) * 180 / Math.PI
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.25; color: root.dark ? "#4B395B" : "#F8F4FF" }
+                GradientStop { position: 1.0; color: root.dark ? "#293452" : "#F0F5FF" }
+            }
         }
     }
 

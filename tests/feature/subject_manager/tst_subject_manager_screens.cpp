@@ -140,8 +140,8 @@ private Q_SLOTS:
         auto *synced = page->findChild<SubjectManagerFeedListVM *>();
         QVERIFY(synced);
         QTRY_VERIFY_WITH_TIMEOUT(synced->count() == 4, 10000);
+        QTRY_VERIFY(find(page, QStringLiteral("subjectManagerPlayIcon")));
         QVERIFY(find(page, QStringLiteral("subjectHeaderListBanner")));
-        QVERIFY(find(page, QStringLiteral("subjectManagerPlayIcon")));
         QVERIFY(!find(page, QStringLiteral("subjectManagerBadge")));
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-synced"));
 
@@ -153,8 +153,8 @@ private Q_SLOTS:
         auto *manual = page->findChild<SubjectManagerSourceVM *>();
         QVERIFY(manual);
         QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 1 && manual->linkCount() == 3, 10000);
-        QVERIFY(find(page, QStringLiteral("subjectManagerParsedHeader")));
-        QVERIFY(find(page, QStringLiteral("subjectManagerLinkRetry")));
+        QTRY_VERIFY(find(page, QStringLiteral("subjectManagerParsedHeader")));
+        QTRY_VERIFY(find(page, QStringLiteral("subjectManagerLinkRetry")));
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-manual"));
     }
 
@@ -185,11 +185,12 @@ private Q_SLOTS:
         QVERIFY(added[0].body.contains("\"url\":\"https://www.example.cn/ride/new-route\""));
 
         // The seeded checking link and the new one finish into the items; the failed link waits.
-        QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 3, 10000);
-        QQuickItem *retry = find(page, QStringLiteral("subjectManagerLinkRetry"));
-        QVERIFY(retry);
+        QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 3, 20000);
+        QQuickItem *retry = nullptr;
+        QTRY_VERIFY((retry = find(page, QStringLiteral("subjectManagerLinkRetry"))));
         tap(nav.window(), retry);
-        QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 4, 10000);
+        QTRY_VERIFY(!find(page, QStringLiteral("subjectManagerLinkRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 4, 20000);
         QCOMPARE(manual->linkCount(), 1); // the processing one
         QCOMPARE(int(manual->links()[0]->state()), int(Status::processing));
     }

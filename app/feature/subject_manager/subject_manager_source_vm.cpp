@@ -215,6 +215,7 @@ QCoro::Task<void> SubjectManagerSourceVM::pollCycle()
     if (!m_isPolling) {
         co_return;
     }
+    ++m_pollCycles;
     qCInfo(lcNet) << "轮询中";
     QPointer<SubjectManagerSourceVM> self(this);
     std::vector<Entry> checking;

@@ -53,6 +53,9 @@ public:
     bool hasMore() const { return m_hasMore; }
     bool animating() const { return m_animating; }
     bool isPolling() const { return m_isPolling; }
+    // Poll cycles run so far, and whether the next one is waiting (diagnostics and tests).
+    int pollCycles() const { return m_pollCycles; }
+    bool pollScheduled() const { return m_pollTimer.isActive(); }
     QVariant hasContent() const { return m_hasContent ? QVariant(*m_hasContent) : QVariant(); }
 
     // One row for QML: {url, taskId, state (0 checking, 1 success, 2 failed, 3 processing),
@@ -113,5 +116,6 @@ private:
     bool m_animating = false;
     std::optional<bool> m_hasContent;
     int m_pollInterval = kPollIntervalMs;
+    int m_pollCycles = 0;
     QTimer m_pollTimer;
 };

@@ -224,7 +224,8 @@ private Q_SLOTS:
         // poll asks nothing.
         QTRY_VERIFY(!vm->animating());
         m_server->clearRequests();
-        QTest::qWait(100);
+        const int cycles = vm->pollCycles();
+        QTRY_VERIFY(vm->pollCycles() >= cycles + 2);
         QCOMPARE(m_server->requestsTo(kBatch).size(), 0);
     }
 
@@ -323,11 +324,13 @@ private Q_SLOTS:
         m_server->clearRequests();
         QTRY_VERIFY(m_server->requestsTo(kBatch).size() >= 1);
         vm->dispose();
-        QTest::qWait(50);
-        const int asked = m_server->requestsTo(kBatch).size();
-        QTest::qWait(100);
-        QCOMPARE(m_server->requestsTo(kBatch).size(), asked);
         QVERIFY(!vm->isPolling());
+        QVERIFY(!vm->pollScheduled());
+        // A lookup still on its way ends without starting another cycle.
+        const int cycles = vm->pollCycles();
+        QVERIFY(TestSupport::awaitVoid(vm->refresh()));
+        QVERIFY(!vm->pollScheduled());
+        QCOMPARE(vm->pollCycles(), cycles);
     }
 };
 

@@ -208,8 +208,10 @@ private Q_SLOTS:
         QTRY_COMPARE(vm->checkText(), QStringLiteral("主题审核中"));
         QVERIFY(find(page, QStringLiteral("subjectManagerBadge")));
         QCOMPARE(find(page, QStringLiteral("subjectManagerPreview"))->opacity(), 0.4);
-        QTRY_VERIFY_WITH_TIMEOUT(findAnywhere(QStringLiteral("subjectManagerCreateSuccess")), 5000);
-        QTest::qWait(400); // the sheet slides in
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((sheet = findAnywhere(QStringLiteral("subjectManagerCreateSuccess"))), 5000);
+        // Shot once the sheet stands on the window's bottom edge.
+        QTRY_VERIFY(qAbs(sheet->mapToScene(QPointF(0, sheet->height())).y() - nav.window()->height()) < 1.0);
         shoot(nav, QStringLiteral("created-light"));
         tap(nav.window(), findAnywhere(QStringLiteral("subjectManagerCreatedOk")));
         QTRY_VERIFY(!findAnywhere(QStringLiteral("subjectManagerCreateSuccess")));

@@ -3,6 +3,7 @@
 #include "fake_backend.h"
 #include "login_routes.h"
 #include "home_feed_route.h"
+#include "manager_routes.h"
 #include "settings_route.h"
 #include "topic_feed_route.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     installSettingsRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installHomeFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installTopicFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    installManagerRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

@@ -12,8 +12,10 @@
 #include "shell/router/route_table.h"
 #include "shell/router/router_functions.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <algorithm>
+#include <memory>
 
 QZRouter *QZRouter::create(QQmlEngine *, QJSEngine *)
 {
@@ -55,6 +57,36 @@ bool QZRouter::openSubjectManager(const QVariant &topic)
     argument.topic = topic.value<TopicBeanData>();
     argument.justCreated = false;
     return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectManagerPage), QVariant::fromValue(argument));
+}
+
+bool QZRouter::openSourceManager(qint64 topicId, QObject *tip, const QJSValue &onReturn)
+{
+    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+    if (!navigator) {
+        return false;
+    }
+    SourceManagerPageArgument argument;
+    argument.topicId = topicId;
+    argument.tip = tip;
+    if (!navigator->pushNamed(QString::fromLatin1(RouteNames::sourceManagerPage), QVariant::fromValue(argument))) {
+        return false;
+    }
+    if (onReturn.isCallable()) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        QPointer<QObject> guard(tip);
+        *connection = connect(navigator, &QZNavigator::popped, navigator,
+            [connection, guard, onReturn](const RouteInfo &route, const std::optional<RouteInfo> &) mutable {
+                if (route.name != QLatin1String(RouteNames::sourceManagerPage)) {
+                    return;
+                }
+                QObject::disconnect(*connection);
+                // The manager page that asked may be gone by now.
+                if (guard) {
+                    onReturn.call();
+                }
+            });
+    }
+    return true;
 }
 
 void QZRouter::openUrl(const QString &link, int discoverClickPage)

@@ -1,0 +1,92 @@
+import QtQuick
+import App
+
+// The "账号自动同步" tab: the items synced from the topic's platform accounts, each deletable
+// after a confirmation; a tip banner while the topic has no account attached.
+Item {
+    id: root
+    objectName: "subjectManagerFeedList"
+
+    property SubjectManagerHeaderListener headerListener: null
+    property real headerHeight: 0
+    property real pinnedHeight: 0
+    property real bottomInset: 0
+    property real screenHeight: height
+    property int topicId: 0
+    // The page's view model: its hasSources is this tab's tip notifier.
+    property SubjectManagerVM pageVM: null
+    signal listChanged()
+    // TrackPage.topicDetailInterest
+    readonly property int topicDetailInterestPage: 5
+
+    readonly property alias vm: listModel
+    readonly property alias frame: listFrame
+    property bool tipClosed: listModel.localTipBannerDidCloseShow()
+
+    SubjectManagerFeedListVM {
+        id: listModel
+        topicId: root.topicId
+        onRebuilt: listFrame.reload()
+        onDeleteFinished: deleted => { if (deleted) Qt.callLater(root.listChanged) }
+        Component.onCompleted: setContext(root)
+    }
+    Component.onDestruction: listModel.dispose()
+
+    Connections {
+        target: root.pageVM
+        function onHasSourcesChanged() { root.tipClosed = listModel.localTipBannerDidCloseShow() }
+    }
+
+    HalfScreenItem { id: confirmItem; text: "确认删除"; color: "#F2584E" }
+
+    function askDelete(feedId) {
+        HalfScreen.showList(root, [confirmItem], function(item) {
+            listModel.confirmDelete(feedId)
+        }, { title: "删除此内容", routeSettings: "hlfDialogDeleteComment" })
+    }
+
+    // The detail page may have changed the item: show it a moment after it closed.
+    Timer {
+        id: changedTimer
+        interval: 100
+        onTriggered: listFrame.reload()
+    }
+
+    SubjectHeaderList {
+        id: listFrame
+        anchors.fill: parent
+        headerListener: root.headerListener
+        headerHeight: root.headerHeight
+        pinnedHeight: root.pinnedHeight
+        bottomInset: root.bottomInset
+        screenHeight: root.screenHeight
+        tipValue: root.pageVM ? root.pageVM.hasSources : null
+        tipText: "选择任一平台账号后，账号更新的内容会自动同步到这里"
+        emptyTitle: "赶快添加一个内容来源\n追踪你感兴趣的内容吧"
+        doNotShowTip: root.tipClosed
+        isEmpty: listModel.isEmpty
+        isFirstLoading: listModel.isFirstLoading
+        sectionCount: 1
+        rowCountOf: section => listModel.count
+        refreshController: listModel.controller
+        loadEnabled: !listModel.isEmpty
+        onRefresh: listModel.refreshDetached()
+        onLoad: listModel.loadMoreDetached()
+        onCloseTip: {
+            listModel.closedBanner()
+            root.tipClosed = true
+        }
+        rowDelegate: SubjectManagerFeedCell {
+            property var indexPath
+            width: root.width
+            feed: indexPath ? listModel.feedAt(indexPath.row) : null
+            showDelete: true
+            onDeleteTapped: feedId => root.askDelete(feedId)
+            onTapped: {
+                const opened = listModel.tapFeed(indexPath.row)
+                QZRouter.openFeed(opened, root.topicDetailInterestPage, "",
+                                  changed => { if (changed) changedTimer.restart() })
+            }
+        }
+    }
+}

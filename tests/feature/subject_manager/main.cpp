@@ -1,0 +1,17 @@
+#include "subject_manager_tests.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lumo-feature-subject-manager-test"));
+    int failures = 0;
+    for (auto make : { makeSubjectManagerApiTest, makeSubjectManagerListsTest, makeSubjectManagerPageTest }) {
+        std::unique_ptr<QObject> test(make());
+        failures += QTest::qExec(test.get(), argc, argv);
+    }
+    return failures;
+}

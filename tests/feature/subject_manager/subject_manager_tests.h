@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QObject>
+
+QObject *makeSubjectManagerApiTest();
+QObject *makeSubjectManagerListsTest();
+QObject *makeSubjectManagerPageTest();

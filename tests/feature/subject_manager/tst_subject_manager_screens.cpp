@@ -1,0 +1,222 @@
+// The topic manager page in a real scene: pushed by its route name on the real navigator, against
+// the fake back end with the sample back end's manager routes. Both tabs in both themes (PNG files
+// for review), and what its QML does: switching tabs, the bottom button's text, a link added
+// through the sheet, a failed link retried and finished by the poll, the created sheet.
+#include "common/network_state/network_utils.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
+#include "common/utils/sp_utils.h"
+#include "fake_backend.h"
+#include "feature/subject_manager/subject_manager_feed_list_vm.h"
+#include "feature/subject_manager/subject_manager_page_state.h"
+#include "feature/subject_manager/subject_manager_prefs.h"
+#include "feature/subject_manager/subject_manager_source_vm.h"
+#include "feature/subject_manager/subject_manager_vm.h"
+#include "manager_routes.h"
+#include "nav_fixture.h"
+#include "scene_items.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/route_arguments.h"
+#include "test_support.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+using Status = TopicManagerContentSourceStatus;
+
+class TestSubjectManagerScreens : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+
+    static QString outDir() { return TestSupport::shotDir(QStringLiteral("manager-shots")); }
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        for (QQuickItem *item : TestSupport::sceneItems(root)) {
+            if (item->objectName() == name && item->isVisible()) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    static QQuickItem *findAnywhere(const QString &name)
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
+                if (QQuickItem *item = find(quick->contentItem(), name)) {
+                    return item;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    static bool imagesSettled(QQuickItem *root)
+    {
+        for (QQuickItem *item : TestSupport::sceneItems(root)) {
+            if (item->inherits("QQuickImageBase") && item->isVisible() && item->property("status").toInt() == 2) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static void tap(QQuickWindow *window, QQuickItem *item)
+    {
+        QTest::mouseClick(
+            window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    QQuickItem *openManager(NavFixture &nav, qint64 id, bool justCreated)
+    {
+        SubjectManagerPageArgument argument;
+        argument.topic = TopicBeanData(id, QStringLiteral("载入中"));
+        argument.justCreated = justCreated;
+        if (!nav.navigator()->pushNamed(QStringLiteral("SubjectManagerPage"), QVariant::fromValue(argument))) {
+            return nullptr;
+        }
+        nav.settle();
+        return find(nav.window()->contentItem(), QStringLiteral("subjectManagerPage"));
+    }
+
+    void shoot(NavFixture &nav, const QString &name)
+    {
+        QQuickItem *root = nav.window()->contentItem();
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
+        const QImage shot = nav.window()->grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void init()
+    {
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
+        SpUtils::remove(QString::fromLatin1(SubjectManagerPrefs::firstBanner));
+        SpUtils::remove(QString::fromLatin1(SubjectManagerPrefs::secondBanner));
+        m_server = new FakeBackend;
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
+        installManagerRoutes(*m_server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+    }
+
+    void cleanup()
+    {
+        AppScreenMedia::setTheme(Brightness::light);
+        m_hosts.reset();
+        delete m_server;
+    }
+
+    // Both tabs from the fixtures: synced items under the account banner, then links and parsed
+    // items; the second tab follows the header's place and changes the bottom button.
+    void tabs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void tabs()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openManager(nav, 1001, false);
+        QVERIFY(page);
+        auto *vm = page->property("vm").value<SubjectManagerVM *>();
+        QTRY_COMPARE(vm->hasSources(), QVariant(false));
+        auto *synced = page->findChild<SubjectManagerFeedListVM *>();
+        QVERIFY(synced);
+        QTRY_VERIFY_WITH_TIMEOUT(synced->count() == 4, 10000);
+        QTRY_VERIFY(find(page, QStringLiteral("subjectManagerPlayIcon")));
+        QVERIFY(find(page, QStringLiteral("subjectHeaderListBanner")));
+        QVERIFY(!find(page, QStringLiteral("subjectManagerBadge")));
+        shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-synced"));
+
+        auto *state = page->property("pageState").value<SubjectManagerPageState *>();
+        tap(nav.window(), find(page, QStringLiteral("subjectManagerTab1")));
+        QCOMPARE(state->currentTab(), 1);
+        QTRY_COMPARE(find(page, QStringLiteral("subjectManagerBottomText"))->property("text").toString(),
+            QStringLiteral("添加链接"));
+        auto *manual = page->findChild<SubjectManagerSourceVM *>();
+        QVERIFY(manual);
+        QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 1 && manual->linkCount() == 3, 10000);
+        QTRY_VERIFY(find(page, QStringLiteral("subjectManagerParsedHeader")));
+        QTRY_VERIFY(find(page, QStringLiteral("subjectManagerLinkRetry")));
+        shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-manual"));
+    }
+
+    // Adding a link through the sheet lists it at once; the poll finishes it into the items; the
+    // failed link is retried and finishes too.
+    void addAndRetryLinks()
+    {
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openManager(nav, 1002, false);
+        QVERIFY(page);
+        tap(nav.window(), find(page, QStringLiteral("subjectManagerTab1")));
+        auto *manual = page->findChild<SubjectManagerSourceVM *>();
+        QVERIFY(manual);
+        manual->setPollInterval(50);
+        QTRY_VERIFY_WITH_TIMEOUT(manual->linkCount() == 3, 10000);
+
+        tap(nav.window(), find(page, QStringLiteral("subjectManagerBottomButton")));
+        QQuickItem *input = nullptr;
+        QTRY_VERIFY((input = findAnywhere(QStringLiteral("addContentLinkInput"))));
+        input->setProperty("text", QStringLiteral("看看这个 https://www.example.cn/ride/new-route 复制打开"));
+        tap(input->window(), findAnywhere(QStringLiteral("addContentLinkConfirm")));
+        QTRY_VERIFY(!findAnywhere(QStringLiteral("addContentLinkInput")));
+        const auto added = m_server->requestsTo(QStringLiteral("/tarvo/antMove/task/v1/create"));
+        QCOMPARE(added.size(), 1);
+        QVERIFY(added[0].body.contains("\"url\":\"https://www.example.cn/ride/new-route\""));
+
+        // The seeded checking link and the new one finish into the items; the failed link waits.
+        QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 3, 20000);
+        QQuickItem *retry = nullptr;
+        QTRY_VERIFY((retry = find(page, QStringLiteral("subjectManagerLinkRetry"))));
+        tap(nav.window(), retry);
+        QTRY_VERIFY(!find(page, QStringLiteral("subjectManagerLinkRetry")));
+        QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 4, 20000);
+        QCOMPARE(manual->linkCount(), 1); // the processing one
+        QCOMPARE(int(manual->links()[0]->state()), int(Status::processing));
+    }
+
+    // A topic just created: the review badge, a dimmed preview and the created sheet a second later.
+    void justCreated()
+    {
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openManager(nav, 10086, true);
+        QVERIFY(page);
+        auto *vm = page->property("vm").value<SubjectManagerVM *>();
+        QTRY_COMPARE(vm->checkText(), QStringLiteral("主题审核中"));
+        QVERIFY(find(page, QStringLiteral("subjectManagerBadge")));
+        QCOMPARE(find(page, QStringLiteral("subjectManagerPreview"))->opacity(), 0.4);
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((sheet = findAnywhere(QStringLiteral("subjectManagerCreateSuccess"))), 5000);
+        // Shot once the sheet stands on the window's bottom edge.
+        QTRY_VERIFY(qAbs(sheet->mapToScene(QPointF(0, sheet->height())).y() - nav.window()->height()) < 1.0);
+        shoot(nav, QStringLiteral("created-light"));
+        tap(nav.window(), findAnywhere(QStringLiteral("subjectManagerCreatedOk")));
+        QTRY_VERIFY(!findAnywhere(QStringLiteral("subjectManagerCreateSuccess")));
+    }
+};
+
+QTEST_MAIN(TestSubjectManagerScreens)
+#include "tst_subject_manager_screens.moc"

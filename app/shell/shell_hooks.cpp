@@ -42,18 +42,6 @@ QCoro::Task<void> recordRead(std::shared_ptr<FeedBeanData> feed)
     }
 }
 
-QCoro::Task<void> openWindowDetached(QString title, QString url)
-{
-    try {
-        QQuickWindow *window = co_await openNewPcWebWindow(title, url);
-        Q_UNUSED(window)
-    } catch (const WebWindowError &e) {
-        qCCritical(lcApp).noquote() << "web window not opened:" << e.message;
-    } catch (...) {
-        qCCritical(lcApp) << "web window not opened";
-    }
-}
-
 const bool g_installed = (ShellHooks::reset(), true);
 
 } // namespace
@@ -71,7 +59,7 @@ void ShellHooks::reset()
     userDeregisterAgreementUrl = nullptr;
     complaintUrl = nullptr;
     experienceUrl = nullptr;
-    openWebWindow = [](QString title, QString url) { openWindowDetached(title, url); };
+    openWebWindow = [](QString title, QString url) { openNewPcWebWindowDetached(title, url); };
     insertReadHistory = [](FeedBeanData feed) { recordRead(std::make_shared<FeedBeanData>(std::move(feed))); };
     markRead = [](qint64 feedId) { ::markRead(feedId); };
     savePushToken = nullptr;

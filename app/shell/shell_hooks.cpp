@@ -2,7 +2,7 @@
 
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
+#include "feature/detail/read_history_record.h"
 #include "feature/web/detail_read_api.h"
 #include "feature/web/pc_browser_widget.h"
 #include "shell/crash/crash_reporter.h"
@@ -30,17 +30,6 @@ std::function<void(TrackLaunch)> ShellHooks::trackLaunch;
 std::function<void()> ShellHooks::trackAppQuit;
 
 namespace {
-
-QCoro::Task<void> recordRead(std::shared_ptr<FeedBeanData> feed)
-{
-    try {
-        co_await FeedDaoProxy::get().insertFeed(feed);
-    } catch (const std::exception &e) {
-        qCInfo(lcApp) << "read history: item not recorded:" << e.what();
-    } catch (...) {
-        qCInfo(lcApp) << "read history: item not recorded";
-    }
-}
 
 const bool g_installed = (ShellHooks::reset(), true);
 

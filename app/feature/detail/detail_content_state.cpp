@@ -11,6 +11,8 @@
 #include "feature/detail/detail_video_time.h"
 #include "feature/detail/feed_detail_page_state.h"
 
+#include <algorithm>
+
 namespace {
 int g_coverTimerMs = 2500;
 int g_ownPageMs = 101;

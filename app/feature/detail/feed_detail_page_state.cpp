@@ -6,21 +6,8 @@
 #include "common/utils/log.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "feature/comment/comment_hooks.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
+#include "feature/detail/read_history_record.h"
 #include "feature/web/detail_read_api.h"
-
-namespace {
-QCoro::Task<void> recordRead(std::shared_ptr<FeedBeanData> feed)
-{
-    try {
-        co_await FeedDaoProxy::get().insertFeed(feed);
-    } catch (const std::exception &e) {
-        qCInfo(lcApp) << "read history: item not recorded:" << e.what();
-    } catch (...) {
-        qCInfo(lcApp) << "read history: item not recorded";
-    }
-}
-} // namespace
 
 FeedDetailPageState::FeedDetailPageState(QObject *parent)
     : QObject(parent)

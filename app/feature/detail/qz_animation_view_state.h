@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The flight of one fish: its speed chooses the rise curve, start height, sway and drift.
 enum class QZSpeed { hig, mid, slo, hig1 };

@@ -107,7 +107,7 @@ private Q_SLOTS:
             logOut();
         }
         QCOMPARE(FeedDetailViewModel::configUrl(url), std::optional<QString>(expected));
-        QCOMPARE(FeedDetailViewModel::configUrl(std::nullopt), std::nullopt);
+        QVERIFY(!FeedDetailViewModel::configUrl(std::nullopt));
     }
 
     void videoTimeText_data()

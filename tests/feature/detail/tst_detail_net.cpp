@@ -290,7 +290,7 @@ private Q_SLOTS:
         TestSupport::spin(30);
         QCOMPARE(comments.collectedCount(), count);
         QCOMPARE(comments.isCollected(), flag);
-        QCOMPARE(content.feedBeanData()->collectedNumOld, std::optional<qint64>(count));
+        QCOMPARE(content.feedBeanData()->collectedNumValue(), count);
         QCOMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 1);
     }
 

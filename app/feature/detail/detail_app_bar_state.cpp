@@ -1,13 +1,12 @@
 #include "feature/detail/detail_app_bar_state.h"
 
-#include "common/session/user_model.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
-#include "common/widgets/subscribe/subscribe_manager.h"
 #include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_widget_state.h"
 #include "feature/detail/detail_hooks.h"
+#include "feature/detail/detail_subscribe.h"
 #include "feature/web/share_js_event.h"
 #include "model/topic/topic_bean_data.h"
 
@@ -101,19 +100,8 @@ void DetailAppBarState::subscribeTapped()
     if (!hasTopic()) {
         return;
     }
-    if (UserModel::get().isTokenEmpty()) {
-        LoginSheetRequest request;
-        request.isFromSubscribeBtn = true;
-        request.eventPage = TrackPage::contentDetail;
-        CommentServices::loginHalfScreen(GlobalScreenUtils::context.data(), request);
-        return;
-    }
-    SubscribeOptions options;
-    options.feedBeanDataTopic = *_feed->topic;
     // No context: a failure of the bar's button shows no toast.
-    SubscribeManager::get().changeSubscribeStatus(
-        isSubscribe() ? SubscribeActions::toUnsubscribe : SubscribeActions::toSubscribe, nullptr,
-        TrackPage::contentDetail, QString::number(_feed->topic->idValue()), std::move(options));
+    subscribeFromDetail(_feed->topic, nullptr);
 }
 
 void DetailAppBarState::gotoMoreHelp(bool fromScript, const QString &callbackHandler)

@@ -1,11 +1,7 @@
 #include "feature/detail/feed_detail_page_state.h"
 
 #include "common/platform/host_platform.h"
-#include "common/session/user_model.h"
-#include "common/utils/global_screen_utils.h"
-#include "common/utils/log.h"
-#include "common/widgets/subscribe/subscribe_manager.h"
-#include "feature/comment/comment_hooks.h"
+#include "feature/detail/detail_subscribe.h"
 #include "feature/detail/read_history_record.h"
 #include "feature/web/detail_read_api.h"
 
@@ -71,19 +67,5 @@ void FeedDetailPageState::reaction(qint64 count)
 void FeedDetailPageState::subscribe(QObject *context)
 {
     _guide.updateShowState();
-    if (UserModel::get().isTokenEmpty()) {
-        LoginSheetRequest request;
-        request.isFromSubscribeBtn = true;
-        request.eventPage = TrackPage::contentDetail;
-        CommentServices::loginHalfScreen(GlobalScreenUtils::context.data(), request);
-        return;
-    }
-    if (!_feed->topic) {
-        return;
-    }
-    SubscribeOptions options;
-    options.feedBeanDataTopic = *_feed->topic;
-    SubscribeManager::get().changeSubscribeStatus(
-        _feed->topic->isSubscribedValue() ? SubscribeActions::toUnsubscribe : SubscribeActions::toSubscribe, context,
-        TrackPage::contentDetail, QString::number(_feed->topic->idValue()), std::move(options));
+    subscribeFromDetail(_feed->topic, context);
 }

@@ -38,14 +38,12 @@ class TestDetailNet : public QObject
     // The detail of item `id` on the service's web domain, topic 9 not followed.
     static QByteArray detailJson(qint64 id, qint64 collected = 3)
     {
-        return QStringLiteral(
-            R"({"id":%1,"title":"老街的咖啡馆","url":"https://m.lumozol.example/p/%1","type":0,)"
-            R"("zols":8,"collectedNum":%2,"isCollected":false,)"
-            R"("topic":{"id":9,"title":"咖啡与城市生活","isSubscribed":false},)"
-            R"("shareInfo":{"shareTitle":"老街的咖啡馆","shareUrl":"https://m.lumozol.example/s/%1"}})")
-            .arg(id)
-            .arg(collected)
-            .toUtf8();
+        const QString json = QStringLiteral(
+            "{\"id\":%1,\"title\":\"老街的咖啡馆\",\"url\":\"https://m.lumozol.example/p/%1\",\"type\":0,"
+            "\"zols\":8,\"collectedNum\":%2,\"isCollected\":false,"
+            "\"topic\":{\"id\":9,\"title\":\"咖啡与城市生活\",\"isSubscribed\":false},"
+            "\"shareInfo\":{\"shareTitle\":\"老街的咖啡馆\",\"shareUrl\":\"https://m.lumozol.example/s/%1\"}}");
+        return json.arg(id).arg(collected).toUtf8();
     }
 
     void serveDetail(qint64 id, qint64 collected = 3)
@@ -206,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(ok, std::optional<bool>(true));
         const auto requests = m_server->requestsTo(QStringLiteral("/tarvo/api/v1/feed/zol/"));
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().body, QByteArray(R"({"feed_id":"123","zols":3})"));
+        QCOMPARE(requests.first().body, QByteArray("{\"feed_id\":\"123\",\"zols\":3}"));
         QVERIFY(requests.first().sigValid);
 
         m_server->route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/feed/zol/"),

@@ -101,7 +101,10 @@ private Q_SLOTS:
         });
         vm.getFeedDetail();
         QTRY_COMPARE(order.size(), 3);
-        QCOMPARE(order.first(), QStringLiteral("callback:5"));
+        // The two answers may come in either order; the callback runs just before its notification.
+        const qsizetype at = order.indexOf(QStringLiteral("callback:5"));
+        QVERIFY(at >= 0 && at + 1 < order.size());
+        QCOMPARE(order.at(at + 1), QStringLiteral("notify"));
         QVERIFY(vm.loadOk());
         QCOMPARE(vm.detail->titleText(), QStringLiteral("老街的咖啡馆"));
         const auto requests = m_server->requestsTo(QString::fromLatin1(kDetailPath));

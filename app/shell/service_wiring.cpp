@@ -2,10 +2,14 @@
 
 #include "common/channel/qz_method_channel_util.h"
 #include "common/config/config_manager.h"
+#include "common/event_bus/collection_event.h"
+#include "common/event_bus/event_bus_util.h"
 #include "common/net/net_exception.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
+#include "feature/comment/comment_hooks.h"
+#include "feature/detail/detail_hooks.h"
 #include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
 #include "feature/create_subject/create_subject_hooks.h"
@@ -14,6 +18,7 @@
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/push/apn_platform_call_handler.h"
+#include "shell/router/feed_detail_route_stack.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/route_arguments.h"
@@ -75,6 +80,17 @@ void installCreateSubjectRoutes()
     };
 }
 
+void installDetailHooks()
+{
+    DetailHooks::closeDetailRoute = [](const QString &routeId) { closeDetailRoute(routeId); };
+    DetailHooks::topDetailRouteId = [] { return GlobalDetailRoute::feedDetailStack().top(); };
+    if (!CommentHooks::collectionChanged) {
+        CommentHooks::collectionChanged = [](qint64 feedId, bool isCollection) {
+            EventBusUtil::fire(CollectionEvent { feedId, isCollection });
+        };
+    }
+}
+
 void install()
 {
     ShellHooks::userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
@@ -105,6 +121,7 @@ void install()
     QObject::connect(PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
                      [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
     installCreateSubjectRoutes();
+    installDetailHooks();
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,
                      [](const QString &versionName, const QString &notes, bool compulsory) {

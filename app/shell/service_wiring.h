@@ -9,4 +9,6 @@ namespace ServiceWiring {
 void install();
 // The routes topic creation opens (the form, the manager page of a new topic).
 void installCreateSubjectRoutes();
+// What the detail pages need of the navigator, and favourite changes announced on the bus.
+void installDetailHooks();
 }

@@ -2,7 +2,7 @@
 
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
+#include "feature/detail/read_history_record.h"
 #include "feature/web/detail_read_api.h"
 #include "feature/web/pc_browser_widget.h"
 #include "shell/crash/crash_reporter.h"
@@ -31,29 +31,6 @@ std::function<void()> ShellHooks::trackAppQuit;
 
 namespace {
 
-QCoro::Task<void> recordRead(std::shared_ptr<FeedBeanData> feed)
-{
-    try {
-        co_await FeedDaoProxy::get().insertFeed(feed);
-    } catch (const std::exception &e) {
-        qCInfo(lcApp) << "read history: item not recorded:" << e.what();
-    } catch (...) {
-        qCInfo(lcApp) << "read history: item not recorded";
-    }
-}
-
-QCoro::Task<void> openWindowDetached(QString title, QString url)
-{
-    try {
-        QQuickWindow *window = co_await openNewPcWebWindow(title, url);
-        Q_UNUSED(window)
-    } catch (const WebWindowError &e) {
-        qCCritical(lcApp).noquote() << "web window not opened:" << e.message;
-    } catch (...) {
-        qCCritical(lcApp) << "web window not opened";
-    }
-}
-
 const bool g_installed = (ShellHooks::reset(), true);
 
 } // namespace
@@ -71,7 +48,7 @@ void ShellHooks::reset()
     userDeregisterAgreementUrl = nullptr;
     complaintUrl = nullptr;
     experienceUrl = nullptr;
-    openWebWindow = [](QString title, QString url) { openWindowDetached(title, url); };
+    openWebWindow = [](QString title, QString url) { openNewPcWebWindowDetached(title, url); };
     insertReadHistory = [](FeedBeanData feed) { recordRead(std::make_shared<FeedBeanData>(std::move(feed))); };
     markRead = [](qint64 feedId) { ::markRead(feedId); };
     savePushToken = nullptr;

@@ -1,5 +1,6 @@
 // Serves realistic replies of the back end on 127.0.0.1 so the client can be run without the
 // real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json.
+#include "detail_routes.h"
 #include "fake_backend.h"
 #include "login_routes.h"
 #include "home_feed_route.h"
@@ -16,12 +17,13 @@ int main(int argc, char *argv[])
     const quint16 port = argc > 1 ? quint16(QString::fromLatin1(argv[1]).toUShort()) : quint16(18443);
     FakeBackend backend;
     backend.serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
-    backend.setUnsignedPathPrefixes({QStringLiteral("/tarvo-pingback/")});
+    backend.setUnsignedPathPrefixes({QStringLiteral("/tarvo-pingback/"), QStringLiteral("/p/")});
     installLoginRoutes(backend);
     installSettingsRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installHomeFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installTopicFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installManagerRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    installDetailRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

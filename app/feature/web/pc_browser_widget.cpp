@@ -235,3 +235,27 @@ QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QSt
     window->show();
     co_return window;
 }
+
+namespace {
+QCoro::Task<void> openWindowTask(std::optional<QString> title, QString url)
+{
+    try {
+        QQuickWindow *window = co_await openNewPcWebWindow(std::move(title), std::move(url));
+        Q_UNUSED(window)
+    } catch (const WebWindowError &e) {
+        qCCritical(lcApp).noquote() << "web window not opened:" << e.message;
+    } catch (...) {
+        qCCritical(lcApp) << "web window not opened";
+    }
+}
+} // namespace
+
+void openNewPcWebWindowDetached(std::optional<QString> title, QString url)
+{
+    openWindowTask(std::move(title), std::move(url));
+}
+
+void PcWebWindowSupport::openWindow(const QString &title, const QString &url)
+{
+    openNewPcWebWindowDetached(title, url);
+}

@@ -26,6 +26,8 @@ struct WebWindowError {
 // own scheme go to the link handler). Completes once the window is up; it lives until the user
 // closes it. Failures throw WebWindowError.
 QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QString url);
+// The same for callers that do not wait: a window that could not be made is only logged.
+void openNewPcWebWindowDetached(std::optional<QString> title, QString url);
 
 // What the web-view windows share: the browser profile with the user-agent suffix, the navigation
 // filter and the certificate rule. QML of the window binds to it.
@@ -57,6 +59,8 @@ public:
     // (setting "network/extra_ca_file") is accepted besides the engine's own verdict.
     Q_INVOKABLE void certificateError(const QWebEngineCertificateError &error);
     Q_INVOKABLE void windowClosed(QObject *window);
+    // Opens a window without waiting (the placeholder view of the pages that embed a browser).
+    Q_INVOKABLE void openWindow(const QString &title, const QString &url);
     // The browser engine hands addresses of schemes it does not know to the desktop's URL
     // handlers; links of the app's own scheme come back here and go through the filter.
     Q_INVOKABLE void openExternalUrl(const QUrl &url);

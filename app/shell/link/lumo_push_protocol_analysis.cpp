@@ -1,6 +1,7 @@
 #include "shell/link/lumo_push_protocol_analysis.h"
 
 #include "common/config/build_settings.h"
+#include "common/config/web_domain.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
@@ -128,14 +129,6 @@ void pushIfNavigator(const QPointer<QZNavigator> &navigator, const char *route, 
     }
 }
 
-QString webDomainHost()
-{
-    const QString domain = BuildSettings::string(QString::fromLatin1(SettingKeys::webDomain)).trimmed();
-    const QUrl url(domain);
-    const QString host = url.host();
-    return (host.isEmpty() ? domain : host).toLower();
-}
-
 } // namespace
 
 bool LumoPushProtocolAnalysis::isLumoScheme(const QString &text)
@@ -195,16 +188,7 @@ bool LumoPushProtocolAnalysis::isServiceWebAddress(const QString &url)
 {
     // Exact host comparison over https only: a look-alike such as "m.lumozol.example.evil.com" or
     // "evilm.lumozol.example", or the domain in the user-info part, never receives the ids.
-    const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || address.scheme() != QLatin1String("https")) {
-        return false;
-    }
-    const QString host = address.host().toLower();
-    const QString domain = webDomainHost();
-    if (host.isEmpty() || domain.isEmpty()) {
-        return false;
-    }
-    return host == domain || host.endsWith(QLatin1Char('.') + domain);
+    return WebDomain::isServiceWebAddress(url);
 }
 
 QString LumoPushProtocolAnalysis::completeFeedUrl(const QString &url)

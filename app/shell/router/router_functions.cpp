@@ -9,7 +9,10 @@
 #include "shell/router/route_table.h"
 #include "shell/shell_hooks.h"
 
+#include <QTimer>
 #include <QUuid>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -62,6 +65,49 @@ void goDetail(FeedBeanData feed, GoDetailOptions options)
     arguments.routeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     arguments.pageChangedBack = std::move(options.pageChangedBack);
     navigator->pushNamed(QString::fromLatin1(RouteNames::detailPage), QVariant::fromValue(arguments));
+}
+
+namespace {
+bool isDetailRoute(const RouteInfo &route, const QString &routeId)
+{
+    return route.name == QLatin1String(RouteNames::detailPage) && route.arguments.canConvert<FeedDetailArguments>()
+        && route.arguments.value<FeedDetailArguments>().routeId == routeId;
+}
+} // namespace
+
+void closeDetailRoute(const QString &routeId)
+{
+    QZNavigator *navigator = appNavigator();
+    if (!navigator || routeId.isEmpty()) {
+        return;
+    }
+    const QList<RouteInfo> routes = navigator->routes();
+    if (std::none_of(routes.cbegin(), routes.cend(), [&](const RouteInfo &r) { return isDetailRoute(r, routeId); })) {
+        return;
+    }
+    const std::optional<RouteInfo> top = navigator->topRoute();
+    if (top && isDetailRoute(*top, routeId)) {
+        navigator->pop();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(navigator, &QZNavigator::popped, navigator,
+        [navigator, routeId, connection](const RouteInfo &route, const std::optional<RouteInfo> &previous) {
+            if (isDetailRoute(route, routeId)) {
+                QObject::disconnect(*connection); // the user closed it meanwhile
+                return;
+            }
+            if (!previous || !isDetailRoute(*previous, routeId)) {
+                return;
+            }
+            QObject::disconnect(*connection);
+            QTimer::singleShot(0, navigator, [navigator, routeId] {
+                const std::optional<RouteInfo> now = navigator->topRoute();
+                if (now && isDetailRoute(*now, routeId)) {
+                    navigator->pop();
+                }
+            });
+        });
 }
 
 void goToWebView(WebViewArguments arguments)

@@ -22,6 +22,9 @@ struct GoDetailOptions {
 
 // Opens a feed item. Returns at once; the web window, the read history and the read report run on.
 void goDetail(FeedBeanData feed, GoDetailOptions options = {});
+// Closes the detail route with this route id: at once when it is on top, otherwise once it is on
+// top again (a page opened above it stays until the user leaves it). Nothing when not open.
+void closeDetailRoute(const QString &routeId);
 // Opens a web page.
 void goToWebView(WebViewArguments arguments);
 

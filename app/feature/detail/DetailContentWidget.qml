@@ -1,0 +1,107 @@
+import QtQuick
+import App
+import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
+
+// The body of the detail page for an item shown as a web page: the web area (on the desktop the
+// placeholder that opens the separate web-view window) under its loading cover, the app bar on top
+// and the comment bar at the bottom. An item without any address shows the blank view instead.
+Rectangle {
+    id: root
+    objectName: "detailContentWidget"
+    property FeedDetailPageState pageState
+    property string routeId: ""
+    readonly property alias contentState: st
+    readonly property alias appBar: appBar
+    readonly property alias commentBar: commentBar
+    readonly property real appBarHeight: 44 + AppScreenMedia.safaTop
+    readonly property real webViewMarginTop: appBarHeight
+    // Whether the desktop placeholder opens the web-view window by itself.
+    property bool openWindows: true
+
+    color: Colors.backGround
+
+    DetailContentState {
+        id: st
+        page: root.pageState
+        routeId: root.routeId
+    }
+
+    Component.onCompleted: {
+        st.start(root)
+        st.bindAppBar(appBar.barState)
+        st.bindCommentBar(commentBar.barState)
+    }
+    Component.onDestruction: {
+        // The desktop's placeholder has no scroll position to keep.
+        st.leave(undefined)
+        st.dispose()
+    }
+
+    Item {
+        id: contentArea
+        objectName: "detailContentArea"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.topMargin: root.webViewMarginTop
+        height: root.height - root.webViewMarginTop - 49
+
+        Loader {
+            anchors.fill: parent
+            active: st.hasUrl
+            sourceComponent: PCBrowserWidget {
+                url: st.webUrl
+                shownUrl: st.shownUrl
+                autoOpen: root.openWindows
+            }
+        }
+
+        QZBlank {
+            objectName: "detailBlank"
+            visible: !st.hasUrl
+            anchors.fill: parent
+            fixedHeight: true
+            showButton: true
+            status: st.loadOk ? BlankStatus.Loading : BlankStatus.NoNetworkError
+            onBtnClick: st.retry()
+        }
+
+        Rectangle {
+            objectName: "detailLoadingCover"
+            anchors.fill: parent
+            visible: st.hasUrl && st.loading
+            color: Colors.backGround
+            LoadingWidget {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+            }
+        }
+    }
+
+    DetailAppBar {
+        id: appBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: root.appBarHeight
+        routeId: root.routeId
+        onBackTapped: QZRoute.closeCurrentRoute(root)
+    }
+    Connections {
+        target: appBar.barState
+        function onSubscribeRequested() {
+            if (root.pageState)
+                root.pageState.hideGuide()
+        }
+    }
+
+    CommentWidget {
+        id: commentBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        trackPage: 7 // TrackPage.contentDetail
+        zolAnimationView: Component { QZAnimationView {} }
+    }
+}

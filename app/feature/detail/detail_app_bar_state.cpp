@@ -1,0 +1,145 @@
+#include "feature/detail/detail_app_bar_state.h"
+
+#include "common/utils/global_screen_utils.h"
+#include "common/utils/log.h"
+#include "common/widgets/subscribe/subject_operator_event.h"
+#include "feature/comment/comment_hooks.h"
+#include "feature/comment/comment_widget_state.h"
+#include "feature/detail/detail_hooks.h"
+#include "feature/detail/detail_subscribe.h"
+#include "feature/web/share_js_event.h"
+#include "model/topic/topic_bean_data.h"
+
+#include <QRandomGenerator>
+
+DetailAppBarState::DetailAppBarState(QObject *parent)
+    : QObject(parent)
+{
+    _subjectEvent = EventBusUtil::listen<SubjectOperatorEvent>(
+        this, [this](const SubjectOperatorEvent &event) { onSubjectEvent(event); });
+    _shareJsEvent
+        = EventBusUtil::listen<ShareJsEvent>(this, [this](const ShareJsEvent &event) { onShareJsEvent(event); });
+}
+
+DetailAppBarState::~DetailAppBarState()
+{
+    _subjectEvent.cancel();
+    _shareJsEvent.cancel();
+}
+
+void DetailAppBarState::setFeed(std::shared_ptr<FeedBeanData> feed)
+{
+    _feed = std::move(feed);
+    Q_EMIT changed();
+}
+
+void DetailAppBarState::setDetailLoaded(bool loaded)
+{
+    if (_detailLoaded != loaded) {
+        _detailLoaded = loaded;
+        Q_EMIT changed();
+    }
+}
+
+QString DetailAppBarState::topicTitle() const
+{
+    return hasTopic() ? _feed->topic->titleText() : QString();
+}
+
+QString DetailAppBarState::topicIcon() const
+{
+    return hasTopic() ? _feed->topic->iconText() : QString();
+}
+
+bool DetailAppBarState::isSubscribe() const
+{
+    return hasTopic() && _feed->topic->isSubscribedValue();
+}
+
+bool DetailAppBarState::showSubscribeBtn() const
+{
+    if (!hasTopic() || !_detailLoaded) {
+        return false;
+    }
+    // An absent flag is not "not subscribed": no button then.
+    const std::optional<bool> subscribed = _feed->topic->isSubscribed();
+    return subscribed.has_value() && !*subscribed;
+}
+
+bool DetailAppBarState::showMore() const
+{
+    if (!_feed) {
+        return false;
+    }
+    const std::optional<ShareInfoBean> &info = _feed->shareInfo();
+    return info && !info->shareUrlText().isEmpty();
+}
+
+QVariant DetailAppBarState::topic() const
+{
+    if (!hasTopic()) {
+        return {};
+    }
+    const FeedBeanDataTopic &t = *_feed->topic;
+    TopicBeanData topic;
+    topic.id = t.id;
+    topic.title = t.title;
+    topic.icon = t.icon;
+    topic.kind = t.kind;
+    return QVariant::fromValue(topic);
+}
+
+int DetailAppBarState::trackPage() const
+{
+    return int(TrackPage::contentDetail);
+}
+
+void DetailAppBarState::subscribeTapped()
+{
+    Q_EMIT subscribeRequested();
+    if (!hasTopic()) {
+        return;
+    }
+    // No context: a failure of the bar's button shows no toast.
+    subscribeFromDetail(_feed->topic, nullptr);
+}
+
+void DetailAppBarState::gotoMoreHelp(bool fromScript, const QString &callbackHandler)
+{
+    Q_UNUSED(callbackHandler)
+    if (!_feed) {
+        return;
+    }
+    std::optional<CommentShareRequest> request
+        = CommentWidgetState::shareRequestFor(*_feed, [] { return int(QRandomGenerator::global()->bounded(4)); });
+    if (!request) {
+        return;
+    }
+    if (fromScript) {
+        // The page script's sheet offers no report and no favourite entry.
+        request->showReport = false;
+        request->isCollection = false;
+    }
+    Q_EMIT shareRequested(fromScript);
+    CommentServices::shareSetup(GlobalScreenUtils::context.data(), std::move(*request));
+}
+
+void DetailAppBarState::onSubjectEvent(const SubjectOperatorEvent &event)
+{
+    if (!hasTopic() || event.topicId != QString::number(_feed->topic->idValue())) {
+        return;
+    }
+    const bool subscribed = event.action == 1;
+    _feed->topic->isSubscribedOld = subscribed;
+    _feed->topic->isSubscribedNew = subscribed;
+    Q_EMIT changed();
+}
+
+void DetailAppBarState::onShareJsEvent(const ShareJsEvent &event)
+{
+    const QString top = DetailHooks::topDetailRouteId ? DetailHooks::topDetailRouteId() : QString();
+    if (routeId.isEmpty() || routeId != top) {
+        return;
+    }
+    gotoMoreHelp(true, event.callbackHandler.value_or(QString()));
+}

@@ -1,0 +1,25 @@
+#include "feature/detail/detail_subscribe.h"
+
+#include "common/session/user_model.h"
+#include "common/utils/global_screen_utils.h"
+#include "common/widgets/subscribe/subscribe_manager.h"
+#include "feature/comment/comment_hooks.h"
+
+void subscribeFromDetail(const std::optional<FeedBeanDataTopic> &topic, QObject *context)
+{
+    if (UserModel::get().isTokenEmpty()) {
+        LoginSheetRequest request;
+        request.isFromSubscribeBtn = true;
+        request.eventPage = TrackPage::contentDetail;
+        CommentServices::loginHalfScreen(GlobalScreenUtils::context.data(), request);
+        return;
+    }
+    if (!topic) {
+        return;
+    }
+    SubscribeOptions options;
+    options.feedBeanDataTopic = *topic;
+    SubscribeManager::get().changeSubscribeStatus(
+        topic->isSubscribedValue() ? SubscribeActions::toUnsubscribe : SubscribeActions::toSubscribe, context,
+        TrackPage::contentDetail, QString::number(topic->idValue()), std::move(options));
+}

@@ -1,0 +1,358 @@
+#include "common/event_bus/collection_event.h"
+#include "common/event_bus/event_bus_util.h"
+#include "common/session/login_event.h"
+#include "common/utils/sp_utils.h"
+#include "common/widgets/subscribe/subject_operator_event.h"
+#include "fake_backend.h"
+#include "feature/comment/comment_widget_state.h"
+#include "feature/detail/detail_app_bar_state.h"
+#include "feature/detail/detail_content_state.h"
+#include "feature/detail/detail_hooks.h"
+#include "feature/detail/feed_detail_page_state.h"
+#include "feature/detail/feed_detail_view_model.h"
+#include "feature/detail/zol_post_api.h"
+#include "feature/home/read_history/feed_delete_event.h"
+#include "feature/web/share_js_event.h"
+#include "nav_fixture.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/route_arguments.h"
+#include "shell/router/route_table.h"
+#include "shell/service_wiring.h"
+#include "test_support.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+// The detail request and what the detail page does with its answers, against the fake back end
+// and, for the closing of a removed item, the real navigator.
+class TestDetailNet : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_server;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+
+    static constexpr auto kDetailPath = "/tarvo/aggr/feed/v1/detail";
+
+    // The detail of item `id` on the service's web domain, topic 9 not followed.
+    static QByteArray detailJson(qint64 id, qint64 collected = 3)
+    {
+        const QString json = QStringLiteral(
+            "{\"id\":%1,\"title\":\"老街的咖啡馆\",\"url\":\"https://m.lumozol.example/p/%1\",\"type\":0,"
+            "\"zols\":8,\"collectedNum\":%2,\"isCollected\":false,"
+            "\"topic\":{\"id\":9,\"title\":\"咖啡与城市生活\",\"isSubscribed\":false},"
+            "\"shareInfo\":{\"shareTitle\":\"老街的咖啡馆\",\"shareUrl\":\"https://m.lumozol.example/s/%1\"}}");
+        return json.arg(id).arg(collected).toUtf8();
+    }
+
+    void serveDetail(qint64 id, qint64 collected = 3)
+    {
+        m_server->route(QStringLiteral("GET"), QString::fromLatin1(kDetailPath),
+            FakeBackend::Reply::envelope(detailJson(id, collected)));
+    }
+
+    static std::shared_ptr<FeedBeanData> listItem(qint64 id)
+    {
+        auto feed = std::make_shared<FeedBeanData>();
+        feed->id = id;
+        feed->title = QStringLiteral("老街的咖啡馆");
+        feed->zols = 1;
+        feed->setRenderStyles(IntList { 4 });
+        return feed;
+    }
+
+    int readReports() const { return int(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/feed/view/")).size()); }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void init()
+    {
+        loginForTest(false);
+        m_server = std::make_unique<FakeBackend>();
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        m_server->route(
+            QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/feed/view/"), FakeBackend::Reply::envelope("null"));
+        m_server->route(
+            QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/feed/zol/"), FakeBackend::Reply::envelope("null"));
+    }
+
+    void cleanup()
+    {
+        DetailHooks::reset();
+        FeedDetailViewModel::setGoneDelayForTest(2000);
+        m_hosts.reset();
+        m_server.reset();
+        loginForTest(false);
+    }
+
+    // One signed request per call with the item's id; each answer replaces the detail and notifies,
+    // the success callback first.
+    void loadsTheDetail()
+    {
+        serveDetail(5);
+        FeedDetailViewModel vm(5);
+        QStringList order;
+        connect(&vm, &FeedDetailViewModel::changed, this, [&order] { order << QStringLiteral("notify"); });
+        vm.getFeedDetail([&order](std::shared_ptr<FeedBeanData> detail) {
+            order << QStringLiteral("callback:") + QString::number(detail->idValue());
+        });
+        vm.getFeedDetail();
+        QTRY_COMPARE(order.size(), 3);
+        // The two answers may come in either order; the callback runs just before its notification.
+        const qsizetype at = order.indexOf(QStringLiteral("callback:5"));
+        QVERIFY(at >= 0 && at + 1 < order.size());
+        QCOMPARE(order.at(at + 1), QStringLiteral("notify"));
+        QVERIFY(vm.loadOk());
+        QCOMPARE(vm.detail->titleText(), QStringLiteral("老街的咖啡馆"));
+        const auto requests = m_server->requestsTo(QString::fromLatin1(kDetailPath));
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.first().queryValue(QStringLiteral("feedId")), QStringLiteral("5"));
+        QVERIFY(requests.first().sigValid);
+    }
+
+    // Another failure leaves the detail absent and turns loadOk off, silently.
+    void failureTurnsLoadOkOff()
+    {
+        m_server->route(QStringLiteral("GET"), QString::fromLatin1(kDetailPath),
+            FakeBackend::Reply::envelope("null", 500, QStringLiteral("服务繁忙")));
+        FeedDetailViewModel vm(5);
+        QSignalSpy changed(&vm, &FeedDetailViewModel::changed);
+        vm.getFeedDetail();
+        QTRY_COMPARE(changed.size(), 1);
+        QVERIFY(!vm.loadOk());
+        QVERIFY(!vm.detail);
+    }
+
+    // Status 700 removes the item from the read history and closes the detail route it belongs
+    // to: at once when on top; when a page was opened above it, once that page is left.
+    void goneClosesItsOwnRoute_data()
+    {
+        QTest::addColumn<bool>("pageAbove");
+        QTest::newRow("on top") << false;
+        QTest::newRow("another detail above") << true;
+    }
+    void goneClosesItsOwnRoute()
+    {
+        QFETCH(bool, pageAbove);
+        m_server->route(QStringLiteral("GET"), QString::fromLatin1(kDetailPath),
+            FakeBackend::Reply::envelope("null", 700, QStringLiteral("内容已删除")));
+        FeedDetailViewModel::setGoneDelayForTest(20);
+        NavFixture nav;
+        ServiceWiring::installDetailHooks();
+        const auto push = [&nav](const QString &routeId) {
+            FeedDetailArguments arguments;
+            arguments.routeId = routeId;
+            QVERIFY(nav.navigator()->pushNamed(
+                QString::fromLatin1(RouteNames::detailPage), QVariant::fromValue(arguments)));
+            nav.settle();
+        };
+        push(QStringLiteral("route-a"));
+        if (pageAbove) {
+            push(QStringLiteral("route-b"));
+        }
+        QList<qint64> deleted;
+        EventSubscription sub = EventBusUtil::listen<FeedDeleteEvent>(
+            this, [&deleted](const FeedDeleteEvent &event) { deleted << event.feedId; });
+        QObject context;
+        FeedDetailViewModel vm(31);
+        vm.routeId = QStringLiteral("route-a");
+        vm.setContext(&context);
+        QSignalSpy changed(&vm, &FeedDetailViewModel::changed);
+        vm.getFeedDetail();
+        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(deleted, QList<qint64> { 31 });
+        QVERIFY(!vm.loadOk());
+        nav.settle();
+        if (pageAbove) {
+            QCOMPARE(nav.navigator()->depth(), 3);
+            QCOMPARE(
+                nav.navigator()->topRoute()->arguments.value<FeedDetailArguments>().routeId, QStringLiteral("route-b"));
+            nav.navigator()->pop();
+        }
+        QTRY_COMPARE(nav.navigator()->depth(), 1);
+        sub.cancel();
+    }
+
+    // A page closed during the wait still gets its item removed, and nothing is popped.
+    void goneAfterCloseOnlyDeletes()
+    {
+        m_server->route(QStringLiteral("GET"), QString::fromLatin1(kDetailPath),
+            FakeBackend::Reply::envelope("null", 700, QStringLiteral("内容已删除")));
+        FeedDetailViewModel::setGoneDelayForTest(50);
+        int closes = 0;
+        DetailHooks::closeDetailRoute = [&closes](const QString &) { ++closes; };
+        QList<qint64> deleted;
+        EventSubscription sub = EventBusUtil::listen<FeedDeleteEvent>(
+            this, [&deleted](const FeedDeleteEvent &event) { deleted << event.feedId; });
+        QObject context;
+        auto vm = std::make_unique<FeedDetailViewModel>(32);
+        vm->routeId = QStringLiteral("route-c");
+        vm->setContext(&context);
+        vm->getFeedDetail();
+        QTRY_COMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 1);
+        TestSupport::spin(10);
+        vm->dispose();
+        QTRY_COMPARE(deleted, QList<qint64> { 32 });
+        TestSupport::spin(50);
+        QCOMPARE(closes, 0);
+        sub.cancel();
+    }
+
+    void zolCountPostSendsTheCount()
+    {
+        const std::optional<bool> ok = TestSupport::awaitFor(zolCountPost(QStringLiteral("123"), 3));
+        QCOMPARE(ok, std::optional<bool>(true));
+        const auto requests = m_server->requestsTo(QStringLiteral("/tarvo/api/v1/feed/zol/"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().body, QByteArray("{\"feed_id\":\"123\",\"zols\":3}"));
+        QVERIFY(requests.first().sigValid);
+
+        m_server->route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/feed/zol/"),
+            FakeBackend::Reply::envelope("null", 500, QStringLiteral("失败")));
+        QCOMPARE(TestSupport::awaitFor(zolCountPost(QStringLiteral("123"), 1)), std::optional<bool>(false));
+    }
+
+    // The loaded detail is taken over once: the page records it as read (flag, read report,
+    // topic and reaction count on the opening item), the web view gets the session on our pages,
+    // while the item keeps the address as sent. A login loads and reports again.
+    void takeOverAndLoginReload()
+    {
+        loginForTest(true);
+        serveDetail(5);
+        FeedDetailPageState page;
+        page.setFeedBrief(listItem(5));
+        DetailContentState content;
+        content.setPage(&page);
+        content.setRouteId(QStringLiteral("r1"));
+        DetailAppBarState bar;
+        CommentWidgetState comments;
+        content.start(nullptr);
+        content.bindAppBar(&bar);
+        content.bindCommentBar(&comments);
+        QVERIFY(!bar.showSubscribeBtn());
+        QTRY_VERIFY(content.detailApplied());
+        QVERIFY(page.isChanged());
+        QVERIFY(page.feedBrief()->isLocalReadValue());
+        QCOMPARE(page.feedBrief()->zols, std::optional<qint64>(8));
+        QCOMPARE(page.feedBrief()->topic->titleText(), QStringLiteral("咖啡与城市生活"));
+        QVERIFY(content.feedBeanData()->isLocalReadValue());
+        QCOMPARE(content.feedBeanData()->renders(), std::optional<QList<qint64>>(QList<qint64> { 4 }));
+        QTRY_COMPARE(readReports(), 1);
+        QVERIFY(bar.showSubscribeBtn());
+        QCOMPARE(comments.feedBeanData(), content.feedBeanData());
+
+        QVERIFY(content.webUrl().contains(QStringLiteral("token=test-token")));
+        QVERIFY(!content.shownUrl().contains(QStringLiteral("token")));
+        QCOMPARE(content.feedBeanData()->urlText(), QStringLiteral("https://m.lumozol.example/p/5"));
+
+        EventBusUtil::fire(LoginEvent { 0 });
+        TestSupport::spin(50);
+        QCOMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 1);
+        EventBusUtil::fire(LoginEvent { 1 });
+        QTRY_COMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 2);
+        QTRY_COMPARE(readReports(), 2);
+        QVERIFY(content.detailApplied());
+    }
+
+    // A favourite change of this item moves both flags and the count (never below 0); another
+    // item's change is ignored.
+    void favouriteFollowsEvents_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("eventId");
+        QTest::addColumn<bool>("collected");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("collect") << qint64(3) << qint64(5) << true << qint64(4) << true;
+        QTest::newRow("uncollect") << qint64(3) << qint64(5) << false << qint64(2) << false;
+        QTest::newRow("uncollect from 0") << qint64(0) << qint64(5) << false << qint64(0) << false;
+        QTest::newRow("other item") << qint64(3) << qint64(6) << true << qint64(3) << false;
+    }
+    void favouriteFollowsEvents()
+    {
+        QFETCH(qint64, start);
+        QFETCH(qint64, eventId);
+        QFETCH(bool, collected);
+        QFETCH(qint64, count);
+        QFETCH(bool, flag);
+        serveDetail(5, start);
+        FeedDetailPageState page;
+        page.setFeedBrief(listItem(5));
+        DetailContentState content;
+        content.setPage(&page);
+        CommentWidgetState comments;
+        content.start(nullptr);
+        content.bindCommentBar(&comments);
+        QTRY_VERIFY(content.detailApplied());
+        EventBusUtil::fire(CollectionEvent { eventId, collected });
+        TestSupport::spin(30);
+        QCOMPARE(comments.collectedCount(), count);
+        QCOMPARE(comments.isCollected(), flag);
+        QCOMPARE(content.feedBeanData()->collectedNumValue(), count);
+        QCOMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 1);
+    }
+
+    // The subscribe button: only after the load, only for a topic whose flag is present and
+    // false; subscription events of the same topic set both flags, others are ignored.
+    void subscribeButtonFollowsTheTopic()
+    {
+        auto feed = listItem(5);
+        FeedBeanDataTopic topic;
+        topic.id = 9;
+        feed->topic = topic;
+        DetailAppBarState bar;
+        bar.setFeed(feed);
+        bar.setDetailLoaded(true);
+        QVERIFY(bar.hasTopic());
+        QVERIFY(!bar.showSubscribeBtn()); // flag absent
+        feed->topic->isSubscribedOld = false;
+        QVERIFY(bar.showSubscribeBtn());
+        bar.setDetailLoaded(false);
+        QVERIFY(!bar.showSubscribeBtn());
+        bar.setDetailLoaded(true);
+
+        EventBusUtil::fire(SubjectOperatorEvent { 1, QStringLiteral("10") });
+        TestSupport::spin(30);
+        QVERIFY(bar.showSubscribeBtn());
+        EventBusUtil::fire(SubjectOperatorEvent { 1, QStringLiteral("9") });
+        QTRY_VERIFY(!bar.showSubscribeBtn());
+        QCOMPARE(feed->topic->isSubscribedOld, std::optional<bool>(true));
+        QCOMPARE(feed->topic->isSubscribedNew, std::optional<bool>(true));
+        EventBusUtil::fire(SubjectOperatorEvent { 0, QStringLiteral("9") });
+        QTRY_VERIFY(bar.showSubscribeBtn());
+    }
+
+    // A page-script share request opens one sheet: the one of the topmost detail route.
+    void scriptShareOnlyForTheTopRoute()
+    {
+        QString top = QStringLiteral("route-b");
+        DetailHooks::topDetailRouteId = [&top] { return top; };
+        auto item = listItem(5);
+        item->shareInfoNew = ShareInfoBean();
+        item->shareInfoNew->newShareUrl = QStringLiteral("https://m.lumozol.example/s/5");
+        DetailAppBarState lower;
+        lower.routeId = QStringLiteral("route-a");
+        lower.setFeed(item);
+        DetailAppBarState upper;
+        upper.routeId = QStringLiteral("route-b");
+        upper.setFeed(item);
+        QSignalSpy lowerSpy(&lower, &DetailAppBarState::shareRequested);
+        QSignalSpy upperSpy(&upper, &DetailAppBarState::shareRequested);
+        EventBusUtil::fire(ShareJsEvent { QStringLiteral("cb1") });
+        QTRY_COMPARE(upperSpy.size(), 1);
+        QCOMPARE(upperSpy.first().first().toBool(), true);
+        TestSupport::spin(30);
+        QCOMPARE(lowerSpy.size(), 0);
+
+        top.clear();
+        EventBusUtil::fire(ShareJsEvent {});
+        TestSupport::spin(30);
+        QCOMPARE(upperSpy.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestDetailNet)
+#include "tst_detail_net.moc"

@@ -2,10 +2,13 @@
 
 #include "common/channel/qz_method_channel_util.h"
 #include "common/config/config_manager.h"
+#include "common/message/message_manager.h"
 #include "common/net/net_exception.h"
 #include "common/utils/global_screen_utils.h"
+#include "common/utils/log.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
+#include "feature/account/account_hooks.h"
 #include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
 #include "feature/create_subject/create_subject_hooks.h"
@@ -49,6 +52,25 @@ QCoro::Task<AppleSignInResult> appleSign()
     result.reply.identityToken = data.identityToken;
     result.reply.authorizationCode = data.authorizationCode;
     co_return result;
+}
+
+// A message's link; its path reaches `onPath` before the action.
+QCoro::Task<bool> openAccountLink(QString link, std::function<void(const QString &)> onPath, QPointer<QObject> context)
+{
+    try {
+        MatchPath match = [onPath](const QString &path, const LinkParams &) {
+            if (onPath) {
+                onPath(path);
+            }
+        };
+        const bool opened = co_await LumoPushProtocolAnalysis::openUrl(link, match, context);
+        co_return opened;
+    } catch (const LinkError &e) {
+        qCInfo(lcApp).noquote() << "link not opened:" << e.message;
+    } catch (...) {
+        qCInfo(lcApp) << "link not opened";
+    }
+    co_return false;
 }
 } // namespace
 
@@ -95,6 +117,8 @@ void install()
     LoginHooks::appleSign = &appleSign;
 
     ShellHooks::savePushToken = [](const QString &token) { CidManager::_getInstance().savePushToken(token); };
+    ShellHooks::refreshReadNum = [] { CrashReporter::guard(MessageManager::instance().refreshReadNum()); };
+    ShellHooks::unreadCount = [] { return MessageManager::instance().unreadCount(); };
 
     ShellHooks::stopInlineVideo = [] { QZVideoManager::instance()->stopPlay(); };
     ShellHooks::openUserServiceAgreement = [] { goUserServiceAgreementWebPage(); };
@@ -103,6 +127,7 @@ void install()
     QObject::connect(PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
                      [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
     installCreateSubjectRoutes();
+    AccountHooks::openLink = &openAccountLink;
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,
                      [](const QString &versionName, const QString &notes, bool compulsory) {

@@ -41,7 +41,7 @@ QVariant data(FeedBeanData &feed, int role)
 } // namespace AccountFeedRoles
 
 AccountFeedListModel::AccountFeedListModel(std::vector<FeedBeanData> *feeds, QObject *parent)
-    : QAbstractListModel(parent)
+    : AccountRowsModel(parent)
     , m_feeds(feeds)
 {
 }
@@ -62,17 +62,4 @@ QVariant AccountFeedListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> AccountFeedListModel::roleNames() const
 {
     return AccountFeedRoles::roleNames();
-}
-
-void AccountFeedListModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-    Q_EMIT countChanged();
-}
-
-void AccountFeedListModel::rowChanged(int row)
-{
-    const QModelIndex at = index(row);
-    Q_EMIT dataChanged(at, at);
 }

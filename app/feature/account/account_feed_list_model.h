@@ -2,7 +2,8 @@
 
 #include "model/feed/feed_bean_data.h"
 
-#include <QAbstractListModel>
+#include "feature/account/account_rows_model.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -25,12 +26,11 @@ QVariant data(FeedBeanData &feed, int role);
 } // namespace AccountFeedRoles
 
 // The feed rows of a view model's list, in list order.
-class AccountFeedListModel : public QAbstractListModel
+class AccountFeedListModel : public AccountRowsModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its view model")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     AccountFeedListModel(std::vector<FeedBeanData> *feeds, QObject *parent);
@@ -38,13 +38,6 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return rowCount(); }
-
-    void reload();
-    void rowChanged(int row);
-
-Q_SIGNALS:
-    void countChanged();
 
 private:
     std::vector<FeedBeanData> *m_feeds;

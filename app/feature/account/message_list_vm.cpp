@@ -12,7 +12,7 @@
 // ---- rows
 
 MessageRowModel::MessageRowModel(std::vector<MessageModel> *messages, QObject *parent)
-    : QAbstractListModel(parent)
+    : AccountRowsModel(parent)
     , m_messages(messages)
 {
 }
@@ -48,19 +48,6 @@ QHash<int, QByteArray> MessageRowModel::roleNames() const
 {
     return { { MsgIdRole, "msgId" }, { TitleRole, "title" }, { ContentRole, "content" }, { ShowTimeRole, "showTime" },
         { IsReadRole, "isRead" } };
-}
-
-void MessageRowModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-    Q_EMIT countChanged();
-}
-
-void MessageRowModel::rowChanged(int row)
-{
-    const QModelIndex at = index(row);
-    Q_EMIT dataChanged(at, at);
 }
 
 // ---- view model

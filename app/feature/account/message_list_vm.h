@@ -4,19 +4,18 @@
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
 #include "model/message/message_model.h"
 
-#include <QAbstractListModel>
+#include "feature/account/account_rows_model.h"
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <qcorotask.h>
 #include <vector>
 
 // The rows of the message list.
-class MessageRowModel : public QAbstractListModel
+class MessageRowModel : public AccountRowsModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by MessageListVM")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { MsgIdRole = Qt::UserRole, TitleRole, ContentRole, ShowTimeRole, IsReadRole };
@@ -26,13 +25,6 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return rowCount(); }
-
-    void reload();
-    void rowChanged(int row);
-
-Q_SIGNALS:
-    void countChanged();
 
 private:
     std::vector<MessageModel> *m_messages;

@@ -9,12 +9,13 @@
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/home/read_history/feed_delete_event.h"
 
+#include <algorithm>
 #include <cmath>
 
 // ---- rows
 
 RecentReadRowModel::RecentReadRowModel(std::vector<TimeModel> *sections, QObject *parent)
-    : QAbstractListModel(parent)
+    : AccountRowsModel(parent)
     , m_sections(sections)
 {
 }
@@ -78,13 +79,6 @@ QString RecentReadRowModel::sectionTitleAt(int row) const
 {
     const int section = locate(row).first;
     return section < 0 ? QString() : (*m_sections)[size_t(section)].title;
-}
-
-void RecentReadRowModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-    Q_EMIT countChanged();
 }
 
 // ---- view model

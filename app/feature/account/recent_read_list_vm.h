@@ -4,7 +4,7 @@
 #include "common/base/blank_page_status.h"
 #include "model/feed/feed_bean_data.h"
 
-#include <QAbstractListModel>
+#include "feature/account/account_rows_model.h"
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -21,12 +21,11 @@ struct TimeModel {
 };
 
 // The sections flattened for the list: each section's header row, then its feeds.
-class RecentReadRowModel : public QAbstractListModel
+class RecentReadRowModel : public AccountRowsModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by RecentReadListVM")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -39,14 +38,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return rowCount(); }
     // The day title of the section that row `row` belongs to ("" outside the list).
     Q_INVOKABLE QString sectionTitleAt(int row) const;
-
-    void reload();
-
-Q_SIGNALS:
-    void countChanged();
 
 private:
     // (section, feed index or -1 for the header) of a flat row.

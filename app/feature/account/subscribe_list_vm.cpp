@@ -57,7 +57,7 @@ QString updateText(const TopicBeanData &topic)
 // ---- rows
 
 SubscribeTopicListModel::SubscribeTopicListModel(std::vector<TopicBeanData> *topics, QObject *parent)
-    : QAbstractListModel(parent)
+    : AccountRowsModel(parent)
     , m_topics(topics)
 {
 }
@@ -109,20 +109,6 @@ QHash<int, QByteArray> SubscribeTopicListModel::roleNames() const
         { DescriptionRole, "description" }, { IconRole, "icon" }, { IsEventRole, "isEvent" },
         { IsOfflineRole, "isOffline" }, { IsPushOnRole, "isPushOn" }, { IsSubscribedRole, "isSubscribed" },
         { UpdateTextRole, "updateText" } };
-}
-
-void SubscribeTopicListModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-    Q_EMIT countChanged();
-}
-
-void SubscribeTopicListModel::allRowsChanged()
-{
-    if (!m_topics->empty()) {
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1));
-    }
 }
 
 // ---- view model
@@ -288,7 +274,7 @@ void SubscribeListVM::changeTopic(const QString &topicId, bool subscribed)
             }
         }
     }
-    m_topics->allRowsChanged();
+    m_topics->rowsChanged(0, int(_list.size()) - 1);
     notifyListeners();
 }
 

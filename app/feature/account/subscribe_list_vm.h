@@ -4,7 +4,7 @@
 #include "common/base/blank_page_status.h"
 #include "model/topic/topic_bean_data.h"
 
-#include <QAbstractListModel>
+#include "feature/account/account_rows_model.h"
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -14,12 +14,11 @@
 class EasyRefreshController;
 
 // The rows of the subscription list.
-class SubscribeTopicListModel : public QAbstractListModel
+class SubscribeTopicListModel : public AccountRowsModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by SubscribeListVM")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -40,13 +39,6 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return rowCount(); }
-
-    void reload();
-    void allRowsChanged();
-
-Q_SIGNALS:
-    void countChanged();
 
 private:
     std::vector<TopicBeanData> *m_topics;

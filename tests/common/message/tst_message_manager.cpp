@@ -9,6 +9,9 @@
 #include "fake_backend.h"
 #include "nav_fixture.h"
 #include "services_fixture.h"
+#include "shell/main_tab/qz_bottom_bar_state.h"
+#include "shell/service_wiring.h"
+#include "shell/shell_hooks.h"
 #include "split_hosts.h"
 #include "test_support.h"
 
@@ -89,6 +92,24 @@ private Q_SLOTS:
         QVERIFY(sent.first().sigValid);
         QCOMPARE(sent.first().header("Authorization"), QByteArray("token test-token"));
         QVERIFY(m_hosts->api.requests().isEmpty());
+    }
+
+    // The shell's hooks reach the manager: the side bar's dot on the "me" item follows the count.
+    void sideBarDotFollowsTheCount()
+    {
+        ServiceWiring::install();
+        QZBottomBarState bar;
+        SpUtils::setInt(key(), 3);
+        MessageManager::reloadForTest();
+        QVERIFY(bar.itemUnread(bar.itemCount() - 1));
+        QVERIFY(!bar.itemUnread(0));
+        m_hosts->message.route(QStringLiteral("GET"), QStringLiteral("/msg-notification/v1/msg/count"),
+            FakeBackend::Reply::envelope(R"({"types":[]})"));
+        ShellHooks::refreshReadNum();
+        QTRY_COMPARE(m_events, 1);
+        QVERIFY(!bar.unread());
+        QCOMPARE(m_hosts->message.requestsTo(QStringLiteral("/msg-notification/v1/msg/count")).size(), 1);
+        ShellHooks::reset();
     }
 
     void sameCountIsAnnouncedAgain()

@@ -42,27 +42,12 @@ class TestAccountScreens : public QObject
 
     static QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
     {
-        QList<QQuickItem *> out;
-        for (QQuickItem *item : TestSupport::sceneItems(root)) {
-            if (item->objectName() == name && item->isVisible()) {
-                out << item;
-            }
-        }
-        return out;
+        return TestSupport::visibleItems(root, name);
     }
     static QQuickItem *find(QQuickItem *root, const QString &name)
     {
         const QList<QQuickItem *> all = findAll(root, name);
         return all.isEmpty() ? nullptr : all.first();
-    }
-    static bool imagesSettled(QQuickItem *root)
-    {
-        for (QQuickItem *item : TestSupport::sceneItems(root)) {
-            if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2) {
-                return false;
-            }
-        }
-        return true;
     }
 
     void tap(QQuickItem *item)
@@ -83,7 +68,7 @@ class TestAccountScreens : public QObject
 
     void grab(QQuickItem *page, const QString &name)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(page), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::imagesSettled(page), 10000);
         QTest::qWait(80);
         const QImage image = m_nav->window()->grabWindow();
         QVERIFY(image.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));

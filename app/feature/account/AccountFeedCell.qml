@@ -120,9 +120,11 @@ Rectangle {
                 source: root.assets + (root.isCollected ? "ic_collect_pressed.svg"
                                                         : (AppScreenMedia.isDark ? "ic_collect_night.svg"
                                                                                  : "ic_collect_normal.svg"))
-                TapHandler {
-                    margin: 10
-                    onTapped: root.collectTapped()
+                // Takes the press, so the row under it does not open the item.
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -10
+                    onClicked: root.collectTapped()
                 }
             }
         }

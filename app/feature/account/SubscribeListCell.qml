@@ -142,8 +142,11 @@ Item {
             font.pixelSize: 12
             color: root.isSubscribed ? "#A8B2BD" : Colors.colorsTheme("#FFFFFF", "#121316")
         }
-        TapHandler {
-            onTapped: root.subscribeTapped()
+        // Takes the press, so the row under it does not open the topic.
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -6
+            onClicked: root.subscribeTapped()
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "common/message/message_count_event.h"
 #include "common/message/message_manager.h"
 #include "common/message/message_net_api.h"
+#include "common/net/net_exception.h"
 #include "common/utils/sp_utils.h"
 #include "fake_backend.h"
 #include "nav_fixture.h"

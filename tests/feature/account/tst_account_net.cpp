@@ -20,8 +20,8 @@
 #include "split_hosts.h"
 #include "test_support.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QQuickItem>
+
 #include <QtTest>
 #include <qcorotimer.h>
 
@@ -63,8 +63,8 @@ QByteArray messagesPage(qint64 firstId, int count, bool hasMore, const QString &
 {
     QStringList messages;
     for (int i = 0; i < count; ++i) {
-        messages << QStringLiteral(
-            R"({"msg_id":%1,"title":"通知%1","content":"内容","jump_url":"zorvanlu://app.lumozol/subject?id=%1","create_time":1765000000})")
+        messages << QStringLiteral("{\"msg_id\":%1,\"title\":\"通知%1\",\"content\":\"内容\","
+                                   "\"jump_url\":\"zorvanlu://app.lumozol/subject?id=%1\",\"create_time\":1765000000}")
                         .arg(firstId - i);
     }
     return QStringLiteral(R"({"has_more":%1,"unread_num":%2,"msg_list":[%3]})")
@@ -458,7 +458,7 @@ private Q_SLOTS:
         QFETCH(int, size);
         QFETCH(int, count);
         QFETCH(int, cleared);
-        std::vector<MessageModel> list(size_t(size), MessageModel());
+        std::vector<MessageModel> list(static_cast<size_t>(size));
         MessageListVM::processInitUnRead(list, count);
         QCOMPARE(readFlags(list).count(false), cleared);
     }

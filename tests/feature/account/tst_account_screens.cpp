@@ -152,7 +152,7 @@ private Q_SLOTS:
         QFile file(fixture);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray json = file.readAll().replace("{base}", m_server->baseUrl().toUtf8());
-        const auto page0 = JsonConvert::fromJsonAsT<BaseResponse<CollectionFeedsBean>>(
+        const auto page0 = BaseResponse<CollectionFeedsBean>::fromJson(
             nlohmann::ordered_json::parse(json.toStdString()));
         const qint64 realNow = m_now;
         int i = 0;

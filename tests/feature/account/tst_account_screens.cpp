@@ -164,8 +164,13 @@ private Q_SLOTS:
         m_now = realNow;
         page = open("MyRecentReadListPage");
         QVERIFY(page);
-        QTRY_COMPARE(findAll(page, QStringLiteral("accountFeedCell")).size(), i);
-        QCOMPARE(findAll(page, QStringLiteral("recentReadSectionHeader")).size(), 2);
+        RecentReadListVM *reads = viewModel<RecentReadListVM>(page);
+        QVERIFY(reads);
+        QTRY_COMPARE(reads->sections().size(), size_t(2));
+        QCOMPARE(reads->sections()[0].title, QStringLiteral("今天"));
+        QCOMPARE(reads->sections()[0].feeds.size() + reads->sections()[1].feeds.size(), size_t(i));
+        QTRY_VERIFY(findAll(page, QStringLiteral("accountFeedCell")).size() >= 3);
+        QVERIFY(!findAll(page, QStringLiteral("recentReadSectionHeader")).isEmpty());
         grab(page, QStringLiteral("recent-reads-") + theme);
         m_nav->navigator()->pop();
         m_nav->settle();

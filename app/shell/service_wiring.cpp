@@ -4,12 +4,15 @@
 #include "common/config/config_manager.h"
 #include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/message/message_manager.h"
 #include "common/net/net_exception.h"
 #include "common/utils/global_screen_utils.h"
+#include "common/utils/log.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
 #include "feature/comment/comment_hooks.h"
 #include "feature/detail/detail_hooks.h"
+#include "feature/account/account_hooks.h"
 #include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
 #include "feature/create_subject/create_subject_hooks.h"
@@ -55,6 +58,25 @@ QCoro::Task<AppleSignInResult> appleSign()
     result.reply.identityToken = data.identityToken;
     result.reply.authorizationCode = data.authorizationCode;
     co_return result;
+}
+
+// A message's link; its path reaches `onPath` before the action.
+QCoro::Task<bool> openAccountLink(QString link, std::function<void(const QString &)> onPath, QPointer<QObject> context)
+{
+    try {
+        MatchPath match = [onPath](const QString &path, const LinkParams &) {
+            if (onPath) {
+                onPath(path);
+            }
+        };
+        const bool opened = co_await LumoPushProtocolAnalysis::openUrl(link, match, context);
+        co_return opened;
+    } catch (const LinkError &e) {
+        qCInfo(lcApp).noquote() << "link not opened:" << e.message;
+    } catch (...) {
+        qCInfo(lcApp) << "link not opened";
+    }
+    co_return false;
 }
 } // namespace
 
@@ -112,6 +134,8 @@ void install()
     LoginHooks::appleSign = &appleSign;
 
     ShellHooks::savePushToken = [](const QString &token) { CidManager::_getInstance().savePushToken(token); };
+    ShellHooks::refreshReadNum = [] { CrashReporter::guard(MessageManager::instance().refreshReadNum()); };
+    ShellHooks::unreadCount = [] { return MessageManager::instance().unreadCount(); };
 
     ShellHooks::stopInlineVideo = [] { QZVideoManager::instance()->stopPlay(); };
     ShellHooks::reportRecommendTopics = [] { HomeTrackUtil::get().reportRecommendTopics(); };
@@ -122,6 +146,7 @@ void install()
                      [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
     installCreateSubjectRoutes();
     installDetailHooks();
+    AccountHooks::openLink = &openAccountLink;
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,
                      [](const QString &versionName, const QString &notes, bool compulsory) {

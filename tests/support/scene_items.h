@@ -17,6 +17,30 @@ inline QList<QQuickItem *> sceneItems(QQuickItem *root)
     return out;
 }
 
+// The visible items under `root` with the object name `name`, in scene order.
+inline QList<QQuickItem *> visibleItems(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *item : sceneItems(root)) {
+        if (item->objectName() == name && item->isVisible()) {
+            out << item;
+        }
+    }
+    return out;
+}
+
+// True once no image under `root` is still loading (network images stay hidden until ready, so
+// hidden ones count too).
+inline bool imagesSettled(QQuickItem *root)
+{
+    for (QQuickItem *item : sceneItems(root)) {
+        if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A folder for a test's screenshots under its working folder, made when missing.
 inline QString shotDir(const QString &name)
 {

@@ -9,7 +9,7 @@
 #include "common/utils/log.h"
 #include "shell/agreement/agreement_util.h"
 #include "shell/crash/crash_reporter.h"
-#include "shell/events/message_count_event.h"
+#include "common/message/message_count_event.h"
 #include "shell/link/link_events.h"
 #include "shell/router/report_event.h"
 #include "shell/shell_hooks.h"

@@ -7,7 +7,7 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/focus_detector/app_lifecycle.h"
 #include "shell/events/app_lifecycle_state_event.h"
-#include "shell/events/message_count_event.h"
+#include "common/message/message_count_event.h"
 #include "shell/link/link_events.h"
 #include "shell/main_tab/qz_bottom_bar_state.h"
 #include "shell/main_tab/qz_main_tab_page_state.h"

@@ -1,5 +1,0 @@
-#pragma once
-
-// Fired after the unread-message count changed.
-struct MessageCountEvent {
-};

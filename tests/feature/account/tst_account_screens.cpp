@@ -1,0 +1,261 @@
+// The four account lists as a user reaches them: pushed by route name on the real route table,
+// against the fake back end serving the sample fixtures. Screenshots land in
+// <build>/tests/feature/account/account-shots/.
+
+#include "common/database/database_util.h"
+#include "common/event_bus/event_bus_util.h"
+#include "common/message/message_manager.h"
+#include "common/net/base_response_impl.h"
+#include "common/theme/app_screen_media.h"
+#include "common/utils/sp_utils.h"
+#include "common/utils/time_util.h"
+#include "db_fixture.h"
+#include "fake_backend.h"
+#include "feature/account/account_hooks.h"
+#include "feature/account/message_list_vm.h"
+#include "feature/account/my_collection_view_model.h"
+#include "feature/account/recent_read_list_vm.h"
+#include "feature/account/subscribe_list_vm.h"
+#include "feature/home/read_history/feed_dao_proxy.h"
+#include "model/feed/feed_pages.h"
+#include "nav_fixture.h"
+#include "scene_items.h"
+#include "shell/link/link_events.h"
+#include "shell/router/qz_navigator.h"
+#include "test_support.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+using TestSupport::awaitVoid;
+
+class TestAccountScreens : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<NavFixture> m_nav;
+    qint64 m_now = 0;
+
+    static QString outDir() { return TestSupport::shotDir(QStringLiteral("account-shots")); }
+
+    static QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
+    {
+        return TestSupport::visibleItems(root, name);
+    }
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        const QList<QQuickItem *> all = findAll(root, name);
+        return all.isEmpty() ? nullptr : all.first();
+    }
+
+    void tap(QQuickItem *item)
+    {
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {},
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    QQuickItem *open(const char *route)
+    {
+        const QString name = QString::fromLatin1(route);
+        if (!m_nav->navigator()->pushNamed(name)) {
+            return nullptr;
+        }
+        m_nav->settle();
+        return m_nav->navigator()->pageOf(name);
+    }
+
+    void grab(QQuickItem *page, const QString &name)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::imagesSettled(page), 10000);
+        QTest::qWait(80);
+        const QImage image = m_nav->window()->grabWindow();
+        QVERIFY(image.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    template <typename T> static T *viewModel(QQuickItem *page)
+    {
+        return qvariant_cast<T *>(page->property("viewModel"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(awaitVoid(SpUtils::init()));
+        TimeUtil::setDeviceClockForTest([this] { return m_now; });
+    }
+
+    void init()
+    {
+        loginForTest(true);
+        m_now = QDateTime::currentMSecsSinceEpoch();
+        m_server = new FakeBackend;
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        m_nav = std::make_unique<NavFixture>(false);
+    }
+
+    void cleanup()
+    {
+        m_nav.reset();
+        m_hosts.reset();
+        delete m_server;
+        AccountHooks::reset();
+        DatabaseUtil::resetForTest();
+        AppScreenMedia::setTheme(Brightness::light);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void screenshots()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+
+        QQuickItem *page = open("myCollectionPage");
+        QVERIFY(page);
+        QTRY_COMPARE(findAll(page, QStringLiteral("accountFeedCell")).size() > 3, true);
+        grab(page, QStringLiteral("favourites-") + theme);
+        m_nav->navigator()->pop();
+        m_nav->settle();
+
+        SpUtils::setInt(QStringLiteral("subscribeDisplayTime_id_1002"), 1765692800000); // seen on the home tab
+        page = open("mySubscribeListPage");
+        QVERIFY(page);
+        QTRY_COMPARE(findAll(page, QStringLiteral("subscribeListCell")).size(), 5);
+        QCOMPARE(
+            find(page, QStringLiteral("appBarTitle"))->property("text").toString(), QStringLiteral("我订阅的主题(5)"));
+        QCOMPARE(findAll(page, QStringLiteral("subscribeListOffline")).size(), 1);
+        QCOMPARE(findAll(page, QStringLiteral("subscribeListPush")).size(), 1);
+        QCOMPARE(findAll(page, QStringLiteral("subscribeListEventTag")).size(), 1);
+        QStringList updates;
+        for (QQuickItem *text : findAll(page, QStringLiteral("subscribeListUpdate"))) {
+            updates << text->property("text").toString();
+        }
+        QCOMPARE(updates.count(QStringLiteral("暂无更新")), 1);
+        grab(page, QStringLiteral("subscriptions-") + theme);
+        m_nav->navigator()->pop();
+        m_nav->settle();
+
+        // Reads recorded today and yesterday, through the read history.
+        DbFixture::removeAppDatabase();
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        const QString fixture = QStringLiteral(LUMO_SAMPLE_FIXTURES "/GET/tarvo/api/v1/user/collection/feeds.json");
+        QFile file(fixture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray json = file.readAll().replace("{base}", m_server->baseUrl().toUtf8());
+        const auto page0 = BaseResponse<CollectionFeedsBean>::fromJson(
+            nlohmann::ordered_json::parse(json.toStdString()));
+        const qint64 realNow = m_now;
+        int i = 0;
+        for (FeedBeanData feed : *page0.data->data) {
+            m_now = realNow - (i < 3 ? i * 600000 : 86400000 + i * 600000);
+            QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(std::make_shared<FeedBeanData>(feed))));
+            ++i;
+        }
+        m_now = realNow;
+        page = open("MyRecentReadListPage");
+        QVERIFY(page);
+        RecentReadListVM *reads = viewModel<RecentReadListVM>(page);
+        QVERIFY(reads);
+        QTRY_COMPARE(reads->sections().size(), size_t(2));
+        QCOMPARE(reads->sections()[0].title, QStringLiteral("今天"));
+        QCOMPARE(reads->sections()[0].feeds.size() + reads->sections()[1].feeds.size(), size_t(i));
+        QTRY_VERIFY(findAll(page, QStringLiteral("accountFeedCell")).size() >= 3);
+        QVERIFY(!findAll(page, QStringLiteral("recentReadSectionHeader")).isEmpty());
+        grab(page, QStringLiteral("recent-reads-") + theme);
+        m_nav->navigator()->pop();
+        m_nav->settle();
+
+        page = open("MessageListPage");
+        QVERIFY(page);
+        QTRY_COMPARE(findAll(page, QStringLiteral("messageCell")).size(), 5);
+        QCOMPARE(findAll(page, QStringLiteral("messageUnreadDot")).size(), 2);
+        grab(page, QStringLiteral("messages-") + theme);
+    }
+
+    // The message page: opening it clears the count, a tap takes the dot away and opens the link.
+    void messageTapOpensTheLink()
+    {
+        SpUtils::setInt(QString::fromLatin1(MessageManager::kUnreadCountKey), 2);
+        MessageManager::reloadForTest();
+        QStringList opened;
+        AccountHooks::openLink
+            = [&opened](QString link, std::function<void(const QString &)>, QPointer<QObject>) -> QCoro::Task<bool> {
+            opened << link;
+            co_return true;
+        };
+        QQuickItem *page = open("MessageListPage");
+        QVERIFY(page);
+        QCOMPARE(MessageManager::instance().unreadCount(), 0);
+        QTRY_COMPARE(findAll(page, QStringLiteral("messageUnreadDot")).size(), 2);
+        QList<QQuickItem *> cells = findAll(page, QStringLiteral("messageCell"));
+        tap(cells.first());
+        QTRY_COMPARE(findAll(page, QStringLiteral("messageUnreadDot")).size(), 1);
+        QCOMPARE(opened, QStringList { QStringLiteral("zorvanlu://app.lumozol/subject?id=1001") });
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/msg-notification/v1/msg/count")).size(), 0);
+    }
+
+    // Without subscriptions: the empty view, and "添加订阅" leads to the discover tab.
+    void emptySubscriptionsLeadToDiscover()
+    {
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/user/subscribed/v1/list"),
+            FakeBackend::Reply::envelope(R"({"data":[],"hasMore":false,"subscribedCount":0})"));
+        QObject listener;
+        int discover = -1;
+        EventBusUtil::listen<ToDiscoverEvent>(
+            &listener, [&discover](const ToDiscoverEvent &e) { discover = int(e.tabBarType); });
+        QQuickItem *page = open("mySubscribeListPage");
+        QVERIFY(page);
+        QTRY_VERIFY(find(page, QStringLiteral("mySubscribeEmpty")));
+        QQuickItem *blank = find(page, QStringLiteral("mySubscribeEmpty"));
+        QCOMPARE(find(blank, QStringLiteral("blankText"))->property("text").toString(),
+            QStringLiteral("你还没有订阅任何主题哦~"));
+        QQuickItem *button = find(blank, QStringLiteral("blankButton"));
+        QVERIFY(button);
+        grab(page, QStringLiteral("subscriptions-empty"));
+        tap(button);
+        QTRY_COMPARE(discover, 0);
+    }
+
+    // The blank views of the other lists.
+    void emptyLists()
+    {
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/collection/feeds/"),
+            FakeBackend::Reply::envelope(R"({"has_more":false,"data":[]})"));
+        QQuickItem *page = open("myCollectionPage");
+        QTRY_VERIFY(find(page, QStringLiteral("myCollectionEmpty")));
+        QCOMPARE(find(find(page, QStringLiteral("myCollectionEmpty")), QStringLiteral("blankText"))
+                     ->property("text")
+                     .toString(),
+            QStringLiteral("还没有收藏任何内容哦"));
+        QVERIFY(!find(find(page, QStringLiteral("myCollectionEmpty")), QStringLiteral("blankButton")));
+        m_nav->navigator()->pop();
+        m_nav->settle();
+
+        DbFixture::removeAppDatabase();
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        page = open("MyRecentReadListPage");
+        QTRY_VERIFY(find(page, QStringLiteral("recentReadEmpty")));
+        grab(page, QStringLiteral("recent-reads-empty"));
+        m_nav->navigator()->pop();
+        m_nav->settle();
+
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/msg-notification/v2/msg/list"),
+            FakeBackend::Reply::envelope("null", 500, QStringLiteral("服务繁忙")));
+        page = open("MessageListPage");
+        QTRY_VERIFY(find(page, QStringLiteral("messageNoNetwork")));
+        QVERIFY(find(find(page, QStringLiteral("messageNoNetwork")), QStringLiteral("blankButton")));
+    }
+};
+
+QTEST_MAIN(TestAccountScreens)
+#include "tst_account_screens.moc"

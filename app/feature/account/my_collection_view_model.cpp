@@ -8,7 +8,7 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/account/collection_api.h"
-#include "feature/account/collection_event.h"
+#include "common/event_bus/collection_event.h"
 
 #include <QPointer>
 
@@ -19,7 +19,7 @@ MyCollectionViewModel::MyCollectionViewModel(QObject *parent)
     , m_feeds(new AccountFeedListModel(&_list, this))
 {
     EventBusUtil::listen<CollectionEvent>(
-        this, [this](const CollectionEvent &event) { applyCollectionEvent(event.feedId, event.collected); });
+        this, [this](const CollectionEvent &event) { applyCollectionEvent(event.feedId, event.isCollection); });
 }
 
 QCoro::Task<void> MyCollectionViewModel::getList(bool loadMore)

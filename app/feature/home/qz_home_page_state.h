@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/widgets/subscribe/subscribe_list_vm.h"
+#include "common/widgets/subscribe/subscribed_topics_loader.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -78,7 +78,7 @@ public:
     void setTabIndex(int index);
     int keyGeneration() const { return m_keyGeneration; }
     HomeTabsModel *tabsModel() { return &m_tabs; }
-    const SubscribeListVM &subscribeListVM() const { return m_vm; }
+    const SubscribedTopicsLoader &subscribeListVM() const { return m_vm; }
 
     // Loads the first 15 subscribed topics (only while logged in), then resets the combined page.
     QCoro::Task<void> refresh();
@@ -120,7 +120,7 @@ Q_SIGNALS:
 private:
     void onSubject(const SubjectOperatorEvent &event);
 
-    SubscribeListVM m_vm;
+    SubscribedTopicsLoader m_vm;
     HomeTabsModel m_tabs { &m_vm.list };
     bool m_isLogin = false;
     bool m_isFirstBuild = true;

@@ -11,7 +11,7 @@
 #include "fake_backend.h"
 #include "feature/account/account_hooks.h"
 #include "feature/account/collection_api.h"
-#include "feature/account/collection_event.h"
+#include "common/event_bus/collection_event.h"
 #include "feature/account/message_list_vm.h"
 #include "feature/account/my_collection_view_model.h"
 #include "feature/account/subscribe_list_vm.h"

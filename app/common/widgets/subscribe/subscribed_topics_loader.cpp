@@ -1,4 +1,4 @@
-#include "common/widgets/subscribe/subscribe_list_vm.h"
+#include "common/widgets/subscribe/subscribed_topics_loader.h"
 
 #include "common/base/new_base_repository.h"
 #include "common/net/base_request_params.h"
@@ -10,12 +10,12 @@
 #include <QPointer>
 #include <nlohmann/json.hpp>
 
-SubscribeListVM::SubscribeListVM(QObject *parent)
+SubscribedTopicsLoader::SubscribedTopicsLoader(QObject *parent)
     : QObject(parent)
 {
 }
 
-QCoro::Task<void> SubscribeListVM::getList(std::optional<int> limit, std::optional<int> status)
+QCoro::Task<void> SubscribedTopicsLoader::getList(std::optional<int> limit, std::optional<int> status)
 {
     if (isRequest) {
         co_return;
@@ -30,7 +30,7 @@ QCoro::Task<void> SubscribeListVM::getList(std::optional<int> limit, std::option
     if (status) {
         entries["status"] = *status;
     }
-    QPointer<SubscribeListVM> self(this);
+    QPointer<SubscribedTopicsLoader> self(this);
     std::optional<BaseResponse<MySubscribeData>> reply;
     try {
         const nlohmann::ordered_json query = BaseRequestParams().makeSignMap(&entries);
@@ -61,7 +61,7 @@ QCoro::Task<void> SubscribeListVM::getList(std::optional<int> limit, std::option
     Q_EMIT changed();
 }
 
-void SubscribeListVM::clear()
+void SubscribedTopicsLoader::clear()
 {
     isRequest = false;
     hasMore = true;

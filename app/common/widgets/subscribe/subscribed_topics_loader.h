@@ -11,12 +11,12 @@
 // The user's subscribed topics, one page from the start: the home tab's topic tabs read it.
 // Loading stays set after a failed request (blank status no network, list emptied); any reply
 // ends it. One request at a time.
-class SubscribeListVM : public QObject
+class SubscribedTopicsLoader : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit SubscribeListVM(QObject *parent = nullptr);
+    explicit SubscribedTopicsLoader(QObject *parent = nullptr);
 
     QCoro::Task<void> getList(std::optional<int> limit = std::nullopt, std::optional<int> status = std::nullopt);
     void clear();

@@ -58,21 +58,23 @@ QCoro::Task<void> DiscoverSelectViewModel::getAllClassificationTask()
     QPointer<DiscoverSelectViewModel> self(this);
     _isLoading = true;
     notifyListeners();
-    co_await m_repository->process(ordered_json::object(),
-        [self](bool success, std::optional<std::vector<ClassifyBean>> data, std::optional<NetException>) {
-            if (!self) {
-                return;
+    // Named locals: GCC 12 destroys temporaries of an awaited call twice.
+    auto onReply = [self](bool success, std::optional<std::vector<ClassifyBean>> data, std::optional<NetException>) {
+        if (!self) {
+            return;
+        }
+        self->_isLoading = false;
+        if (success && data) {
+            self->_classifyList = std::move(data);
+            if (!self->_classifyList->empty()) {
+                const ClassifyBean &first = self->_classifyList->front();
+                DiscoverTrackUtil::get().referId = categoryReferId(first.level, first.id, first.name);
             }
-            self->_isLoading = false;
-            if (success && data) {
-                self->_classifyList = std::move(data);
-                if (!self->_classifyList->empty()) {
-                    const ClassifyBean &first = self->_classifyList->front();
-                    DiscoverTrackUtil::get().referId = categoryReferId(first.level, first.id, first.name);
-                }
-            }
-            self->notifyListeners();
-        });
+        }
+        self->notifyListeners();
+    };
+    QCoro::Task<void> request = m_repository->process(ordered_json::object(), std::move(onReply));
+    co_await std::move(request);
 }
 
 qint64 DiscoverSelectViewModel::firstId(int index) const

@@ -18,16 +18,19 @@ QCoro::Task<std::optional<EventListData>> requestEventPage(
     query["limit"] = limit;
     std::optional<EventListData> page;
     QString failure;
-    co_await repository->process(
-        query, [&page, &failure](bool success, std::optional<EventListData> data, std::optional<NetException> error) {
-            if (success && data && data->topics) {
-                page = std::move(data);
-            } else if (error) {
-                failure = error->toString();
-            } else {
-                failure = QStringLiteral("answer without topics");
-            }
-        });
+    // Named locals: GCC 12 destroys temporaries of an awaited call twice.
+    auto onReply
+        = [&page, &failure](bool success, std::optional<EventListData> data, std::optional<NetException> error) {
+              if (success && data && data->topics) {
+                  page = std::move(data);
+              } else if (error) {
+                  failure = error->toString();
+              } else {
+                  failure = QStringLiteral("answer without topics");
+              }
+          };
+    QCoro::Task<void> request = repository->process(query, std::move(onReply));
+    co_await std::move(request);
     if (!page) {
         qCCritical(lcNet).noquote() << "event list failed:" << failure;
     }

@@ -24,17 +24,19 @@ QCoro::Task<void> SpecialViewModel::getSpecialDetail(qint64 id)
     _isLoading = true;
     ordered_json query = ordered_json::object();
     query["special_id"] = id;
-    co_await m_repository->process(
-        query, [self](bool success, std::optional<SpecialData> data, std::optional<NetException>) {
-            if (!self) {
-                return;
-            }
-            self->_isLoading = false;
-            if (success && data) {
-                self->m_detail = std::move(data);
-                self->notifyListeners();
-            }
-        });
+    // Named locals: GCC 12 destroys temporaries of an awaited call twice.
+    auto onReply = [self](bool success, std::optional<SpecialData> data, std::optional<NetException>) {
+        if (!self) {
+            return;
+        }
+        self->_isLoading = false;
+        if (success && data) {
+            self->m_detail = std::move(data);
+            self->notifyListeners();
+        }
+    };
+    QCoro::Task<void> request = m_repository->process(query, std::move(onReply));
+    co_await std::move(request);
     if (self) {
         _isLoading = false;
     }
@@ -70,30 +72,32 @@ QCoro::Task<void> SpecialListViewModel::getSpecialList(qint64 id, bool loadMore)
     query["subject_id"] = id;
     query["limit"] = kLimit;
     bool answered = false;
-    co_await m_repository->process(query,
-        [self, loadMore, requested, &answered](
-            bool success, std::optional<AllTopicData> data, std::optional<NetException>) {
-            if (!self) {
-                return;
-            }
-            answered = true;
-            SpecialListViewModel &vm = *self;
-            vm._isLoading = false;
-            if (success && data) {
-                // The offset of a further page counts only once that page has arrived.
-                vm._offset = requested;
-                if (loadMore) {
-                    vm.appendPage(std::move(*data));
-                } else {
-                    vm._topicData = std::move(data);
-                    vm.syncRows();
-                }
-                const bool empty = vm.topicCount() == 0;
-                vm.m_emptyType = empty ? SubjectDetailEmptyType::NoContent : SubjectDetailEmptyType::HasContent;
+    // Named locals: GCC 12 destroys temporaries of an awaited call twice.
+    auto onReply = [self, loadMore, requested, &answered](
+                       bool success, std::optional<AllTopicData> data, std::optional<NetException>) {
+        if (!self) {
+            return;
+        }
+        answered = true;
+        SpecialListViewModel &vm = *self;
+        vm._isLoading = false;
+        if (success && data) {
+            // The offset of a further page counts only once that page has arrived.
+            vm._offset = requested;
+            if (loadMore) {
+                vm.appendPage(std::move(*data));
             } else {
-                vm.m_emptyType = SubjectDetailEmptyType::NoNet;
+                vm._topicData = std::move(data);
+                vm.syncRows();
             }
-        });
+            const bool empty = vm.topicCount() == 0;
+            vm.m_emptyType = empty ? SubjectDetailEmptyType::NoContent : SubjectDetailEmptyType::HasContent;
+        } else {
+            vm.m_emptyType = SubjectDetailEmptyType::NoNet;
+        }
+    };
+    QCoro::Task<void> request = m_repository->process(query, std::move(onReply));
+    co_await std::move(request);
     if (!self || !answered || isDisposed()) {
         co_return;
     }

@@ -385,9 +385,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("depthAfter");
         QTest::addColumn<QString>("errorLine");
-        // Without a manager page here the form closes rather than invite a second create.
-        QTest::newRow("create, no manager page")
-            << false << QByteArray(R"({"status":200,"data":{"topic_id":77}})") << 1 << QString();
+        // A created topic goes on to its manager page.
+        QTest::newRow("create opens the manager page")
+            << false << QByteArray(R"({"status":200,"data":{"topic_id":77}})") << 2 << QString();
         QTest::newRow("edit closes") << true << QByteArray(R"({"status":200,"data":null})") << 1 << QString();
         QTest::newRow("refused stays") << false << QByteArray(R"({"status":500,"msg":"名称已被占用"})") << 2
                                        << QStringLiteral("名称已被占用");
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QVERIFY(vm->isSubmitting());
         QTRY_VERIFY(CreateSubjectGateState::needUpdate());
         QTRY_COMPARE(m_nav->navigator()->depth(), depthAfter);
-        if (depthAfter == 2) {
+        if (!errorLine.isEmpty()) { // refused: the form stays with its error line
             QVERIFY(!vm->isSubmitting());
             auto *line = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicErrorLine"));
             QVERIFY(line->isVisible());

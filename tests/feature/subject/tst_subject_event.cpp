@@ -263,7 +263,8 @@ private Q_SLOTS:
             QVERIFY(awaitVoid(page->list->loadMore()));
         }
         QVERIFY(!page->list->desc());
-        QCOMPARE(m_server->requestsTo(kFeeds).size(), 1);
+        // The held request may still be on its way to the server.
+        QTRY_COMPARE(m_server->requestsTo(kFeeds).size(), 1);
         QCOMPARE(m_server->requestsTo(kMerge).size(), 1);
     }
 

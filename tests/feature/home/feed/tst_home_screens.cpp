@@ -124,7 +124,8 @@ private Q_SLOTS:
         QVERIFY(scene);
         QQuickItem *page = scene->page();
         auto *state = page->property("state").value<QZHomePageState *>();
-        QTRY_COMPARE(state->topicCount(), 3);
+        // The five topics of the sample subscription list.
+        QTRY_COMPARE(state->topicCount(), 5);
         QTRY_VERIFY(find(page, QStringLiteral("subscribeTabBar")));
         QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
         // Both layouts and the grid with "更多" on the combined feed.

@@ -40,6 +40,17 @@ public:
     Q_INVOKABLE void openDiscover(int tabBarType);
     // "searchPage" with the page the user came from (a TrackPage number); -1 pushes no argument.
     Q_INVOKABLE bool openSearch(int page);
+    // A named route without an argument (the personal pages); false when nothing was pushed.
+    Q_INVOKABLE bool pushNamed(const QString &name);
+    // The fixed web pages: the campaign page and the three agreements.
+    Q_INVOKABLE void openUserExperience();
+    Q_INVOKABLE void openUserServiceAgreement();
+    Q_INVOKABLE void openUserPrivacyAgreement();
+    Q_INVOKABLE void openUserDeregisterAgreement();
+    // The "me" main tab with nothing above the main tab page.
+    Q_INVOKABLE void openMeTab();
+    // The update check the user asked for (ignored while one runs).
+    Q_INVOKABLE void checkUpgradeByUser();
 
 private:
     QZRouter() = default;

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import App
 
 // Route "pushSettingPage": the account-wide push kinds with their switches.

@@ -22,8 +22,8 @@ Rectangle {
 
     function openThemeSheet() {
         HalfScreen.showView(themeSheet, root, {
-            leftPadding: 0, rightPadding: 0, bgColor: Colors.colorsTheme("#FFFFFF", "#1C1C1E"),
-            routeSettings: "bottomThemeModeDialog"
+            // The sheet's own colour follows the theme while it is open.
+            leftPadding: 0, rightPadding: 0, routeSettings: "bottomThemeModeDialog"
         })
     }
 

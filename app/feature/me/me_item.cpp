@@ -3,6 +3,7 @@
 #include "common/theme/app_screen_media.h"
 
 #include <QVariant>
+#include <QVariantMap>
 
 int meBadgeWidth(int count)
 {
@@ -34,7 +35,11 @@ QVariantList meItemsToVariant(const QList<MeItem> &items)
     QVariantList out;
     out.reserve(items.size());
     for (const MeItem &item : items) {
-        out << QVariant::fromValue(item);
+        // A plain map, so QML reads the row without any type registration.
+        out << QVariantMap { { QStringLiteral("key"), item.key }, { QStringLiteral("title"), item.title },
+            { QStringLiteral("icon"), item.icon }, { QStringLiteral("count"), item.count },
+            { QStringLiteral("enabled"), item.enabled }, { QStringLiteral("badgeWidth"), item.badgeWidth() },
+            { QStringLiteral("badgeText"), item.badgeText() } };
     }
     return out;
 }

@@ -41,7 +41,7 @@ public:
     QString badgeText() const { return meBadgeText(count); }
 };
 
-// For QML: the rows as a list of MeItem values.
+// For QML: the rows as a list of maps with the fields above and the badge's width and text.
 QVariantList meItemsToVariant(const QList<MeItem> &items);
 // Runs the tap of the enabled row with that key; false when there is none or it is disabled.
 bool tapMeItem(const QList<MeItem> &items, const QString &key);

@@ -160,6 +160,9 @@ private Q_SLOTS:
         m_mePage = qobject_cast<QQuickItem *>(component.create(qmlContext(mainTab)));
         QVERIFY2(m_mePage, qPrintable(component.errorString()));
         m_mePage->setParentItem(mainTab);
+        QVERIFY(QTest::qWaitForWindowExposed(m_nav->window()));
+        QTRY_VERIFY(m_mePage->height() > 0 && find(m_mePage, QStringLiteral("meThemeButton")));
+        QTest::qWait(50);
     }
 
     void cleanup()
@@ -232,6 +235,8 @@ private Q_SLOTS:
         tap(find(top(), QStringLiteral("feedbackMakeFriends")));
         QTRY_VERIFY(find(root(), QStringLiteral("feedbackWeibo")));
         grab(QStringLiteral("feedback-dialog-") + theme);
+        tap(find(root(), QStringLiteral("normalDialogueClose")));
+        QTRY_VERIFY(!find(root(), QStringLiteral("feedbackWeibo")));
         back();
 
         tap(find(m_mePage, QStringLiteral("meThemeButton")));
@@ -298,6 +303,10 @@ private Q_SLOTS:
         QCOMPARE(logouts, 1);
         QVERIFY(UserModel::get().isTokenEmpty());
         QVERIFY(m_toasts.contains(QStringLiteral("注销成功")));
+        // The main tab page answers the ToMeEvent by popping to it; the page already shows the
+        // logged-out header.
+        m_nav->navigator()->popToRoot();
+        m_nav->settle();
         QTRY_VERIFY(findText(m_mePage, QStringLiteral("立即登录")));
     }
 

@@ -7,7 +7,8 @@ import App
 Rectangle {
     id: root
     objectName: "mePage"
-    color: Colors.backGroundColor()
+    // A faint grey lets the white cards of rows stand out in the light theme.
+    color: Colors.colorsTheme("#F5F6F8", "#0B0B0D")
 
     // The unread-message count, given by the main tab page.
     property int unreadCount: 0

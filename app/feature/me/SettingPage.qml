@@ -7,7 +7,7 @@ import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 Rectangle {
     id: root
     objectName: "settingPage"
-    color: Colors.backGround
+    color: Colors.colorsTheme("#F5F6F8", "#0B0B0D")
     readonly property alias pageState: settingState
 
     SettingPageState {

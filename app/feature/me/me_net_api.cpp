@@ -15,3 +15,15 @@ QCoro::Task<BaseResponse<UserInfo>> MeNetApi::getUserInfo(ordered_json query)
     return fetchEnvelope<UserInfo>(
         *this, QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/info/"), std::move(query));
 }
+
+QCoro::Task<BaseResponse<PushSettingsBean>> MeNetApi::getPushSettings(ordered_json query)
+{
+    return fetchEnvelope<PushSettingsBean>(
+        *this, QStringLiteral("GET"), QString::fromLatin1(kPushSettingsPath), std::move(query));
+}
+
+QCoro::Task<BaseResponse<ordered_json>> MeNetApi::setPushSetting(ordered_json query, ordered_json body)
+{
+    return fetchEnvelope<ordered_json>(
+        *this, QStringLiteral("POST"), QString::fromLatin1(kSetPushSettingPath), std::move(query), std::move(body));
+}

@@ -2,12 +2,13 @@
 
 #include "common/net/base_response.h"
 #include "common/net/net_api.h"
+#include "model/topic/subscription_beans.h"
 #include "model/user/user_info.h"
 
 #include <nlohmann/json_fwd.hpp>
 #include <qcorotask.h>
 
-// Endpoints of the user's own account.
+// Endpoints of the user's own account: the profile and the account-wide push settings.
 class MeNetApi : public NetApi
 {
 public:
@@ -18,4 +19,12 @@ public:
 
     // GET "/tarvo/api/v1/user/info/": the logged-in user's profile.
     QCoro::Task<BaseResponse<UserInfo>> getUserInfo(nlohmann::ordered_json query);
+    // GET "/tarvo/aggr/user/v1/pushSettings": the push kinds the server offers.
+    QCoro::Task<BaseResponse<PushSettingsBean>> getPushSettings(nlohmann::ordered_json query);
+    // POST "/tarvo/user/v1/pushSetting" with {"settingId", "value"}; the query is signed over the body.
+    QCoro::Task<BaseResponse<nlohmann::ordered_json>> setPushSetting(
+        nlohmann::ordered_json query, nlohmann::ordered_json body);
+
+    static constexpr auto kPushSettingsPath = "/tarvo/aggr/user/v1/pushSettings";
+    static constexpr auto kSetPushSettingPath = "/tarvo/user/v1/pushSetting";
 };

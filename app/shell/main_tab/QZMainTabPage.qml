@@ -90,7 +90,7 @@ Item {
             }
         }
 
-        Component { id: mePage; QZMePage { } }
+        Component { id: mePage; QZMePage { unreadCount: bar.barState.unreadCount } }
 
         QZBottomBar {
             id: phoneBar

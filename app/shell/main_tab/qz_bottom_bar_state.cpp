@@ -27,7 +27,12 @@ void QZBottomBarState::setItemCount(int count)
 
 bool QZBottomBarState::unread() const
 {
-    return ShellHooks::unreadCount() > 0;
+    return unreadCount() > 0;
+}
+
+int QZBottomBarState::unreadCount() const
+{
+    return ShellHooks::unreadCount ? ShellHooks::unreadCount() : 0;
 }
 
 QZBottomBarState::ItemAction QZBottomBarState::itemAction(bool selected, bool animate)

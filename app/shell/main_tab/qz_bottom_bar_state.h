@@ -15,6 +15,8 @@ class QZBottomBarState : public QObject
     // Bumped on every redraw; items re-apply their parameters when it changes.
     Q_PROPERTY(int revision READ revision NOTIFY redraw)
     Q_PROPERTY(bool unread READ unread NOTIFY redraw)
+    // The unread-message count the me page's badge shows.
+    Q_PROPERTY(int unreadCount READ unreadCount NOTIFY redraw)
 
 public:
     // What an item does with its icon animation when the bar redraws it.
@@ -32,6 +34,7 @@ public:
     int revision() const { return m_revision; }
     // Whether there are unread messages (the dot of the last item).
     bool unread() const;
+    int unreadCount() const;
 
     Q_INVOKABLE bool itemSelected(int index) const { return index == _selectedIndex; }
     Q_INVOKABLE bool itemAnimate(int index) const { return index == _selectedIndex && _animation; }

@@ -11,6 +11,7 @@
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
 #include "shell/router/router_functions.h"
+#include "shell/upgrade/app_upgrade_helper.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -159,7 +160,38 @@ bool QZRouter::openBreakingNews()
 }
 
 bool QZRouter::openNamed(const QString &name)
+bool QZRouter::pushNamed(const QString &name)
 {
     QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
     return navigator && navigator->pushNamed(name);
+}
+
+void QZRouter::openUserExperience()
+{
+    goUserExperiencePage();
+}
+
+void QZRouter::openUserServiceAgreement()
+{
+    goUserServiceAgreementWebPage();
+}
+
+void QZRouter::openUserPrivacyAgreement()
+{
+    goUserPrivacyAgreementWebPage();
+}
+
+void QZRouter::openUserDeregisterAgreement()
+{
+    goUserDeregisterAgreementWebPage();
+}
+
+void QZRouter::openMeTab()
+{
+    EventBusUtil::fire(ToMeEvent {});
+}
+
+void QZRouter::checkUpgradeByUser()
+{
+    AppUpgradeHelper::checkUpgradeByUser();
 }

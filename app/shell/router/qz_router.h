@@ -50,6 +50,17 @@ public:
     Q_INVOKABLE bool openGallery(const QVariantList &images, int index = 0);
     // A route without argument, by its name (for example "mySubscribeListPage").
     Q_INVOKABLE bool openNamed(const QString &name);
+    // A named route without an argument (the personal pages); false when nothing was pushed.
+    Q_INVOKABLE bool pushNamed(const QString &name);
+    // The fixed web pages: the campaign page and the three agreements.
+    Q_INVOKABLE void openUserExperience();
+    Q_INVOKABLE void openUserServiceAgreement();
+    Q_INVOKABLE void openUserPrivacyAgreement();
+    Q_INVOKABLE void openUserDeregisterAgreement();
+    // The "me" main tab with nothing above the main tab page.
+    Q_INVOKABLE void openMeTab();
+    // The update check the user asked for (ignored while one runs).
+    Q_INVOKABLE void checkUpgradeByUser();
 
 private:
     QZRouter() = default;

@@ -358,9 +358,9 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("needs a FeedDetailArguments"));
         QVERIFY(!real.navigator()->pushNamed(QStringLiteral("detailPageRouter")));
         // The real table: pages of later work are named but not built yet.
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("page SettingPage is not available"));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("route settingPage not pushed"));
-        QVERIFY(!real.navigator()->pushNamed(QStringLiteral("settingPage")));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("page TestSharePicPage is not available"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("route sharePicPage not pushed"));
+        QVERIFY(!real.navigator()->pushNamed(QStringLiteral("sharePicPage")));
         QCOMPARE(real.navigator()->depth(), 1);
         QVERIFY(rec.log.isEmpty());
     }

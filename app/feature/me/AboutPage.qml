@@ -1,0 +1,60 @@
+import QtQuick
+import App
+
+// Route "aboutPage": the logo, the version, the user id and the update check.
+Rectangle {
+    id: root
+    objectName: "aboutPage"
+    color: Colors.backGround
+    readonly property string userId: aboutState.userId
+
+    AboutPageState { id: aboutState }
+
+    QZAppBar {
+        id: appBar
+        width: parent.width
+        title: "关于"
+    }
+
+    Column {
+        anchors.top: appBar.bottom
+        anchors.topMargin: 60
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 12
+
+        Image {
+            // The developer gesture of the logo only does something on iOS.
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 64; height: 64
+            source: "qrc:/qt/qml/App/assets/images/ic_logo_normal.svg"
+            sourceSize: Qt.size(128, 128)
+        }
+        Text {
+            objectName: "aboutVersion"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "版本号 " + "2.8.0"
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            color: Colors.colorsTheme("#242A32")
+        }
+        Text {
+            objectName: "aboutUserId"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.userId !== ""
+            text: "ID：" + root.userId
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: Colors.colorsTheme("#999999", "#8A8A8E")
+        }
+        Item { width: 1; height: 175 }
+        QZBaseButton {
+            objectName: "aboutUpgrade"
+            anchors.horizontalCenter: parent.horizontalCenter
+            type: BaseButtonType.Btn_3
+            buttonWidth: 148
+            buttonHeight: 36
+            text: "版本更新"
+            action: () => QZRouter.checkUpgradeByUser()
+        }
+    }
+}

@@ -160,6 +160,10 @@ bool QZRouter::openBreakingNews()
 }
 
 bool QZRouter::openNamed(const QString &name)
+{
+    return pushNamed(name);
+}
+
 bool QZRouter::pushNamed(const QString &name)
 {
     QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();

@@ -103,7 +103,7 @@ Rectangle {
             anchors.margins: -8
             onClicked: {
                 root.homeState.trackMySubscribed()
-                QZRouter.openNamed("mySubscribeListPage")
+                QZRouter.pushNamed("mySubscribeListPage")
             }
         }
     }

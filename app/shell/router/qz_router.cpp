@@ -159,11 +159,6 @@ bool QZRouter::openBreakingNews()
     return navigator && navigator->pushNamed(QString::fromLatin1(RouteNames::discoverBreakingNewsPage));
 }
 
-bool QZRouter::openNamed(const QString &name)
-{
-    return pushNamed(name);
-}
-
 bool QZRouter::pushNamed(const QString &name)
 {
     QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();

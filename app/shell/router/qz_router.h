@@ -48,8 +48,6 @@ public:
     // The full-screen picture viewer on `images` (maps or lists of maps with "url", "width",
     // "height") at `index`.
     Q_INVOKABLE bool openGallery(const QVariantList &images, int index = 0);
-    // A route without argument, by its name (for example "mySubscribeListPage").
-    Q_INVOKABLE bool openNamed(const QString &name);
     // A named route without an argument (the personal pages); false when nothing was pushed.
     Q_INVOKABLE bool pushNamed(const QString &name);
     // The fixed web pages: the campaign page and the three agreements.

@@ -10,13 +10,15 @@
 #include "common/utils/log.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
-#include "feature/comment/comment_hooks.h"
-#include "feature/detail/detail_hooks.h"
 #include "feature/account/account_hooks.h"
+#include "feature/account/collection_api.h"
+#include "feature/comment/comment_hooks.h"
+#include "feature/create_subject/create_subject_hooks.h"
+#include "feature/detail/detail_hooks.h"
+#include "feature/home/home_track_util.h"
+#include "feature/login/login_half_screen.h"
 #include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
-#include "feature/create_subject/create_subject_hooks.h"
-#include "feature/home/home_track_util.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
@@ -113,6 +115,21 @@ void installDetailHooks()
     }
 }
 
+void installCommentHooks()
+{
+    // The comment bar's login, binding and favourites are the login and account features' own.
+    CommentHooks::loginHalfScreen = [](QPointer<QObject> context, LoginSheetRequest request) {
+        LoginSheetOptions options;
+        options.eventPage = request.eventPage;
+        options.isFromSubscribeBtn = request.isFromSubscribeBtn;
+        options.needBindingPhone = request.needBindingPhone;
+        return LoginHalfScreen(context.data(), options);
+    };
+    CommentHooks::bindingPhone = [](QPointer<QObject> context) { return BindingPhone(context.data()); };
+    CommentHooks::addCollection = [](qint64 feedId) { return addCollection(feedId); };
+    CommentHooks::deleteCollection = [](qint64 feedId) { return deleteCollection(feedId); };
+}
+
 void install()
 {
     ShellHooks::userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
@@ -143,23 +160,23 @@ void install()
     ShellHooks::openUserPrivacyAgreement = [] { goUserPrivacyAgreementWebPage(); };
 
     QObject::connect(PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
-                     [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
+        [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
     installCreateSubjectRoutes();
     installDetailHooks();
+    installCommentHooks();
     AccountHooks::openLink = &openAccountLink;
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,
-                     [](const QString &versionName, const QString &notes, bool compulsory) {
-                         UpgradeDialogData data;
-                         data.versionName = versionName;
-                         if (!notes.isEmpty()) {
-                             data.notes = notes;
-                         }
-                         data.compulsory = compulsory;
-                         CrashReporter::guard(VersionUpdateDialogue::show(
-                             GlobalScreenUtils::context.data(), data,
-                             [](int answer) { AppUpgradeNotifier::instance().answer(answer); }));
-                     });
+        [](const QString &versionName, const QString &notes, bool compulsory) {
+            UpgradeDialogData data;
+            data.versionName = versionName;
+            if (!notes.isEmpty()) {
+                data.notes = notes;
+            }
+            data.compulsory = compulsory;
+            CrashReporter::guard(VersionUpdateDialogue::show(GlobalScreenUtils::context.data(), data,
+                [](int answer) { AppUpgradeNotifier::instance().answer(answer); }));
+        });
 }
 
 } // namespace ServiceWiring

@@ -11,4 +11,6 @@ void install();
 void installCreateSubjectRoutes();
 // What the detail pages need of the navigator, and favourite changes announced on the bus.
 void installDetailHooks();
+// The comment features' login and binding sheets and favourites.
+void installCommentHooks();
 }

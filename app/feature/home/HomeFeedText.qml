@@ -1,7 +1,8 @@
 import QtQuick
 import App
 
-// A feed title or text: at most three lines with an ellipsis, grey once the item was read.
+// A feed title or text: 16 px at normal weight with a line height of 1.7, at most three lines with
+// an ellipsis, grey once the item was read.
 Text {
     property bool read: false
 
@@ -9,8 +10,8 @@ Text {
     wrapMode: Text.Wrap
     maximumLineCount: 3
     elide: Text.ElideRight
-    font.pixelSize: FeedCommonStyle.fontSize
+    font.pixelSize: 16
     font.weight: Font.Normal
-    lineHeight: FeedCommonStyle.lineHeight
-    color: FeedCommonStyle.color(read)
+    lineHeight: 1.7
+    color: read ? Colors.colorsTheme("#FFA8B2BD", "#FF919399") : Colors.colorsTheme("#FF242A32", "#FFC2C5CD")
 }

@@ -141,16 +141,13 @@ Item {
                     y: 12
                     width: parent.width - 24 - (thumb.visible ? 76 + 12 : 0)
                     height: 76
-                    Text {
+                    HomeFeedText {
                         objectName: "recommendItemTitle"
                         width: parent.width
                         text: root.d.recommendTitle || ""
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
                         maximumLineCount: 2
-                        elide: Text.ElideRight
-                        font.pixelSize: 16
-                        color: FeedCommonStyle.color(root.d.read === true)
+                        lineHeight: 1
+                        read: root.d.read === true
                     }
                     HomeMainFooterWidget {
                         anchors.bottom: parent.bottom

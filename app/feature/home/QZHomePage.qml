@@ -179,10 +179,20 @@ Item {
                     readonly property Item page: pageLoader.item
                     width: list.width
                     height: list.height
-                    Loader {
-                        id: pageLoader
+                    // Observes drags on the page for the top bar; the page scrolls as usual.
+                    PointerObserver {
                         anchors.fill: parent
-                        sourceComponent: holder.isCombined ? combinedPage : topicPage
+                        onPressed: position => {
+                            homeState.pointerDown(position.x, position.y, root.listScrollDistance())
+                            velocityTimer.restart()
+                        }
+                        onMoved: position => homeState.pointerMove(position.x, position.y)
+                        onReleased: homeState.pointerUp()
+                        Loader {
+                            id: pageLoader
+                            anchors.fill: parent
+                            sourceComponent: holder.isCombined ? combinedPage : topicPage
+                        }
                     }
                     Component {
                         id: combinedPage
@@ -205,20 +215,6 @@ Item {
                             hasTopBar: root.bar !== null
                             selectedTopicId: root.bar ? root.bar.barState.currentTopicId : -1
                         }
-                    }
-                    // Observes drags on the page for the top bar; the page scrolls as usual.
-                    PointHandler {
-                        acceptedButtons: Qt.LeftButton
-                        onActiveChanged: {
-                            if (active) {
-                                homeState.pointerDown(point.scenePosition.x, point.scenePosition.y,
-                                                      root.listScrollDistance())
-                                velocityTimer.restart()
-                            } else {
-                                homeState.pointerUp()
-                            }
-                        }
-                        onPointChanged: if (active) homeState.pointerMove(point.scenePosition.x, point.scenePosition.y)
                     }
                 }
             }

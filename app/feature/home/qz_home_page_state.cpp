@@ -111,6 +111,7 @@ void QZHomePageState::initState()
         m_isLogin = e.loginStatus == 1;
         // The pages are built again after a login; the new combined page loads at once.
         m_isFirstBuild = true;
+        Q_EMIT isFirstBuildChanged();
         if (!m_isLogin) {
             m_tabs.reset([this] { m_vm.clear(); });
             m_tabIndex = 0;

@@ -55,10 +55,11 @@ class QZHomePageState : public QObject, public QQmlParserStatus
     Q_PROPERTY(int tabIndex READ tabIndex WRITE setTabIndex NOTIFY tabIndexChanged)
     // Raised whenever the topic pages must be built anew (new keys after a reload).
     Q_PROPERTY(int keyGeneration READ keyGeneration NOTIFY changed)
-    // Only the first combined page that is built loads at once.
-    Q_PROPERTY(bool isFirstBuild MEMBER m_isFirstBuild NOTIFY changed)
+    // Only the first combined page that is built loads at once. This and `bar` have notices of their
+    // own: pages set them while the loaders that read `changed` properties create those pages.
+    Q_PROPERTY(bool isFirstBuild MEMBER m_isFirstBuild NOTIFY isFirstBuildChanged)
     // The top bar's state, while the bar exists.
-    Q_PROPERTY(SubscribeBarState *bar MEMBER m_bar NOTIFY changed)
+    Q_PROPERTY(SubscribeBarState *bar MEMBER m_bar NOTIFY barChanged)
 
 public:
     static constexpr int kMaxTopics = 15;
@@ -105,6 +106,8 @@ public:
 Q_SIGNALS:
     void changed();
     void tabIndexChanged();
+    void isFirstBuildChanged();
+    void barChanged();
     // The page view moves to `index` without animation.
     void jumpToPage(int index);
     // The combined page resets and reloads for `subscribedCount` topics.

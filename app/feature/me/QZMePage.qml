@@ -10,8 +10,8 @@ Rectangle {
     // A faint grey lets the white cards of rows stand out in the light theme.
     color: Colors.colorsTheme("#F5F6F8", "#0B0B0D")
 
-    // The unread-message count, given by the main tab page.
-    property int unreadCount: 0
+    // The unread-message count of the "消息" row; MessageManager announces every change.
+    property int unreadCount: MessageManager.unreadCount
     readonly property alias pageState: meState
 
     QZMePageState {

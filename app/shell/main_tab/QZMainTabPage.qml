@@ -90,7 +90,7 @@ Item {
             }
         }
 
-        Component { id: mePage; QZMePage { unreadCount: bar.barState.unreadCount } }
+        Component { id: mePage; QZMePage { } }
 
         QZBottomBar {
             id: phoneBar

@@ -137,12 +137,15 @@ private Q_SLOTS:
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         shoot(*scene, QStringLiteral("combined-expanded-") + tag);
 
-        // An upward drag on the feed collapses the header; the release finishes it.
+        // An upward mouse drag over the feed (its list and cells take the pointer) collapses the
+        // header; the release finishes it.
         auto *bar = find(page, QStringLiteral("subscribeTabBar"))->property("barState").value<SubscribeBarState *>();
         QVERIFY(bar);
-        state->pointerDown(200, 600, 0);
-        state->pointerMove(200, 400);
-        state->pointerUp();
+        QTest::mousePress(&scene->window, Qt::LeftButton, {}, QPoint(200, 600));
+        for (int y = 580; y >= 400; y -= 20) {
+            QTest::mouseMove(&scene->window, QPoint(200, y), 16);
+        }
+        QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, QPoint(200, 400), 16);
         QTRY_COMPARE(bar->touchStatus(), SubscribeBarState::collapsed);
         QTRY_VERIFY(!bar->isAnimating());
         shoot(*scene, QStringLiteral("combined-collapsed-") + tag);

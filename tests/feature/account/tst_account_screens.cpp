@@ -154,7 +154,8 @@ private Q_SLOTS:
         const QByteArray json = file.readAll().replace("{base}", m_server->baseUrl().toUtf8());
         const auto page0 = BaseResponse<CollectionFeedsBean>::fromJson(
             nlohmann::ordered_json::parse(json.toStdString()));
-        const qint64 realNow = m_now;
+        // Noon, so that the reads minutes before it fall on the same local day at any hour of the run.
+        const qint64 realNow = QDateTime(QDate::currentDate(), QTime(12, 0)).toMSecsSinceEpoch();
         int i = 0;
         for (FeedBeanData feed : *page0.data->data) {
             m_now = realNow - (i < 3 ? i * 600000 : 86400000 + i * 600000);

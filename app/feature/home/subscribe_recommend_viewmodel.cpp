@@ -147,6 +147,24 @@ void SubscribeRecommendViewmodel::showFailureToast()
     }
 }
 
+QCoro::Task<std::optional<std::vector<SubscribeRecommendViewmodel::FeedPtr>>> SubscribeRecommendViewmodel::fetchPage(const char *what)
+{
+    QPointer<SubscribeRecommendViewmodel> self(this);
+    std::optional<std::vector<FeedPtr>> page;
+    try {
+        if (m_dataType == DataType::recommendOnly) {
+            page = co_await getRecommendList();
+        } else {
+            page = co_await getUserFeedList();
+        }
+    } catch (const NetException &e) {
+        if (self) {
+            qCCritical(lcApp).noquote() << "home feed" << what << "failed:" << e.toString();
+        }
+    }
+    co_return page;
+}
+
 QCoro::Task<void> SubscribeRecommendViewmodel::refresh()
 {
     if (m_isRequesting || isDisposed()) {
@@ -160,18 +178,7 @@ QCoro::Task<void> SubscribeRecommendViewmodel::refresh()
     m_userFeedCursor.clear();
     QPointer<SubscribeRecommendViewmodel> self(this);
     const bool recommend = m_dataType == DataType::recommendOnly;
-    std::optional<std::vector<FeedPtr>> page;
-    try {
-        if (recommend) {
-            page = co_await getRecommendList();
-        } else {
-            page = co_await getUserFeedList();
-        }
-    } catch (const NetException &e) {
-        if (self) {
-            qCCritical(lcApp).noquote() << "home feed refresh failed:" << e.toString();
-        }
-    }
+    std::optional<std::vector<FeedPtr>> page = co_await fetchPage("refresh");
     if (!self) {
         co_return;
     }
@@ -215,18 +222,7 @@ QCoro::Task<void> SubscribeRecommendViewmodel::loadMore()
     bool noMore = false;
     QPointer<SubscribeRecommendViewmodel> self(this);
     const bool recommend = m_dataType == DataType::recommendOnly;
-    std::optional<std::vector<FeedPtr>> page;
-    try {
-        if (recommend) {
-            page = co_await getRecommendList();
-        } else {
-            page = co_await getUserFeedList();
-        }
-    } catch (const NetException &e) {
-        if (self) {
-            qCCritical(lcApp).noquote() << "home feed load-more failed:" << e.toString();
-        }
-    }
+    const std::optional<std::vector<FeedPtr>> page = co_await fetchPage("load-more");
     if (!self) {
         co_return;
     }

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 #include <qcorotask.h>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     // One page of each feed, from the stored cursor; they fail with a NetException only.
     QCoro::Task<std::vector<FeedPtr>> getUserFeedList();
     QCoro::Task<std::vector<FeedPtr>> getRecommendList();
+    // The next page of the shown feed; nothing (after logging `what` failed) when the request failed.
+    QCoro::Task<std::optional<std::vector<FeedPtr>>> fetchPage(const char *what);
     // Marks the item as shown on the home feed and, when the read history holds it, as read. A
     // failing lookup leaves it unmarked: the history is optional and must not cost the page.
     static QCoro::Task<void> parseCertainFeed(FeedPtr feed);

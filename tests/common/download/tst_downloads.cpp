@@ -6,6 +6,7 @@
 #include "common/platform/host_platform.h"
 #include "common/platform/platform_services.h"
 #include "fake_backend.h"
+#include "one_folder.h"
 #include "feature/web/js_inject_utils.h"
 #include "test_support.h"
 
@@ -68,21 +69,6 @@ public:
         co_return state;
     }
     QCoro::Task<bool> openAppSettings() override { co_return true; }
-};
-class StaticFolders : public StandardFoldersService
-{
-public:
-    explicit StaticFolders(QString downloads)
-        : m_downloads(std::move(downloads))
-    {
-    }
-    QString documents() const override { return m_downloads; }
-    QString caches() const override { return m_downloads; }
-    QString temporary() const override { return m_downloads; }
-    QString downloads() const override { return m_downloads; }
-
-private:
-    QString m_downloads;
 };
 } // namespace
 
@@ -167,7 +153,7 @@ private Q_SLOTS:
     void picturesSavedOnlyFromAGoodReply()
     {
         QTemporaryDir home;
-        StaticFolders folders(home.path() + "/Downloads");
+        TestSupport::OneFolder folders(home.path() + "/Downloads");
         PlatformServices::registerService(PlatformServiceKey::standardFolders, &folders);
         const QByteArray png = "\x89PNG picture";
         m_server->route("GET", "/pic/abc.png", FakeBackend::Reply { 200, png, {}, 0, false });

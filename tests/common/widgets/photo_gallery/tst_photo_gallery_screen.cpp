@@ -3,6 +3,7 @@
 #include "common/widgets/photo_gallery/photo_view_gallery_screen_state.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
+#include "one_folder.h"
 #include "nav_fixture.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
@@ -15,24 +16,6 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-namespace {
-class FoldersInTemp : public StandardFoldersService
-{
-public:
-    explicit FoldersInTemp(QString downloads)
-        : m_downloads(std::move(downloads))
-    {
-    }
-    QString documents() const override { return m_downloads; }
-    QString caches() const override { return m_downloads; }
-    QString temporary() const override { return m_downloads; }
-    QString downloads() const override { return m_downloads; }
-
-private:
-    QString m_downloads;
-};
-} // namespace
-
 // The picture viewer as a feed cell opens it: pushed by the router on the real route table, its
 // pictures served by the fake back end from the sample fixtures.
 class TestPhotoGalleryScreen : public QObject
@@ -43,7 +26,7 @@ class TestPhotoGalleryScreen : public QObject
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
     std::unique_ptr<NavFixture> m_nav;
     QTemporaryDir m_downloads;
-    std::unique_ptr<FoldersInTemp> m_folders;
+    std::unique_ptr<TestSupport::OneFolder> m_folders;
 
     QString picture(const QString &name) const { return m_server->baseUrl() + "/static/subject/" + name; }
 
@@ -103,7 +86,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_downloads.isValid());
         QDir(m_downloads.path()).removeRecursively();
-        m_folders = std::make_unique<FoldersInTemp>(m_downloads.path() + "/Downloads");
+        m_folders = std::make_unique<TestSupport::OneFolder>(m_downloads.path() + "/Downloads");
         PlatformServices::registerService(PlatformServiceKey::standardFolders, m_folders.get());
         m_server = new FakeBackend;
         m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));

@@ -17,6 +17,8 @@
 #include "feature/web/pc_browser_widget.h"
 #include "feature/create_subject/create_subject_hooks.h"
 #include "feature/home/home_track_util.h"
+#include "feature/share/share_hooks.h"
+#include "feature/share/share_sdk_utils.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
@@ -113,6 +115,24 @@ void installDetailHooks()
     }
 }
 
+void installShareHooks()
+{
+    CommentHooks::shareSetup = [](QPointer<QObject> context, CommentShareRequest request) {
+        ShareSetupArgs args;
+        args.title = request.title;
+        args.content = request.content;
+        args.desc = request.desc;
+        args.url = request.url;
+        args.page = request.page;
+        args.shareType = request.shareType;
+        args.showReport = request.showReport;
+        args.feedId = request.feedId;
+        args.isCollection = request.isCollection;
+        ShareSdkUtils::shareSetup(context, std::move(args));
+    };
+    ShareHooks::goComplaintPage = [](std::optional<qint64> feedId) { goComplaintPage(feedId); };
+}
+
 void install()
 {
     ShellHooks::userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
@@ -146,6 +166,7 @@ void install()
                      [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
     installCreateSubjectRoutes();
     installDetailHooks();
+    installShareHooks();
     AccountHooks::openLink = &openAccountLink;
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,

@@ -11,4 +11,6 @@ void install();
 void installCreateSubjectRoutes();
 // What the detail pages need of the navigator, and favourite changes announced on the bus.
 void installDetailHooks();
+// The share sheet for the comment bar and the detail title bar; the complaint page.
+void installShareHooks();
 }

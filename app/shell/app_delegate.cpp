@@ -1,5 +1,7 @@
 #include "shell/app_delegate.h"
 
+#include "feature/share/share_sdk_utils.h"
+
 #include "common/config/app_config.h"
 #include "common/config/config_manager.h"
 #include "common/database/database_exception.h"
@@ -51,10 +53,7 @@ void startUpgradeCheck()
 
 void initShareSdk(bool isProduct)
 {
-    if (HostPlatform::isMacOS() || HostPlatform::isWindows() || HostPlatform::isLinux()) {
-        return;
-    }
-    qCInfo(lcApp) << "share platforms: no share SDK in this build, product" << isProduct;
+    CrashReporter::guard(ShareSdkUtils::initSdk(isProduct));
 }
 
 AppDelegate &AppDelegate::get()

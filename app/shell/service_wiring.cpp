@@ -19,6 +19,8 @@
 #include "feature/login/login_half_screen.h"
 #include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
+#include "feature/share/share_hooks.h"
+#include "feature/share/share_sdk_utils.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
@@ -130,6 +132,24 @@ void installCommentHooks()
     CommentHooks::deleteCollection = [](qint64 feedId) { return deleteCollection(feedId); };
 }
 
+void installShareHooks()
+{
+    CommentHooks::shareSetup = [](QPointer<QObject> context, CommentShareRequest request) {
+        ShareSetupArgs args;
+        args.title = request.title;
+        args.content = request.content;
+        args.desc = request.desc;
+        args.url = request.url;
+        args.page = request.page;
+        args.shareType = request.shareType;
+        args.showReport = request.showReport;
+        args.feedId = request.feedId;
+        args.isCollection = request.isCollection;
+        ShareSdkUtils::shareSetup(context, std::move(args));
+    };
+    ShareHooks::goComplaintPage = [](std::optional<qint64> feedId) { goComplaintPage(feedId); };
+}
+
 void install()
 {
     ShellHooks::userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
@@ -164,6 +184,7 @@ void install()
     installCreateSubjectRoutes();
     installDetailHooks();
     installCommentHooks();
+    installShareHooks();
     AccountHooks::openLink = &openAccountLink;
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,

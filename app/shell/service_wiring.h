@@ -13,4 +13,6 @@ void installCreateSubjectRoutes();
 void installDetailHooks();
 // The comment features' login and binding sheets and favourites.
 void installCommentHooks();
+// The share sheet for the comment bar and the detail title bar; the complaint page.
+void installShareHooks();
 }

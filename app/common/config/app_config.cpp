@@ -1,6 +1,7 @@
 #include "common/config/app_config.h"
 
 #include "common/config/build_settings.h"
+#include "common/config/test_build_switch.h"
 #include "common/platform/host_platform.h"
 
 namespace {
@@ -97,7 +98,7 @@ bool AppConfig::isProduct()
 
 bool AppConfig::forTest()
 {
-    return false;
+    return TestBuildSwitch::on();
 }
 
 std::optional<int> AppConfig::platform()

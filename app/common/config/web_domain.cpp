@@ -18,7 +18,12 @@ bool WebDomain::isServiceWebAddress(const QString &url)
     if (!address.isValid() || address.scheme() != QLatin1String("https")) {
         return false;
     }
-    const QString addressHost = address.host().toLower();
+    return isServiceHost(address.host());
+}
+
+bool WebDomain::isServiceHost(const QString &candidate)
+{
+    const QString addressHost = candidate.toLower();
     const QString domain = host();
     if (addressHost.isEmpty() || domain.isEmpty()) {
         return false;

@@ -10,4 +10,6 @@ QString host();
 // True for an https address whose host is the web domain or one of its subdomains. A look-alike
 // host, the domain inside the path, query or user-info part, and text that does not parse are not.
 bool isServiceWebAddress(const QString &url);
+// True for the web domain itself or one of its subdomains (the match is exact at a "." boundary).
+bool isServiceHost(const QString &host);
 } // namespace WebDomain

@@ -121,7 +121,9 @@ HttpClient::HttpClient(QObject *parent)
 
 void HttpClient::setProxy(const QString &host, quint16 port)
 {
-    m_nam.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+    // No host: back to direct connections.
+    m_nam.setProxy(host.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                  : QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
 }
 
 QString HttpClient::proxyHost() const

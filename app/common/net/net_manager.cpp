@@ -27,9 +27,11 @@ HttpClient *NetManager::getHttpClient(std::optional<QString> baseUrl, HostType h
 {
     HttpClient *client = _createInstance(std::move(baseUrl), hostType);
     const QString localIp = SpUtils::getString(QString::fromLatin1(kLocalIpKey)).value_or(QString());
-    // Once installed the proxy stays, as a debugging session expects; a new address replaces it.
+    // A new address replaces the proxy; a removed one sends the next request direct again.
     if (!localIp.isEmpty() && client->proxyHost() != localIp) {
         client->setProxy(localIp, kDebugProxyPort);
+    } else if (localIp.isEmpty() && !client->proxyHost().isEmpty()) {
+        client->setProxy(QString(), 0);
     }
     return client;
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <qcorotask.h>
 
 // The login sheet as the comment features ask for it.
@@ -24,7 +25,8 @@ struct CommentShareRequest {
     TrackPage page = TrackPage::contentDetail;
     TrackParShareType shareType = TrackParShareType::feed;
     bool showReport = true;
-    bool isCollection = false;
+    // Absent: the sheet offers no favourite entry.
+    std::optional<bool> isCollection;
     qint64 feedId = 0;
 };
 

@@ -118,7 +118,7 @@ void DetailAppBarState::gotoMoreHelp(bool fromScript, const QString &callbackHan
     if (fromScript) {
         // The page script's sheet offers no report and no favourite entry.
         request->showReport = false;
-        request->isCollection = false;
+        request->isCollection.reset();
     }
     Q_EMIT shareRequested(fromScript);
     CommentServices::shareSetup(GlobalScreenUtils::context.data(), std::move(*request));

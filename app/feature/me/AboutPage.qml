@@ -22,12 +22,10 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 12
 
-        Image {
-            // The developer gesture of the logo only does something on iOS.
+        CustomGesture {
+            // Fifteen quick taps lead to the developer page, on iOS test builds only.
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 64; height: 64
-            source: "qrc:/qt/qml/App/assets/images/ic_logo_normal.svg"
-            sourceSize: Qt.size(128, 128)
+            onUnlock: if (TestPagesEntry.unlockOpensPage()) QZRouter.pushNamed("testPage")
         }
         Text {
             objectName: "aboutVersion"

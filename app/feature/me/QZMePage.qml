@@ -164,4 +164,25 @@ Rectangle {
             Item { width: 1; height: 30 }
         }
     }
+
+    // Test builds only: the way to the developer page.
+    Rectangle {
+        objectName: "meDeveloperButton"
+        visible: TestPagesEntry.available
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        width: 112
+        height: 40
+        radius: 20
+        color: "#8D65FF"
+        Text {
+            anchors.centerIn: parent
+            text: "开发者页面"
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            color: "#FFFFFF"
+        }
+        MouseArea { anchors.fill: parent; onClicked: QZRouter.pushNamed("testPage") }
+    }
 }

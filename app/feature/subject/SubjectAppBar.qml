@@ -2,8 +2,8 @@ import QtQuick
 import App
 
 // The topic page's top bar: transparent over the header, then an opaque bar with the title and a
-// compact subscribe button as the list scrolls up. Back and, for the topic's creator, "管理".
-// Share and the phone's long image live in the phone builds; the desktop bar has neither.
+// compact subscribe button as the list scrolls up. Back, the long image of an event topic, share
+// (phone builds only) and, for the topic's creator, "管理".
 Item {
     id: root
     objectName: "subjectAppBar"
@@ -12,6 +12,8 @@ Item {
     property string title: ""
     signal backTapped()
     signal manageTapped()
+    signal longImageTapped()
+    signal shareTapped()
 
     readonly property alias barState: barModel
     readonly property bool dark: AppScreenMedia.isDark
@@ -96,6 +98,44 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             spacing: 20
+
+            Row {
+                objectName: "subjectLongImageButton"
+                visible: root.pageState !== null && root.pageState.vm.isEvent
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                opacity: root.dark && !barModel.immerse ? 0.7 : 1
+                Image {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 23
+                    sourceSize: Qt.size(44, 46)
+                    source: root.lightIcons ? "qrc:/qt/qml/App/assets/images/ic_picture_white_normal.svg"
+                                            : "qrc:/qt/qml/App/assets/images/ic_picture_blk_normal.svg"
+                }
+                Text {
+                    visible: barModel.immerse
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "生成长图"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: "#FFFFFF"
+                }
+                TapHandler { onTapped: root.longImageTapped() }
+            }
+
+            Image {
+                objectName: "subjectShareButton"
+                visible: root.pageState !== null && root.pageState.showShareButton
+                anchors.verticalCenter: parent.verticalCenter
+                width: 22
+                height: 23
+                sourceSize: Qt.size(44, 46)
+                opacity: root.dark && !barModel.immerse ? 0.7 : 1
+                source: root.lightIcons ? "qrc:/qt/qml/App/assets/images/ic_share_white_normal.svg"
+                                        : "qrc:/qt/qml/App/assets/images/ic_share_normal.svg"
+                TapHandler { onTapped: root.shareTapped() }
+            }
 
             QZButton {
                 objectName: "subjectManageButton"

@@ -82,6 +82,8 @@ Rectangle {
         title: topicState.vm.title
         onBackTapped: QZRoute.closeCurrentRoute(root)
         onManageTapped: topicState.clickManage()
+        onLongImageTapped: topicState.buildPicShare(root)
+        onShareTapped: topicState.share(root)
 
         // While the chat-room sheet is up the bar is masked; a tap on the mask closes the sheet.
         MouseArea {
@@ -102,5 +104,13 @@ Rectangle {
         width: 20
         height: 20
         visible: topicState.vm.isLoading
+    }
+    // The long image's data takes longer than a second.
+    LoadingWidget {
+        objectName: "subjectPicShareLoading"
+        anchors.centerIn: parent
+        width: 20
+        height: 20
+        visible: topicState.picShareSlow
     }
 }

@@ -2,12 +2,23 @@
 
 #include "common/base/blank_page_status.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/net/net_exception.h"
+#include "common/platform/host_platform.h"
 #include "common/track/track_manager.h"
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
+#include "feature/share/long_image_page_state.h"
+#include "feature/share/share_api.h"
+#include "feature/share/share_sdk_utils.h"
 #include "feature/subject/subject_detail_view_model.h"
 #include "feature/subject/subject_header_vm.h"
+
+#include <QTimer>
+
+namespace {
+int picShareSlowDelay = 1000;
+}
 
 SubjectDetailPageState::SubjectDetailPageState(QObject *parent)
     : QObject(parent)
@@ -233,4 +244,83 @@ void SubjectDetailPageState::dispose()
     m_disposed = true;
     m_actionVM->dispose();
     m_vm->dispose();
+}
+
+bool SubjectDetailPageState::showShareButton()
+{
+    return !HostPlatform::isMacOS() && !HostPlatform::isWindows();
+}
+
+void SubjectDetailPageState::setPicShareSlowDelayForTest(int ms)
+{
+    picShareSlowDelay = ms;
+}
+
+void SubjectDetailPageState::share(QObject *context)
+{
+    const auto detail = m_vm->topicDetail();
+    ShareSetupArgs args;
+    args.title = m_vm->title();
+    args.content = m_description;
+    args.desc = m_description;
+    args.url = detail ? detail->shareUrl().value_or(QString()) : QString();
+    args.thumbUrl = m_vm->icon();
+    args.page = m_vm->isEvent() ? TrackPage::topicDetailEvent : TrackPage::topicDetailInterest;
+    args.shareType = TrackParShareType::topic;
+    args.showReport = false;
+    args.topicId = m_vm->topicId().toLongLong();
+    ShareSdkUtils::shareSetup(context, std::move(args));
+}
+
+void SubjectDetailPageState::buildPicShare(QObject *context)
+{
+    if (m_isLoadingPicShare) {
+        return;
+    }
+    TrackManager::ClickArgs click;
+    click.page = TrackPage::topicDetailEvent;
+    click.topicId = m_vm->topicId();
+    TrackManager::click(TrackClick::createPicture, click);
+    m_isLoadingPicShare = true;
+    Q_EMIT picShareChanged();
+    loadPicShare(context);
+}
+
+QCoro::Task<void> SubjectDetailPageState::loadPicShare(QPointer<QObject> context)
+{
+    QPointer<SubjectDetailPageState> self(this);
+    QTimer::singleShot(picShareSlowDelay, this, [this] {
+        if (m_isLoadingPicShare) {
+            m_picShareSlow = true;
+            Q_EMIT picShareChanged();
+        }
+    });
+    std::shared_ptr<PicShareInfo> info;
+    std::optional<QString> failure;
+    try {
+        info = co_await getShareInfo(m_vm->topicId());
+    } catch (const NetException &e) {
+        failure = e.toString();
+    }
+    if (!self) {
+        co_return;
+    }
+    m_isLoadingPicShare = false;
+    m_picShareSlow = false;
+    Q_EMIT picShareChanged();
+    if (failure) {
+        QZToastUtils::showToast(context.data(), *failure);
+        Q_EMIT picShareFinished(false);
+        co_return;
+    }
+    if (!info) {
+        QZToastUtils::showToast(context.data(), QStringLiteral("网络开小差了，刷新试试～"));
+        Q_EMIT picShareFinished(false);
+        co_return;
+    }
+    const bool opened = LongImagePageState::open(context.data(), *info) != nullptr;
+    if (opened) {
+        TrackManager::page(TrackPage::createPicture);
+    }
+    Q_EMIT picShareFinished(opened);
 }

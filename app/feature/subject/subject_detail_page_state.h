@@ -40,6 +40,11 @@ class SubjectDetailPageState : public QObject
     Q_PROPERTY(qreal backgroundHeaderHeight READ backgroundHeaderHeight NOTIFY changed)
     Q_PROPERTY(qreal immerseHeight READ immerseHeight NOTIFY changed)
     Q_PROPERTY(QString backgroundIcon READ backgroundIcon NOTIFY changed)
+    // The long image's data is being fetched; `picShareSlow` after a second of it.
+    Q_PROPERTY(bool isLoadingPicShare READ isLoadingPicShare NOTIFY picShareChanged)
+    Q_PROPERTY(bool picShareSlow READ picShareSlow NOTIFY picShareChanged)
+    // The share button exists only where a share SDK can take the share (not on the desktop builds).
+    Q_PROPERTY(bool showShareButton READ showShareButton CONSTANT)
 
 public:
     explicit SubjectDetailPageState(QObject *parent = nullptr);
@@ -88,6 +93,16 @@ public:
     // The manage button: back to the manager page that opened this one, else the manager page.
     Q_INVOKABLE void clickManage();
 
+    // The share sheet of the topic (no report, no favourite).
+    Q_INVOKABLE void share(QObject *context);
+    // The long image of an event topic: fetches its data and opens the page; one fetch at a time.
+    Q_INVOKABLE void buildPicShare(QObject *context);
+    bool isLoadingPicShare() const { return m_isLoadingPicShare; }
+    bool picShareSlow() const { return m_picShareSlow; }
+    static bool showShareButton();
+    // Tests: how long a fetch runs before the second indicator shows (1000 ms).
+    static void setPicShareSlowDelayForTest(int ms);
+
     Q_INVOKABLE void dispose();
 
 Q_SIGNALS:
@@ -97,9 +112,13 @@ Q_SIGNALS:
     void scrollToTopRequested();
     void closeRequested();
     void openManagerRequested(const QVariant &topic);
+    void picShareChanged();
+    // The long-image fetch ended: true when the page was opened.
+    void picShareFinished(bool opened);
 
 private:
     void onDetailLoaded();
+    QCoro::Task<void> loadPicShare(QPointer<QObject> context);
 
     SubjectDetailViewModel *m_vm = nullptr;
     SubjectHeaderVM *m_actionVM = nullptr;
@@ -112,4 +131,6 @@ private:
     bool m_isDescExpanded = false;
     bool m_started = false;
     bool m_disposed = false;
+    bool m_isLoadingPicShare = false;
+    bool m_picShareSlow = false;
 };

@@ -31,5 +31,9 @@ QList<RouteEntry> qzConfigureRoutes()
         { sourceManagerPage, QStringLiteral("SourceManagePage"), "SourceManagerPageArgument", false, true },
         { discoverBreakingNewsPage, QStringLiteral("QZDiscoverBreakingNewsPage"), {}, false, true },
         { photoViewGallery, QStringLiteral("PhotoViewGalleryScreen"), "QVariantMap", false, false },
+        // The developer pages; only a test build has a way to them.
+        { "testPage", QStringLiteral("TestPage"), {}, false, true },
+        { "testLogPage", QStringLiteral("QZTestLogPage"), {}, false, true },
+        { "testWebJsPage", QStringLiteral("TestWebJsPage"), {}, false, true },
     };
 }

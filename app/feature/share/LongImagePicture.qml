@@ -1,0 +1,235 @@
+import QtQuick
+import App
+
+// The long picture of an event topic as it is saved: header with logo, title and date, the
+// timeline card (at most ten entries with their decorations) and the QR code footer, on the
+// purple background. Every server text is plain text; the entry titles escape theirs in C++.
+Rectangle {
+    id: root
+    objectName: "longImagePicture"
+    property LongImagePageState pageState: null
+    readonly property var entries: pageState ? pageState.entries : []
+    readonly property var decorations: pageState ? pageState.decorations : []
+    function image(name) { return "qrc:/qt/qml/App/assets/images/" + name + ".svg" }
+
+    height: body.height
+    color: "#BBA0FF"
+
+    Image {
+        width: root.width
+        height: 200
+        source: root.image("img_head_pur_normal")
+        sourceSize: Qt.size(root.width, 200)
+        fillMode: Image.PreserveAspectCrop
+    }
+    Image {
+        anchors.bottom: parent.bottom
+        width: root.width
+        height: 120
+        source: root.image("img_bottom_normal")
+        sourceSize: Qt.size(root.width, 120)
+        fillMode: Image.PreserveAspectCrop
+    }
+
+    Column {
+        id: body
+        width: root.width
+        topPadding: 30
+        bottomPadding: 30
+        spacing: 20
+
+        // Header.
+        Column {
+            x: 20
+            width: root.width - 40
+            spacing: 10
+            Image {
+                height: 30
+                width: 124
+                source: root.image("img_app_normal")
+                sourceSize: Qt.size(248, 60)
+                fillMode: Image.PreserveAspectFit
+                horizontalAlignment: Image.AlignLeft
+            }
+            Text {
+                objectName: "longImageTitle"
+                width: parent.width
+                text: root.pageState ? root.pageState.topicTitle : ""
+                textFormat: Text.PlainText
+                color: "#FFFFFF"
+                font.pixelSize: 24
+                font.bold: true
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Item {
+                width: timeText.implicitWidth + 20
+                height: 20
+                // Every corner but the bottom-left one is round.
+                Rectangle { anchors.fill: parent; radius: 10; color: "#33FFFFFF" }
+                Text {
+                    id: timeText
+                    objectName: "longImageTime"
+                    anchors.centerIn: parent
+                    text: "截止至 " + (root.pageState ? root.pageState.formatTime : "")
+                    textFormat: Text.PlainText
+                    color: "#FFFFFF"
+                    font.pixelSize: 12
+                }
+            }
+        }
+
+        // The timeline card.
+        Rectangle {
+            id: card
+            objectName: "longImageCard"
+            visible: root.entries.length > 0
+            x: 20
+            width: root.width - 40
+            height: visible ? cardBody.height : 0
+            radius: 16
+            color: "#FFFFFF"
+            border.width: 2
+            border.color: "#E0CBFF"
+
+            DottedLine {
+                x: 27
+                y: 20 + 8
+                width: 1
+                height: Math.max(0, entryColumn.height - 8)
+                color: "#A8B2BD"
+                startPoint: Qt.point(0, 0)
+                endPoint: Qt.point(0, 10001)
+            }
+
+            Column {
+                id: cardBody
+                width: parent.width
+                topPadding: 20
+                bottomPadding: 20
+                spacing: 20
+                Column {
+                    id: entryColumn
+                    width: parent.width
+                    spacing: 18
+                    Repeater {
+                        model: root.entries
+                        delegate: Item {
+                            objectName: "longImageEntry"
+                            width: entryColumn.width
+                            height: entryTexts.height
+                            readonly property bool first: modelData.first
+                            Rectangle {
+                                x: 27 - width / 2
+                                y: 8 - height / 2
+                                width: first ? 14 : 8
+                                height: width
+                                radius: width / 2
+                                color: first ? Qt.rgba(0x8D / 255, 0x65 / 255, 1, 102 / 255) : "#A8B2BD"
+                                Rectangle {
+                                    anchors.centerIn: parent
+                                    width: first ? 7 : 5
+                                    height: width
+                                    radius: width / 2
+                                    color: first ? "#8D65FF" : "#FFFFFF"
+                                }
+                            }
+                            Column {
+                                id: entryTexts
+                                x: 45
+                                width: parent.width - 45 - 20
+                                spacing: 4
+                                Text {
+                                    width: parent.width
+                                    text: modelData.time
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 12
+                                    font.bold: first
+                                    color: first ? "#8D65FF" : "#A8B2BD"
+                                }
+                                QZSpanTitle {
+                                    width: parent.width
+                                    tags: modelData.tags
+                                    title: modelData.text
+                                    font.pixelSize: 14
+                                    font.bold: first
+                                    color: first ? "#8D65FF" : "#242A32"
+                                }
+                            }
+                        }
+                    }
+                }
+                Text {
+                    objectName: "longImageHint"
+                    visible: root.pageState !== null && root.pageState.showHint
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "扫描二维码查看完整脉络"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: "#8D65FF"
+                }
+            }
+
+            // Decorations over the card.
+            Repeater {
+                model: root.decorations
+                delegate: Image {
+                    objectName: "longImageDecoration" + index
+                    visible: modelData.shown
+                    width: 56
+                    height: 40
+                    sourceSize: Qt.size(112, 80)
+                    source: root.image(modelData.source)
+                    x: index === 0 ? 80 + modelData.offset
+                       : index === 3 ? 20 + modelData.offset
+                       : card.width - width - 10 - modelData.offset
+                    y: index === 0 ? 50
+                       : index === 1 ? 250
+                       : index === 2 ? card.height - height - 250
+                       : card.height - height - 10
+                }
+            }
+        }
+
+        // Footer: the QR code of the service and the invitation.
+        Row {
+            x: 20
+            spacing: 14
+            Item {
+                width: 82
+                height: 82
+                QZDefaultImageCover {
+                    anchors.fill: parent
+                    visible: qr.status !== Image.Ready
+                }
+                QZNetworkImage {
+                    id: qr
+                    objectName: "longImageQr"
+                    anchors.fill: parent
+                    url: root.pageState ? root.pageState.qrcodeUrl : ""
+                    sourceSize: Qt.size(164, 164)
+                }
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                Item {
+                    width: hint.implicitWidth + 20
+                    height: 20
+                    Rectangle { anchors.fill: parent; radius: 10; color: "#33FFFFFF" }
+                    Text {
+                        id: hint
+                        anchors.centerIn: parent
+                        text: "扫描二维码下载LumoZOL"
+                        textFormat: Text.PlainText
+                        color: "#FFFFFF"
+                        font.pixelSize: 12
+                    }
+                }
+                Text { text: "查看最新进展"; textFormat: Text.PlainText; color: "#FFFFFF"; font.pixelSize: 14 }
+                Text { text: "与热门观点"; textFormat: Text.PlainText; color: "#FFFFFF"; font.pixelSize: 14 }
+            }
+        }
+        Item { width: 1; height: 40 }
+    }
+}

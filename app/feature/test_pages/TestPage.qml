@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls
+import App
+
+// The developer page of test builds: the debug proxy, the account, the phone binding, test web
+// pages and links, the creation-guide reset and the other test pages.
+Rectangle {
+    id: root
+    objectName: "testPage"
+    color: Colors.backGround
+
+    TestPageState { id: devState }
+
+    component ActionButton: Rectangle {
+        id: button
+        property string label: ""
+        signal tapped()
+        width: parent ? parent.width : 0
+        height: 40
+        radius: 4
+        color: "#FFC107"
+        Text {
+            anchors.centerIn: parent
+            text: button.label
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            color: "#242A32"
+        }
+        MouseArea { anchors.fill: parent; onClicked: button.tapped() }
+    }
+    component Field: TextField {
+        width: parent ? parent.width : 0
+        font.pixelSize: 14
+        color: Colors.colorsTheme("#242A32")
+        placeholderTextColor: Colors.colorsTheme("#A8B2BD", "#5C6370")
+        background: Rectangle {
+            color: Colors.colorsTheme("#F2F3F4", "#2A2A30")
+            radius: 4
+        }
+    }
+
+    QZAppBar {
+        id: appBar
+        width: parent.width
+        title: "Test Page"
+    }
+
+    Flickable {
+        anchors.top: appBar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: entries.height + 40
+        clip: true
+
+        Column {
+            id: entries
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 10
+
+            Text {
+                text: "代理 " + (devState.storedIp === "" ? "未设置" : devState.storedIp + ":8888")
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: Colors.colorsTheme("#242A32")
+            }
+            Row {
+                width: parent.width
+                spacing: 8
+                Field {
+                    objectName: "testProxyField"
+                    width: parent.width - 136
+                    placeholderText: "输入ip地址"
+                    text: devState.typedIp
+                    onTextEdited: devState.typedIp = text
+                }
+                ActionButton { width: 60; label: "确定"; onTapped: devState.saveIp() }
+                ActionButton { width: 60; label: "清除"; onTapped: devState.clearIp() }
+            }
+            ActionButton { label: "Web And JS"; onTapped: QZRouter.pushNamed("testWebJsPage") }
+            ActionButton {
+                label: "LumoH5 test测试页面"
+                visible: devState.testBridgeUrl() !== ""
+                onTapped: QZRouter.openUrl(TestPagesEntry.browserLink(devState.testBridgeUrl(), "LumoH5 test测试页面"))
+            }
+            ActionButton {
+                label: "活动页入口"
+                visible: devState.activityLink() !== ""
+                onTapped: QZRouter.openUrl(devState.activityLink())
+            }
+            ActionButton { label: "绑定手机号"; onTapped: devState.bindPhone(root) }
+            Row {
+                width: parent.width
+                spacing: 8
+                Field {
+                    id: unbindPhone
+                    width: parent.width - 148
+                    placeholderText: "输入手机号"
+                }
+                ActionButton { width: 140; label: "解除绑定手机号"; onTapped: devState.unbindPhone(root, unbindPhone.text) }
+            }
+            ActionButton {
+                objectName: "testShowUserInfo"
+                label: "show userInfo"
+                onTapped: {
+                    copyUid.onTap = () => devState.copyUid(root)
+                    copyToken.onTap = () => devState.copyToken(root)
+                    QZDialogue.showDialogue(copyUid, root, {
+                        title: "uid:" + devState.storedUid,
+                        contentText: "token:" + devState.maskedToken,
+                        cancel: copyToken
+                    })
+                }
+            }
+            ActionButton { label: "clear userInfo"; onTapped: devState.clearUserInfo() }
+            ActionButton { label: "默认登录"; onTapped: devState.defaultLogin() }
+            Text {
+                text: "用户信息"
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: Colors.colorsTheme("#242A32")
+            }
+            Field {
+                id: uidField
+                objectName: "testUidField"
+                placeholderText: "输入 uid"
+            }
+            Text {
+                text: "uid: " + devState.storedUid + "    token: " + devState.maskedToken
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Colors.colorsTheme("#5C6370", "#A8B2BD")
+            }
+            Field {
+                id: tokenField
+                objectName: "testTokenField"
+                placeholderText: "输入 token"
+                echoMode: TextInput.Password
+            }
+            ActionButton {
+                label: "确认修改"
+                onTapped: devState.saveUserInfo(root, uidField.text, tokenField.text)
+            }
+            ActionButton { objectName: "testLogsButton"; label: "TestLogs"; onTapped: QZRouter.pushNamed("testLogPage") }
+            ActionButton { label: "Clear 创建主题引导弹框条件 == 发现页气泡"; onTapped: devState.resetCreateGuide() }
+        }
+    }
+
+    DialogueAction { id: copyUid; text: "复制uid" }
+    DialogueAction { id: copyToken; text: "复制token" }
+}

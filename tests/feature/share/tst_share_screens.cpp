@@ -1,0 +1,376 @@
+#include "common/device/push_client_id.h"
+#include "common/event_bus/collection_event.h"
+#include "common/event_bus/event_bus_util.h"
+#include "common/network_state/network_utils.h"
+#include "common/platform/platform_services.h"
+#include "common/theme/app_screen_media.h"
+#include "common/utils/global_screen_utils.h"
+#include "common/utils/sp_utils.h"
+#include "common/widgets/qz_toast/qz_toast.h"
+#include "fake_backend.h"
+#include "feature/share/long_image_page_state.h"
+#include "feature/share/share_api.h"
+#include "feature/share/share_hooks.h"
+#include "feature/share/share_sdk_utils.h"
+#include "feature/share/share_widget_state.h"
+#include "feature/subject/subject_detail_page_state.h"
+#include "feature/subject/subject_detail_view_model.h"
+#include "nav_fixture.h"
+#include "scene_items.h"
+#include "shell/router/qz_router.h"
+#include "test_support.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class DownloadsFolder : public StandardFoldersService
+{
+public:
+    explicit DownloadsFolder(QString dir)
+        : m_dir(std::move(dir))
+    {
+    }
+    QString documents() const override { return m_dir; }
+    QString caches() const override { return m_dir; }
+    QString temporary() const override { return m_dir; }
+    QString downloads() const override { return m_dir; }
+
+private:
+    QString m_dir;
+};
+
+QQuickItem *findIn(QQuickWindow *window, const QString &name)
+{
+    const QList<QQuickItem *> items = TestSupport::visibleItems(window->contentItem(), name);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+void tap(QQuickWindow *window, QQuickItem *item)
+{
+    QVERIFY(item);
+    QTest::mouseClick(
+        window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+} // namespace
+
+// The share sheet and the long image in a real window against the fake back end serving the
+// sample fixtures: the desktop items, copy link, favourites, cancel, and the long image opened
+// from the topic page, saved twice as PNG files. Screenshots land in <build>/.../share-shots/.
+class TestShareScreens : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<NavFixture> m_nav;
+    QTemporaryDir m_downloads;
+    std::unique_ptr<DownloadsFolder> m_folders;
+    int m_ratings = 0;
+    QList<std::optional<qint64>> m_complaints;
+
+    QQuickWindow *window() const { return m_nav->window(); }
+
+    ShareSetupArgs feedArgs(QList<QPair<QString, std::optional<bool>>> *results)
+    {
+        ShareSetupArgs args;
+        args.title = QStringLiteral("巷子里的烘焙坊");
+        args.content = QStringLiteral("一天只烘三锅豆子");
+        args.url = QStringLiteral("https://m.lumozol.example/p?id=3");
+        args.page = TrackPage::contentDetail;
+        args.shareType = TrackParShareType::feed;
+        args.showReport = true;
+        args.feedId = 3;
+        args.isCollection = false;
+        args.callback = [results](const QString &channel, std::optional<bool> r) { results->append({ channel, r }); };
+        return args;
+    }
+
+    QStringList sheetLabels()
+    {
+        QQuickItem *widget = findIn(window(), QStringLiteral("shareWidget"));
+        if (!widget) {
+            return {};
+        }
+        QStringList labels;
+        for (const QVariant &item : widget->property("items").toList()) {
+            labels << item.toMap().value(QStringLiteral("label")).toString();
+        }
+        return labels;
+    }
+
+    void shoot(const QString &name)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::imagesSettled(window()->contentItem()), 10000);
+        QTest::qWait(200);
+        const QImage shot = window()->grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(TestSupport::shotDir(QStringLiteral("share-shots")) + QLatin1Char('/') + name + ".png"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
+        QVERIFY(m_downloads.isValid());
+        m_folders = std::make_unique<DownloadsFolder>(m_downloads.path());
+        PlatformServices::registerService(PlatformServiceKey::standardFolders, m_folders.get());
+    }
+
+    void init()
+    {
+        loginForTest(false);
+        PushClientId::set(QStringLiteral("cid42"));
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
+        QZToastUtils::resetForTest();
+        AppScreenMedia::setTheme(Brightness::light);
+        m_server = new FakeBackend;
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        m_nav = std::make_unique<NavFixture>(false);
+        window()->resize(420, 860);
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        AppScreenMedia::setup(QSizeF(420, 860), 0, 0);
+        GlobalScreenUtils::context = window()->contentItem();
+        m_ratings = 0;
+        m_complaints.clear();
+        ShareHooks::shareBackRating = [this] { ++m_ratings; };
+        ShareHooks::goComplaintPage = [this](std::optional<qint64> id) { m_complaints.append(id); };
+        for (const QString &file : QDir(m_downloads.path()).entryList(QDir::Files)) {
+            QFile::remove(m_downloads.filePath(file));
+        }
+    }
+
+    void cleanup()
+    {
+        ShareHooks::reset();
+        LongImagePageState::setClockForTest({});
+        ShareWidgetState::setClockForTest({});
+        GlobalScreenUtils::context = nullptr;
+        m_nav.reset();
+        m_hosts.reset();
+        delete m_server;
+        m_server = nullptr;
+        AppScreenMedia::setTheme(Brightness::light);
+    }
+
+    // The desktop sheet of a content item offers exactly copy, report and favourite; copying
+    // puts the link with its sub-channel on the clipboard, toasts, closes and counts no rating.
+    void copyLinkOnDesktop()
+    {
+        QList<QPair<QString, std::optional<bool>>> results;
+        ShareSdkUtils::shareSetup(window()->contentItem(), feedArgs(&results));
+        QTRY_VERIFY(findIn(window(), QStringLiteral("shareWidget")));
+        QCOMPARE(sheetLabels(), (QStringList { "复制链接", "举报", "收藏" }));
+        shoot(QStringLiteral("sheet-light"));
+        AppScreenMedia::setTheme(Brightness::dark);
+        shoot(QStringLiteral("sheet-dark"));
+        AppScreenMedia::setTheme(Brightness::light);
+
+        tap(window(), findIn(window(), QStringLiteral("shareItem_%1").arg(int(SharePlatform::copyLink))));
+        QTRY_COMPARE(results.size(), 1);
+        QCOMPARE(results[0].first, QStringLiteral("copylink"));
+        QCOMPARE(results[0].second, std::optional<bool>(true));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+            QStringLiteral("https://m.lumozol.example/p?id=3&sf_my=copylink&cid=cid42"));
+        QCOMPARE(QZToastUtils::instance()->msg(), QStringLiteral("复制成功"));
+        QTRY_VERIFY(!findIn(window(), QStringLiteral("shareWidget")));
+        TestSupport::spin();
+        QCOMPARE(results.size(), 1); // a close with a result reports nothing more
+        QCOMPARE(m_ratings, 0);
+    }
+
+    // Cancel, a tap outside and Escape each report ("", absent) once.
+    void closeWithoutChoice_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel row") << "cancel";
+        QTest::newRow("outside") << "outside";
+        QTest::newRow("escape") << "escape";
+    }
+
+    void closeWithoutChoice()
+    {
+        QFETCH(QString, how);
+        QList<QPair<QString, std::optional<bool>>> results;
+        ShareSdkUtils::shareSetup(window()->contentItem(), feedArgs(&results));
+        QTRY_VERIFY(findIn(window(), QStringLiteral("shareWidget")));
+        if (how == QLatin1String("cancel")) {
+            tap(window(), findIn(window(), QStringLiteral("shareCancel")));
+        } else if (how == QLatin1String("outside")) {
+            QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(200, 40));
+        } else {
+            QTest::keyClick(window(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!findIn(window(), QStringLiteral("shareWidget")));
+        TestSupport::spin();
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0].first, QString());
+        QVERIFY(!results[0].second);
+    }
+
+    // Favourite and report: removing a favourite calls the delete endpoint, announces the new
+    // state, toasts and counts a rating; a logged-out favourite and a report close the sheet
+    // and tell the caller nothing.
+    void localActions_data()
+    {
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("results");
+        QTest::addColumn<int>("ratings");
+        QTest::newRow("remove favourite") << int(SharePlatform::collection) << true << "移除收藏成功" << 1 << 1;
+        QTest::newRow("favourite logged out") << int(SharePlatform::collection) << false << "" << 0 << 0;
+        QTest::newRow("report") << int(SharePlatform::complain) << true << "" << 0 << 0;
+    }
+
+    void localActions()
+    {
+        QFETCH(int, platform);
+        QFETCH(bool, loggedIn);
+        QFETCH(QString, toast);
+        QFETCH(int, results);
+        QFETCH(int, ratings);
+        loginForTest(loggedIn);
+        QList<CollectionEvent> events;
+        auto listener
+            = EventBusUtil::listen<CollectionEvent>(this, [&events](const CollectionEvent &e) { events.append(e); });
+        m_server->route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/user/collection/feed/delete/"),
+            FakeBackend::Reply::envelope("{}"));
+        QList<QPair<QString, std::optional<bool>>> got;
+        ShareSetupArgs args = feedArgs(&got);
+        args.isCollection = true;
+        ShareSdkUtils::shareSetup(window()->contentItem(), args);
+        QTRY_VERIFY(findIn(window(), QStringLiteral("shareWidget")));
+        tap(window(), findIn(window(), QStringLiteral("shareItem_%1").arg(platform)));
+        QTRY_VERIFY(!findIn(window(), QStringLiteral("shareWidget")));
+        TestSupport::spin(200);
+        QCOMPARE(got.size(), results);
+        QCOMPARE(QZToastUtils::instance()->msg(), toast);
+        QCOMPARE(m_ratings, ratings);
+        if (SharePlatform(platform) == SharePlatform::complain) {
+            QCOMPARE(m_complaints, (QList<std::optional<qint64>> { qint64(3) }));
+        } else if (loggedIn) {
+            QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/user/collection/feed/delete/")).size(), 1);
+            QTRY_COMPARE(events.size(), 1);
+            QCOMPARE(events[0].feedId, qint64(3));
+            QVERIFY(!events[0].isCollection);
+        } else {
+            QTRY_VERIFY(findIn(window(), QStringLiteral("loginView")));
+            QVERIFY(events.isEmpty());
+        }
+        listener.cancel();
+    }
+
+    // The topic page's long-image button fetches the fixture once (a second tap while it loads does
+    // nothing) and opens the page; the picture shows ten entries, the hint and the QR code; two saves
+    // capture once and write two PNG files named by their own times.
+    void longImageFromTopicPage()
+    {
+        QZRouter *router = QZRouter::create(nullptr, nullptr);
+        QVERIFY(router->openSubject(
+            QVariant::fromValue(TopicBeanData(1001, QString())), false, true, int(TrackPage::discovery)));
+        m_nav->settle();
+        QQuickItem *page = findIn(window(), QStringLiteral("subjectDetailPage"));
+        QVERIFY(page);
+        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(state->vm()->topicDetail() && !state->vm()->isLoading(), 10000);
+        QQuickItem *button = findIn(window(), QStringLiteral("subjectLongImageButton"));
+        QVERIFY(button);
+        QVERIFY(!findIn(window(), QStringLiteral("subjectShareButton")));
+        QSignalSpy finished(state, &SubjectDetailPageState::picShareFinished);
+        tap(window(), button);
+        tap(window(), button);
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(finished[0][0].toBool());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/aggr/incidentTopic/v1/picShareInfo")).size(), 1);
+
+        QTRY_VERIFY(findIn(window(), QStringLiteral("longImagePicture")));
+        QCOMPARE(TestSupport::visibleItems(window()->contentItem(), QStringLiteral("longImageEntry")).size(), 10);
+        QVERIFY(findIn(window(), QStringLiteral("longImageHint")));
+        QCOMPARE(sheetLabels(), QStringList { "保存图片" });
+        QQuickItem *qr = findIn(window(), QStringLiteral("longImageQr"));
+        QVERIFY(qr);
+        QTRY_COMPARE_WITH_TIMEOUT(qr->property("status").toInt(), 1, 10000);
+        shoot(QStringLiteral("long-image-light"));
+        AppScreenMedia::setTheme(Brightness::dark);
+        shoot(QStringLiteral("long-image-dark"));
+
+        qint64 now = 1765700000000;
+        LongImagePageState::setClockForTest([&now] { return now; });
+        ShareWidgetState::setClockForTest([&now] { return now; });
+        auto *pageState
+            = findIn(window(), QStringLiteral("longImagePage"))->property("pageState").value<LongImagePageState *>();
+        QVERIFY(pageState);
+        QSignalSpy captured(pageState, &LongImagePageState::imagePathChanged);
+        QSignalSpy saved(pageState, &LongImagePageState::saveFinished);
+        QQuickItem *save = findIn(window(), QStringLiteral("shareItem_%1").arg(int(SharePlatform::buildImage)));
+        tap(window(), save);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 10000);
+        QCOMPARE(QZToastUtils::instance()->msg(), QStringLiteral("保存成功,存放在下载目录"));
+        now += 1500;
+        tap(window(), save);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 2, 10000);
+        QCOMPARE(captured.size(), 1);
+        const QStringList files = QDir(m_downloads.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files, (QStringList { "1765700000000.png", "1765700001500.png" }));
+        for (const QString &file : files) {
+            QImageReader reader(m_downloads.filePath(file));
+            QCOMPARE(reader.format(), QByteArray("png"));
+            const QImage image = reader.read();
+            QVERIFY(!image.isNull());
+            QVERIFY(image.height() > image.width());
+        }
+        QFile::copy(m_downloads.filePath(files[0]),
+            TestSupport::shotDir(QStringLiteral("share-shots")) + QStringLiteral("/long-image-saved.png"));
+        // The sheet stays open: "取消" closes the whole page.
+        QVERIFY(findIn(window(), QStringLiteral("longImagePage")));
+        tap(window(), findIn(window(), QStringLiteral("shareCancel")));
+        QTRY_VERIFY(!findIn(window(), QStringLiteral("longImagePage")));
+    }
+
+    // A failed fetch toasts the failure's text; an empty reply the network text; neither opens.
+    void longImageFailures_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no data") << QByteArray(R"({"status":200,"message":"成功"})") << 200
+                                 << "网络开小差了，刷新试试～";
+        QTest::newRow("status 500") << QByteArray(R"({"status":500,"message":"服务繁忙"})") << 200 << "";
+    }
+
+    void longImageFailures()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, toast);
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/incidentTopic/v1/picShareInfo"),
+            FakeBackend::Reply::json(body, status));
+        SubjectDetailPageState state;
+        state.setTopic(TopicBeanData(1001, QString()));
+        QSignalSpy finished(&state, &SubjectDetailPageState::picShareFinished);
+        state.buildPicShare(window()->contentItem());
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!finished[0][0].toBool());
+        QVERIFY(!state.isLoadingPicShare());
+        QVERIFY(!QZToastUtils::instance()->msg().isEmpty());
+        if (!toast.isEmpty()) {
+            QCOMPARE(QZToastUtils::instance()->msg(), toast);
+        }
+        QVERIFY(!findIn(window(), QStringLiteral("longImagePage")));
+    }
+};
+
+QTEST_MAIN(TestShareScreens)
+#include "tst_share_screens.moc"

@@ -10,14 +10,14 @@
 #include "common/utils/log.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
-#include "feature/account/account_hooks.h"
 #include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_list_page.h"
-#include "feature/create_subject/create_subject_hooks.h"
 #include "feature/detail/detail_hooks.h"
-#include "feature/home/home_track_util.h"
+#include "feature/account/account_hooks.h"
 #include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
+#include "feature/create_subject/create_subject_hooks.h"
+#include "feature/home/home_track_util.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
@@ -150,22 +150,23 @@ void install()
     ShellHooks::openUserPrivacyAgreement = [] { goUserPrivacyAgreementWebPage(); };
 
     QObject::connect(PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
-        [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
+                     [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
     installCreateSubjectRoutes();
     installDetailHooks();
     AccountHooks::openLink = &openAccountLink;
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,
-        [](const QString &versionName, const QString &notes, bool compulsory) {
-            UpgradeDialogData data;
-            data.versionName = versionName;
-            if (!notes.isEmpty()) {
-                data.notes = notes;
-            }
-            data.compulsory = compulsory;
-            CrashReporter::guard(VersionUpdateDialogue::show(GlobalScreenUtils::context.data(), data,
-                [](int answer) { AppUpgradeNotifier::instance().answer(answer); }));
-        });
+                     [](const QString &versionName, const QString &notes, bool compulsory) {
+                         UpgradeDialogData data;
+                         data.versionName = versionName;
+                         if (!notes.isEmpty()) {
+                             data.notes = notes;
+                         }
+                         data.compulsory = compulsory;
+                         CrashReporter::guard(VersionUpdateDialogue::show(
+                             GlobalScreenUtils::context.data(), data,
+                             [](int answer) { AppUpgradeNotifier::instance().answer(answer); }));
+                     });
 }
 
 } // namespace ServiceWiring

@@ -1,5 +1,6 @@
 #include "comment_test_util.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/theme/app_screen_media.h"
 #include "fake_backend.h"
 #include "feature/comment/comment_list_vm.h"
 #include "feature/comment/event_comment_list_state.h"

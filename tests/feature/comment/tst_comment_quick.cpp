@@ -22,6 +22,7 @@ public slots:
     void applicationAvailable()
     {
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        m_server.serveFixtures(QStringLiteral(SAMPLE_FIXTURES));
         installCommentRoutes(m_server, QStringLiteral(SAMPLE_FIXTURES));
         m_server.start();
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server.baseUrl());

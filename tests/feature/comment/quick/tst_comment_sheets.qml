@@ -54,18 +54,18 @@ TestCase {
         return sheet
     }
 
-    // Presses on the list, moves down by `distance` in steps and lets go.
+    // Presses on the list, moves down by `distance` in steps and lets go. Window coordinates: the
+    // sheet moves under the finger.
     function pull(sheet, distance) {
         var list = sheet.refreshList
-        var x = list.width / 2
-        var y = 60
-        mousePress(list, x, y)
+        var start = list.mapToItem(tc, list.width / 2, 60)
+        mousePress(tc, start.x, start.y)
         var moved = 0
         while (moved < distance) {
             moved = Math.min(distance, moved + 10)
-            mouseMove(list, x, y + moved, 10)
+            mouseMove(tc, start.x, start.y + moved, 10)
         }
-        mouseRelease(list, x, y + distance, Qt.LeftButton, Qt.NoModifier, 10)
+        mouseRelease(tc, start.x, start.y + distance, Qt.LeftButton, Qt.NoModifier, 10)
     }
 
     function test_pullPast200Closes() {

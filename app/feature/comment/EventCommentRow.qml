@@ -12,6 +12,10 @@ Item {
     signal replyTapped(int row)
     signal deleteAsked(int row)
 
+    // The actions rebuild the rows: they run once the pointer event that asked for them is done,
+    // so the rows are not replaced under it.
+    function later(action) { Qt.callLater(action) }
+
     readonly property SubjectEventCommentListVM vm: pageState ? pageState.vm : null
     readonly property int rev: vm ? vm.revision : 0
     readonly property int type: { rev; return vm ? vm.rowType(rowIndex) : ChatRoomRowType.Footer }
@@ -77,7 +81,7 @@ Item {
             type: TapBackType.Background
             backgroundColor: bean && bean.isSelected ? Colors.colorsTheme("#F2F3F4", "#2C2C31")
                                                      : Colors.colorsTheme("#FFFFFF", "#1C1C1E")
-            onLongPress: if (root.vm && root.vm.rowIsOwn(root.rowIndex)) root.deleteAsked(root.rowIndex)
+            onLongPress: if (root.vm && root.vm.rowIsOwn(root.rowIndex)) root.later(() => root.deleteAsked(root.rowIndex))
 
             Item {
                 id: content
@@ -167,7 +171,7 @@ Item {
                                     color: Colors.colorsTheme("#242A32", "#E6E6EB")
                                 }
                             }
-                            TapHandler { onTapped: root.replyTapped(root.rowIndex) }
+                            TapHandler { onTapped: root.later(() => root.replyTapped(root.rowIndex)) }
                         }
                         CommentLikeWidget {
                             id: like
@@ -202,7 +206,7 @@ Item {
                             font.pixelSize: 12
                             font.bold: true
                             color: Colors.colorsTheme("#646B72", "#A8ABB3")
-                            TapHandler { onTapped: root.replyTapped(root.rowIndex) }
+                            TapHandler { onTapped: root.later(() => root.replyTapped(root.rowIndex)) }
                         }
                     }
                 }
@@ -259,7 +263,10 @@ Item {
                     rotation: expandCell.canExpand ? 0 : 9.4 * 180 / Math.PI
                 }
                 TapHandler {
-                    onTapped: if (root.pageState) root.pageState.toggleReplies(root.vm.rowCommentIndex(root.rowIndex))
+                    onTapped: {
+                        const index = root.vm.rowCommentIndex(root.rowIndex)
+                        root.later(() => { if (root.pageState) root.pageState.toggleReplies(index) })
+                    }
                 }
             }
             LoadingWidget {

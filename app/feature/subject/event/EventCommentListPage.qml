@@ -70,6 +70,12 @@ Rectangle {
         duration: 200
     }
 
+    // Presses on the panel stay on it; the rows' tap handlers still see them.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+    }
+
     // While the input sheet is up, the page under it stays white.
     Rectangle {
         visible: st.inputShowing

@@ -10,11 +10,12 @@
 #include "common/utils/log.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
+#include "feature/comment/comment_hooks.h"
+#include "feature/comment/comment_list_page.h"
+#include "feature/detail/detail_hooks.h"
 #include "feature/account/account_hooks.h"
 #include "feature/account/collection_api.h"
-#include "feature/comment/comment_hooks.h"
 #include "feature/create_subject/create_subject_hooks.h"
-#include "feature/detail/detail_hooks.h"
 #include "feature/home/home_track_util.h"
 #include "feature/login/login_half_screen.h"
 #include "feature/login/login_view_model.h"
@@ -115,6 +116,12 @@ void installDetailHooks()
             EventBusUtil::fire(CollectionEvent { feedId, isCollection });
         };
     }
+    // The comment list sheet: from the comment bar and from an app link to a comment.
+    CommentHooks::showCommentListPage = [](QPointer<QObject> context, qint64 feedId) {
+        showCommentListPage(context ? context.data() : GlobalScreenUtils::context.data(), feedId);
+    };
+    LumoPushProtocolAnalysis::showCommentListPage()
+        = [](QObject *context, qint64 feedId) { showCommentListPage(context, feedId); };
 }
 
 void installCommentHooks()

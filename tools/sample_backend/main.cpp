@@ -1,5 +1,6 @@
 // Serves realistic replies of the back end on 127.0.0.1 so the client can be run without the
 // real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json.
+#include "comment_routes.h"
 #include "detail_routes.h"
 #include "fake_backend.h"
 #include "login_routes.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     installTopicFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installManagerRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installDetailRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    installCommentRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

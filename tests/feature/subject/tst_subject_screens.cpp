@@ -276,7 +276,10 @@ private Q_SLOTS:
         QVERIFY(find(page, QStringLiteral("subjectAppBarMask")));
         QQuickItem *option = nullptr;
         QTRY_VERIFY((option = find(page, QStringLiteral("voteAnimWidget"))) != nullptr);
-        auto *vote = page->findChild<SubjectVoteVm *>();
+        // The card is a row of the chat room's list: found through the scene, not the object tree.
+        QQuickItem *card = find(page, QStringLiteral("chatRoomVote"));
+        QVERIFY(card);
+        auto *vote = card->property("voteVm").value<SubjectVoteVm *>();
         QVERIFY(vote && !vote->isVoted());
         tap(nav.window(), option);
         QTRY_VERIFY(vote->isVoted());

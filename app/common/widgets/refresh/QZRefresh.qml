@@ -32,6 +32,9 @@ Item {
     property bool taskIndependence: false
     property bool useDefaultHeader: true
     property bool topBouncing: true
+    // Asked with each finger step (positive downwards) before the list moves; true takes the step
+    // (a sheet pulled down by its list).
+    property var dragInterceptor: null
     // Follows the app theme; a page may still set it.
     property bool dark: AppScreenMedia.isDark
 
@@ -45,6 +48,8 @@ Item {
 
     signal refresh()
     signal load()
+    signal pointerReleased()
+    signal pointerCanceled()
 
     EasyRefresh {
         id: engine
@@ -193,18 +198,27 @@ Item {
 
         target: null
         xAxis.enabled: false
+        property bool taken: false
         onActiveChanged: {
             if (active) {
                 lastY = 0
+                taken = false
                 engine.dragStart()
             } else {
-                engine.dragEnd(centroid.velocity.y)
+                engine.dragEnd(taken ? 0 : centroid.velocity.y)
+                root.pointerReleased()
             }
         }
+        onCanceled: root.pointerCanceled()
         onTranslationChanged: {
             if (active) {
-                engine.dragUpdate(translation.y - lastY)
+                const delta = translation.y - lastY
                 lastY = translation.y
+                if (root.dragInterceptor && root.dragInterceptor(delta, engine.pixels)) {
+                    taken = true
+                    return
+                }
+                engine.dragUpdate(delta)
             }
         }
     }

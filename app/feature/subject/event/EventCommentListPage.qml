@@ -1,10 +1,9 @@
 import QtQuick
 import App
 
-// The topic's chat-room sheet ("Lumo热聊室"): its title row (a tap asks the host to close it), the
-// topic's vote card as the first row and the comment entry at the bottom. The room's comment list
-// with replies and likes comes with the comment features; this sheet already keeps the room data
-// current (a posted comment goes to the front and the strip follows).
+// The topic's chat room ("Lumo热聊室"): the title row (a tap closes it), the vote card and the
+// comments with their replies in one positioned list, and the comment bar at the bottom. Pulled
+// down from the top of its list the panel follows the finger; let go beyond 150 it closes.
 Rectangle {
     id: root
     objectName: "eventCommentListPage"
@@ -14,16 +13,40 @@ Rectangle {
     property SubjectEventSheetState sheetState: null
     // Open, the sheet reaches the top of the page; its rows start below the topic page's bar.
     property real topInset: 0
-    readonly property alias input: inputState
+    readonly property EventCommentListState pageState: st
+    readonly property ScrollablePositionedList list: positioned
+    property real dragOffset: 0
+    // 80 on the desktop builds.
+    readonly property real commentBarHeight: 80
+    readonly property bool canTouch: st.canTouch(sheetState ? sheetState.commentListShowType : 2, dragOffset)
 
-    color: Colors.colorsTheme("#FFFFFF", "#1C1C1E")
-    radius: 12
+    color: "transparent"
+    focus: true
 
-    EventChatRoomInput {
-        id: inputState
-        topicId: root.topicId
-        chatRoomData: root.chatRoomData
+    function dismissing() {
+        if (root.sheetState)
+            root.sheetState.requestDismiss()
     }
+    function moveToTop() {
+        springBack.stop()
+        springBack.from = root.dragOffset
+        springBack.start()
+    }
+
+    Keys.onEscapePressed: root.dismissing()
+    Keys.onBackPressed: root.dismissing()
+
+    EventCommentListState {
+        id: st
+        topicId: root.topicId
+        datas: root.chatRoomData
+        overscrolled: positioned.engine.outOfRange
+        Component.onCompleted: {
+            vm.setContext(root)
+            refresh()
+        }
+    }
+    Component.onDestruction: st.dispose()
 
     // Asked for the keyboard: the entry opens once the sheet has settled.
     Connections {
@@ -36,105 +59,173 @@ Rectangle {
     Timer {
         id: keyboardDelay
         interval: 100
-        onTriggered: inputState.open(root)
+        onTriggered: st.comment(root)
     }
 
-    Item {
-        id: titleRow
-        objectName: "chatRoomTitleRow"
-        y: root.topInset
-        width: root.width
-        height: 56
-        Text {
-            anchors.centerIn: parent
-            text: "Lumo热聊室"
-            textFormat: Text.PlainText
-            font.pixelSize: 16
-            font.bold: true
-            color: Colors.colorsTheme("#242A32")
-        }
-        Image {
-            anchors.right: parent.right
-            anchors.rightMargin: 20
-            anchors.verticalCenter: parent.verticalCenter
-            width: 16
-            height: 8
-            sourceSize: Qt.size(32, 16)
-            rotation: 180
-            source: "qrc:/qt/qml/App/assets/images/ic_shouqi_night.svg"
-        }
-        TapHandler {
-            onTapped: if (root.sheetState) root.sheetState.requestDismiss()
-        }
+    NumberAnimation {
+        id: springBack
+        target: root
+        property: "dragOffset"
+        to: 0
+        duration: 200
     }
 
-    Flickable {
-        anchors.top: titleRow.bottom
-        anchors.bottom: entry.top
+    // Presses on the panel stay on it; the rows' tap handlers still see them.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+    }
+
+    // While the input sheet is up, the page under it stays white.
+    Rectangle {
+        visible: st.inputShowing
+        anchors.bottom: parent.bottom
         width: root.width
-        contentHeight: rows.height
-        clip: true
-        Column {
-            id: rows
-            width: root.width
-            VoteWidget {
-                id: vote
-                objectName: "chatRoomVote"
-                width: parent.width
-                chatRoomData: root.chatRoomData
-                topicId: root.topicId
-                onVoted: ok => {
-                    if (!ok)
-                        return
-                    if (root.chatRoomData)
-                        root.chatRoomData.voted(root.topicId)
+        height: Math.max(0, root.height - AppScreenMedia.safaTop - 40 - AppScreenMedia.safaBottom - 200)
+        color: Colors.colorsTheme("#FFFFFF", "#1C1C1E")
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "chatRoomPanel"
+        y: root.dragOffset
+        width: root.width
+        height: root.height - root.commentBarHeight - AppScreenMedia.safaBottom + 12
+        radius: 12
+        color: Colors.colorsTheme("#FFFFFF", "#1C1C1E")
+
+        Item {
+            id: titleRow
+            objectName: "chatRoomTitleRow"
+            y: root.topInset + 6
+            width: panel.width
+            height: 50
+            Text {
+                anchors.centerIn: parent
+                text: "Lumo热聊室"
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                font.bold: true
+                color: Colors.colorsTheme("#242A32", "#E6E6EB")
+            }
+            Item {
+                objectName: "chatRoomCollapse"
+                anchors.right: parent.right
+                width: 50
+                height: 50
+                Image {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    sourceSize: Qt.size(48, 48)
+                    source: "qrc:/qt/qml/App/assets/images/"
+                            + (AppScreenMedia.isDark ? "ic_pulldown_night.svg" : "ic_packup_normal.svg")
                 }
             }
-            Rectangle {
-                visible: vote.visible
-                x: 20
-                width: parent.width - 40
-                height: 1
-                color: Colors.colorsTheme("#F2F2F2", "#2C2C30")
+            TapHandler { onTapped: root.dismissing() }
+        }
+
+        FocusDetector {
+            id: listArea
+            anchors.top: titleRow.bottom
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 12
+            width: panel.width
+            policy: VisibilityPolicy.Center
+            onVisibilityLost: st.reportAll()
+
+            ScrollablePositionedList {
+                id: positioned
+                objectName: "chatRoomList"
+                anchors.fill: parent
+                itemCount: st.vm.rowCount
+                itemScrollController: st.itemScrollController
+                itemPositionsListener: st.itemPositionsListener
+                itemBuilder: EventCommentRow {
+                    pageState: st
+                    onReplyTapped: row => st.reply(root, row)
+                    onDeleteAsked: row => st.deleteRow(root, row)
+                }
+                dragInterceptor: delta => {
+                    const top = st.itemPositionsListener.positionOf(0)
+                    if (top === undefined)
+                        return false
+                    const next = PanelDragRule.step(root.dragOffset, delta, Math.abs(top.itemLeadingEdge) <= 0.01)
+                    if (next === undefined)
+                        return false
+                    springBack.stop()
+                    positioned.jumpTo(0, 0)
+                    root.dragOffset = next
+                    return true
+                }
+                onPointerReleased: {
+                    if (PanelDragRule.closesOnRelease(root.dragOffset, 150))
+                        root.dismissing()
+                    else if (root.dragOffset > 0)
+                        root.moveToTop()
+                }
+                onPointerCanceled: root.moveToTop()
+                onScrollEnded: st.scrollEnded()
             }
         }
     }
 
-    // The comment entry.
+    // The comment bar.
     Rectangle {
         id: entry
         objectName: "chatRoomEntry"
         anchors.bottom: parent.bottom
         width: root.width
-        height: 56 + AppScreenMedia.safaBottom
-        color: root.color
+        height: root.commentBarHeight + AppScreenMedia.safaBottom + 1
+        color: Colors.colorsTheme("#FFFFFF", "#1C1C1E")
         Rectangle {
             width: parent.width
             height: 1
             color: Colors.colorsTheme("#F2F2F2", "#2C2C30")
         }
-        Rectangle {
+        Row {
             x: 20
-            y: 10
-            width: parent.width - 40
-            height: 36
-            radius: 18
-            color: Colors.colorsTheme("#F5F5F5", "#2C2C30")
-            Text {
-                objectName: "chatRoomEntryText"
-                x: 16
-                width: parent.width - 32
+            y: 9
+            spacing: 10
+            Image {
                 anchors.verticalCenter: parent.verticalCenter
-                text: inputState.entryText
-                textFormat: Text.PlainText
-                font.pixelSize: 14
-                color: inputState.hasDraft ? Colors.colorsTheme("#242A32") : Colors.colorsTheme("#A8B2BD")
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                width: 30
+                height: 30
+                sourceSize: Qt.size(60, 60)
+                source: "qrc:/qt/qml/App/assets/images/ic_oneself_normal.svg"
             }
-            TapHandler {
-                onTapped: inputState.open(root)
+            Rectangle {
+                width: root.width - 90
+                height: 32
+                radius: 16
+                color: Colors.colorsTheme("#F5F5F5", "#2C2C30")
+                Text {
+                    objectName: "chatRoomEntryText"
+                    x: 14
+                    width: parent.width - 28
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "一起聊天吧..."
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: Colors.colorsTheme("#A8B2BD")
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
             }
         }
+        TapHandler {
+            onTapped: {
+                st.comment(root)
+                st.trackCommentClick()
+            }
+        }
+    }
+
+    // A new touch waits until the panel is back in place and fully shown.
+    MouseArea {
+        objectName: "chatRoomTouchBlocker"
+        anchors.fill: parent
+        enabled: !root.canTouch && !positioned.dragging
+        visible: enabled
     }
 }

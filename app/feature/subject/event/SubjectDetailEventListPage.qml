@@ -63,6 +63,9 @@ Item {
         height: root.height - (root.chatRoom !== null ? sheet.bottomBarHeight : 0)
         controller: listModel.controller
         listHandler: handler
+        // Under the chat-room sheet the timeline takes no taps: pointer handlers below a layer
+        // that accepted a press still see it.
+        enabled: !sheet.commentListVisible
         header: root.loadingHeader
         loadEnabled: listModel.loadMergeDataSuccess
         topBouncing: false

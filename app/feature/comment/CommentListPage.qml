@@ -1,0 +1,233 @@
+import QtQuick
+import App
+
+// The comment list sheet of a feed: the header with the count and the close button, the comments
+// paged as the list scrolls, the comment bar at the foot. Dragging the list down from its top
+// pulls the sheet; let go beyond 200 it closes.
+Item {
+    id: root
+    objectName: "commentListPage"
+
+    property real feedId: 0
+    readonly property CommentListVM vm: listVm
+    readonly property alias refreshList: refresh
+    property real dragOffset: 0
+    property bool closing: false
+    // 0 while sliding in, 1 when open.
+    property real shown: 0
+    readonly property real panelTop: 40 + AppScreenMedia.safaTop
+    readonly property real barHeight: 49 + AppScreenMedia.safaBottom
+
+    signal closeRequested()
+
+    anchors.fill: parent
+    z: 900
+    focus: true
+
+    function close() {
+        if (closing)
+            return
+        closing = true
+        reporter.flush()
+        listVm.dispose()
+        slideOut.start()
+    }
+
+    Keys.onEscapePressed: root.close()
+    Keys.onBackPressed: root.close()
+
+    CommentListVM {
+        id: listVm
+        feedId: root.feedId
+        onRebuilt: handler.reload()
+        Component.onCompleted: setContext(root)
+    }
+    Component.onCompleted: {
+        listVm.refreshDetached()
+        slideIn.start()
+    }
+    Component.onDestruction: {
+        reporter.flush()
+        listVm.dispose()
+    }
+
+    QZTrackElementReporter {
+        id: reporter
+        view: 8 // the all-comments sheet
+    }
+    // The first report goes 800 ms after the first page has been answered.
+    property bool firstReported: false
+    Connections {
+        target: listVm
+        function onRebuilt() {
+            if (!root.firstReported && !listVm.isRefreshing && listVm.revision > 1) {
+                root.firstReported = true
+                reporter.delay()
+            }
+        }
+    }
+
+    NumberAnimation {
+        id: slideIn
+        target: root
+        property: "shown"
+        from: 0
+        to: 1
+        duration: 250
+        easing.type: Easing.OutCubic
+    }
+    NumberAnimation {
+        id: slideOut
+        target: root
+        property: "shown"
+        to: 0
+        duration: 200
+        easing.type: Easing.InCubic
+        onFinished: root.closeRequested()
+    }
+    NumberAnimation {
+        id: springBack
+        target: root
+        property: "dragOffset"
+        to: 0
+        duration: 200
+    }
+
+    // The page above the sheet: a tap closes it.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.close()
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "commentListPanel"
+        x: 0
+        width: root.width
+        y: root.panelTop + root.dragOffset + (1 - root.shown) * root.height
+        height: root.height - root.panelTop - root.barHeight + 10
+        radius: 10
+        color: Colors.colorsTheme("#FFFFFF", "#212126")
+
+        // Taps on the panel stay on it.
+        MouseArea { anchors.fill: parent }
+
+        Item {
+            id: header
+            width: parent.width
+            height: 50
+            Text {
+                objectName: "commentListTitle"
+                anchors.centerIn: parent
+                text: listVm.title
+                textFormat: Text.PlainText
+                font.pixelSize: 16
+                font.bold: true
+                color: Colors.colorsTheme("#242A32", "#E6E6EB")
+            }
+            Item {
+                objectName: "commentListClose"
+                anchors.right: parent.right
+                width: 50
+                height: 50
+                Image {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    sourceSize: Qt.size(48, 48)
+                    source: "qrc:/qt/qml/App/assets/images/"
+                            + (AppScreenMedia.isDark ? "ic_pulldown_night.svg" : "ic_packup_normal.svg")
+                }
+                TapHandler { onTapped: root.close() }
+            }
+        }
+
+        QZListViewHandler {
+            id: handler
+            sectionCount: 1
+            rowCountOf: section => listVm.count
+        }
+
+        FocusDetector {
+            id: listArea
+            anchors.top: header.bottom
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 10
+            width: parent.width
+            policy: VisibilityPolicy.Center
+            onVisibilityLost: reporter.report(false)
+            onScrollEnd: {
+                if (reporter.exposedIds.length > 4)
+                    reporter.report(false)
+            }
+
+            QZRefresh {
+                id: refresh
+                objectName: "commentListRefresh"
+                anchors.fill: parent
+                controller: listVm.controller
+                listHandler: handler
+                refreshEnabled: false
+                loadEnabled: listVm.loadEnabled
+                topBouncing: false
+                footerExtent: 60
+                noMoreText: "没有更多评论"
+                dark: AppScreenMedia.isDark
+                onLoad: listVm.loadMoreDetached()
+                dragInterceptor: (delta, pixels) => {
+                    const next = PanelDragRule.step(root.dragOffset, delta, pixels === 0)
+                    if (next === undefined)
+                        return false
+                    springBack.stop()
+                    root.dragOffset = next
+                    return true
+                }
+                onPointerReleased: {
+                    if (PanelDragRule.closesOnRelease(root.dragOffset, 200))
+                        root.close()
+                    else if (root.dragOffset > 0)
+                        root.dragOffset = 0
+                }
+                onPointerCanceled: root.dragOffset = 0
+                emptyView: listVm.firstLoading ? null : emptyComponent
+                rowDelegate: CommentListCell {
+                    property var indexPath
+                    width: refresh.width
+                    vm: root.vm
+                    row: indexPath ? indexPath.row : -1
+                    onExposed: id => reporter.add(id)
+                }
+            }
+
+            LoadingWidget {
+                objectName: "commentListFirstLoading"
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                visible: listVm.firstLoading
+            }
+        }
+
+        Component {
+            id: emptyComponent
+            QZBlank {
+                objectName: "commentListBlank"
+                title: "发布评论\n和大家一起讨论吧~"
+                status: listVm.blankStatus
+                showButton: true
+                bgColor: panel.color
+                onBtnClick: listVm.refreshDetached()
+            }
+        }
+    }
+
+    CommentWidget {
+        id: bar
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: (root.shown - 1) * root.barHeight
+        width: root.width
+        isCommentList: true
+        feed: { listVm.feedId; return listVm.feedRecord() }
+        onFeedCommented: comment => listVm.commentPosted(comment)
+    }
+}

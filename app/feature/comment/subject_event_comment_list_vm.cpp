@@ -1,0 +1,598 @@
+#include "feature/comment/subject_event_comment_list_vm.h"
+
+#include "common/net/net_exception.h"
+#include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
+#include "common/utils/log.h"
+#include "feature/subject/event/chat_room_holder.h"
+#include "feature/subject/subject_api.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+QString failureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const NetException &e) {
+        return e.toString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+TopicCommentBean *findComment(ChatRoomData &room, const QString &commentId)
+{
+    for (TopicCommentBean &c : room.comments) {
+        if (c.commentId == commentId) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SubjectEventCommentListVM::SubjectEventCommentListVM(QObject *parent)
+    : QZSetStateBaseVM(parent)
+{
+}
+
+SubjectEventCommentListVM::SubjectEventCommentListVM(ChatRoomHolder *datas, QString topicId, QObject *parent)
+    : QZSetStateBaseVM(parent)
+    , topicId(std::move(topicId))
+    , m_datas(datas)
+{
+}
+
+void SubjectEventCommentListVM::setDatas(ChatRoomHolder *datas)
+{
+    if (m_datas != datas) {
+        m_datas = datas;
+        update();
+    }
+}
+
+std::vector<TopicCommentBean> *SubjectEventCommentListVM::comments() const
+{
+    return m_datas ? &m_datas->value().comments : nullptr;
+}
+
+bool SubjectEventCommentListVM::hasVote() const
+{
+    return m_datas && m_datas->value().vote.has_value();
+}
+
+bool SubjectEventCommentListVM::hasMore() const
+{
+    return m_datas && m_datas->value().hasMore;
+}
+
+bool SubjectEventCommentListVM::commentsEmpty() const
+{
+    return !m_datas || m_datas->value().comments.empty();
+}
+
+void SubjectEventCommentListVM::update()
+{
+    if (isDisposed()) {
+        return;
+    }
+    ++m_revision;
+    rebuild();
+}
+
+void SubjectEventCommentListVM::notifyDatas()
+{
+    if (m_datas) {
+        m_datas->execNotify();
+    }
+}
+
+void SubjectEventCommentListVM::markLikes(std::vector<TopicCommentBean> &list) const
+{
+    if (!UserModel::get().isTokenEmpty()) {
+        return;
+    }
+    const QStringList liked = AppScreenMedia::unLoginLikeIds();
+    if (liked.isEmpty()) {
+        return;
+    }
+    for (TopicCommentBean &c : list) {
+        if (liked.contains(c.primaryId())) {
+            c.liked = true;
+        }
+    }
+}
+
+void SubjectEventCommentListVM::firstRefresh()
+{
+    if (m_datas) {
+        markLikes(m_datas->value().comments);
+    }
+    update();
+}
+
+QCoro::Task<void> SubjectEventCommentListVM::loadMore()
+{
+    if (isLoadingMore || !m_datas) {
+        co_return;
+    }
+    ChatRoomData &room = m_datas->value();
+    if (!room.hasMore) {
+        update();
+        co_return;
+    }
+    if (!room.cursor) {
+        room.hasMore = false;
+        update();
+        co_return;
+    }
+    isLoadingMore = true;
+    QPointer<SubjectEventCommentListVM> self(this);
+    QPointer<ChatRoomHolder> holder(m_datas);
+    const QString cursor = *room.cursor;
+    const QString topic = topicId;
+    std::exception_ptr failure;
+    TopicMergeCommentsResult page;
+    try {
+        page = co_await loadMoreComments(cursor, topic);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The panel (and this object) may be gone; the shared room may be gone too.
+    const bool late = !self || self->isDisposed();
+    if (!failure && holder) {
+        std::vector<TopicCommentBean> list = page.commentList.value_or(std::vector<TopicCommentBean> {});
+        if (self) {
+            self->markLikes(list);
+        }
+        ChatRoomData &now = holder->value();
+        now.comments.insert(now.comments.end(), list.begin(), list.end());
+        holder->execNotify();
+        now.hasMore = page.hasMore.value_or(false);
+        now.cursor = page.cursor;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (late && !failure && holder) {
+        Q_EMIT self->lateAnswerApplied();
+    }
+    if (failure) {
+        self->showToast(failureText(failure));
+    }
+    self->isLoadingMore = false;
+    self->update();
+}
+
+QCoro::Task<void> SubjectEventCommentListVM::expandMoreReply(QString commentId, int index)
+{
+    if (!m_datas) {
+        co_return;
+    }
+    ChatRoomData &room = m_datas->value();
+    const QString cursor = room.replyCursors.value(commentId);
+    Q_UNUSED(index);
+    // The comment is found again by its id: a comment posted meanwhile moves every index.
+    if (TopicCommentBean *comment = findComment(room, commentId)) {
+        comment->isLoadingReplies = true;
+    }
+    update();
+    QPointer<SubjectEventCommentListVM> self(this);
+    QPointer<ChatRoomHolder> holder(m_datas);
+    const QString topic = topicId;
+    std::exception_ptr failure;
+    TopicMergeCommentsResult page;
+    try {
+        page = co_await loadMoreReply(commentId, cursor, topic);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const bool late = !self || self->isDisposed();
+    if (holder) {
+        ChatRoomData &now = holder->value();
+        if (!failure) {
+            now.replyCursors.insert(commentId, page.cursor.value_or(QString()));
+            if (page.replyList && !page.replyList->empty()) {
+                std::vector<TopicCommentBean> shown = now.replies.value(commentId);
+                QSet<QString> seen;
+                for (const TopicCommentBean &r : shown) {
+                    seen.insert(r.id);
+                }
+                for (TopicCommentBean r : *page.replyList) {
+                    if (seen.contains(r.id)) {
+                        continue;
+                    }
+                    seen.insert(r.id);
+                    r.parentCommentId = commentId;
+                    shown.push_back(std::move(r));
+                }
+                now.replies.insert(commentId, std::move(shown));
+                holder->execNotify();
+            }
+        }
+        if (TopicCommentBean *comment = findComment(now, commentId)) {
+            comment->isLoadingReplies = false;
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    if (late && !failure && holder) {
+        Q_EMIT self->lateAnswerApplied();
+    }
+    if (failure) {
+        self->showToast(failureText(failure));
+    }
+    self->update();
+}
+
+void SubjectEventCommentListVM::shrinkMoreReply(const QString &commentId)
+{
+    if (!m_datas) {
+        return;
+    }
+    ChatRoomData &room = m_datas->value();
+    auto it = room.replies.find(commentId);
+    if (it != room.replies.end()) {
+        it->clear();
+    }
+    room.replyCursors.insert(commentId, QString());
+    notifyDatas();
+    update();
+}
+
+void SubjectEventCommentListVM::insertComment(const TopicCommentBean &comment)
+{
+    if (!m_datas) {
+        return;
+    }
+    ChatRoomData &room = m_datas->value();
+    room.comments.insert(room.comments.begin(), comment);
+    notifyDatas();
+    update();
+}
+
+void SubjectEventCommentListVM::insertReply(const TopicCommentBean &reply)
+{
+    if (!m_datas) {
+        return;
+    }
+    ChatRoomData &room = m_datas->value();
+    room.replies[reply.parentCommentId].push_back(reply);
+    if (TopicCommentBean *comment = findComment(room, reply.parentCommentId)) {
+        comment->replyCount += 1;
+    }
+    notifyDatas();
+    update();
+}
+
+QCoro::Task<void> SubjectEventCommentListVM::deleteComment(TopicCommentBean comment)
+{
+    if (isDeleting) {
+        co_return;
+    }
+    isDeleting = true;
+    QPointer<SubjectEventCommentListVM> self(this);
+    QPointer<ChatRoomHolder> holder(m_datas);
+    std::exception_ptr failure;
+    try {
+        co_await deleteTopicComment(comment.commentId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure && holder) {
+        std::vector<TopicCommentBean> &list = holder->value().comments;
+        auto it = std::find_if(
+            list.begin(), list.end(), [&](const TopicCommentBean &c) { return c.commentId == comment.commentId; });
+        if (it != list.end()) {
+            list.erase(it);
+        }
+        holder->execNotify();
+    }
+    if (!self) {
+        co_return;
+    }
+    self->showToast(failure ? failureText(failure) : QStringLiteral("删除成功"));
+    self->isDeleting = false;
+    self->update();
+}
+
+QCoro::Task<void> SubjectEventCommentListVM::deleteReply(TopicCommentBean reply)
+{
+    if (isDeleting) {
+        co_return;
+    }
+    isDeleting = true;
+    QPointer<SubjectEventCommentListVM> self(this);
+    QPointer<ChatRoomHolder> holder(m_datas);
+    std::exception_ptr failure;
+    try {
+        co_await deleteTopicCommentReply(reply.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure && holder) {
+        ChatRoomData &room = holder->value();
+        auto it = room.replies.find(reply.parentCommentId);
+        if (it != room.replies.end()) {
+            std::vector<TopicCommentBean> &list = *it;
+            auto at
+                = std::find_if(list.begin(), list.end(), [&](const TopicCommentBean &r) { return r.id == reply.id; });
+            if (at != list.end()) {
+                list.erase(at);
+            }
+        }
+        if (TopicCommentBean *comment = findComment(room, reply.parentCommentId)) {
+            comment->replyCount -= 1;
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    self->showToast(failure ? failureText(failure) : QStringLiteral("删除成功"));
+    self->isDeleting = false;
+    self->update();
+}
+
+std::vector<TopicCommentBean> SubjectEventCommentListVM::getReply(const QString &commentId) const
+{
+    if (!m_datas) {
+        return {};
+    }
+    return m_datas->value().replies.value(commentId);
+}
+
+bool SubjectEventCommentListVM::canExpand(const TopicCommentBean &comment) const
+{
+    return qint64(getReply(comment.commentId).size()) < comment.replyCount;
+}
+
+int SubjectEventCommentListVM::getRestReplyCount(const TopicCommentBean &comment) const
+{
+    return int(comment.replyCount - qint64(getReply(comment.commentId).size()));
+}
+
+TopicCommentBean SubjectEventCommentListVM::getCommentById(const QString &commentId) const
+{
+    if (m_datas) {
+        if (TopicCommentBean *c = findComment(m_datas->value(), commentId)) {
+            return *c;
+        }
+    }
+    return TopicCommentBean {};
+}
+
+bool SubjectEventCommentListVM::isReplyToReply(const TopicCommentBean &bean)
+{
+    return bean.isReply() && bean.replyToUser.has_value() && bean.parentCommentId != bean.replyToId;
+}
+
+int SubjectEventCommentListVM::getTotalCommentAndReplyCount() const
+{
+    if (!m_datas) {
+        return 0;
+    }
+    const ChatRoomData &room = m_datas->value();
+    int total = int(room.comments.size());
+    for (const TopicCommentBean &c : room.comments) {
+        total += int(room.replies.value(c.commentId).size());
+    }
+    return total;
+}
+
+int SubjectEventCommentListVM::getRealCommentPositionInList(const TopicCommentBean &comment) const
+{
+    if (!m_datas) {
+        return -1;
+    }
+    const ChatRoomData &room = m_datas->value();
+    int rows = 0;
+    for (const TopicCommentBean &c : room.comments) {
+        if (c.commentId == comment.commentId) {
+            return rows;
+        }
+        rows += 1 + (c.replyCount > 0 ? 1 : 0) + int(room.replies.value(c.commentId).size());
+    }
+    return rows - 1;
+}
+
+int SubjectEventCommentListVM::getRealReplyPositionInComment(const TopicCommentBean &reply) const
+{
+    const std::vector<TopicCommentBean> shown = getReply(reply.theParentCommentId());
+    if (shown.empty()) {
+        return 0;
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].id == reply.id) {
+            return int(i) + 1;
+        }
+    }
+    return int(shown.size());
+}
+
+int SubjectEventCommentListVM::replyJumpTarget(const TopicCommentBean &reply) const
+{
+    const int p = getRealCommentPositionInList(getCommentById(reply.parentCommentId));
+    const int r = getRealReplyPositionInComment(reply);
+    return p + r + (hasVote() ? 3 : 1);
+}
+
+int SubjectEventCommentListVM::commentRow(int commentIndex) const
+{
+    const auto *list = comments();
+    if (!list || commentIndex < 0 || commentIndex >= int(list->size())) {
+        return -1;
+    }
+    return getRealCommentPositionInList((*list)[commentIndex]) + (hasVote() ? 2 : 0);
+}
+
+std::vector<ChatRoomRow> SubjectEventCommentListVM::rows() const
+{
+    std::vector<ChatRoomRow> out;
+    if (hasVote()) {
+        out.push_back({ ChatRoomRowType::Vote });
+        out.push_back({ ChatRoomRowType::Divider });
+    }
+    if (m_datas) {
+        const ChatRoomData &room = m_datas->value();
+        for (int i = 0; i < int(room.comments.size()); ++i) {
+            const TopicCommentBean &c = room.comments[i];
+            out.push_back({ ChatRoomRowType::Comment, i });
+            if (c.replyCount == 0) {
+                continue;
+            }
+            const int shown = int(room.replies.value(c.commentId).size());
+            for (int r = 0; r < shown; ++r) {
+                out.push_back({ ChatRoomRowType::Reply, i, r });
+            }
+            out.push_back({ ChatRoomRowType::Expand, i });
+        }
+    }
+    out.push_back({ ChatRoomRowType::Footer });
+    return out;
+}
+
+TopicCommentBean *SubjectEventCommentListVM::beanAt(int row) const
+{
+    const std::vector<ChatRoomRow> all = rows();
+    if (!m_datas || row < 0 || row >= int(all.size())) {
+        return nullptr;
+    }
+    const ChatRoomRow &r = all[row];
+    ChatRoomData &room = m_datas->value();
+    if (r.commentIndex < 0 || r.commentIndex >= int(room.comments.size())) {
+        return nullptr;
+    }
+    TopicCommentBean &comment = room.comments[r.commentIndex];
+    if (r.type == ChatRoomRowType::Comment || r.type == ChatRoomRowType::Expand) {
+        return &comment;
+    }
+    if (r.type == ChatRoomRowType::Reply) {
+        auto it = room.replies.find(comment.commentId);
+        if (it != room.replies.end() && r.replyIndex < int(it->size())) {
+            return &(*it)[r.replyIndex];
+        }
+    }
+    return nullptr;
+}
+
+int SubjectEventCommentListVM::rowType(int row) const
+{
+    const std::vector<ChatRoomRow> all = rows();
+    return row >= 0 && row < int(all.size()) ? int(all[row].type) : int(ChatRoomRowType::Footer);
+}
+
+int SubjectEventCommentListVM::rowCommentIndex(int row) const
+{
+    const std::vector<ChatRoomRow> all = rows();
+    return row >= 0 && row < int(all.size()) ? all[row].commentIndex : -1;
+}
+
+QVariant SubjectEventCommentListVM::rowBean(int row) const
+{
+    const TopicCommentBean *bean = beanAt(row);
+    return QVariant::fromValue(bean ? *bean : TopicCommentBean {});
+}
+
+bool SubjectEventCommentListVM::rowIsReplyToReply(int row) const
+{
+    const TopicCommentBean *bean = beanAt(row);
+    return bean && isReplyToReply(*bean);
+}
+
+bool SubjectEventCommentListVM::rowCanExpand(int row) const
+{
+    const TopicCommentBean *bean = beanAt(row);
+    return bean && canExpand(*bean);
+}
+
+int SubjectEventCommentListVM::rowRestReplyCount(int row) const
+{
+    const TopicCommentBean *bean = beanAt(row);
+    return bean ? getRestReplyCount(*bean) : 0;
+}
+
+bool SubjectEventCommentListVM::rowIsOwn(int row) const
+{
+    const TopicCommentBean *bean = beanAt(row);
+    const auto info = UserModel::get().getUserInfo();
+    return bean && info && UserModel::get().isTokenNotEmpty() && bean->user.raw()
+        && info->uid == bean->user.raw()->userId.raw().value_or(-1);
+}
+
+void SubjectEventCommentListVM::setRowLike(int row, bool liked, qint64 likeCount)
+{
+    if (TopicCommentBean *bean = beanAt(row)) {
+        bean->liked = liked;
+        bean->likeCount = likeCount;
+    }
+}
+
+void SubjectEventCommentListVM::setRowSelected(int row, bool selected)
+{
+    if (TopicCommentBean *bean = beanAt(row)) {
+        bean->isSelected = selected;
+        update();
+    }
+}
+
+int SubjectEventCommentListVM::toggleReplies(int commentIndex)
+{
+    const auto *list = comments();
+    if (!list || commentIndex < 0 || commentIndex >= int(list->size())) {
+        return -1;
+    }
+    const TopicCommentBean comment = (*list)[commentIndex];
+    if (canExpand(comment)) {
+        expandMoreReply(comment.commentId, commentIndex);
+        return -1;
+    }
+    shrinkMoreReply(comment.commentId);
+    return commentRow(commentIndex);
+}
+
+void SubjectEventCommentListVM::deleteRow(int row)
+{
+    const TopicCommentBean *bean = beanAt(row);
+    if (!bean) {
+        return;
+    }
+    const TopicCommentBean copy = *bean;
+    if (copy.isReply()) {
+        deleteReply(copy);
+    } else {
+        deleteComment(copy);
+    }
+}
+
+void SubjectEventCommentListVM::dispose()
+{
+    QZSetStateBaseVM::dispose();
+}
+
+bool adjustFooterValue(
+    bool current, int totalCommentAndReplyCount, const std::vector<double> &trailingEdges, int totalRows)
+{
+    if (totalCommentAndReplyCount == 0) {
+        return current;
+    }
+    if (!trailingEdges.empty() && int(trailingEdges.size()) < totalRows - 1) {
+        return true;
+    }
+    double m = 0;
+    double s = 0;
+    for (double edge : trailingEdges) {
+        if (edge > m) {
+            s = m;
+            m = edge;
+        }
+    }
+    const double taken = current ? s : m;
+    return taken >= 0.95;
+}

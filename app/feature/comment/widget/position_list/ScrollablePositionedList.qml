@@ -1,0 +1,148 @@
+import QtQuick
+import App
+
+// A lazily built vertical list that can be told to show an item at a given place of its viewport
+// at once (through its ItemScrollController) and that reports, after every frame in which it
+// moved or changed, where each of its visible items lies (through its ItemPositionsNotifier).
+// The finger moves it under the chat room's physics: clamped at the first row, elastic at the end.
+Item {
+    id: root
+
+    property int itemCount: 0
+    // Built for each row; it may declare `property int rowIndex`.
+    property Component itemBuilder: null
+    property ItemScrollController itemScrollController: null
+    property ItemPositionsNotifier itemPositionsListener: null
+    property int initialScrollIndex: 0
+    property real initialAlignment: 0
+    // Asked with each finger step (positive downwards) before the list moves; true takes the step.
+    property var dragInterceptor: null
+
+    readonly property PositionedScrollEngine engine: scrollEngine
+    readonly property ListView listView: list
+    readonly property bool dragging: drag.active
+
+    signal pointerReleased()
+    signal pointerCanceled()
+    signal scrollEnded()
+
+    // Shows item `index` (at most the last one) with its top edge at `alignment` x the height.
+    function jumpTo(index, alignment) {
+        if (list.count <= 0)
+            return
+        const target = Math.max(0, Math.min(index, list.count - 1))
+        const align = alignment === undefined ? 0 : alignment
+        list.positionViewAtIndex(target, ListView.Beginning)
+        const item = list.itemAtIndex(target)
+        const top = item ? item.y : list.contentY
+        scrollEngine.maxScrollExtent = root.maxExtent()
+        scrollEngine.jumpTo(top - list.originY - align * list.height)
+        list.contentY = Qt.binding(() => list.originY + scrollEngine.pixels)
+        root.scheduleMeasure()
+    }
+
+    function maxExtent() { return Math.max(0, list.contentHeight - list.height) }
+
+    property bool measurePending: false
+    function scheduleMeasure() {
+        if (measurePending)
+            return
+        measurePending = true
+        Qt.callLater(root.measure)
+    }
+    function measure() {
+        measurePending = false
+        if (root.itemPositionsListener && list.height > 0)
+            root.itemPositionsListener.measure(list.contentItem, list.contentY, list.height)
+    }
+
+    Component.onCompleted: {
+        if (root.itemScrollController)
+            root.itemScrollController.attach(root)
+        if (root.initialScrollIndex > 0 || root.initialAlignment !== 0)
+            Qt.callLater(() => root.jumpTo(root.initialScrollIndex, root.initialAlignment))
+        scheduleMeasure()
+    }
+    Component.onDestruction: {
+        if (root.itemScrollController)
+            root.itemScrollController.detach(root)
+    }
+
+    PositionedScrollEngine {
+        id: scrollEngine
+        viewportDimension: list.height
+        maxScrollExtent: root.maxExtent()
+        onPixelsChanged: root.scheduleMeasure()
+        onScrollEnded: root.scrollEnded()
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        clip: true
+        interactive: false
+        // Two viewport heights built beyond each edge.
+        cacheBuffer: Math.max(0, 2 * height)
+        model: root.itemCount
+        contentY: originY + scrollEngine.pixels
+        delegate: Item {
+            id: cell
+            required property int index
+            property int rowIndex: index
+            width: list.width
+            height: loader.item ? loader.item.height : 0
+            Loader {
+                id: loader
+                width: parent.width
+                sourceComponent: root.itemBuilder
+                onLoaded: {
+                    if ("rowIndex" in item)
+                        item.rowIndex = Qt.binding(() => cell.rowIndex)
+                }
+            }
+        }
+        // A new row count rebuilds the rows; the list keeps its offset.
+        onCountChanged: {
+            contentY = Qt.binding(() => list.originY + scrollEngine.pixels)
+            root.scheduleMeasure()
+        }
+        onContentHeightChanged: root.scheduleMeasure()
+        onHeightChanged: root.scheduleMeasure()
+    }
+
+    DragHandler {
+        id: drag
+        property real lastY: 0
+        property bool taken: false
+        target: null
+        xAxis.enabled: false
+        dragThreshold: 4
+        onActiveChanged: {
+            if (active) {
+                lastY = 0
+                taken = false
+                scrollEngine.dragStart()
+            } else {
+                scrollEngine.dragEnd(taken ? 0 : centroid.velocity.y)
+                root.pointerReleased()
+            }
+        }
+        onCanceled: root.pointerCanceled()
+        onTranslationChanged: {
+            if (!active)
+                return
+            const delta = translation.y - lastY
+            lastY = translation.y
+            if (root.dragInterceptor && root.dragInterceptor(delta)) {
+                taken = true
+                return
+            }
+            scrollEngine.dragUpdate(delta)
+        }
+    }
+
+    WheelHandler {
+        target: null
+        onWheel: event => scrollEngine.scrollBy(event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2)
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+class QQuickItem;
+
+// Where one built item of a positioned list lies: its top and bottom edges as fractions of the
+// viewport height, measured from the viewport's top (negative above it, above 1 below it).
+struct ItemPosition {
+    Q_GADGET
+    Q_PROPERTY(int index MEMBER index)
+    Q_PROPERTY(double itemLeadingEdge MEMBER itemLeadingEdge)
+    Q_PROPERTY(double itemTrailingEdge MEMBER itemTrailingEdge)
+public:
+    int index = 0;
+    double itemLeadingEdge = 0;
+    double itemTrailingEdge = 0;
+
+    bool operator==(const ItemPosition &other) const
+    {
+        return index == other.index && itemLeadingEdge == other.itemLeadingEdge
+            && itemTrailingEdge == other.itemTrailingEdge;
+    }
+    Q_INVOKABLE QString toString() const;
+};
+size_t qHash(const ItemPosition &position, size_t seed = 0);
+
+// The positions of a list's items that are at least partly visible, in the order the list built
+// them (not index order). The owner keeps it and hands it to the list.
+class ItemPositionsNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList positions READ positionsValue NOTIFY positionsChanged)
+
+public:
+    explicit ItemPositionsNotifier(QObject *parent = nullptr);
+
+    const std::vector<ItemPosition> &positions() const { return m_positions; }
+    QVariantList positionsValue() const;
+    void setPositions(std::vector<ItemPosition> positions);
+
+    // The position of `index`, when it is reported.
+    Q_INVOKABLE QVariant positionOf(int index) const;
+    Q_INVOKABLE bool contains(int index) const;
+    // The index of the last reported element (in reported order), or -1.
+    Q_INVOKABLE int lastIndex() const;
+    // Trailing edges in reported order.
+    std::vector<double> trailingEdges() const;
+
+    // Measures the built delegates of a list view (items carrying a `rowIndex` property), keeps
+    // those that are at least partly visible and publishes them. `viewportHeight` above 0.
+    Q_INVOKABLE void measure(QQuickItem *contentItem, double contentY, double viewportHeight);
+
+    // The positions of items given as (index, top, height) in content coordinates.
+    static std::vector<ItemPosition> compute(
+        const std::vector<std::tuple<int, double, double>> &items, double contentY, double viewportHeight);
+
+Q_SIGNALS:
+    void positionsChanged();
+
+private:
+    std::vector<ItemPosition> m_positions;
+};
+
+// Jumps the one list it is attached to (a ScrollablePositionedList) to an item.
+class ItemScrollController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool isAttached READ isAttached NOTIFY attachedChanged)
+
+public:
+    explicit ItemScrollController(QObject *parent = nullptr);
+
+    bool isAttached() const { return m_list != nullptr; }
+    Q_INVOKABLE void attach(QObject *list);
+    Q_INVOKABLE void detach(QObject *list);
+    // Shows item `index` with its top edge at `alignment` x the viewport height, without animation.
+    Q_INVOKABLE void jumpTo(int index, double alignment = 0);
+
+Q_SIGNALS:
+    void attachedChanged();
+
+private:
+    QObject *m_list = nullptr;
+    QMetaObject::Connection m_destroyed;
+};

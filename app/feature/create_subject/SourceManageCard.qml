@@ -30,22 +30,32 @@ Rectangle {
         id: picture
         width: parent.width
         height: 139
-        // Rounded top corners only.
-        Rectangle {
+        // Rounded top corners only: the lower corners fall outside the clip.
+        Item {
             anchors.fill: parent
-            radius: 10
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: root.dark ? "#4B395B" : "#F1F2FF" }
-                GradientStop { position: 1; color: root.dark ? "#293452" : "#FFF9F7" }
+            clip: true
+            Rectangle {
+                width: parent.width
+                height: parent.height + 10
+                radius: 10
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: root.dark ? "#4B395B" : "#F1F2FF" }
+                    GradientStop { position: 1; color: root.dark ? "#293452" : "#FFF9F7" }
+                }
             }
         }
-        Rectangle {
+        Item {
             visible: root.checking
             anchors.fill: parent
-            radius: 10
-            color: root.dark ? Qt.rgba(0.76, 0.77, 0.80, 0.4) : Qt.rgba(0, 0, 0, 0.4)
+            clip: true
             z: 2
+            Rectangle {
+                width: parent.width
+                height: parent.height + 10
+                radius: 10
+                color: root.dark ? Qt.rgba(0.76, 0.77, 0.80, 0.4) : Qt.rgba(0, 0, 0, 0.4)
+            }
         }
         Rectangle {
             objectName: "sourceManagePlatform"

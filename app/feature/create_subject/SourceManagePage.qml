@@ -14,7 +14,8 @@ Rectangle {
     property var platformRoute: null
     property var linkRoute: null
     property var linkView: null
-    readonly property real tileWidth: (width - 28 - 20) / 2
+    // Phone-sized tiles: a wide window does not stretch them.
+    readonly property real tileWidth: Math.min((width - 28 - 20) / 2, 200)
     // Tall enough for the picture area and two lines of text.
     readonly property real tileHeight: tileWidth / 0.89
 

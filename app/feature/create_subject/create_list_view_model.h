@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/base/base_view_model.h"
+#include "common/widgets/refresh/easy_refresh_controller.h"
 #include "model/creation/create_topic.h"
 #include "model/topic_manager/topic_manager_bean.h"
 
@@ -12,7 +13,6 @@
 #include <qcorotask.h>
 #include <vector>
 
-class EasyRefreshController;
 
 // What a created-topic card shows and offers for one topic.
 struct CreateSubjectCardRules {

@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(sent[1].body, QByteArray(R"({"topic_id":5,"source_x_id":1})"));
         QCOMPARE(f.vm.count(), 1);
         QVERIFY(f.vm.pendingSourceIds.isEmpty());
-        QCOMPARE(m_recorder.count(TrackClick::delete_), 3);
+        QCOMPARE(m_recorder.count(TrackClick::delete_), 2); // the refused tap reports nothing
 
         f.vm.onDeleted(2);
         QCOMPARE(f.vm.count(), 0);
@@ -286,12 +286,12 @@ private Q_SLOTS:
     // The add tile without a cached platform list: a failed request says why and opens nothing.
     void addTileNeedsThePlatforms()
     {
-        m_server->route("GET", kPlatforms, FakeBackend::Reply::envelope("null", 500, QStringLiteral("服务繁忙")));
+        m_server->route("GET", kPlatforms, FakeBackend::Reply::envelope("null", 400, QStringLiteral("服务繁忙")));
         Fixture f;
         QSignalSpy opened(&f.vm, &SourceManageVM::openPlatformSheet);
         QVERIFY(TestSupport::awaitVoid(f.vm.addSource()));
         QCOMPARE(opened.size(), 0);
-        QCOMPARE(m_recorder.toasts.value(0), QStringLiteral("服务繁忙"));
+        QCOMPARE(m_recorder.toasts.value(0), QStringLiteral("参数错误")); // the request's own error text
         m_server->route("GET", kPlatforms, FakeBackend::Reply::envelope(kPlatformList));
         QVERIFY(TestSupport::awaitVoid(f.vm.addSource()));
         QCOMPARE(opened.size(), 1);

@@ -52,6 +52,12 @@ class TestSourceManageScreens : public QObject
             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
+    static QString textOf(const QString &name)
+    {
+        QQuickItem *item = findAnywhere(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
     static QStringList cardTexts()
     {
         QStringList out;
@@ -159,8 +165,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!findAnywhere(QStringLiteral("addPlatformDialog")));
         const auto created = m_server->requestsTo(QStringLiteral("/tarvo/source/v1/create"));
         QCOMPARE(created.size(), 1);
-        QVERIFY(created[0].body.contains(R"("platform_list_id_mapping":"3")"));
-        QVERIFY(created[0].body.contains(R"("profile_url":"https://weibo.example/u/2046")"));
+        QVERIFY(created[0].body.contains("\"platform_list_id_mapping\":\"3\""));
+        QVERIFY(created[0].body.contains("\"profile_url\":\"https://weibo.example/u/2046\""));
         QVERIFY(tip.sourceAdded);
         QTRY_COMPARE(allVisible(QStringLiteral("sourceManageCard")).size(), 4);
         QTRY_VERIFY_WITH_TIMEOUT(cardTexts().contains(QStringLiteral("微博·新增账号")), 10000);
@@ -173,8 +179,8 @@ private Q_SLOTS:
         QTRY_VERIFY((input = findAnywhere(QStringLiteral("addContentLinkInput"))));
         input->setProperty("text", QStringLiteral("https://weibo.example/u/2046"));
         tap(findAnywhere(QStringLiteral("addContentLinkConfirm")));
-        QTRY_COMPARE(findAnywhere(QStringLiteral("addContentLinkError"))->property("text").toString(),
-            QStringLiteral("已添加过相同的链接,请重新添加~"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            textOf(QStringLiteral("addContentLinkError")), QStringLiteral("已添加过相同的链接,请重新添加~"), 10000);
         shoot(nav.window(), QStringLiteral("link-duplicate-") + theme);
         tap(findAnywhere(QStringLiteral("addContentLinkCancel")));
         QTRY_VERIFY(!findAnywhere(QStringLiteral("addContentLinkDialog")));

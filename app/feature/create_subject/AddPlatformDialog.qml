@@ -71,7 +71,8 @@ Item {
         objectName: "addPlatformGrid"
         anchors.top: heading.bottom
         x: 14
-        width: parent.width - 28
+        // Phone-sized cells: a wide window does not stretch them.
+        width: Math.min(parent.width - 28, 375)
         height: Math.max(0, root.height - heading.height)
         cellWidth: width / 3
         cellHeight: cellWidth / 0.9 + 28

@@ -105,6 +105,17 @@ void installCreateSubjectRoutes()
         return navigator->pushNamedAndRemoveUntil(QString::fromLatin1(RouteNames::subjectManagerPage),
             QVariant::fromValue(argument), [form](const RouteInfo &route) { return route.name != form; });
     };
+    CreateSubjectHooks::openTopicManager = [](const TopicManagerBean &topic) {
+        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+        if (!navigator) {
+            return false;
+        }
+        SubjectManagerPageArgument argument;
+        argument.topic = topic.toDetailTopicData();
+        argument.topic.status = topic.status;
+        argument.justCreated = false;
+        return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectManagerPage), QVariant::fromValue(argument));
+    };
 }
 
 void installDetailHooks()

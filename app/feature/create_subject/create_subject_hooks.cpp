@@ -4,6 +4,7 @@
 
 std::function<bool(QObject *, const QString &, const QVariant &)> CreateSubjectHooks::pushNamed;
 std::function<bool(const TopicManagerBean &)> CreateSubjectHooks::openCreatedTopicManager;
+std::function<bool(const TopicManagerBean &)> CreateSubjectHooks::openTopicManager;
 std::function<void(TrackClick, TrackManager::ClickArgs)> CreateSubjectHooks::trackClick;
 
 namespace {
@@ -17,6 +18,10 @@ void CreateSubjectHooks::reset()
         return false;
     };
     openCreatedTopicManager = [](const TopicManagerBean &topic) {
+        qCCritical(lcApp).noquote() << "topic creation: no navigator for the manager page of" << topic.id;
+        return false;
+    };
+    openTopicManager = [](const TopicManagerBean &topic) {
         qCCritical(lcApp).noquote() << "topic creation: no navigator for the manager page of" << topic.id;
         return false;
     };

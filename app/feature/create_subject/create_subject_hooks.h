@@ -16,6 +16,8 @@ struct CreateSubjectHooks {
     static std::function<bool(QObject *context, const QString &route, const QVariant &argument)> pushNamed;
     // Opens the topic-manager page of a just-created topic in place of the creation form(s) under it.
     static std::function<bool(const TopicManagerBean &topic)> openCreatedTopicManager;
+    // Opens the topic-manager page of one of the user's topics.
+    static std::function<bool(const TopicManagerBean &topic)> openTopicManager;
     static std::function<void(TrackClick, TrackManager::ClickArgs)> trackClick;
 
     static void reset();

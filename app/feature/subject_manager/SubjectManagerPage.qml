@@ -34,10 +34,12 @@ Rectangle {
         onLinkTaskCreated: (url, taskId) => {
             if (sourceTabLoader.item)
                 sourceTabLoader.item.addTask(url, taskId)
+            if (root.addLinkView)
+                root.addLinkView.finish("")
             if (root.addLinkRoute)
                 HalfScreen.closeView(root.addLinkRoute, true)
         }
-        onLinkTaskFailed: message => { if (root.addLinkView) root.addLinkView.fail(message) }
+        onLinkTaskFailed: message => { if (root.addLinkView) root.addLinkView.finish(message) }
     }
 
     SubjectManagerPageState {
@@ -87,7 +89,9 @@ Rectangle {
 
     function showAddLink() {
         managerVM.trackAddLink()
-        root.addLinkRoute = HalfScreen.showView(addLinkSheet, root, { routeSettings: "hlfDialogAddLink" })
+        root.addLinkRoute = HalfScreen.showView(addLinkSheet, root, {
+            leftPadding: 0, rightPadding: 0, routeSettings: "hlfDialogAddLink"
+        })
     }
 
     Component {
@@ -102,11 +106,13 @@ Rectangle {
         AddContentLinkDialog {
             id: linkDialog
             title: "添加链接"
-            takeClipboardLink: true
+            isUrl: true
+            heightDecreaseDelta: 50
+            trackPage: 47 // TrackPage.addLink
             Component.onCompleted: root.addLinkView = linkDialog
             Component.onDestruction: if (root.addLinkView === linkDialog) root.addLinkView = null
-            onConfirm: link => managerVM.addLink(link)
-            onCloseRequested: sheet.closeWith(false)
+            onSubmit: link => managerVM.addLink(link)
+            onCancelled: sheet.closeWith(false)
         }
     }
 

@@ -1,0 +1,245 @@
+// The content sources page and its two sheets in a real scene: pushed by route name on the real
+// navigator against the fake back end with the sample back end's source routes. A source added
+// through both sheets is created, shown in its check and followed after the poll; a failed source
+// deletes at once, others ask first. Screenshots in both themes land in
+// <build>/tests/feature/create_subject/source-shots/ for review, with the created-topics list.
+#include "common/network_state/network_utils.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
+#include "common/utils/sp_utils.h"
+#include "fake_backend.h"
+#include "feature/create_subject/create_list_view_model.h"
+#include "feature/create_subject/create_subject_util.h"
+#include "feature/create_subject/source_manage_vm.h"
+#include "feature/subject_manager/add_source_tip.h"
+#include "nav_fixture.h"
+#include "scene_items.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/route_arguments.h"
+#include "source_routes.h"
+#include "test_support.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QtTest>
+
+class TestSourceManageScreens : public QObject
+{
+    Q_OBJECT
+
+    FakeBackend *m_server = nullptr;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+
+    static QString outDir() { return TestSupport::shotDir(QStringLiteral("source-shots")); }
+
+    static QList<QQuickItem *> allVisible(const QString &name)
+    {
+        QList<QQuickItem *> out;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (auto *quick = qobject_cast<QQuickWindow *>(window)) {
+                out << TestSupport::visibleItems(quick->contentItem(), name);
+            }
+        }
+        return out;
+    }
+    static QQuickItem *findAnywhere(const QString &name) { return allVisible(name).value(0); }
+
+    static void tap(QQuickItem *item)
+    {
+        QTest::mouseClick(item->window(), Qt::LeftButton, {},
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    static QString textOf(const QString &name)
+    {
+        QQuickItem *item = findAnywhere(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    static QStringList cardTexts()
+    {
+        QStringList out;
+        for (QQuickItem *item : allVisible(QStringLiteral("sourceManageContent"))) {
+            out << item->property("text").toString();
+        }
+        return out;
+    }
+
+    void shoot(QQuickWindow *window, const QString &name)
+    {
+        TestSupport::spin(300);
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::imagesSettled(window->contentItem()), 10000);
+        const QImage shot = window->grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    void init()
+    {
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        loginForTest(true);
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
+        CreateSubjectUtil::get().resetForTest();
+        m_server = new FakeBackend;
+        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
+        installSourceRoutes(*m_server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+    }
+
+    void cleanup()
+    {
+        AppScreenMedia::setTheme(Brightness::light);
+        QGuiApplication::clipboard()->clear();
+        m_hosts.reset();
+        delete m_server;
+    }
+
+    void addAndDeleteSources_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void addAndDeleteSources()
+    {
+        QFETCH(bool, dark);
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        NavFixture nav(false);
+        nav.window()->resize(390, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+
+        AddSourceTip tip;
+        SourceManagerPageArgument argument;
+        argument.topicId = 10021;
+        argument.tip = &tip;
+        QVERIFY(nav.navigator()->pushNamed(QStringLiteral("sourceManagerPageRouter"), QVariant::fromValue(argument)));
+        nav.settle();
+        QQuickItem *page = findAnywhere(QStringLiteral("sourceManagePage"));
+        QVERIFY(page);
+        auto *vm = page->findChild<SourceManageVM *>();
+        QVERIFY(vm);
+        vm->setPollInterval(100);
+
+        // The fixture's three sources: followed, in its check (followed after a poll), failed.
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("sourceManageCard")).size(), 3, 10000);
+        QVERIFY(findAnywhere(QStringLiteral("sourceManageAdd")));
+        QCOMPARE(
+            findAnywhere(QStringLiteral("sourceManageCount"))->property("text").toString(), QStringLiteral("（3/5）"));
+        QVERIFY(cardTexts().contains(QStringLiteral("链接检测中...")));
+        QVERIFY(cardTexts().contains(QStringLiteral("账号已注销，无法继续追踪")));
+        shoot(nav.window(), QStringLiteral("sources-checking-") + theme);
+        QTRY_VERIFY_WITH_TIMEOUT(cardTexts().contains(QStringLiteral("视频号·新增账号")), 10000);
+        QVERIFY(!findAnywhere(QStringLiteral("sourceManageLoading")));
+        shoot(nav.window(), QStringLiteral("sources-") + theme);
+
+        // Add: the platform sheet, then the link sheet with the clipboard's link offered.
+        QGuiApplication::clipboard()->setText(QStringLiteral("分享一个博主 https://weibo.example/u/2046 快来看看"));
+        tap(findAnywhere(QStringLiteral("sourceManageAdd")));
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("addPlatformTile")).size(), 6, 10000);
+        shoot(nav.window(), QStringLiteral("platforms-") + theme);
+        tap(allVisible(QStringLiteral("addPlatformTile")).value(0));
+        QQuickItem *bubble = nullptr;
+        QTRY_VERIFY((bubble = findAnywhere(QStringLiteral("addContentLinkBubble"))));
+        QCOMPARE(findAnywhere(QStringLiteral("addContentLinkRecommend"))->property("text").toString(),
+            QStringLiteral("https://weibo.example/u/2046"));
+        QVERIFY(findAnywhere(QStringLiteral("addContentLinkTips"))
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("复制链接")));
+        shoot(nav.window(), QStringLiteral("link-") + theme);
+        tap(bubble);
+        QCOMPARE(findAnywhere(QStringLiteral("addContentLinkInput"))->property("text").toString(),
+            QStringLiteral("https://weibo.example/u/2046"));
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        tap(findAnywhere(QStringLiteral("addContentLinkConfirm")));
+        QTRY_VERIFY_WITH_TIMEOUT(!findAnywhere(QStringLiteral("addContentLinkDialog")), 10000);
+        QTRY_VERIFY(!findAnywhere(QStringLiteral("addPlatformDialog")));
+        const auto created = m_server->requestsTo(QStringLiteral("/tarvo/source/v1/create"));
+        QCOMPARE(created.size(), 1);
+        QVERIFY(created[0].body.contains("\"platform_list_id_mapping\":\"3\""));
+        QVERIFY(created[0].body.contains("\"profile_url\":\"https://weibo.example/u/2046\""));
+        QVERIFY(tip.sourceAdded);
+        QTRY_COMPARE(allVisible(QStringLiteral("sourceManageCard")).size(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(cardTexts().contains(QStringLiteral("微博·新增账号")), 10000);
+
+        // The same link again: the sheet stays open with the duplicate message.
+        tap(findAnywhere(QStringLiteral("sourceManageAdd")));
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("addPlatformTile")).size(), 6, 10000);
+        tap(allVisible(QStringLiteral("addPlatformTile")).value(0));
+        QQuickItem *input = nullptr;
+        QTRY_VERIFY((input = findAnywhere(QStringLiteral("addContentLinkInput"))));
+        input->setProperty("text", QStringLiteral("https://weibo.example/u/2046"));
+        tap(findAnywhere(QStringLiteral("addContentLinkConfirm")));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            textOf(QStringLiteral("addContentLinkError")), QStringLiteral("已添加过相同的链接,请重新添加~"), 10000);
+        shoot(nav.window(), QStringLiteral("link-duplicate-") + theme);
+        tap(findAnywhere(QStringLiteral("addContentLinkCancel")));
+        QTRY_VERIFY(!findAnywhere(QStringLiteral("addContentLinkDialog")));
+        QVERIFY(findAnywhere(QStringLiteral("addPlatformDialog")));
+        QTest::mouseClick(nav.window(), Qt::LeftButton, {}, QPoint(195, 40)); // on the dimmed page above
+        QTRY_VERIFY(!findAnywhere(QStringLiteral("addPlatformDialog")));
+
+        // The failed source goes at once; a followed one asks first.
+        const int before = m_server->requestsTo(QStringLiteral("/tarvo/source/v1/delete")).size();
+        QList<QQuickItem *> cards = allVisible(QStringLiteral("sourceManageCard"));
+        QQuickItem *failed = nullptr;
+        for (QQuickItem *card : cards) {
+            if (card->property("source").toMap().value(QStringLiteral("status")).toInt() == 2) {
+                failed = card;
+            }
+        }
+        QVERIFY(failed);
+        tap(TestSupport::visibleItems(failed, QStringLiteral("sourceManageDelete")).value(0));
+        QTRY_COMPARE(allVisible(QStringLiteral("sourceManageCard")).size(), 3);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/source/v1/delete")).size(), before + 1);
+        tap(TestSupport::visibleItems(
+            allVisible(QStringLiteral("sourceManageCard")).value(0), QStringLiteral("sourceManageDelete"))
+                .value(0));
+        TestSupport::spin(400);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/source/v1/delete")).size(), before + 1);
+        shoot(nav.window(), QStringLiteral("delete-confirm-") + theme);
+    }
+
+    // The created-topics list from the sample back end, in both themes, with its status lines.
+    void createdTopics_data() { addAndDeleteSources_data(); }
+    void createdTopics()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        NavFixture nav(false);
+        nav.window()->resize(390, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(nav.navigator()->pushNamed(QStringLiteral("CreateSubjectListPage")));
+        nav.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("createSubjectCard")).size(), 5, 10000);
+        QStringList labels;
+        for (QQuickItem *item : allVisible(QStringLiteral("createSubjectStatus"))) {
+            labels << item->property("text").toString();
+        }
+        QCOMPARE(
+            labels, QStringList({ "审核中", "·12条内容更新", "审核失败请修改", "微博账号内容获取失败", "主题已下线" }));
+        QCOMPARE(allVisible(QStringLiteral("createSubjectNote")).size(), 1);
+        QCOMPARE(allVisible(QStringLiteral("createSubjectOfflineCover")).size(), 1);
+        shoot(nav.window(), QStringLiteral("created-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+
+        QVERIFY(nav.navigator()->pushNamed(QStringLiteral("SubjectApplyListPage")));
+        nav.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("createSubjectCard")).size(), 2, 10000);
+        // Applications never get the offline cover.
+        QCOMPARE(allVisible(QStringLiteral("createSubjectOfflineCover")).size(), 0);
+        shoot(nav.window(), QStringLiteral("applies-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+};
+
+QTEST_MAIN(TestSourceManageScreens)
+#include "tst_source_manage_screens.moc"

@@ -15,6 +15,7 @@
 #include "feature/account/account_hooks.h"
 #include "feature/login/login_view_model.h"
 #include "feature/web/pc_browser_widget.h"
+#include "feature/web/web_hooks.h"
 #include "feature/create_subject/create_subject_hooks.h"
 #include "feature/home/home_track_util.h"
 #include "shell/cid/cid_manager.h"
@@ -113,6 +114,22 @@ void installDetailHooks()
     }
 }
 
+// The page bridge's image previews open routes of the navigator.
+void installWebHooks()
+{
+    WebHooks::openPreviewImage = [](const QString &url) {
+        if (QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator()) {
+            navigator->pushNamed(QString::fromLatin1(RouteNames::previewImgPage), QVariant(url));
+        }
+    };
+    WebHooks::openGallery = [](const QVariantList &images, int index) {
+        if (QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator()) {
+            const QVariantMap argument { { QStringLiteral("images"), images }, { QStringLiteral("index"), index } };
+            navigator->pushNamed(QString::fromLatin1(RouteNames::photoViewGallery), argument);
+        }
+    };
+}
+
 void install()
 {
     ShellHooks::userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
@@ -146,6 +163,7 @@ void install()
                      [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
     installCreateSubjectRoutes();
     installDetailHooks();
+    installWebHooks();
     AccountHooks::openLink = &openAccountLink;
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,

@@ -11,4 +11,6 @@ void install();
 void installCreateSubjectRoutes();
 // What the detail pages need of the navigator, and favourite changes announced on the bus.
 void installDetailHooks();
+// The page bridge's picture previews: the one-image preview route and the gallery.
+void installWebHooks();
 }

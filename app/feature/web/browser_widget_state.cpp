@@ -170,7 +170,7 @@ void BrowserWidgetState::notifyJsPassive(const QString &callbackName, const QStr
 
 void BrowserWidgetState::sendJSMessage(const QString &detail)
 {
-    m_bridge->execJsFunction(detail);
+    QZJsBridge::execJsFunction(this, detail);
 }
 
 void BrowserWidgetState::sendCollectionUpdate(qint64 feedId, bool isCollection, qint64 collectionCount)

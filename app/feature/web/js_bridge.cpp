@@ -114,13 +114,18 @@ void QZJsBridge::notifyJsPassive(const QString &callbackName, const QString &rep
     notifyJsPassive(m_browser.data(), callbackName, replyText);
 }
 
-void QZJsBridge::execJsFunction(const QString &detail)
+void QZJsBridge::execJsFunction(BrowserWidgetState *browser, const QString &detail)
 {
-    if (!m_browser) {
+    if (!browser) {
         return;
     }
-    m_browser->evaluateJavascript(QStringLiteral("document.dispatchEvent(new CustomEvent('")
+    browser->evaluateJavascript(QStringLiteral("document.dispatchEvent(new CustomEvent('")
         + QStringLiteral("collectionUpdate") + QStringLiteral("', {detail:") + detail + QStringLiteral("}));"));
+}
+
+void QZJsBridge::execJsFunction(const QString &detail)
+{
+    execJsFunction(m_browser.data(), detail);
 }
 
 QString QZJsBridge::replyText(const ordered_json &data, int status)

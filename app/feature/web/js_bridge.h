@@ -63,6 +63,7 @@ public:
     // A JavaScript identifier or a dotted path of identifiers (letters, digits, "_" and "$").
     static bool isCallbackName(const QString &name);
     static void notifyJsPassive(BrowserWidgetState *browser, const QString &callbackName, const QString &replyText);
+    static void execJsFunction(BrowserWidgetState *browser, const QString &detail);
 
 Q_SIGNALS:
     // A message was handed to an action (for tests and logs): its handler name.

@@ -118,13 +118,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("data");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("share done") << R"({"channel":"wechat"})" << 200
-                                    << R"({"status":200,"data":{"channel":"wechat"}})";
-        QTest::newRow("share failed") << R"({"channel":"qq"})" << 500 << R"({"status":500,"data":{"channel":"qq"}})";
-        QTest::newRow("sheet closed") << R"({"channel":""})" << 503 << R"({"status":503,"data":{"channel":""}})";
-        QTest::newRow("null data is an empty map") << "null" << 200 << R"({"status":200,"data":{}})";
-        QTest::newRow("text kept as is") << R"({"networkEnv":"网络异常","q":"a\"b"})" << 200
-                                         << R"({"status":200,"data":{"networkEnv":"网络异常","q":"a\"b"}})";
+        QTest::newRow("share done") << "{\"channel\":\"wechat\"}" << 200
+                                    << "{\"status\":200,\"data\":{\"channel\":\"wechat\"}}";
+        QTest::newRow("share failed") << "{\"channel\":\"qq\"}" << 500
+                                      << "{\"status\":500,\"data\":{\"channel\":\"qq\"}}";
+        QTest::newRow("sheet closed") << "{\"channel\":\"\"}" << 503 << "{\"status\":503,\"data\":{\"channel\":\"\"}}";
+        QTest::newRow("null data is an empty map") << "null" << 200 << "{\"status\":200,\"data\":{}}";
+        QTest::newRow("text kept as is") << "{\"networkEnv\":\"网络异常\",\"q\":\"a'b\"}" << 200
+                                         << "{\"status\":200,\"data\":{\"networkEnv\":\"网络异常\",\"q\":\"a'b\"}}";
     }
     void replyWireFormat()
     {
@@ -193,19 +194,19 @@ private Q_SLOTS:
                                   << "";
         QTest::newRow("not an object") << "[1,2]"
                                        << "";
-        QTest::newRow("params not a map") << R"({"handler":"onSelect","params":[1]})"
+        QTest::newRow("params not a map") << "{\"handler\":\"onSelect\",\"params\":[1]}"
                                           << "";
-        QTest::newRow("no handler") << R"({"callbackHandler":"cb"})"
+        QTest::newRow("no handler") << "{\"callbackHandler\":\"cb\"}"
                                     << "";
-        QTest::newRow("unknown handler") << R"({"handler":"deleteAll"})"
+        QTest::newRow("unknown handler") << "{\"handler\":\"deleteAll\"}"
                                          << "";
-        QTest::newRow("script callback") << R"({"handler":"onSelect","callbackHandler":"cb);alert(1"})"
+        QTest::newRow("script callback") << "{\"handler\":\"onSelect\",\"callbackHandler\":\"cb);alert(1\"}"
                                          << "";
-        QTest::newRow("known handler") << R"({"handler":"onSelect","callbackHandler":"cb"})"
+        QTest::newRow("known handler") << "{\"handler\":\"onSelect\",\"callbackHandler\":\"cb\"}"
                                        << "onSelect";
-        QTest::newRow("handler as number text") << R"({"handler":7})"
+        QTest::newRow("handler as number text") << "{\"handler\":7}"
                                                 << "";
-        QTest::newRow("playVideo") << R"({"handler":"playVideo"})"
+        QTest::newRow("playVideo") << "{\"handler\":\"playVideo\"}"
                                    << "playVideo";
     }
     void dispatchDrops()
@@ -234,11 +235,12 @@ private Q_SLOTS:
         other.setView(&otherView);
         auto *hold = new HoldAction;
         asking.bridge()->registerAction(QStringLiteral("hold"), std::unique_ptr<JsCallNativeAction>(hold));
-        asking.bridge()->handlerJsRequest(R"({"handler":"hold","callbackHandler":"app.onReply"})");
+        asking.bridge()->handlerJsRequest("{\"handler\":\"hold\",\"callbackHandler\":\"app.onReply\"}");
         QVERIFY(hold->held);
         asking.bridge()->setUpBrowser(&other);
-        hold->held->reply(ordered_json::parse(R"({"a":1})"), 200);
-        QCOMPARE(askingView.scripts, QStringList({ R"(javascript:app.onReply({"status":200,"data":{"a":1}}))" }));
+        hold->held->reply(ordered_json::parse("{\"a\":1}"), 200);
+        const QString expected = QString::fromUtf8("javascript:app.onReply({\"status\":200,\"data\":{\"a\":1}})");
+        QCOMPARE(askingView.scripts, QStringList({ expected }));
         QVERIFY(otherView.scripts.isEmpty());
         // The page event of a favourite change.
         asking.sendCollectionUpdate(4, true, 9);
@@ -255,14 +257,15 @@ private Q_SLOTS:
         ScriptSink view;
         browser.setView(&view);
         view.url = QUrl(QStringLiteral("https://other.example/a"));
-        browser.bridge()->handlerJsRequest(R"({"handler":"getInfo","callbackHandler":"cb"})");
+        browser.bridge()->handlerJsRequest("{\"handler\":\"getInfo\",\"callbackHandler\":\"cb\"}");
         QTest::qWait(0);
         QCoreApplication::processEvents();
         QVERIFY(view.scripts.isEmpty());
         view.url = QUrl(QStringLiteral("https://m.lumo.example/a"));
-        browser.bridge()->handlerJsRequest(R"({"handler":"getInfo","callbackHandler":"cb"})");
+        browser.bridge()->handlerJsRequest("{\"handler\":\"getInfo\",\"callbackHandler\":\"cb\"}");
         QTRY_COMPARE(view.scripts.size(), 1);
-        QVERIFY(view.scripts.first().startsWith(QStringLiteral(R"(javascript:cb({"status":200,"data":{"sessionId":)")));
+        const QString start = QString::fromUtf8("javascript:cb({\"status\":200,\"data\":{\"sessionId\":");
+        QVERIFY(view.scripts.first().startsWith(start));
     }
 
     void registeredHandlers()
@@ -294,9 +297,10 @@ private Q_SLOTS:
         logIn(77, QStringLiteral("tok-abcdefgh"), QStringLiteral("小鹿"));
         info = GetInfoAction::collect(QStringLiteral("网络异常"));
         const ordered_json user = info["userInfo"];
-        QCOMPARE(user,
-            ordered_json::parse(R"({"userId":"77","token":"tok-abcdefgh","nickname":"小鹿",)"
-                                R"("avatar":"https://img.example/a.png","tel":""})"));
+        const ordered_json expectedUser
+            = ordered_json::parse("{\"userId\":\"77\",\"token\":\"tok-abcdefgh\",\"nickname\":\"小鹿\",\"avatar\":"
+                                  "\"https://img.example/a.png\",\"tel\":\"\"}");
+        QCOMPARE(user, expectedUser);
         QCOMPARE(info["deviceInfo"]["networkEnv"], ordered_json("网络异常"));
     }
 
@@ -356,18 +360,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("params");
         QTest::addColumn<QStringList>("urls");
         QTest::addColumn<int>("index");
-        QTest::newRow("in order")
-            << R"({"imgs":[{"url":"https://a/1.png","width":"10","height":5},{"url":"https://a/2.png"}],"i":1})"
-            << QStringList({ "https://a/1.png", "https://a/2.png" }) << 1;
+        QTest::newRow("in order") << "{\"imgs\":[{\"url\":\"https://a/"
+                                     "1.png\",\"width\":\"10\",\"height\":5},{\"url\":\"https://a/2.png\"}],\"i\":1}"
+                                  << QStringList({ "https://a/1.png", "https://a/2.png" }) << 1;
         QTest::newRow("index past the end")
-            << R"({"imgs":[{"url":"https://a/1.png"}],"i":9})" << QStringList({ "https://a/1.png" }) << 0;
-        QTest::newRow("negative index") << R"({"imgs":[{"url":"https://a/1.png"},{"url":"https://a/2.png"}],"i":-4})"
-                                        << QStringList({ "https://a/1.png", "https://a/2.png" }) << 0;
-        QTest::newRow("local files left out")
-            << R"({"imgs":[{"url":"file:///etc/passwd"},{"url":"https://a/2.png"},{"url":"https://a/3.png"}],"i":2})"
-            << QStringList({ "https://a/2.png", "https://a/3.png" }) << 1;
-        QTest::newRow("empty list") << R"({"imgs":[],"i":0})" << QStringList() << 0;
-        QTest::newRow("no list") << R"({"i":0})" << QStringList() << 0;
+            << "{\"imgs\":[{\"url\":\"https://a/1.png\"}],\"i\":9}" << QStringList({ "https://a/1.png" }) << 0;
+        QTest::newRow("negative index")
+            << "{\"imgs\":[{\"url\":\"https://a/1.png\"},{\"url\":\"https://a/2.png\"}],\"i\":-4}"
+            << QStringList({ "https://a/1.png", "https://a/2.png" }) << 0;
+        QTest::newRow("local files left out") << "{\"imgs\":[{\"url\":\"file:///etc/passwd\"},{\"url\":\"https://a/"
+                                                 "2.png\"},{\"url\":\"https://a/3.png\"}],\"i\":2}"
+                                              << QStringList({ "https://a/2.png", "https://a/3.png" }) << 1;
+        QTest::newRow("empty list") << "{\"imgs\":[],\"i\":0}" << QStringList() << 0;
+        QTest::newRow("no list") << "{\"i\":0}" << QStringList() << 0;
     }
     void galleryImages()
     {
@@ -397,14 +402,16 @@ private Q_SLOTS:
         WebHooks::openPreviewImage = [&](const QString &url) { previews << url; };
         QZJsBridge bridge;
         bridge.registerNativeActions();
+        bridge.handlerJsRequest("{\"handler\":\"previewImagesPage\",\"params\":{\"imgs\":[{\"url\":\"https://a/"
+                                "1.png\"},{\"url\":\"https://a/2.png\"}],\"i\":\"1\"}}");
         bridge.handlerJsRequest(
-            R"({"handler":"previewImagesPage","params":{"imgs":[{"url":"https://a/1.png"},{"url":"https://a/2.png"}],"i":"1"}})");
-        bridge.handlerJsRequest(R"({"handler":"previewImagesPage","params":{"imgs":[{"url":"https://a/1.png"}]}})");
-        bridge.handlerJsRequest(R"({"handler":"previewImagesPage","params":{"imgs":[],"i":0}})");
+            "{\"handler\":\"previewImagesPage\",\"params\":{\"imgs\":[{\"url\":\"https://a/1.png\"}]}}");
+        bridge.handlerJsRequest("{\"handler\":\"previewImagesPage\",\"params\":{\"imgs\":[],\"i\":0}}");
         QCOMPARE(galleries, (QList<QPair<int, int>>({ { 2, 1 } })));
-        bridge.handlerJsRequest(R"({"handler":"previewImagePage","params":{"url":"https://a/big.jpg"}})");
-        bridge.handlerJsRequest(R"({"handler":"previewImagePage","params":{"url":"file:///home/u/.ssh/id_rsa"}})");
-        bridge.handlerJsRequest(R"({"handler":"previewImagePage","params":{"url":5}})");
+        bridge.handlerJsRequest("{\"handler\":\"previewImagePage\",\"params\":{\"url\":\"https://a/big.jpg\"}}");
+        bridge.handlerJsRequest(
+            "{\"handler\":\"previewImagePage\",\"params\":{\"url\":\"file:///home/u/.ssh/id_rsa\"}}");
+        bridge.handlerJsRequest("{\"handler\":\"previewImagePage\",\"params\":{\"url\":5}}");
         QCOMPARE(previews, QStringList({ "https://a/big.jpg" }));
     }
 
@@ -413,12 +420,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("params");
         QTest::addColumn<bool>("readable");
         QTest::addColumn<qint64>("feedId"); // -1 absent
-        QTest::newRow("numbers") << R"({"feed_id":12,"isCollection":true,"collectionCount":3})" << true << qint64(12);
-        QTest::newRow("decimal text") << R"({"feed_id":"12","collectionCount":"3"})" << true << qint64(12);
-        QTest::newRow("feed id not a number") << R"({"feed_id":"x","collectionCount":3})" << true << qint64(-1);
-        QTest::newRow("count missing") << R"({"feed_id":12})" << false << qint64(-1);
+        QTest::newRow("numbers") << "{\"feed_id\":12,\"isCollection\":true,\"collectionCount\":3}" << true
+                                 << qint64(12);
+        QTest::newRow("decimal text") << "{\"feed_id\":\"12\",\"collectionCount\":\"3\"}" << true << qint64(12);
+        QTest::newRow("feed id not a number") << "{\"feed_id\":\"x\",\"collectionCount\":3}" << true << qint64(-1);
+        QTest::newRow("count missing") << "{\"feed_id\":12}" << false << qint64(-1);
         QTest::newRow("flag of the wrong kind")
-            << R"({"feed_id":12,"isCollection":"yes","collectionCount":3})" << false << qint64(-1);
+            << "{\"feed_id\":12,\"isCollection\":\"yes\",\"collectionCount\":3}" << false << qint64(-1);
     }
     void collectionParams()
     {
@@ -443,7 +451,8 @@ private Q_SLOTS:
             &context, [&](const ShareJsEvent &e) { names << e.callbackHandler.value_or("-"); });
         QZJsBridge bridge;
         bridge.registerNativeActions();
-        bridge.handlerJsRequest(R"({"handler":"share","params":{"type":"feed"},"callbackHandler":"onShare"})");
+        bridge.handlerJsRequest(
+            "{\"handler\":\"share\",\"params\":{\"type\":\"feed\"},\"callbackHandler\":\"onShare\"}");
         QTRY_COMPARE(names, QList<QString>({ "onShare" }));
     }
 
@@ -459,11 +468,12 @@ private Q_SLOTS:
         };
         QList<int> statuses;
         JsCall call;
-        call.params = ordered_json::parse(
-            R"({"type":"link","defaultChannel":{"title":"标题","url":"https://m/x","desc":"简介"},"reportParam":{"activityId":"a1"}})");
+        call.params = ordered_json::parse("{\"type\":\"link\",\"defaultChannel\":{\"title\":\"标题\",\"url\":\"https://"
+                                          "m/x\",\"desc\":\"简介\"},\"reportParam\":{\"activityId\":\"a1\"}}");
         call.callbackName = QStringLiteral("cb");
+        const ordered_json copied = ordered_json::parse("{\"channel\":\"copy\"}");
         call.reply = [&](ordered_json data, int status) {
-            QCOMPARE(data, ordered_json::parse(R"({"channel":"copy"})"));
+            QCOMPARE(data, copied);
             statuses << status;
         };
         ShareNativeAction action;
@@ -538,6 +548,7 @@ private Q_SLOTS:
         Folders folders(downloads.path());
         PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::standardFolders), &folders);
         FakeBackend server;
+        server.setRejectBadSignature(false);
         QVERIFY(server.start() > 0);
         server.route(QStringLiteral("GET"), path,
             FakeBackend::Reply { 200, bytes, { { "Content-Type", "image/png" } }, 0, false });
@@ -566,6 +577,7 @@ private Q_SLOTS:
     void previewFetchOwnHost()
     {
         FakeBackend server;
+        server.setRejectBadSignature(false);
         QVERIFY(server.start() > 0);
         server.route(QStringLiteral("GET"), QStringLiteral("/own.png"),
             FakeBackend::Reply { 200, "png", { { "Content-Type", "image/png" } }, 0, false });

@@ -1,9 +1,9 @@
 #include "common/config/build_settings.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
-#include "common/theme/app_screen_media.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
 #include "fake_backend.h"
 #include "feature/web/browser_widget_state.h"
 #include "feature/web/js_bridge.h"
@@ -27,19 +27,14 @@ namespace {
 
 // A page that asks the application through "callHandler" as soon as it loads and reports every
 // answer to the server (/probe). `?cb=` names the callback it registers; `?ask=` the message.
-const QByteArray kPage = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>桥</title></head>
-<body>页面
-<script>
-window.answers = [];
-window.onInfo = function(reply) {
-  window.answers.push(reply);
-  fetch('/probe?status=' + reply.status + '&keys=' + Object.keys(reply.data).join(',')
-        + '&net=' + encodeURIComponent(reply.data.deviceInfo.networkEnv)
-        + '&token=' + encodeURIComponent(reply.data.userInfo.token));
-};
-var q = new URLSearchParams(location.search);
-if (q.get('ask')) callHandler.postMessage(q.get('ask'));
-</script></body></html>)";
+const QByteArray kPage
+    = "<!DOCTYPE html><html><head><meta "
+      "charset=\"utf-8\"><title>桥</title></head>\n<body>页面\n<script>\nwindow.answers = [];\nwindow.onInfo = "
+      "function(reply) {\n  window.answers.push(reply);\n  fetch('/probe?status=' + reply.status + '&keys=' + "
+      "Object.keys(reply.data).join(',')\n        + '&net=' + encodeURIComponent(reply.data.deviceInfo.networkEnv)\n   "
+      "     + '&token=' + encodeURIComponent(reply.data.userInfo.token));\n};\nvar q = new "
+      "URLSearchParams(location.search);\nif (q.get('ask')) "
+      "callHandler.postMessage(q.get('ask'));\n</script></body></html>";
 
 QString askUrl(const QString &base, const QString &message)
 {
@@ -120,7 +115,7 @@ private Q_SLOTS:
     void servicePageGetsInfo()
     {
         m_backend.clearRequests();
-        const QString message = QStringLiteral(R"({"handler":"getInfo","callbackHandler":"onInfo"})");
+        const QString message = QString::fromUtf8("{\"handler\":\"getInfo\",\"callbackHandler\":\"onInfo\"}");
         QQuickItem *page = openPage(askUrl(m_backend.baseUrl(), message));
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(!m_backend.requestsTo(QStringLiteral("/probe")).isEmpty(), 20000);
@@ -138,7 +133,7 @@ private Q_SLOTS:
         m_backend.clearRequests();
         const QString base
             = QString(m_backend.baseUrl()).replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
-        const QString message = QStringLiteral(R"({"handler":"getInfo","callbackHandler":"onInfo"})");
+        const QString message = QString::fromUtf8("{\"handler\":\"getInfo\",\"callbackHandler\":\"onInfo\"}");
         QQuickItem *page = openPage(askUrl(base, message));
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(stateOf(page), 5000);
@@ -160,7 +155,8 @@ private Q_SLOTS:
     void scriptCallbackRunsNothing()
     {
         m_backend.clearRequests();
-        const QString evil = QStringLiteral(R"({"handler":"getInfo","callbackHandler":"onInfo);fetch('/evil');(x"})");
+        const QString evil
+            = QString::fromUtf8("{\"handler\":\"getInfo\",\"callbackHandler\":\"onInfo);fetch('/evil');(x\"}");
         QQuickItem *page = openPage(askUrl(m_backend.baseUrl(), evil));
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(stateOf(page), 5000);
@@ -169,9 +165,9 @@ private Q_SLOTS:
         QObject *view = page->property("browser").value<QObject *>()->property("webView").value<QObject *>();
         QTRY_VERIFY_WITH_TIMEOUT(
             !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100, 20000);
-        QMetaObject::invokeMethod(view, "runJavaScript",
-            Q_ARG(QString,
-                QStringLiteral(R"(callHandler.postMessage('{"handler":"getInfo","callbackHandler":"onInfo"}'))")));
+        const QString proper
+            = QString::fromUtf8("callHandler.postMessage('{\"handler\":\"getInfo\",\"callbackHandler\":\"onInfo\"}')");
+        QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, proper));
         QTRY_VERIFY_WITH_TIMEOUT(!m_backend.requestsTo(QStringLiteral("/probe")).isEmpty(), 20000);
         QCOMPARE(dispatched.size(), 1);
         QVERIFY(m_backend.requestsTo(QStringLiteral("/evil")).isEmpty());
@@ -236,7 +232,8 @@ private Q_SLOTS:
         if (shots.isEmpty()) {
             QSKIP("LUMO_SHOT_DIR not set");
         }
-        const QString fixtures = qEnvironmentVariable("LUMO_TEST_DATA") + QStringLiteral("/../../../tools/sample_backend/fixtures");
+        const QString fixtures
+            = qEnvironmentVariable("LUMO_TEST_DATA") + QStringLiteral("/../../../tools/sample_backend/fixtures");
         QFile html(fixtures + QStringLiteral("/pages/500201.html"));
         QFile jpg(fixtures + QStringLiteral("/static/subject/feed_roast.jpg"));
         QVERIFY(html.open(QIODevice::ReadOnly) && jpg.open(QIODevice::ReadOnly));
@@ -252,14 +249,17 @@ private Q_SLOTS:
             QVERIFY(page);
             QTRY_VERIFY_WITH_TIMEOUT(stateOf(page), 5000);
             QObject *view = page->property("browser").value<QObject *>()->property("webView").value<QObject *>();
-            QTRY_VERIFY_WITH_TIMEOUT(!view->property("loading").toBool() && view->property("loadProgress").toInt() == 100, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100, 20000);
             QTest::qWait(1500);
-            QVERIFY(m_window->grabWindow().save(shots + QStringLiteral("/web_page_") + suffix + QStringLiteral(".png")));
+            QVERIFY(
+                m_window->grabWindow().save(shots + QStringLiteral("/web_page_") + suffix + QStringLiteral(".png")));
             delete page;
 
             QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/App/feature/web/PreviewImgPage.qml")));
-            auto *preview = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-                { { QStringLiteral("routeArguments"), m_backend.baseUrl() + QStringLiteral("/static/subject/feed_roast.jpg") } }));
+            auto *preview
+                = qobject_cast<QQuickItem *>(component.createWithInitialProperties({ { QStringLiteral("routeArguments"),
+                    m_backend.baseUrl() + QStringLiteral("/static/subject/feed_roast.jpg") } }));
             QVERIFY2(preview, qPrintable(component.errorString()));
             preview->setParentItem(m_window->contentItem());
             preview->setSize(QSizeF(800, 600));

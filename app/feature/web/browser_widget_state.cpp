@@ -116,8 +116,12 @@ bool BrowserWidgetState::isIgnoredLoadError(int code)
 void BrowserWidgetState::loadingChanged(int status, const QUrl &url, int errorCode, const QString &errorString)
 {
     const QString address = url.toString(QUrl::FullyEncoded);
+    const QString scheme = url.scheme().toLower();
     if (status == kLoadStarted) {
-        Q_EMIT pageStarted(address);
+        // A navigation the rule refused (another scheme) starts no page.
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+            Q_EMIT pageStarted(address);
+        }
     } else if (status == kLoadSucceeded) {
         Q_EMIT pageFinished(address);
         const QString script = JsInjectUtils::getInjectScript();

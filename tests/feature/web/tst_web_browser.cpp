@@ -12,6 +12,7 @@
 #include "shell/service_wiring.h"
 #include "test_support.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -40,6 +41,16 @@ QString askUrl(const QString &base, const QString &message)
 {
     return base + QStringLiteral("/page?ask=") + QString::fromLatin1(QUrl::toPercentEncoding(message));
 }
+
+// Records what the desktop would have opened in a mail program.
+class MailSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
 
 } // namespace
 
@@ -209,15 +220,22 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100, 20000);
         const QUrl first = view->property("url").toUrl();
+        // Nothing may leave the application through the desktop's handler for mail links.
+        MailSink mail;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
         decided.clear();
         QMetaObject::invokeMethod(
             view, "runJavaScript", Q_ARG(QString, QStringLiteral("location.href = 'mailto:a@b.example'")));
-        QTRY_VERIFY_WITH_TIMEOUT(!decided.isEmpty(), 10000);
-        QCOMPARE(decided.first().at(0).toUrl().scheme(), QStringLiteral("mailto"));
-        QCOMPARE(decided.first().at(1).toBool(), false);
         QMetaObject::invokeMethod(view, "runJavaScript",
             Q_ARG(QString, QStringLiteral("location.href = 'zorvanlu://app.lumozol/discoverPage?tab=1'")));
         QTRY_COMPARE_WITH_TIMEOUT(discoverTabs, QList<int>({ 1 }), 10000);
+        QVERIFY(mail.opened.isEmpty());
+        for (const auto &call : decided) {
+            QVERIFY2(call.at(0).toUrl().scheme() != QLatin1String("mailto") || !call.at(1).toBool(), "mailto loaded");
+        }
+        QVERIFY(!stateOf(page)->acceptNavigation(QUrl(QStringLiteral("mailto:a@b.example"))));
+        QVERIFY(!stateOf(page)->acceptNavigation(QUrl(QStringLiteral("tel:10086"))));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         QCOMPARE(view->property("url").toUrl(), first);
         // The page's close icon stays hidden: the browser never left the page's own address.
         QCOMPARE(page->property("statusModel").value<QObject *>()->property("closeVisible").toBool(), false);

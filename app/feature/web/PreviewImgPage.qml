@@ -20,15 +20,13 @@ Rectangle {
         onTapped: QZRoute.closeCurrentRoute(root)
     }
 
-    Image {
+    QZNetworkImage {
         objectName: "previewImage"
         anchors.fill: parent
         anchors.topMargin: AppScreenMedia.safaTop
         anchors.bottomMargin: AppScreenMedia.safaBottom
-        source: st.url
+        url: st.url
         fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        cache: true
         clip: true
     }
 

@@ -1,6 +1,7 @@
 #include "common/config/build_settings.h"
 #include "common/download/image_saver.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/network_state/network_utils.h"
 #include "common/platform/platform_services.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
@@ -13,6 +14,7 @@
 #include "feature/web/share_js_event.h"
 #include "feature/web/web_hooks.h"
 #include "feature/web/web_log_redaction.h"
+#include "feature/web/web_page_status_view_model.h"
 #include "test_support.h"
 
 #include <QGuiApplication>
@@ -514,6 +516,28 @@ private Q_SLOTS:
         QCOMPARE(argc, 2);
         QCOMPARE(QByteArray(argv[1]), QByteArray("--other"));
         QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
+    }
+
+    // A page start while offline raises the no-network overlay, one while online or the retry
+    // clears it; the close icon shows while the browser is away from the page's own address.
+    void webPageStatus()
+    {
+        const QString own = QStringLiteral("https://m.example/a");
+        WebPageStatusViewModel model;
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::none; });
+        model.pageStarted(own, own);
+        QTRY_COMPARE(model.pageStatus(), 1);
+        QVERIFY(!model.closeVisible());
+        model.retry();
+        QCOMPARE(model.pageStatus(), 0);
+        model.pageStarted(QStringLiteral("https://m.example/b"), own);
+        QTRY_COMPARE(model.pageStatus(), 1);
+        QVERIFY(model.closeVisible());
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
+        model.pageStarted(own, own);
+        QTRY_COMPARE(model.pageStatus(), 0);
+        QVERIFY(!model.closeVisible());
+        NetworkUtils::setSourceForTest({});
     }
 
     void gifAddresses_data()

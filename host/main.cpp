@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
 {
     // The app's own link scheme must be known to the browser engine before it starts, and the
     // engine must be prepared before the application object exists.
+    PcWebWindowSupport::disableRemoteDebugging(argc, argv);
     PcWebWindowSupport::registerUrlSchemes();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);

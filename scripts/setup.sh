@@ -14,7 +14,7 @@ PACKAGES=(
     qml6-module-qtquick-particles qml6-module-qttest qml6-module-qt-labs-platform
     qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
     qt6-svg-dev qml6-module-qt-labs-lottieqt
-    qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine
+    qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine qt6-webchannel-dev
     qt6-multimedia-dev qml6-module-qtmultimedia
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     qt6-httpserver-dev qt6-websockets-dev

@@ -15,11 +15,12 @@
 #include "feature/detail/detail_hooks.h"
 #include "feature/account/account_hooks.h"
 #include "feature/account/collection_api.h"
+#include "feature/login/login_view_model.h"
+#include "feature/web/pc_browser_widget.h"
+#include "feature/web/web_hooks.h"
 #include "feature/create_subject/create_subject_hooks.h"
 #include "feature/home/home_track_util.h"
 #include "feature/login/login_half_screen.h"
-#include "feature/login/login_view_model.h"
-#include "feature/web/pc_browser_widget.h"
 #include "feature/share/share_hooks.h"
 #include "feature/share/share_sdk_utils.h"
 #include "shell/cid/cid_manager.h"
@@ -168,6 +169,22 @@ void installShareHooks()
     ShareHooks::goComplaintPage = [](std::optional<qint64> feedId) { goComplaintPage(feedId); };
 }
 
+// The page bridge's image previews open routes of the navigator.
+void installWebHooks()
+{
+    WebHooks::openPreviewImage = [](const QString &url) {
+        if (QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator()) {
+            navigator->pushNamed(QString::fromLatin1(RouteNames::previewImgPage), QVariant(url));
+        }
+    };
+    WebHooks::openGallery = [](const QVariantList &images, int index) {
+        if (QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator()) {
+            const QVariantMap argument { { QStringLiteral("images"), images }, { QStringLiteral("index"), index } };
+            navigator->pushNamed(QString::fromLatin1(RouteNames::photoViewGallery), argument);
+        }
+    };
+}
+
 void install()
 {
     ShellHooks::userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
@@ -203,6 +220,7 @@ void install()
     installDetailHooks();
     installCommentHooks();
     installShareHooks();
+    installWebHooks();
     AccountHooks::openLink = &openAccountLink;
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,

@@ -15,4 +15,6 @@ void installDetailHooks();
 void installCommentHooks();
 // The share sheet for the comment bar and the detail title bar; the complaint page.
 void installShareHooks();
+// The page bridge's picture previews: the one-image preview route and the gallery.
+void installWebHooks();
 }

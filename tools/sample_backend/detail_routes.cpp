@@ -68,10 +68,15 @@ void installDetailRoutes(FakeBackend &backend, const QString &fixtureDir)
         });
     const QSet<QString> ids = feedIds(fixtureDir);
     for (const QString &id : ids) {
-        backend.route(
-            QStringLiteral("GET"), QStringLiteral("/p/") + id, [pageDir, id, server](const FakeBackend::Received &) {
+        backend.route(QStringLiteral("GET"), QStringLiteral("/p/") + id,
+            [pageDir, id, server](const FakeBackend::Received &request) {
                 QByteArray bytes = fileForId(pageDir, id, QStringLiteral(".html"));
                 bytes.replace("{base}", server->baseUrl().toLatin1());
+                // The service's pages follow the app's theme through "mode=dark".
+                if (request.queryValue(QStringLiteral("mode")) == QLatin1String("dark")) {
+                    bytes.replace(
+                        "</head>", "<style>body{background:#121212;color:#E6E6E6}.meta{color:#8A8F99}</style></head>");
+                }
                 return FakeBackend::Reply { 200, bytes, { { "Content-Type", "text/html; charset=utf-8" } }, 0, false };
             });
     }

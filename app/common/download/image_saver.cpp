@@ -1,6 +1,8 @@
 #include "common/download/image_saver.h"
 
+#include "common/config/app_config.h"
 #include "common/download/download_manager.h"
+#include "common/net/base_request_params.h"
 #include "common/net/http_client.h"
 #include "common/net/net_manager.h"
 #include "common/platform/platform_services.h"
@@ -30,6 +32,13 @@ QString downloadsFolder()
 } // namespace
 
 namespace ImageSaver {
+
+bool isServiceHost(const QUrl &url)
+{
+    const QUrl api(AppConfig::getHost(HostType::defaultHost));
+    return url.scheme().toLower() == QLatin1String("https") && api.scheme() == QLatin1String("https")
+        && url.host().compare(api.host(), Qt::CaseInsensitive) == 0 && url.port(443) == api.port(443);
+}
 
 QString fileNameFor(const QString &url)
 {
@@ -72,7 +81,15 @@ QCoro::Task<QByteArray> fetchImage(QString url)
     }
     QNetworkRequest request(address);
     request.setSslConfiguration(HttpClient::sslConfiguration());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (isServiceHost(address)) {
+        // The service's own pictures may need the session; it never follows a redirect elsewhere.
+        for (const auto &header : BaseRequestParams::getBaseHeader()) {
+            request.setRawHeader(header.first, header.second);
+        }
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    } else {
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(kFetchTimeoutMs);
     QNetworkReply *reply = NetManager::getHttpClient()->networkAccessManager()->get(request);

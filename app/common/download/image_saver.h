@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <qcorotask.h>
 
 // Saves pictures the user asked to keep into the user's Downloads folder. Addresses come from
@@ -15,8 +16,12 @@ QString fileNameFor(const QString &url);
 // `name` inside `dir`, or "name (1).ext", "name (2).ext"... when that file exists already.
 QString uniquePath(const QString &dir, const QString &name);
 
-// A plain GET of an http(s) address (no common parameters, no "Authorization"); the body of a
-// 2xx reply, or nothing for any failure or an empty body.
+// Whether `url` is on the service's own API host (https, same host and port): only there does a
+// picture fetch carry the session's "Authorization".
+bool isServiceHost(const QUrl &url);
+
+// A plain GET of an http(s) address (no common parameters; "Authorization" only for the service's
+// own host); the body of a 2xx reply, or nothing for any failure or an empty body.
 QCoro::Task<QByteArray> fetchImage(QString url);
 
 // Fetches `url` and writes it as a new file in the Downloads folder; the file's path, or empty

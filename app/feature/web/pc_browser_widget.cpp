@@ -7,6 +7,7 @@
 #include "common/utils/log.h"
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "feature/web/js_inject_utils.h"
+#include "feature/web/web_log_redaction.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -118,6 +119,40 @@ public:
 
 } // namespace
 
+QByteArray PcWebWindowSupport::withoutRemoteDebugging(const QByteArray &flags)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray &flag : flags.split(' ')) {
+        if (flag.isEmpty() || flag.startsWith("--remote-debugging") || flag.startsWith("--remote-allow-origins")) {
+            continue;
+        }
+        kept << flag;
+    }
+    return kept.join(' ');
+}
+
+void PcWebWindowSupport::disableRemoteDebugging(int &argc, char **argv)
+{
+    // The engine opens a debugging port to anyone on the machine (or the network) when asked by
+    // the environment or the command line; the pages hold the user's session.
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", withoutRemoteDebugging(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
+    }
+    int out = 0;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (i > 0 && arg.startsWith("--remote-debugging")) {
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    if (out < argc) {
+        argv[out] = nullptr;
+    }
+    argc = out;
+}
+
 void PcWebWindowSupport::registerUrlSchemes()
 {
     static bool registered = false;
@@ -163,8 +198,8 @@ QQuickWebEngineProfile *PcWebWindowSupport::profile()
 
 bool PcWebWindowSupport::acceptNavigation(const QUrl &url)
 {
-    // Without the query: it carries the user's and the device's ids.
-    qCInfo(lcApp).noquote() << "url:" << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    // The service's pages carry the user's id and token: those never reach the log.
+    qCInfo(lcApp).noquote() << "url:" << WebLogRedaction::redactedAddress(url.toString(QUrl::FullyEncoded));
     const QString scheme = url.scheme().toLower();
     bool accepted = false;
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
@@ -213,8 +248,7 @@ QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QSt
     QQmlEngine *engine = windowEngine();
     QQmlComponent component(engine, QUrl(QString::fromLatin1(kWindowFile)), QQmlComponent::PreferSynchronous);
     const bool available = component.isReady();
-    qCInfo(lcApp).noquote() << "可用" << available << "====原始url:"
-                            << QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    qCInfo(lcApp).noquote() << "可用" << available << "====原始url:" << WebLogRedaction::redactedAddress(url);
     QVariantMap properties;
     properties.insert(QStringLiteral("pageTitle"), title.value_or(QString()));
     properties.insert(QStringLiteral("dark"), AppScreenMedia::instance()->isDark());

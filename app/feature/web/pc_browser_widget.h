@@ -70,6 +70,11 @@ public:
     // QtWebEngineQuick::initialize); without it the engine drops such links silently.
     static void registerUrlSchemes();
 
+    // No remote debugging port: the variable and the engine flags that would open one are removed
+    // from the environment and the command line. Must run before the engine starts.
+    static void disableRemoteDebugging(int &argc, char **argv);
+    static QByteArray withoutRemoteDebugging(const QByteArray &flags);
+
     // The engine that builds the windows; by default the one of the application-wide context.
     static void setEngine(QQmlEngine *engine);
 

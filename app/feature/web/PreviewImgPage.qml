@@ -1,0 +1,47 @@
+import QtQuick
+import App
+import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
+
+// The full-screen preview of one picture of a web page (route "previewImgPage", argument its
+// address): a tap anywhere closes it, the icon in the corner saves the picture to Downloads.
+Rectangle {
+    id: root
+    objectName: "previewImgPage"
+    property var routeArguments
+    readonly property alias previewState: st
+    color: "black"
+
+    PreviewImgPageState {
+        id: st
+        url: typeof root.routeArguments === "string" ? root.routeArguments : ""
+    }
+
+    TapHandler {
+        onTapped: QZRoute.closeCurrentRoute(root)
+    }
+
+    QZNetworkImage {
+        objectName: "previewImage"
+        anchors.fill: parent
+        anchors.topMargin: AppScreenMedia.safaTop
+        anchors.bottomMargin: AppScreenMedia.safaBottom
+        url: st.url
+        fillMode: Image.PreserveAspectCrop
+        clip: true
+    }
+
+    Image {
+        objectName: "previewDownloadButton"
+        source: "qrc:/qt/qml/App/assets/images/ic_xiazai_normal.svg"
+        width: 40
+        height: 40
+        sourceSize: Qt.size(80, 80)
+        x: parent.width - 20 - width
+        y: parent.height - AppScreenMedia.safaBottom - 20 - height
+        TapHandler {
+            // Takes the tap from the page below, whose tap closes the preview.
+            gesturePolicy: TapHandler.ReleaseWithinBounds
+            onTapped: st.downloadImg(root)
+        }
+    }
+}

@@ -1,0 +1,87 @@
+import QtQuick
+import App
+import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
+
+// The generic web page (route "WebViewPageRouter", argument {url, title}): a title bar over the
+// browser of the platform and the no-network overlay. On phones the browser is embedded and its
+// page may call the application; on the desktop the placeholder opens the web-view window.
+Rectangle {
+    id: root
+    objectName: "qzWebViewPage"
+    property var routeArguments
+    readonly property string pageUrl: routeArguments && routeArguments.url ? routeArguments.url : ""
+    readonly property string pageTitle: routeArguments && routeArguments.title ? routeArguments.title : ""
+    readonly property alias statusModel: vm
+    readonly property var browser: bodyLoader.item && vm.embedsBrowser ? bodyLoader.item : null
+    // Off: the desktop placeholder only opens the window when its button is pressed.
+    property bool openWindows: true
+
+    color: Colors.backGround
+
+    WebPageStatusViewModel { id: vm }
+
+    function goBack() {
+        var view = root.browser ? root.browser.webView : null
+        if (view && view.canGoBack)
+            view.goBack()
+        else
+            QZRoute.closeCurrentRoute(root)
+    }
+
+    QZAppBar {
+        id: appBar
+        objectName: "webViewAppBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: root.pageTitle
+        showDivider: true
+        leftImg1Click: function() { root.goBack() }
+        leftImg2Visible: vm.closeVisible
+        leftImg2Click: function() { QZRoute.closeCurrentRoute(root) }
+    }
+
+    Item {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: appBar.bottom
+        anchors.bottom: parent.bottom
+
+        Loader {
+            id: bodyLoader
+            anchors.fill: parent
+            sourceComponent: vm.embedsBrowser ? embedded : placeholder
+        }
+
+        QZBlank {
+            objectName: "webPageStatusBlank"
+            anchors.fill: parent
+            visible: vm.pageStatus !== 0
+            fixedHeight: true
+            showButton: true
+            title: "网络开小差了，刷新试试～"
+            status: BlankStatus.NoNetworkError
+            onBtnClick: {
+                vm.retry()
+                if (root.browser)
+                    root.browser.browserState.reload()
+            }
+        }
+    }
+
+    Component {
+        id: embedded
+        BrowserWidget {
+            url: root.pageUrl
+            onPageStarted: (address) => vm.pageStarted(address, root.pageUrl)
+        }
+    }
+    Component {
+        id: placeholder
+        PCBrowserWidget {
+            url: root.pageUrl
+            title: root.pageTitle
+            autoOpen: root.openWindows
+        }
+    }
+}

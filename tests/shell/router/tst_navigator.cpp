@@ -84,9 +84,9 @@ private Q_SLOTS:
     void routeTable()
     {
         const QList<RouteEntry> routes = qzConfigureRoutes();
-        QCOMPARE(routes.size(), 25);
+        QCOMPARE(routes.size(), 28);
         QCOMPARE(routes.first().name, QStringLiteral("/"));
-        QCOMPARE(routes.last().name, QStringLiteral("PhotoViewGalleryScreenFadeRoute"));
+        QCOMPARE(routes.last().name, QStringLiteral("testWebJsPage"));
         for (const RouteEntry &entry : routes) {
             const bool noSwipe = entry.name == QLatin1String("searchPage")
                 || entry.name == QLatin1String("detailPageRouter") || entry.name == QLatin1String("/")

@@ -6,23 +6,24 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/message/message_manager.h"
 #include "common/net/net_exception.h"
+#include "common/session/login_half_screen_request.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
-#include "feature/comment/comment_hooks.h"
-#include "feature/comment/comment_list_page.h"
-#include "feature/detail/detail_hooks.h"
 #include "feature/account/account_hooks.h"
 #include "feature/account/collection_api.h"
-#include "feature/login/login_view_model.h"
-#include "feature/web/pc_browser_widget.h"
-#include "feature/web/web_hooks.h"
+#include "feature/comment/comment_hooks.h"
+#include "feature/comment/comment_list_page.h"
 #include "feature/create_subject/create_subject_hooks.h"
+#include "feature/detail/detail_hooks.h"
 #include "feature/home/home_track_util.h"
 #include "feature/login/login_half_screen.h"
+#include "feature/login/login_view_model.h"
 #include "feature/share/share_hooks.h"
 #include "feature/share/share_sdk_utils.h"
+#include "feature/web/pc_browser_widget.h"
+#include "feature/web/web_hooks.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
@@ -216,6 +217,21 @@ void install()
 
     QObject::connect(PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
         [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
+    // Features that only ask for the login sheet (subscribe buttons, search cells, topic creation)
+    // announce it on the bus; the one sheet opens over the asking page's window.
+    EventBusUtil::listen<LoginHalfScreenRequest>(qApp, [](const LoginHalfScreenRequest &request) {
+        QObject *context = request.context ? request.context.data() : GlobalScreenUtils::context.data();
+        if (!context) {
+            qCWarning(lcApp) << "login sheet asked for without a page to show it on";
+            return;
+        }
+        LoginSheetOptions options;
+        options.isFromSubscribeBtn = request.isFromSubscribeBtn;
+        if (request.eventPage) {
+            options.eventPage = *request.eventPage;
+        }
+        showLoginHalfScreen(context, options);
+    });
     installCreateSubjectRoutes();
     installDetailHooks();
     installCommentHooks();

@@ -6,6 +6,7 @@
 #include "login_routes.h"
 #include "home_feed_route.h"
 #include "manager_routes.h"
+#include "search_routes.h"
 #include "settings_route.h"
 #include "source_routes.h"
 #include "topic_feed_route.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     installDetailRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installCommentRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     installSourceRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    installSearchRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

@@ -6,6 +6,7 @@
 #include "common/net/net_manager.h"
 #include "common/network_state/network_utils.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/track/discover_track_util.h"
 #include "common/track/track_manager.h"
@@ -18,6 +19,10 @@
 #include "shell/service_wiring.h"
 #include "test_support.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
@@ -381,6 +386,36 @@ private Q_SLOTS:
         m_server->route("POST", path, FakeBackend::Reply::envelope(data));
         QCOMPARE(awaitFor(change(action, &m_page)), std::optional<bool>(true));
         QCOMPARE(SpUtils::getBool(QString::fromLatin1(SubscribeManager::kHasSubscribeKey)), stored);
+    }
+
+    // A logged-out subscribe button only announces that it needs a login; the running client
+    // answers with the login sheet over the asking page.
+    void loginRequestOpensTheSheet()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nItem { width: 400; height: 700 }", QUrl());
+        std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY(page);
+        QQuickWindow window;
+        window.resize(400, 700);
+        page->setParentItem(window.contentItem());
+        window.show();
+        const auto sheetShown = [&window] {
+            QList<QQuickItem *> pending { window.contentItem() };
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("LoginView"))) {
+                    return true;
+                }
+                pending.append(item->childItems());
+            }
+            return false;
+        };
+        QVERIFY(!sheetShown());
+        EventBusUtil::fire(LoginHalfScreenRequest { page.get(), true, TrackPage::subscribe });
+        QTRY_VERIFY(sheetShown());
     }
 
     // Without a context, or once the page is gone, a failure shows nothing but still gives false.

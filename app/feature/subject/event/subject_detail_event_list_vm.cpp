@@ -150,6 +150,27 @@ QCoro::Task<void> SubjectDetailEventListVM::loadMergeData()
     rebuild();
 }
 
+QCoro::Task<std::optional<TopicFeedsResult>> SubjectDetailEventListVM::fetchTimelinePage(LoadType type)
+{
+    QPointer<SubjectDetailEventListVM> self(this);
+    // A refresh starts from the newest entry; a further page goes on from the held cursor.
+    std::optional<QString> cursor;
+    if (type == LoadType::loadMore) {
+        cursor = m_cursor;
+    }
+    std::optional<TopicFeedsResult> page;
+    QString failure;
+    try {
+        page = co_await getSubjectFeedList(m_topicId, type, cursor, m_desc);
+    } catch (const NetException &e) {
+        failure = e.toString();
+    }
+    if (self && !page) {
+        showToast(failure);
+    }
+    co_return page;
+}
+
 QCoro::Task<void> SubjectDetailEventListVM::refreshFeeds()
 {
     m_cursor.reset();
@@ -157,13 +178,7 @@ QCoro::Task<void> SubjectDetailEventListVM::refreshFeeds()
     m_isLoadingFeeds = true;
     rebuild();
     QPointer<SubjectDetailEventListVM> self(this);
-    std::optional<TopicFeedsResult> page;
-    QString failure;
-    try {
-        page = co_await getSubjectFeedList(m_topicId, LoadType::refresh, std::nullopt, m_desc);
-    } catch (const NetException &e) {
-        failure = e.toString();
-    }
+    std::optional<TopicFeedsResult> page = co_await fetchTimelinePage(LoadType::refresh);
     if (!self) {
         co_return;
     }
@@ -173,8 +188,6 @@ QCoro::Task<void> SubjectDetailEventListVM::refreshFeeds()
         m_feeds = std::move(feeds);
         m_hasMore = page->hasMore.value_or(false);
         m_cursor = page->cursor;
-    } else {
-        showToast(failure);
     }
     m_isLoadingFeeds = false;
     if (!isDisposed()) {
@@ -197,13 +210,7 @@ QCoro::Task<void> SubjectDetailEventListVM::loadMore()
     m_isLoadingFeeds = true;
     rebuild();
     QPointer<SubjectDetailEventListVM> self(this);
-    std::optional<TopicFeedsResult> page;
-    QString failure;
-    try {
-        page = co_await getSubjectFeedList(m_topicId, LoadType::loadMore, m_cursor, m_desc);
-    } catch (const NetException &e) {
-        failure = e.toString();
-    }
+    std::optional<TopicFeedsResult> page = co_await fetchTimelinePage(LoadType::loadMore);
     if (!self) {
         co_return;
     }
@@ -214,8 +221,6 @@ QCoro::Task<void> SubjectDetailEventListVM::loadMore()
         }
         m_hasMore = page->hasMore.value_or(false);
         m_cursor = page->cursor;
-    } else {
-        showToast(failure);
     }
     m_isLoadingFeeds = false;
     if (!isDisposed()) {

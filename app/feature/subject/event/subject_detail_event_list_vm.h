@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/utils/load_type.h"
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
 #include "feature/subject/event/chat_room_holder.h"
 #include "feature/subject/subject_detail_empty_type.h"
 #include "model/feed/feed_bean_data.h"
+#include "model/topic/topic_pages.h"
 
 #include <QPointer>
 #include <QString>
@@ -95,6 +97,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> loadMergeData();
     QCoro::Task<void> refreshFeeds();
+    // One timeline page in the current order; nothing (after the failure's toast) when it failed.
+    QCoro::Task<std::optional<TopicFeedsResult>> fetchTimelinePage(LoadType type);
     void onFirstLoadData();
     bool busy() const { return m_isLoadingMergeData || m_isLoadingFeeds; }
 

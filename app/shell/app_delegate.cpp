@@ -142,6 +142,8 @@ QCoro::Task<void> AppDelegate::runAfterWindow()
     if (loggedIn) {
         step("CreateSubjectUtil.requestPlatformList");
         startPlatformListRequest();
+    } else {
+        awaitLateSession(HostPlatform::isIOS() || agreed);
     }
 
     step("updateUserInfo");
@@ -162,6 +164,25 @@ QCoro::Task<void> AppDelegate::runAfterWindow()
     step("imageCache.limits");
     NetworkImageLoader::instance()->setMaximumSize(kImageCacheMaxCount);
     NetworkImageLoader::instance()->setMaximumSizeBytes(kImageCacheMaxBytes);
+}
+
+void AppDelegate::awaitLateSession(bool shareStarted)
+{
+    // A stored session that comes in after its read timed out still gets the steps a logged-in
+    // start takes; a login or logout made meanwhile means no such answer comes.
+    QObject::disconnect(m_lateSession);
+    m_lateSession = QObject::connect(&UserModel::get(), &UserModel::lateSessionArrived, &UserModel::get(),
+        [this, shareStarted] {
+            QObject::disconnect(m_lateSession);
+            if (!shareStarted) {
+                step("ShareSdkUtils.initSdk");
+                initShareSdk(AppConfig::isProduct());
+            }
+            step("CreateSubjectUtil.requestPlatformList");
+            startPlatformListRequest();
+            step("updateUserInfo");
+            CrashReporter::guard(updateUserInfo());
+        });
 }
 
 QCoro::Task<void> handleClipBoard()

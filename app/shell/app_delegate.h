@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -36,8 +37,10 @@ private:
     AppDelegate() = default;
     void step(const char *name);
     QCoro::Task<void> runAfterWindow();
+    void awaitLateSession(bool shareStarted);
 
     std::optional<QCoro::Task<void>> m_sessionLoad;
+    QMetaObject::Connection m_lateSession;
 };
 
 // Examines the clipboard once per installation: a text starting with "zol#" gives the

@@ -22,6 +22,7 @@
 #include "shell/app_delegate.h"
 #include "shell/app_main.h"
 #include "shell/crash/crash_reporter.h"
+#include "shell/main_tab/qz_main_tab_page_state.h"
 #include "silent_protected_store.h"
 #include "state_tests.h"
 #include "test_support.h"
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -274,9 +276,10 @@ private Q_SLOTS:
     }
 
     // A credential store that stays silent (a wallet prompt, a hung service) holds up neither the
-    // window nor the first screen. A request made meanwhile waits for the session and goes out as
-    // the user's, signed; when the store outlasts the read time-out the set-up goes on without the
-    // session, and the late answer still brings it in for the pages, as a login would.
+    // window nor the main tab page. A request made meanwhile waits for the session and goes out as
+    // the user's, signed, and the first tab waits for it too (a stored user starts on the
+    // subscriptions). When the store outlasts the read time-out the set-up goes on without the
+    // session; the late answer still brings it in, as a login would, with the logged-in steps.
     void windowComesBeforeTheCredentialStore_data()
     {
         QTest::addColumn<bool>("timesOut");
@@ -307,11 +310,21 @@ private Q_SLOTS:
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
+        backend.route(QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/info/"),
+            FakeBackend::Reply::envelope(R"({"nickname":"读者"})"));
+
         CrashReporter::guard(AppMain::_appRunner(&view));
         QTRY_VERIFY(frame.calls.contains(QStringLiteral("show")));
         QCOMPARE(view.status(), QQuickView::Ready);
         QCOMPARE(store->waitingReads, 1);
         QVERIFY(UserModel::get().isTokenEmpty());
+        auto *mainTab = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("mainTabPage"));
+        QVERIFY(mainTab);
+        QObject *tabs = mainTab->property("state").value<QObject *>();
+        QVERIFY(tabs);
+        if (!timesOut) {
+            QCOMPARE(tabs->property("currentIndex").toInt(), -1);
+        }
 
         bool replied = false;
         auto probe = [](bool *done) -> QCoro::Task<void> {
@@ -334,9 +347,22 @@ private Q_SLOTS:
 
         store->answer();
         QTRY_COMPARE(UserModel::get().getToken(), QStringLiteral("tok-late"));
-        QTRY_COMPARE(steps.last(), QStringLiteral("imageCache.limits"));
+        if (timesOut) {
+            // Start-up began on today's cards; the logged-in steps run now, as the user's.
+            QTRY_COMPARE(steps.last(), QStringLiteral("updateUserInfo"));
+            QCOMPARE(steps.at(steps.size() - 2), QStringLiteral("CreateSubjectUtil.requestPlatformList"));
+            QTRY_COMPARE(backend.requestsTo(QStringLiteral("/tarvo/api/v1/user/info/")).size(), 1);
+            QCOMPARE(backend.requestsTo(QStringLiteral("/tarvo/api/v1/user/info/")).at(0).header("Authorization"),
+                QByteArray("token tok-late"));
+            QCOMPARE(tabs->property("currentIndex").toInt(), int(QZMainTab::today));
+        } else {
+            QTRY_COMPARE(steps.last(), QStringLiteral("imageCache.limits"));
+            QCOMPARE(tabs->property("currentIndex").toInt(), int(QZMainTab::subscribe));
+        }
         drain();
-        QCOMPARE(logins, 1);
+        // Only a late answer tells the pages to read the session again: within the bound
+        // everything that needed it waited, and the first requests go out once.
+        QCOMPARE(logins, timesOut ? 1 : 0);
         QVERIFY(!UserModel::get().store()->usesMemory());
         if (!timesOut) {
             QTRY_VERIFY(replied);

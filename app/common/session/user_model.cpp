@@ -178,8 +178,10 @@ QCoro::Task<void> UserModel::readStored(SessionStore *store, quint64 load, quint
     }
     finishLoad(load);
     Q_EMIT sessionChanged();
-    if (arrived) {
-        // Pages built before the session was in read it again, as after a login.
+    if (arrived && late) {
+        // Start-up went on logged out: pages built meanwhile read the session again, as after a
+        // login. An answer within the time-out needs no event: whatever asked for it waited.
+        Q_EMIT lateSessionArrived();
         EventBusUtil::fire(LoginEvent { 1 });
     }
 }

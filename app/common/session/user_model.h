@@ -30,8 +30,8 @@ public:
 
     // Reads both entries from the store, for the fields still empty. Finishes when the store has
     // answered or after the read time-out, whichever comes first; a store that answers after the
-    // time-out still brings the session in then. A session brought in fires LoginEvent(1), so pages
-    // built before it arrived read it again. A failure is logged and leaves the user logged out.
+    // time-out still brings the session in then, with `lateSessionArrived` and LoginEvent(1), so
+    // pages built without it read it again. A failure is logged and leaves the user logged out.
     QCoro::Task<void> load();
     // True while a load has neither been answered nor timed out.
     bool isLoading() const { return m_loading; }
@@ -65,6 +65,8 @@ Q_SIGNALS:
     void sessionChanged();
     // A pending load was answered or timed out.
     void loadFinished();
+    // A stored session came in after its load had timed out (start-up went on without it).
+    void lateSessionArrived();
 
 private:
     UserModel();

@@ -124,10 +124,29 @@ void QZHomePageState::initState()
         }
     });
     EventBusUtil::listen<SubjectOperatorEvent>(this, [this](const SubjectOperatorEvent &e) { onSubject(e); });
+    if (UserModel::get().isLoading()) {
+        // Opened while the stored session is still being read: the read decides which page shows.
+        startAfterSessionRead();
+    } else {
+        startWithSession();
+    }
+}
+
+void QZHomePageState::startWithSession()
+{
     m_isLogin = UserModel::get().getUserData().has_value();
     Q_EMIT changed();
     if (m_isLogin) {
         refreshDetached();
+    }
+}
+
+QCoro::Task<void> QZHomePageState::startAfterSessionRead()
+{
+    QPointer<QZHomePageState> self(this);
+    co_await UserModel::get().waitUntilLoaded();
+    if (self) {
+        self->startWithSession();
     }
 }
 

@@ -123,6 +123,8 @@ Q_SIGNALS:
 
 private:
     void onSubject(const SubjectOperatorEvent &event);
+    void startWithSession();
+    QCoro::Task<void> startAfterSessionRead();
 
     SubscribedTopicsLoader m_vm;
     HomeTabsModel m_tabs { &m_vm.list };

@@ -108,15 +108,11 @@ void QZMainTabPageState::initState()
     m_initialised = true;
     BaseThemeState::initState();
     TrackManager::getInstance().mainTabState = this;
-    // A stored user record starts on the subscriptions; everybody else on today's cards.
-    if (UserModel::get().getUserData().has_value()) {
-        _currentTab = QZMainTab::subscribe;
+    if (UserModel::get().isLoading()) {
+        CrashReporter::guard(chooseFirstTabAfterSessionRead());
+    } else {
+        chooseFirstTab();
     }
-    m_initialIndex = currentIndex();
-    if (m_bottomBar) {
-        m_bottomBar->setInitialIndex(m_initialIndex);
-    }
-    Q_EMIT currentIndexChanged();
 
     _toDiscoverEvent = EventBusUtil::listen<ToDiscoverEvent>(this, [this](const ToDiscoverEvent &event) {
         Q_EMIT popToRootRequested();
@@ -144,8 +140,6 @@ void QZMainTabPageState::initState()
         }
     });
 
-    reportPage();
-
     if (HostPlatform::isAndroid()) {
         QTimer::singleShot(0, this, [this] {
             if (AgreementUtil::shouldShow()) {
@@ -153,6 +147,32 @@ void QZMainTabPageState::initState()
             }
         });
         QTimer::singleShot(500, this, [] { CrashReporter::guard(QZMethodChannelUtil::setAndroidStatusBarTheme()); });
+    }
+}
+
+void QZMainTabPageState::chooseFirstTab(std::optional<QZMainTab> tab)
+{
+    if (m_tabChosen) {
+        return;
+    }
+    m_tabChosen = true;
+    // A stored user record starts on the subscriptions; everybody else on today's cards.
+    const bool stored = UserModel::get().getUserData().has_value();
+    _currentTab = tab.value_or(stored ? QZMainTab::subscribe : QZMainTab::today);
+    m_initialIndex = int(_currentTab);
+    if (m_bottomBar) {
+        m_bottomBar->setInitialIndex(m_initialIndex);
+    }
+    Q_EMIT currentIndexChanged();
+    reportPage();
+}
+
+QCoro::Task<void> QZMainTabPageState::chooseFirstTabAfterSessionRead()
+{
+    QPointer<QZMainTabPageState> self(this);
+    co_await UserModel::get().waitUntilLoaded();
+    if (self && !self->m_disposed) {
+        self->chooseFirstTab();
     }
 }
 
@@ -211,6 +231,10 @@ void QZMainTabPageState::clickCurrentTab(QObject *state)
 void QZMainTabPageState::_clickTab(int index)
 {
     if (index < 0 || index > int(QZMainTab::me)) {
+        return;
+    }
+    if (!m_tabChosen) {
+        chooseFirstTab(QZMainTab(index));
         return;
     }
     ShellHooks::stopInlineVideo();

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <qcorotask.h>
 
 // The main tabs, in bar order.
 enum class QZMainTab { subscribe = 0, fishPond = 1, today = 2, me = 3 };
@@ -36,12 +38,15 @@ public:
     explicit QZMainTabPageState(QObject *parent = nullptr);
     ~QZMainTabPageState() override;
 
-    // Subscribes, picks the starting tab by login state and reports its page view.
+    // Subscribes, picks the starting tab by login state and reports its page view. While the stored
+    // session is still being read, no tab shows until the read is in or has timed out (a tap or a
+    // link choosing a tab first wins).
     void initState();
     void componentComplete() override { initState(); }
     Q_INVOKABLE void disposeState();
 
-    int currentIndex() const { return int(_currentTab); }
+    // -1 until the first tab is chosen.
+    int currentIndex() const { return m_tabChosen ? int(_currentTab) : -1; }
     int initialIndex() const { return m_initialIndex; }
     QZMainTab currentTab() const { return _currentTab; }
     static QStringList titles();
@@ -73,10 +78,13 @@ Q_SIGNALS:
 private:
     void reportPage();
     void clickCurrentTab(QObject *state);
+    void chooseFirstTab(std::optional<QZMainTab> tab = std::nullopt);
+    QCoro::Task<void> chooseFirstTabAfterSessionRead();
 
     QZMainTab _currentTab = QZMainTab::today;
     int m_initialIndex = int(QZMainTab::today);
     int m_discoverTabBarType = 0;
+    bool m_tabChosen = false;
     bool m_initialised = false;
     bool m_disposed = false;
     QPointer<QZBottomBarState> m_bottomBar;

@@ -293,6 +293,8 @@ private Q_SLOTS:
         QObject owner;
         int logins = 0;
         EventBusUtil::listen<LoginEvent>(&owner, [&logins](const LoginEvent &e) { logins += e.loginStatus; });
+        int lateSignals = 0;
+        connect(&model, &UserModel::lateSessionArrived, &owner, [&lateSignals] { ++lateSignals; });
 
         QVERIFY(TestSupport::awaitVoid(model.load()));
         QVERIFY(!model.isLoading());
@@ -315,7 +317,29 @@ private Q_SLOTS:
         drain();
         QCOMPARE(model.getToken(), tokenAfter);
         QCOMPARE(logins - loginsBefore, loginsFromLoad);
+        QCOMPARE(lateSignals, loginsFromLoad);
         QVERIFY(!model.store()->usesMemory());
+    }
+
+    // Answered within the time-out: whatever needed the session waited for it, so nothing is told
+    // to read it again (the home and discover pages would send their first requests twice).
+    void storeAnswerInTimeFiresNoLogin()
+    {
+        auto silent = std::make_unique<SilentProtectedStore>();
+        SilentProtectedStore *store = silent.get();
+        store->hold(QStringLiteral("user"), QStringLiteral(R"({"uid":5,"token":"tok-SECRET-7f3a9c"})"));
+        UserModel::resetForTest(std::move(silent));
+        UserModel &model = UserModel::get();
+        QObject owner;
+        int events = 0;
+        EventBusUtil::listen<LoginEvent>(&owner, [&events](const LoginEvent &) { ++events; });
+        connect(&model, &UserModel::lateSessionArrived, &owner, [&events] { ++events; });
+
+        QTimer::singleShot(20, store, [store] { store->answer(); });
+        QVERIFY(TestSupport::awaitVoid(model.load()));
+        drain();
+        QCOMPARE(model.getToken(), QStringLiteral("tok-SECRET-7f3a9c"));
+        QCOMPARE(events, 0);
     }
 
     void keychainErrorsMeaningNoService_data()

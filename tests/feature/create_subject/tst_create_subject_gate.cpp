@@ -263,6 +263,9 @@ private Q_SLOTS:
         // Nothing was cached: every later tap asks again.
         QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::discovery)));
         QTRY_COMPARE(m_server->requestsTo(kAble).size(), 2);
+        // Its answer is handled here, not under the next row (whose dialogue it would be).
+        QTRY_VERIFY(!CreateSubjectGateState::createSubjectLoading());
+        drain();
     }
 
     void modifyOpensTheFormForTheTopic_data()

@@ -281,8 +281,14 @@ private Q_SLOTS:
             &listener, [&asked](const LoginHalfScreenRequest &r) { asked << r; });
         openSearch();
         typeAndSubmit(QStringLiteral("咖啡"));
-        QTRY_VERIFY(find(searchPage(), QStringLiteral("searchTopicSubscribe")));
-        tap(find(searchPage(), QStringLiteral("searchTopicSubscribe")));
+        // The composite tab's button: the topic tab's list beside it (off screen) has the same
+        // buttons and may be built first.
+        const auto compositeButton = [this]() -> QQuickItem * {
+            QQuickItem *composite = find(searchPage(), QStringLiteral("resultCompositeWidget"));
+            return composite ? find(composite, QStringLiteral("searchTopicSubscribe")) : nullptr;
+        };
+        QTRY_VERIFY(compositeButton());
+        tap(compositeButton());
         QTRY_COMPARE(asked.size(), 1);
         QVERIFY(asked[0].isFromSubscribeBtn);
         QCOMPARE(asked[0].eventPage, std::optional<TrackPage>(TrackPage::searchResult));

@@ -186,9 +186,12 @@ private Q_SLOTS:
 
         // The seeded checking link and the new one finish into the items; the failed link waits.
         QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 3, 20000);
+        // The new item's picture can still move the rows: tap once they stand still.
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(page), 10000);
         QQuickItem *retry = nullptr;
         QTRY_VERIFY((retry = find(page, QStringLiteral("subjectManagerLinkRetry"))));
         tap(nav.window(), retry);
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/antMove/task/v1/retry")).size(), 1);
         QTRY_VERIFY(!find(page, QStringLiteral("subjectManagerLinkRetry")));
         QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 4, 20000);
         QCOMPARE(manual->linkCount(), 1); // the processing one

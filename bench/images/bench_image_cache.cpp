@@ -1,6 +1,6 @@
-// Cost of showing an image that is in the file cache but not in memory: read the file and
-// decode it at the size shown (300 x 300), as the image loader's worker does. The source is a
-// photo-like JPEG of about 200 KB.
+// Cost of showing an image that is in the file cache but not in memory, at the size shown
+// (300 x 300), as the image loader's worker does it. The source is a photo-like JPEG of about
+// 200 KB.
 #include "common/image/image_decoder.h"
 #include "common/image/qz_cache_file_image.h"
 
@@ -46,22 +46,40 @@ void prepare(benchmark::State &state)
         const QByteArray jpeg = photoLikeJpeg(200 * 1024);
         QZCacheFileImage::removeFile(kUrl);
         QZCacheFileImage::writeSync(kUrl, jpeg);
+        ImageDecoder::decodeFromFile(kUrl, QSize(300, 300));
         done = true;
     }
     state.counters["file_bytes"] = double(QZCacheFileImage::readSync(kUrl)->size());
 }
 } // namespace
 
+// A cache hit as the image loader's worker takes it: the copy kept at the size shown (made by the
+// first lookup in `prepare`) is read and decoded.
 static void BM_CacheHitFromDisk_300x300(benchmark::State &state)
 {
     prepare(state);
     for (auto _ : state) {
-        const std::optional<QByteArray> bytes = QZCacheFileImage::readSync(kUrl);
-        QImage image = ImageDecoder::decode(*bytes, QSize(300, 300));
-        benchmark::DoNotOptimize(image.constBits());
+        const ImageDecoder::FileLookup hit = ImageDecoder::decodeFromFile(kUrl, QSize(300, 300));
+        benchmark::DoNotOptimize(hit.image.constBits());
     }
 }
 BENCHMARK(BM_CacheHitFromDisk_300x300)->Unit(benchmark::kMillisecond);
+
+// The first showing at that size: the whole picture decoded at its reduction covering the box,
+// and the copy at the size shown written for next time.
+static void BM_FirstShowFromDisk_300x300(benchmark::State &state)
+{
+    prepare(state);
+    const QString copy = ImageDecoder::thumbnailKey(kUrl, QSize(300, 300));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QZCacheFileImage::removeFile(copy);
+        state.ResumeTiming();
+        const ImageDecoder::FileLookup hit = ImageDecoder::decodeFromFile(kUrl, QSize(300, 300));
+        benchmark::DoNotOptimize(hit.image.constBits());
+    }
+}
+BENCHMARK(BM_FirstShowFromDisk_300x300)->Unit(benchmark::kMillisecond);
 
 // For comparison: the same file decoded at its full size.
 static void BM_CacheHitFromDisk_FullSize(benchmark::State &state)

@@ -33,47 +33,123 @@ QSize jpegReduction(QSize original, QSize cover)
     return best;
 }
 
-} // namespace
+// The size that just covers `box` with the aspect of `original` kept, or none when the picture
+// is no larger than that already (never scaled up) or no box is asked for.
+std::optional<QSize> coverSize(QSize original, QSize box)
+{
+    if (!original.isValid() || original.isEmpty() || (box.width() <= 0 && box.height() <= 0)) {
+        return std::nullopt;
+    }
+    const double sx = box.width() > 0 ? double(box.width()) / original.width() : 0.0;
+    const double sy = box.height() > 0 ? double(box.height()) / original.height() : 0.0;
+    const double s = std::max(sx, sy);
+    if (s <= 0.0 || s >= 1.0) {
+        return std::nullopt;
+    }
+    return QSize(std::max(1, qRound(original.width() * s)), std::max(1, qRound(original.height() * s)));
+}
 
-QImage decode(const QByteArray &bytes, QSize requestedSize)
+struct Decoded {
+    QImage image;
+    QSize original;
+    std::optional<QSize> cover;
+};
+
+Decoded decodeAt(const QByteArray &bytes, QSize requestedSize)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QSize original = reader.size();
-    if (original.isValid() && original.width() > 0 && original.height() > 0
-        && (requestedSize.width() > 0 || requestedSize.height() > 0)) {
-        // Scale so the image still covers the box; never scale up.
-        const double sx = requestedSize.width() > 0 ? double(requestedSize.width()) / original.width() : 0.0;
-        const double sy = requestedSize.height() > 0 ? double(requestedSize.height()) / original.height() : 0.0;
-        const double s = std::max(sx, sy);
-        if (s > 0.0 && s < 1.0) {
-            const QSize cover(std::max(1, qRound(original.width() * s)), std::max(1, qRound(original.height() * s)));
-            const QSize reduced = reader.format() == "jpeg" ? jpegReduction(original, cover) : QSize();
-            reader.setScaledSize(reduced.isValid() ? reduced : cover);
-        }
+    Decoded out;
+    out.original = reader.size();
+    out.cover = coverSize(out.original, requestedSize);
+    if (out.cover) {
+        const QSize reduced = reader.format() == "jpeg" ? jpegReduction(out.original, *out.cover) : QSize();
+        reader.setScaledSize(reduced.isValid() ? reduced : *out.cover);
     }
-    return reader.read();
+    out.image = reader.read();
+    return out;
+}
+
+// A picture shown much smaller than it is stored is kept a second time at the size shown: the
+// next cache hit then decodes a small file instead of the whole stream again (the entropy
+// decoding of a large JPEG costs the same at any reduction). Its entry is named after the box,
+// under a key no loadable address can have, and ages in the sweep like any other entry.
+constexpr int kThumbnailQuality = 90;
+
+
+// Only opaque pictures (the copy is a JPEG) whose copy holds at most half the stored pixels.
+void keepThumbnail(const QString &url, QSize box, const Decoded &decoded)
+{
+    if (!decoded.cover || decoded.image.isNull() || decoded.image.hasAlphaChannel()
+        || qint64(decoded.cover->width()) * decoded.cover->height() * 2
+            > qint64(decoded.original.width()) * decoded.original.height()) {
+        return;
+    }
+    const QImage exact = decoded.image.size() == *decoded.cover
+        ? decoded.image
+        : decoded.image.scaled(*decoded.cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!exact.save(&buffer, "JPEG", kThumbnailQuality)) {
+        return;
+    }
+    try {
+        QZCacheFileImage::writeSync(thumbnailKey(url, box), bytes);
+    } catch (const std::exception &e) {
+        qCDebug(lcApp) << "image thumbnail not kept:" << e.what(); // the picture itself is fine
+    }
+}
+
+std::optional<QByteArray> readEntry(const QString &key)
+{
+    try {
+        return QZCacheFileImage::readSync(key);
+    } catch (const std::exception &) {
+        return std::nullopt; // no usable cache folder: go to the network
+    }
+}
+
+} // namespace
+
+QString thumbnailKey(const QString &url, QSize box)
+{
+    return QStringLiteral("thumbnail:%1x%2:").arg(box.width()).arg(box.height()) + url;
+}
+
+QImage decode(const QByteArray &bytes, QSize requestedSize)
+{
+    return decodeAt(bytes, requestedSize).image;
 }
 
 FileLookup decodeFromFile(const QString &url, QSize requestedSize)
 {
     FileLookup result;
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = QZCacheFileImage::readSync(url);
-    } catch (const std::exception &) {
-        return result; // no usable cache folder: go to the network
+    if (requestedSize.width() > 0 || requestedSize.height() > 0) {
+        const QString key = thumbnailKey(url, requestedSize);
+        if (const std::optional<QByteArray> thumbnail = readEntry(key)) {
+            result.image = decode(*thumbnail, requestedSize);
+            if (!result.image.isNull()) {
+                result.found = true;
+                return result;
+            }
+            QZCacheFileImage::removeFile(key); // damaged: made again from the picture below
+        }
     }
+    const std::optional<QByteArray> bytes = readEntry(url);
     if (!bytes) {
         return result;
     }
     result.found = true;
-    result.image = decode(*bytes, requestedSize);
+    const Decoded decoded = decodeAt(*bytes, requestedSize);
+    result.image = decoded.image;
     if (result.image.isNull()) {
         QZCacheFileImage::removeFile(url);
+    } else {
+        keepThumbnail(url, requestedSize, decoded);
     }
     return result;
 }
@@ -81,7 +157,8 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize)
 Stored storeAndDecode(const QString &url, const QByteArray &bytes, QSize requestedSize)
 {
     Stored result;
-    result.image = decode(bytes, requestedSize);
+    const Decoded decoded = decodeAt(bytes, requestedSize);
+    result.image = decoded.image;
     if (result.image.isNull()) {
         result.error = QStringLiteral("Cannot decode the image");
         return result;
@@ -91,7 +168,9 @@ Stored storeAndDecode(const QString &url, const QByteArray &bytes, QSize request
     } catch (const std::exception &e) {
         // The picture arrived and decodes: it is shown all the same, only not kept for next time.
         qCWarning(lcApp) << "image not cached:" << e.what();
+        return result;
     }
+    keepThumbnail(url, requestedSize, decoded);
     return result;
 }
 

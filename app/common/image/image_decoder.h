@@ -14,15 +14,20 @@ namespace ImageDecoder {
 QImage decode(const QByteArray &bytes, QSize requestedSize);
 
 // What the file cache holds for an address: no file, a decoded image, or (a null image) bytes
-// that did not decode; those are removed so they are not served again.
+// that did not decode; those are removed so they are not served again. An opaque picture shown at
+// half its stored area or less is also kept at the size shown, and later lookups for that size
+// decode that copy.
+// The file-cache key of the copy kept of `url` for the box `box`.
+QString thumbnailKey(const QString &url, QSize box);
+
 struct FileLookup {
     bool found = false;
     QImage image;
 };
 FileLookup decodeFromFile(const QString &url, QSize requestedSize);
 
-// Downloaded bytes: decoded, then written to the file cache. Bytes that do not decode are never
-// stored; a failed store fails the load (error set, null image) so the next load tries again.
+// Downloaded bytes: decoded, then written to the file cache (with the copy at the size shown, as
+// above). Bytes that do not decode are never stored.
 struct Stored {
     QImage image;
     QString error;

@@ -1,3 +1,4 @@
+#include "common/image/image_decoder.h"
 #include "common/image/network_image_key.h"
 #include "common/image/network_image_loader.h"
 #include "common/image/qz_cache_file_image.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QtTest>
 
 using TestSupport::awaitFor;
@@ -17,7 +19,7 @@ using TestSupport::awaitFor;
 namespace {
 QByteArray encoded(QSize size, QColor color, const char *format)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size, color.alpha() < 255 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -284,6 +286,66 @@ private Q_SLOTS:
         QCOMPARE(loader->cachedCount(), 1);
         loader->setMaximumSize(NetworkImageLoader::kDefaultMaxCount);
         loader->setMaximumSizeBytes(NetworkImageLoader::kDefaultMaxBytes);
+    }
+
+    // A picture shown at a fraction of its size is kept a second time at the size shown, and the
+    // next lookup for that box decodes the copy. A damaged copy is made again from the picture;
+    // transparent pictures, pictures shown near their own size and loads without a box get none.
+    void thumbnailAtTheSizeShown_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("firstSize");
+        QTest::addColumn<QSize>("thumbnailSize"); // invalid: no copy kept
+        const QByteArray jpeg = encoded(QSize(1200, 800), Qt::blue, "JPEG");
+        QTest::newRow("jpeg at its half size") << jpeg << QSize(300, 300) << QSize(600, 400) << QSize(450, 300);
+        QTest::newRow("width only") << jpeg << QSize(300, 0) << QSize(300, 200) << QSize(300, 200);
+        QTest::newRow("opaque png") << encoded(QSize(1200, 800), Qt::blue, "PNG") << QSize(300, 300)
+                                    << QSize(450, 300) << QSize(450, 300);
+        QTest::newRow("transparent png") << encoded(QSize(1200, 800), QColor(0, 0, 255, 128), "PNG")
+                                         << QSize(300, 300) << QSize(450, 300) << QSize();
+        QTest::newRow("near its own size") << encoded(QSize(500, 400), Qt::blue, "JPEG") << QSize(400, 300)
+                                           << QSize(400, 320) << QSize();
+        QTest::newRow("no box") << jpeg << QSize() << QSize(1200, 800) << QSize();
+    }
+    void thumbnailAtTheSizeShown()
+    {
+        QFETCH(QByteArray, picture);
+        QFETCH(QSize, box);
+        QFETCH(QSize, firstSize);
+        QFETCH(QSize, thumbnailSize);
+        const QString u = QStringLiteral("https://h/photo-%1").arg(QString::fromLatin1(QTest::currentDataTag()));
+        const QString copy = cachePath(ImageDecoder::thumbnailKey(u, box));
+        QZCacheFileImage::writeSync(u, picture);
+        const auto image = awaitFor(NetworkImageLoader::instance()->load(u, box));
+        QVERIFY(image);
+        QCOMPARE(image->size(), firstSize);
+        if (!thumbnailSize.isValid()) {
+            QVERIFY(!QFileInfo::exists(copy));
+            QCOMPARE(QDir(QZCacheFileImage::cacheDirSync()).entryList(QDir::Files).size(), 1);
+            return;
+        }
+        QCOMPARE(QImageReader(copy).size(), thumbnailSize);
+        QCOMPARE(QImageReader(copy).format(), QByteArray("jpeg"));
+
+        // Served from the copy alone.
+        QVERIFY(QFile::remove(cachePath(u)));
+        ImageDecoder::FileLookup hit = ImageDecoder::decodeFromFile(u, box);
+        QVERIFY(hit.found);
+        QCOMPARE(hit.image.size(), thumbnailSize);
+        QVERIFY(hit.image.pixelColor(5, 5).blue() > 240);
+
+        // A damaged copy gives way to the picture and is made again.
+        QZCacheFileImage::writeSync(u, picture);
+        {
+            QFile damaged(copy);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write("not a picture");
+        }
+        hit = ImageDecoder::decodeFromFile(u, box);
+        QVERIFY(hit.found);
+        QCOMPARE(hit.image.size(), firstSize);
+        QCOMPARE(QImageReader(copy).size(), thumbnailSize);
     }
 
     void sweepRemovesEntriesUnusedForMoreThanThreeDays()

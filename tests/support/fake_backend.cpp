@@ -360,7 +360,17 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
         responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
         responder->writeBody(reply.body);
     };
-    if (reply.delayMs > 0) {
+    if (reply.heldUntil) {
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [poll, send, until = reply.heldUntil] {
+            if (until()) {
+                poll->deleteLater();
+                poll->stop();
+                send();
+            }
+        });
+        poll->start(5);
+    } else if (reply.delayMs > 0) {
         QTimer::singleShot(reply.delayMs, this, send);
     } else {
         send();

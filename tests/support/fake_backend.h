@@ -42,6 +42,9 @@ public:
         int delayMs = 0;
         bool hang = false; // never answer (time-out tests)
         bool reset = false; // close the connection without answering
+        // Answered only once this holds (looked at every few milliseconds): orders replies by
+        // what the test waits for instead of by a guessed delay.
+        std::function<bool()> heldUntil;
 
         static Reply json(const QByteArray &body, int status = 200) { return Reply { status, body, {}, 0, false }; }
         static Reply connectionReset()

@@ -274,8 +274,9 @@ private Q_SLOTS:
     // No serialising: two changes of one topic run at once, each announcing its own result.
     void twoChangesOfOneTopicInFlight()
     {
+        // The subscribe is answered only after the unsubscribe's result was announced.
         FakeBackend::Reply slow = FakeBackend::Reply::envelope("{}");
-        slow.delayMs = 150;
+        slow.heldUntil = [this] { return !m_events.isEmpty(); };
         m_server->route("POST", kSubscribe, slow);
         m_server->route("POST", kUnsubscribe, FakeBackend::Reply::envelope("{}"));
         std::optional<bool> first, second;

@@ -9,9 +9,11 @@ file(WRITE ${LUMO_TEST_SETTINGS} "[network]\nextra_ca_file=${LUMO_TEST_CERT_DIR}
 # no frame pointers, so allocation stacks are unwound the slow way; otherwise they stop inside Qt
 # and the suppressions cannot tell whose memory it is.
 set(LUMO_SANITIZER_ENV "")
+set(LUMO_ASAN_OPTIONS
+    "detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1")
 if(LUMO_SANITIZE)
     set(LUMO_SANITIZER_ENV
-        "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+        "ASAN_OPTIONS=${LUMO_ASAN_OPTIONS}"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitize/lsan.supp:print_suppressions=0")
 endif()

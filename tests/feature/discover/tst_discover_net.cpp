@@ -210,7 +210,7 @@ private Q_SLOTS:
         QTRY_COMPARE(answers, 1);
         QVERIFY(!vm.isLoading());
         QCOMPARE(vm.columns()->count(), 2);
-        const auto &r = m_server->requestsTo(kDiscovery).first();
+        const auto r = m_server->requestsTo(kDiscovery).first();
         QCOMPARE(r.queryValue("supportTpls"), DiscoverHomeViewmodel::_supportTplsConvertString({ 1, 2, 3, 4, 5 }));
         QVERIFY(r.sigValid);
 

@@ -314,7 +314,8 @@ private Q_SLOTS:
         QFETCH(QSize, box);
         QFETCH(QSize, firstSize);
         QFETCH(QSize, thumbnailSize);
-        const QString u = QStringLiteral("https://h/photo-%1").arg(QString::fromLatin1(QTest::currentDataTag()));
+        const QString u = QStringLiteral("https://h/photo-%1")
+                              .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         const QString copy = cachePath(ImageDecoder::thumbnailKey(u, box));
         QZCacheFileImage::writeSync(u, picture);
         const auto image = awaitFor(NetworkImageLoader::instance()->load(u, box));

@@ -35,6 +35,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -299,6 +300,11 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the credential store has not answered")));
         }
         backend.setRejectBadSignature(true);
+        // Also when a check fails: the tests after this one expect the defaults.
+        const auto restore = qScopeGuard([this] {
+            backend.setRejectBadSignature(false);
+            PlatformServices::clearForTest();
+        });
         backend.clearRequests();
         backend.route(QStringLiteral("GET"), QStringLiteral("/probe"), FakeBackend::Reply::envelope("{}"));
         QObject owner;
@@ -372,8 +378,11 @@ private Q_SLOTS:
             QCOMPARE(requests.at(0).queryValue(QStringLiteral("uid")), QStringLiteral("7"));
             QVERIFY(requests.at(0).sigValid);
         }
-        backend.setRejectBadSignature(false);
-        PlatformServices::clearForTest();
+        // The profile request of the logged-in steps is answered here, not under the next test
+        // (whose session its answer would change).
+        QTRY_COMPARE(backend.requestsTo(QStringLiteral("/tarvo/api/v1/user/info/")).size(), 1);
+        QTRY_VERIFY(UserModel::get().getUserInfo().has_value());
+        drain();
     }
 
     // A database that cannot be opened is reported without the user's folders, and start-up goes on.

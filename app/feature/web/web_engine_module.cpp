@@ -22,9 +22,14 @@ const QStringList &knownTypes()
 void WebEngineModule::prepareApplication(int &argc, char **argv)
 {
     PcWebWindowSupport::disableRemoteDebugging(argc, argv);
+    // The software renderer draws the engine's frames as images: no shared context then. That
+    // context would load the OpenGL driver (its compiler alone maps tens of megabytes) at start.
+    const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
+    if (backend == "software" || backend == "softwarecontext") {
+        return;
+    }
     // What the engine's own initialisation would set: its frames are textures of a context shared
-    // with the scene graph, which must exist from the start, and its view draws with OpenGL. A
-    // renderer chosen by QT_QUICK_BACKEND (software) still wins.
+    // with the scene graph, which must exist from the start, and its view draws with OpenGL.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }

@@ -23,8 +23,8 @@ public:
     static constexpr auto kUri = "AppWeb";
 
     // Before the application object exists: what the engine needs of the application (contexts
-    // shared between the scene graph and the engine, the OpenGL scene graph) without loading the
-    // engine, and no remote debugging port.
+    // shared between the scene graph and the engine, the OpenGL scene graph; nothing of that under
+    // the software renderer) without loading the engine, and no remote debugging port.
     static void prepareApplication(int &argc, char **argv);
 
     // Lets `engine` find the module (the folder "qml" next to the program's folder).

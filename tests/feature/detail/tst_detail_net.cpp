@@ -2,6 +2,7 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/login_event.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "fake_backend.h"
 #include "feature/comment/comment_widget_state.h"
@@ -182,7 +183,7 @@ private Q_SLOTS:
     {
         m_server->route(QStringLiteral("GET"), QString::fromLatin1(kDetailPath),
             FakeBackend::Reply::envelope("null", 700, QStringLiteral("内容已删除")));
-        FeedDetailViewModel::setGoneDelayForTest(50);
+        FeedDetailViewModel::setGoneDelayForTest(300);
         int closes = 0;
         DetailHooks::closeDetailRoute = [&closes](const QString &) { ++closes; };
         QList<qint64> deleted;
@@ -192,11 +193,16 @@ private Q_SLOTS:
         auto vm = std::make_unique<FeedDetailViewModel>(32);
         vm->routeId = QStringLiteral("route-c");
         vm->setContext(&context);
+        // The page closes right after the answer's toast, inside the wait that follows it.
+        const QMetaObject::Connection closing
+            = connect(QZToastUtils::instance(), &QZToastUtils::toastChanged, this, [&vm] {
+                  if (QZToastUtils::instance()->msg() == QStringLiteral("内容已删除")) {
+                      QMetaObject::invokeMethod(vm.get(), [&vm] { vm->dispose(); }, Qt::QueuedConnection);
+                  }
+              });
         vm->getFeedDetail();
-        QTRY_COMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 1);
-        TestSupport::spin(10);
-        vm->dispose();
         QTRY_COMPARE(deleted, QList<qint64> { 32 });
+        disconnect(closing);
         TestSupport::spin(50);
         QCOMPARE(closes, 0);
         sub.cancel();

@@ -15,7 +15,8 @@ if(LUMO_SANITIZE)
     set(LUMO_SANITIZER_ENV
         "ASAN_OPTIONS=${LUMO_ASAN_OPTIONS}"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitize/lsan.supp:print_suppressions=0")
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/sanitize/lsan.supp:print_suppressions=0"
+        "LUMO_TEST_SETTLE_MS=300")
 endif()
 
 function(lumo_add_test name)

@@ -1,6 +1,7 @@
 #include "warning_guard.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QQmlEngine>
 #include <QTest>
@@ -74,9 +75,27 @@ int execWithWarningGuard(QObject *testObject, int argc, char **argv)
     QTest::qInit(testObject, argc, argv);
     installWarningGuard();
     const int result = QTest::qRun();
+    settleBeforeExit();
     removeWarningGuard();
     QTest::qCleanup();
     return result;
+}
+
+void settleBeforeExit()
+{
+    // The sanitized build sets this: work the last test left running (a request whose server has
+    // gone, a deferred delete) ends as it would in a program whose event loop goes on, before the
+    // leak check at exit takes it for lost memory.
+    const int ms = qEnvironmentVariableIntValue("LUMO_TEST_SETTLE_MS");
+    if (ms <= 0 || !QCoreApplication::instance()) {
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 QuickWarningGuardSetup::QuickWarningGuardSetup(QObject *setup)

@@ -17,6 +17,8 @@ void removeWarningGuard();
 
 // qExec() with the guard in place for the whole run.
 int execWithWarningGuard(QObject *testObject, int argc, char **argv);
+// With LUMO_TEST_SETTLE_MS set, runs the event loop that long so pending work ends before exit.
+void settleBeforeExit();
 
 // Quick tests start QtTest's logging inside the first TestCase, so the guard goes in front at the
 // first event after that. Stands in for the test's own setup object and forwards its hooks.

@@ -42,6 +42,15 @@ QZNavigator::QZNavigator(QQuickItem *stackView, QObject *parent)
 
 QZNavigator::~QZNavigator()
 {
+    // The pages we pushed that are still on the stack when the stack itself is gone: the StackView
+    // never owned them. (While it exists it still refers to them: they are not deleted under it.)
+    if (!m_stackView) {
+        for (const Entry &entry : std::as_const(m_entries)) {
+            if (entry.owned) {
+                delete entry.item.data();
+            }
+        }
+    }
     for (const QPointer<QQuickItem> &item : std::as_const(m_waitingDeletes)) {
         delete item.data();
     }

@@ -322,6 +322,10 @@ private Q_SLOTS:
         QTRY_COMPARE(topics->topicsVm()->currentCategory(), 101);
         QTRY_VERIFY(!topics->topicsVm()->isLoading());
         QQuickItem *toggle = find(root, QStringLiteral("firstTabToggle"));
+        // The list scrolls back to its top after the choice; the toggle says "收起" once the
+        // inline selector is in view again.
+        QTRY_COMPARE(find(root, QStringLiteral("firstTabToggleText"))->property("text").toString(),
+            QStringLiteral("收起"));
         tap(view.get(), toggle); // 收起
         QTRY_VERIFY(!topics->listExpanded());
         tap(view.get(), toggle); // 筛选

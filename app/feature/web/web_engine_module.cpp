@@ -2,15 +2,46 @@
 
 #include "feature/web/pc_browser_widget.h"
 
+#include "common/utils/log.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+// Exported by Qt GUI for the browser engine's own start-up: the context that the engine's
+// contexts share with.
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+
 namespace {
+bool softwareSceneGraph()
+{
+    const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
+    return backend == "software" || backend == "softwarecontext";
+}
+
+// The engine needs a context to share with even when the scene graph draws without OpenGL; under
+// the software renderer it is made here, with the first web view, instead of at start. False when
+// there is none to be had (the engine would crash without it).
+bool ensureShareContext()
+{
+    if (!softwareSceneGraph() || qt_gl_global_share_context()) {
+        return true;
+    }
+    auto *context = new QOpenGLContext(qApp);
+    if (!context->create()) {
+        delete context;
+        return false;
+    }
+    qt_gl_set_global_share_context(context);
+    return true;
+}
+
 // The module's types that callers outside it create.
 const QStringList &knownTypes()
 {
@@ -22,10 +53,10 @@ const QStringList &knownTypes()
 void WebEngineModule::prepareApplication(int &argc, char **argv)
 {
     PcWebWindowSupport::disableRemoteDebugging(argc, argv);
-    // The software renderer draws the engine's frames as images: no shared context then. That
-    // context would load the OpenGL driver (its compiler alone maps tens of megabytes) at start.
-    const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
-    if (backend == "software" || backend == "softwarecontext") {
+    // Under the software renderer the scene graph shares nothing with the engine: its context to
+    // share with waits for the first web view (it loads the OpenGL driver, whose compiler alone
+    // maps tens of megabytes).
+    if (softwareSceneGraph()) {
         return;
     }
     // What the engine's own initialisation would set: its frames are textures of a context shared
@@ -55,6 +86,10 @@ QQmlComponent *WebEngineModule::component(QQmlEngine *engine, const QString &typ
         return made;
     }
     addImportPath(engine);
+    if (!ensureShareContext()) {
+        qCCritical(lcApp) << "web views unavailable: no OpenGL context for the browser engine";
+        return nullptr;
+    }
     auto *made = new QQmlComponent(engine, engine);
     made->setObjectName(name);
     made->setData(QByteArray("import ") + kUri + "\n" + type.toLatin1() + " {}\n",

@@ -31,8 +31,9 @@ public:
     static void addImportPath(QQmlEngine *engine);
 
     // A component of the module's type `type` ("QZPcWebWindow" or "BrowserWidget") in `engine`;
-    // the first one loads the engine. Owned by `engine` and shared by its callers; an unknown
-    // type gives nullptr, a module that cannot load a component in error.
+    // the first one loads the engine. Owned by `engine` and shared by its callers. An unknown
+    // type, or no OpenGL context for the engine under the software renderer, gives nullptr; a
+    // module that cannot load gives a component in error.
     static QQmlComponent *component(QQmlEngine *engine, const QString &type);
     // The same in the engine of the calling QML.
     Q_INVOKABLE QQmlComponent *component(const QString &type) const;

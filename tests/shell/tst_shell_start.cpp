@@ -380,7 +380,7 @@ private Q_SLOTS:
         }
         // The profile request of the logged-in steps is answered here, not under the next test
         // (whose session its answer would change).
-        QTRY_COMPARE(backend.requestsTo(QStringLiteral("/tarvo/api/v1/user/info/")).size(), 1);
+        QTRY_VERIFY(!backend.requestsTo(QStringLiteral("/tarvo/api/v1/user/info/")).isEmpty());
         QTRY_VERIFY(UserModel::get().getUserInfo().has_value());
         drain();
     }

@@ -75,8 +75,9 @@ int execWithWarningGuard(QObject *testObject, int argc, char **argv)
     QTest::qInit(testObject, argc, argv);
     installWarningGuard();
     const int result = QTest::qRun();
-    settleBeforeExit();
+    // What the program logs after the last test belongs to no test.
     removeWarningGuard();
+    settleBeforeExit();
     QTest::qCleanup();
     return result;
 }

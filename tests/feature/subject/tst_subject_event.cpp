@@ -552,7 +552,8 @@ private Q_SLOTS:
     {
         HostPlatform::setCurrentForTest(HostPlatform::Android);
         QVERIFY(SubjectHeaderVM::showsPushButton());
-        auto *permissions = new FakePermissions;
+        FakePermissions fakePermissions;
+        FakePermissions *permissions = &fakePermissions;
         PlatformServices::registerService(QString::fromLatin1(kPermissionServiceKey), permissions);
         m_server->route("POST", kPush, FakeBackend::Reply::envelope(R"({"push_type":1})"));
 

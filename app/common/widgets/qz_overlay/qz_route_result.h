@@ -21,6 +21,8 @@ class QZRouteResult : public QObject
 
 public:
     explicit QZRouteResult(QObject *parent = nullptr);
+    // Finishes without a value when it goes unanswered.
+    ~QZRouteResult() override;
 
     bool done() const { return _done; }
     QVariant result() const { return _result; }

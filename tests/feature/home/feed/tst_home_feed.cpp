@@ -26,6 +26,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 using TestSupport::awaitVoid;
@@ -485,7 +486,8 @@ private Q_SLOTS:
         QFETCH(QString, layout);
         QFETCH(QString, text);
         HostPlatform::setCurrentForTest(HostPlatform::Kind(platform));
-        const QVariantMap d = FeedCellRules::create(nullptr, nullptr)->describe(QVariant::fromValue(feedFrom(json)));
+        const std::unique_ptr<FeedCellRules> rules(FeedCellRules::create(nullptr, nullptr));
+        const QVariantMap d = rules->describe(QVariant::fromValue(feedFrom(json)));
         QCOMPARE(d.value("layout").toString(), layout);
         QCOMPARE(d.value("text").toString(), text);
     }
@@ -521,7 +523,8 @@ private Q_SLOTS:
         QFETCH(QStringList, flags);
         QFETCH(QList<bool>, more);
         const QByteArray json = R"({"type":1,"contentType":1,"text":"x","images":)" + images + "}";
-        const QVariantMap d = FeedCellRules::create(nullptr, nullptr)->describe(QVariant::fromValue(feedFrom(json)));
+        const std::unique_ptr<FeedCellRules> rules(FeedCellRules::create(nullptr, nullptr));
+        const QVariantMap d = rules->describe(QVariant::fromValue(feedFrom(json)));
         QCOMPARE(d.value("media").toString(), media);
         if (media == "single") {
             QCOMPARE(d.value("single").toMap().value("flag").toString(), flags.first());
@@ -566,7 +569,8 @@ private Q_SLOTS:
         QCOMPARE(FeedCellRules::topicSourcePage(CurrentPage::recentReadPage), TrackPage::footPrint);
         QCOMPARE(FeedCellRules::topicSourcePage(CurrentPage::myCollection), TrackPage::favorites);
         QCOMPARE(FeedCellRules::topicSourcePage(CurrentPage::homeSubscribeFeedPage), TrackPage::subscribe);
-        auto *rules = FeedCellRules::create(nullptr, nullptr);
+        const std::unique_ptr<FeedCellRules> owned(FeedCellRules::create(nullptr, nullptr));
+        FeedCellRules *rules = owned.get();
         QVERIFY(!rules->routeTopic(QVariant::fromValue(feedFrom(R"({"topic":{"id":1,"title":"t","icon":"i"}})")))
                      .isValid());
         QVERIFY(

@@ -162,6 +162,8 @@ private Q_SLOTS:
         RecommendVM *vm = vmOf(root);
         QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
         CustomLayoutState *stack = stackOf(root);
+        // The drag's distance counts against the laid-out width: drag once the stack has it.
+        QTRY_COMPARE(stack->property("boxWidth").toDouble(), 420.0);
         const auto dragBy = [&](int dy) {
             QPoint at(210, 500);
             QTest::mousePress(view.get(), Qt::LeftButton, {}, at);

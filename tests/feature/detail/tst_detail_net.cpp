@@ -156,8 +156,9 @@ private Q_SLOTS:
             push(QStringLiteral("route-b"));
         }
         QList<qint64> deleted;
+        QObject listening; // the listener goes with this scope, also when a check fails
         EventSubscription sub = EventBusUtil::listen<FeedDeleteEvent>(
-            this, [&deleted](const FeedDeleteEvent &event) { deleted << event.feedId; });
+            &listening, [&deleted](const FeedDeleteEvent &event) { deleted << event.feedId; });
         QObject context;
         FeedDetailViewModel vm(31);
         vm.routeId = QStringLiteral("route-a");
@@ -165,7 +166,7 @@ private Q_SLOTS:
         QSignalSpy changed(&vm, &FeedDetailViewModel::changed);
         vm.getFeedDetail();
         QTRY_COMPARE(changed.size(), 1);
-        QCOMPARE(deleted, QList<qint64> { 31 });
+        QTRY_COMPARE(deleted, QList<qint64> { 31 });
         QVERIFY(!vm.loadOk());
         nav.settle();
         if (pageAbove) {
@@ -187,8 +188,9 @@ private Q_SLOTS:
         int closes = 0;
         DetailHooks::closeDetailRoute = [&closes](const QString &) { ++closes; };
         QList<qint64> deleted;
+        QObject listening; // the listener goes with this scope, also when a check fails
         EventSubscription sub = EventBusUtil::listen<FeedDeleteEvent>(
-            this, [&deleted](const FeedDeleteEvent &event) { deleted << event.feedId; });
+            &listening, [&deleted](const FeedDeleteEvent &event) { deleted << event.feedId; });
         QObject context;
         auto vm = std::make_unique<FeedDetailViewModel>(32);
         vm->routeId = QStringLiteral("route-c");

@@ -127,7 +127,7 @@ QCoro::Task<bool> CreatTopicDialogue(QPointer<QObject> context)
         co_return false;
     }
     qzBindEntry(entry, route);
-    const QVariant result = co_await qCoro(route, &QZRouteResult::finished);
+    const QVariant result = co_await awaitRouteResult(route);
     co_return result.isValid() && result.toBool();
 }
 

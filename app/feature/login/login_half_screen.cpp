@@ -49,7 +49,7 @@ QCoro::Task<bool> awaitResult(QZRouteResult *route)
         co_return false;
     }
     QPointer<QZRouteResult> guard(route);
-    const QVariant result = co_await qCoro(route, &QZRouteResult::finished);
+    const QVariant result = co_await awaitRouteResult(route);
     co_return result.isValid() && result.toBool();
 }
 } // namespace

@@ -148,10 +148,8 @@ QCoro::Task<void> VersionUpdateDialogue::show(
     }
     // The content lives as long as the dialogue's view.
     content->setParent(entry);
-    if (!route->done()) {
-        const QVariant result = co_await qCoro(route, &QZRouteResult::finished);
-        Q_UNUSED(result)
-    }
+    const QVariant result = co_await awaitRouteResult(route);
+    Q_UNUSED(result)
     if (self->m_current == content) {
         self->m_current = nullptr;
         Q_EMIT self->currentChanged();

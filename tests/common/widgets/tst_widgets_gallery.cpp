@@ -20,6 +20,34 @@ class TestWidgetsGallery : public QObject
     Q_OBJECT
 
 private slots:
+    // A dialogue's result awaited in C++ comes back with the answer, and with no value when its
+    // view goes unanswered with the window (it used to wait for ever).
+    void awaitedRouteResult_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered") << true;
+        QTest::newRow("view gone unanswered") << false;
+    }
+    void awaitedRouteResult()
+    {
+        QFETCH(bool, answered);
+        auto *view = new QObject;
+        auto *route = new QZRouteResult(view);
+        std::optional<QVariant> got;
+        auto waiting = [](QZRouteResult *r, std::optional<QVariant> *out) -> QCoro::Task<void> {
+            *out = co_await awaitRouteResult(r);
+        };
+        auto task = waiting(route, &got);
+        QVERIFY(!got);
+        if (answered) {
+            route->complete(true);
+            QVERIFY(!got); // resumed from the event loop, not inside the signal
+        }
+        delete view;
+        QTRY_VERIFY(got.has_value());
+        QCOMPARE(got->isValid(), answered);
+    }
+
     void gallery_data() { GalleryHarness::addThemeRows(); }
     void gallery()
     {

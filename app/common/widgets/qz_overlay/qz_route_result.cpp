@@ -1,5 +1,8 @@
 #include "qz_route_result.h"
 
+#include <QCoreApplication>
+#include <coroutine>
+
 QZRouteResult::QZRouteResult(QObject *parent)
     : QObject(parent)
 {
@@ -27,4 +30,41 @@ void QZRouteResult::complete(const QVariant &value, const std::function<void()> 
     if (after) {
         after();
     }
+}
+
+namespace {
+
+struct RouteAwaiter {
+    QZRouteResult *route;
+    QVariant result;
+    QMetaObject::Connection connection;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> resume)
+    {
+        // Not the route as context: the route also finishes from its destructor, where its own
+        // connections are about to go.
+        connection = QObject::connect(route, &QZRouteResult::finished, QCoreApplication::instance(),
+            [this, resume](const QVariant &value) {
+                QObject::disconnect(connection);
+                result = value;
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [resume] { resume.resume(); },
+                    Qt::QueuedConnection);
+            });
+    }
+    QVariant await_resume() { return result; }
+};
+
+} // namespace
+
+QCoro::Task<QVariant> awaitRouteResult(QZRouteResult *route)
+{
+    if (!route) {
+        co_return QVariant();
+    }
+    if (route->done()) {
+        co_return route->result();
+    }
+    const QVariant result = co_await RouteAwaiter { route, {}, {} };
+    co_return result;
 }

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <qcorotask.h>
 
 // The result of a modal dialogue or sheet: `finished` is emitted once, with true or false when a
 // control closed it and with an invalid QVariant (undefined in QML) when it was dismissed.
@@ -48,3 +49,9 @@ private:
     bool _handedToQml = false;
     QVariant _result;
 };
+
+// The result of `route`, awaited: also comes back, with no value, when the route goes unanswered
+// with its view (a window closed under it), which an await on `finished` alone never would. The
+// caller resumes from the event loop, never inside the route's signal. At once for a finished
+// route; no value for none.
+QCoro::Task<QVariant> awaitRouteResult(QZRouteResult *route);

@@ -305,7 +305,8 @@ private Q_SLOTS:
             QCoro::Task<bool> openAppSettings() override { co_return true; }
         };
         HostPlatform::setCurrentForTest(HostPlatform::Android);
-        PlatformServices::registerService(QString::fromLatin1(kPermissionServiceKey), new Refused);
+        Refused refused;
+        PlatformServices::registerService(QString::fromLatin1(kPermissionServiceKey), &refused);
         NavFixture nav(false);
         nav.window()->resize(420, 800);
         nav.window()->show();

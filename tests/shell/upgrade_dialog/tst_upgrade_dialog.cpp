@@ -107,7 +107,10 @@ private Q_SLOTS:
         drain();
         QVERIFY(!closed);
         QCOMPARE(answers, QList<int>({ VersionUpdateContent::ForceUpdate, VersionUpdateContent::ForceUpdate }));
+        // The dialogue goes with its window, unanswered: the caller is released.
         delete window;
+        QTRY_VERIFY(closed);
+        QVERIFY(!VersionUpdateDialogue::instance()->current());
         NetworkUtils::setSourceForTest(nullptr);
     }
 };

@@ -71,13 +71,13 @@ Item {
         xAxis.enabled: false
         onActiveChanged: {
             if (active)
-                layout.panStart(centroid.scenePosition.y, Date.now())
+                layout.panStart(centroid.scenePosition.y, PointerClock.now())
             else
-                layout.panEnd(layout.releaseVelocity(Date.now()))
+                layout.panEnd(layout.releaseVelocity(PointerClock.now()))
         }
         onCentroidChanged: {
             if (active)
-                layout.panUpdate(centroid.scenePosition.y, Date.now())
+                layout.panUpdate(centroid.scenePosition.y, PointerClock.now())
         }
     }
 }

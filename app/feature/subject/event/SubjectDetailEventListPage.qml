@@ -175,7 +175,7 @@ Item {
             property bool dragging: false
             onPressed: mouse => {
                 lastY = mapToItem(root, mouse.x, mouse.y).y
-                lastTime = Date.now()
+                lastTime = PointerClock.now()
                 velocity = 0
                 dragging = false
             }
@@ -188,7 +188,7 @@ Item {
                     dragging = true
                     sheet.dragStart()
                 }
-                const now = Date.now()
+                const now = PointerClock.now()
                 const dt = Math.max(1, now - lastTime)
                 velocity = delta / dt * 1000
                 lastY = y

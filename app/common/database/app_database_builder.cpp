@@ -101,6 +101,20 @@ void tune(const QSqlDatabase &db)
         db, QStringLiteral("CREATE INDEX IF NOT EXISTS `index_FeedBeanData_readTime` ON `FeedBeanData` (`readTime`)"));
 }
 
+// Opens `path` over `db`, brings its table to the current version and tunes it. Throws
+// DatabaseException.
+void openPrepared(QSqlDatabase &db, const QString &path, const QList<Migration> &migrations)
+{
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw DatabaseException(QStringLiteral("cannot open %1: %2").arg(path, db.lastError().text()));
+    // Configure on every opening, before anything else (and outside any transaction, where SQLite
+    // ignores this pragma).
+    SqlStatement::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    createOrUpgrade(db, migrations);
+    tune(db);
+}
+
 // Opens the file over a connection of this thread's own, brings its table to the current version and
 // tunes it, then closes the connection. Gives the failure instead of throwing it across threads.
 std::exception_ptr prepareFile(const QString &path, const QList<Migration> &migrations)
@@ -110,13 +124,8 @@ std::exception_ptr prepareFile(const QString &path, const QList<Migration> &migr
     std::exception_ptr failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(path);
         try {
-            if (!db.open())
-                throw DatabaseException(QStringLiteral("cannot open %1: %2").arg(path, db.lastError().text()));
-            SqlStatement::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-            createOrUpgrade(db, migrations);
-            tune(db);
+            openPrepared(db, path, migrations);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -171,15 +180,8 @@ std::shared_ptr<AppDatabase> AppDatabaseBuilder::buildNow()
     std::shared_ptr<AppDatabase> result(new AppDatabase(path, connectionName));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(path);
         try {
-            if (!db.open())
-                throw DatabaseException(QStringLiteral("cannot open %1: %2").arg(path, db.lastError().text()));
-            // Configure on every opening, before anything else (and outside any transaction, where
-            // SQLite ignores this pragma).
-            SqlStatement::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-            createOrUpgrade(db, m_migrations);
-            tune(db);
+            openPrepared(db, path, m_migrations);
         } catch (...) {
             db.close();
             db = QSqlDatabase();

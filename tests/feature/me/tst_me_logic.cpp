@@ -1,6 +1,7 @@
 // The rules of the personal pages without a window: the unread badge, the me page's rows and its
 // page view, the theme sheet's preference transitions, the push settings against the fake back
 // end, the logout of the settings page and the account cancellation.
+#include "toast_log.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
@@ -44,7 +45,8 @@ class TestMeLogic : public QObject
     QList<Click> m_clicks;
     QList<TrackPage> m_pages;
     QList<LoginSheetOptions> m_logins;
-    QStringList m_toasts;
+    TestSupport::ToastLog m_toastLog;
+    QStringList &m_toasts = m_toastLog.texts;
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
 
@@ -76,11 +78,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
-        connect(QZToastUtils::instance(), &QZToastUtils::toastChanged, this, [this] {
-            if (QZToastUtils::instance()->showing()) {
-                m_toasts << QZToastUtils::instance()->msg();
-            }
-        });
     }
 
     void init()

@@ -1,6 +1,7 @@
 // The me tab and its pages as a user reaches them: the real QZMePage in the navigator's window,
 // the real route table, the sample back end's fixtures. Screenshots land in
 // <build>/tests/feature/me/me-shots/.
+#include "toast_log.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
@@ -34,7 +35,8 @@ class TestMeScreens : public QObject
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
     std::unique_ptr<NavFixture> m_nav;
     QPointer<QQuickItem> m_mePage;
-    QStringList m_toasts;
+    TestSupport::ToastLog m_toastLog;
+    QStringList &m_toasts = m_toastLog.texts;
 
     static QString outDir() { return TestSupport::shotDir(QStringLiteral("me-shots")); }
 
@@ -129,11 +131,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
-        connect(QZToastUtils::instance(), &QZToastUtils::toastChanged, this, [this] {
-            if (QZToastUtils::instance()->showing()) {
-                m_toasts << QZToastUtils::instance()->msg();
-            }
-        });
     }
 
     void init()

@@ -2,6 +2,7 @@
 // navigator, the ways in (about logo, me page button), the title bar, the template demos, the
 // share-picture capture and the test package download against the sample back end's files.
 // Screenshots land in <build>/tests/feature/test_pages/test-pages-shots/.
+#include "toast_log.h"
 #include "common/config/build_settings.h"
 #include "common/config/test_build_switch.h"
 #include "common/download/download_manager.h"
@@ -36,7 +37,8 @@ class TestTestPagesScene : public QObject
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
     std::unique_ptr<NavFixture> m_nav;
-    QStringList m_toasts;
+    TestSupport::ToastLog m_toastLog;
+    QStringList &m_toasts = m_toastLog.texts;
     QTemporaryDir m_settingsDir;
     QByteArray m_previousSettings;
 
@@ -105,11 +107,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
-        connect(QZToastUtils::instance(), &QZToastUtils::toastChanged, this, [this] {
-            if (QZToastUtils::instance()->showing()) {
-                m_toasts << QZToastUtils::instance()->msg();
-            }
-        });
     }
 
     void init()

@@ -104,6 +104,7 @@ Item {
             width: root.width
             height: width * 1.6
             fillMode: Image.Stretch
+            asynchronous: true
             sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
             source: AppScreenMedia.isDark ? "qrc:/qt/qml/App/assets/images/img_discover_load-night.svg"
                                           : "qrc:/qt/qml/App/assets/images/img_discover_load-normal.svg"

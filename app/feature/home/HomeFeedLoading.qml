@@ -19,6 +19,9 @@ Item {
                                       : "qrc:/qt/qml/App/assets/images/img_zhanweitu_normal.svg"
         sourceSize.width: 750
         fillMode: Image.Stretch
+        // A 750 x 1400 picture drawn from vectors: off the GUI thread, so the first frame does not
+        // wait for a placeholder.
+        asynchronous: true
     }
     LoadingWidget {
         anchors.centerIn: parent

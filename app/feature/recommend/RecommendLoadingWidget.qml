@@ -38,62 +38,68 @@ Item {
         }
     }
 
-    Item {
+    // Each state's view exists only while it is shown: the skeleton's painted layer and glow, and
+    // the blank view, cost memory and a shader each, and the page starts on one of them.
+    Loader {
         anchors.fill: parent
-        visible: root.shownType === 0
-        RectangularGlow {
-            anchors.fill: parent
-            glowRadius: 10
-            cornerRadius: 32
-            color: "#33000000"
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 22
-            color: Colors.colorsTheme("#FFFFFF")
-        }
-        RecmLoading {
-            anchors.fill: parent
-        }
-        RcmdLoadMaskPainter {
-            anchors.fill: parent
+        active: root.shownType === 0
+        sourceComponent: Item {
+            RectangularGlow {
+                anchors.fill: parent
+                glowRadius: 10
+                cornerRadius: 32
+                color: "#33000000"
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 22
+                color: Colors.colorsTheme("#FFFFFF")
+            }
+            RecmLoading {
+                anchors.fill: parent
+            }
+            RcmdLoadMaskPainter {
+                anchors.fill: parent
+            }
         }
     }
 
-    Item {
+    Loader {
         anchors.fill: parent
-        visible: root.shownType === 2 || root.shownType === 3
-        RectangularGlow {
-            anchors.fill: parent
-            glowRadius: 10
-            cornerRadius: 32
-            color: "#26000000"
-        }
-        Rectangle {
-            id: blankCard
-            anchors.fill: parent
-            radius: 22
-            color: Colors.colorsTheme("#FFFFFF")
-            clip: true
-            QZBlank {
-                objectName: "recommendBlank"
-                anchors.top: parent.top
-                anchors.topMargin: 40
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: parent.width
-                height: parent.height - 80
-                fixedHeight: true
-                bgColor: "transparent"
-                status: root.shownType === 2 ? BlankStatus.NoDataError : BlankStatus.NoNetworkError
-                title: root.shownType === 2 ? "新内容正在赶来的路上~" : ""
-                buttonText: root.shownType === 2 ? "去发现页看看" : "点击重试"
-                showButton: true
-                showLoadingWhenBtnClick: false
-                onBtnClick: {
-                    const type = root.shownType
-                    root.tapped(type)
-                    if (type !== 2)
-                        root.shownType = 0
+        active: root.shownType === 2 || root.shownType === 3
+        sourceComponent: Item {
+            RectangularGlow {
+                anchors.fill: parent
+                glowRadius: 10
+                cornerRadius: 32
+                color: "#26000000"
+            }
+            Rectangle {
+                id: blankCard
+                anchors.fill: parent
+                radius: 22
+                color: Colors.colorsTheme("#FFFFFF")
+                clip: true
+                QZBlank {
+                    objectName: "recommendBlank"
+                    anchors.top: parent.top
+                    anchors.topMargin: 40
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: parent.width
+                    height: parent.height - 80
+                    fixedHeight: true
+                    bgColor: "transparent"
+                    status: root.shownType === 2 ? BlankStatus.NoDataError : BlankStatus.NoNetworkError
+                    title: root.shownType === 2 ? "新内容正在赶来的路上~" : ""
+                    buttonText: root.shownType === 2 ? "去发现页看看" : "点击重试"
+                    showButton: true
+                    showLoadingWhenBtnClick: false
+                    onBtnClick: {
+                        const type = root.shownType
+                        root.tapped(type)
+                        if (type !== 2)
+                            root.shownType = 0
+                    }
                 }
             }
         }

@@ -92,15 +92,18 @@ Item {
 
         Component { id: mePage; QZMePage { } }
 
-        QZBottomBar {
-            id: phoneBar
-            visible: !tabState.sideBar
+        // The phone's bar exists only on a phone: its four vector animations are not free.
+        Loader {
+            active: !tabState.sideBar
+            visible: active
             Layout.fillWidth: true
             Layout.preferredHeight: 49 + AppScreenMedia.safaBottom
-            vertical: false
-            titles: tabState.titles
-            iconNames: tabState.iconNames
-            barState: bar.barState
+            sourceComponent: QZBottomBar {
+                vertical: false
+                titles: tabState.titles
+                iconNames: tabState.iconNames
+                barState: bar.barState
+            }
         }
     }
 }

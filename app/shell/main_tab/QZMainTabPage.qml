@@ -79,7 +79,9 @@ Item {
                 delegate: Loader {
                     id: tabLoader
                     required property int index
-                    active: pages.currentIndex === index || item !== null
+                    // The chosen tab, not the layout's own index: the layout shows its first child until
+                    // the tab is chosen, and a page built then would stay for nothing.
+                    active: tabState.currentIndex === index || item !== null
                     sourceComponent: index === 3 ? mePage : (index === 1 ? discoverTab : (index === 2 ? todayTab : (index === 0 ? homeTab : emptyTab)))
 
                     Component {

@@ -12,7 +12,7 @@ PACKAGES=(
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
     qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qtqml
     qml6-module-qtquick-particles qml6-module-qttest qml6-module-qt-labs-platform
-    qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
+    qt6-shadertools-dev qt6-shader-baker
     qt6-svg-dev qml6-module-qt-labs-lottieqt
     qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine qt6-webchannel-dev
     qt6-multimedia-dev qml6-module-qtmultimedia

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import App
 
 // The standard remote image of the pages: fixed box, fit, alignment and rounded corners, with
@@ -48,11 +47,5 @@ Item {
     }
 
     layer.enabled: root.borderRadius > 0
-    layer.effect: OpacityMask {
-        maskSource: Rectangle {
-            width: root.width
-            height: root.height
-            radius: root.borderRadius
-        }
-    }
+    layer.effect: QZRoundedMask { radius: root.borderRadius }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import App
 
 // One message: the message icon (with the red dot while unread), the title and time, then the text
@@ -36,14 +35,10 @@ Item {
             source: "qrc:/qt/qml/App/assets/images/img_message_normal.svg"
             visible: false
         }
-        OpacityMask {
+        QZRoundedMask {
             anchors.fill: parent
             source: picture
-            maskSource: Rectangle {
-                width: 48
-                height: 48
-                radius: 24
-            }
+            radius: 24
         }
         Rectangle {
             objectName: "messageUnreadDot"

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import App
 
 // The me tab: the user's header (avatar and nickname, or the invitation to log in), the theme
@@ -99,11 +98,13 @@ Rectangle {
                             anchors.fill: parent
                             visible: !meState.loggedIn
                             opacity: 0.6
-                            DropShadow {
+                            // The white disc's shadow, 4 below it.
+                            QZRoundedGlow {
                                 anchors.fill: loggedOutAvatar
-                                source: loggedOutAvatar
-                                verticalOffset: 4
-                                radius: 5
+                                anchors.topMargin: 4
+                                anchors.bottomMargin: -4
+                                glowRadius: 5
+                                cornerRadius: 34
                                 spread: 0.1
                                 color: "#1F000000"
                             }

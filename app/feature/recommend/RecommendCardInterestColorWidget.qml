@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import App
 
 // A topic card on a colour: a radial gradient by the card's colour index, the topic's title, its
@@ -56,14 +55,7 @@ Item {
             width: Math.max(0, root.width - 170)
             height: width
             layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-            layer.effect: OpacityMask {
-                maskSource: Item {
-                    width: iconBox.width
-                    height: iconBox.height
-                    Rectangle { anchors.fill: parent; radius: 24 }
-                    Rectangle { width: 24; height: 24 }
-                }
-            }
+            layer.effect: QZRoundedMask { radius: 24; topLeftRadius: 0 }
             QZFasterImage {
                 anchors.fill: parent
                 url: root.card ? root.card.icon : ""

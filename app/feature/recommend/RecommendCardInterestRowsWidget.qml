@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import App
 
 // A topic card with rows: the topic's icon under a dark veil, the recommendation reason, title
@@ -32,15 +31,8 @@ Item {
         width: reasonText.implicitWidth + 35
         height: 35
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: OpacityMask {
-            maskSource: Item {
-                width: reasonBox.width
-                height: 35
-                Rectangle { width: parent.width; height: 35; radius: 22 }
-                Rectangle { width: parent.width - 22; height: 35 }
-                Rectangle { width: parent.width; height: 13 }
-            }
-        }
+        // Only the bottom-right corner is round.
+        layer.effect: QZRoundedMask { radius: 0; bottomRightRadius: 22 }
         Rectangle {
             anchors.fill: parent
             color: AppScreenMedia.isDark ? "#66000000" : "#B3FFFFFF"

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import App
 
 // One card of the today stack: the view of the card's kind in a rounded white frame with a soft
@@ -24,12 +23,11 @@ Item {
             QZRouter.openDiscover(action === RecommendCardActions.DiscoverEvents ? 1 : 0)
     }
 
-    RectangularGlow {
+    QZRoundedGlow {
         visible: root.effects
         anchors.fill: frame
         glowRadius: 10
-        spread: 0
-        cornerRadius: 22 + glowRadius
+        cornerRadius: 22
         color: "#33000000"
         scale: frame.scale
     }
@@ -48,13 +46,7 @@ Item {
             color: Colors.colorsTheme("#FFFFFF")
             layer.enabled: root.effects
             layer.smooth: true
-            layer.effect: OpacityMask {
-                maskSource: Rectangle {
-                    width: box.width
-                    height: box.height
-                    radius: 22
-                }
-            }
+            layer.effect: QZRoundedMask { radius: 22 }
 
             Loader {
                 anchors.fill: parent

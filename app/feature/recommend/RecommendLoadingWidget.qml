@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import App
 
 // The card-sized placeholder of the today tab: the shimmering skeleton while loading, a blank
@@ -23,10 +22,10 @@ Item {
         width: root.width * 0.8
         height: 100
         clip: true
-        RectangularGlow {
+        QZRoundedGlow {
             anchors.fill: nextCard
             glowRadius: 10
-            cornerRadius: 32
+            cornerRadius: 22
             color: "#33000000"
         }
         Rectangle {
@@ -44,10 +43,10 @@ Item {
         anchors.fill: parent
         active: root.shownType === 0
         sourceComponent: Item {
-            RectangularGlow {
+            QZRoundedGlow {
                 anchors.fill: parent
                 glowRadius: 10
-                cornerRadius: 32
+                cornerRadius: 22
                 color: "#33000000"
             }
             Rectangle {
@@ -68,10 +67,10 @@ Item {
         anchors.fill: parent
         active: root.shownType === 2 || root.shownType === 3
         sourceComponent: Item {
-            RectangularGlow {
+            QZRoundedGlow {
                 anchors.fill: parent
                 glowRadius: 10
-                cornerRadius: 32
+                cornerRadius: 22
                 color: "#26000000"
             }
             Rectangle {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import App
 
 // A frame for the caller's element in the middle of the window, with an optional close icon
@@ -56,13 +55,7 @@ Popup {
                 width: parent.width
                 sourceComponent: root.child
                 layer.enabled: root.clipRectRadius > 0
-                layer.effect: OpacityMask {
-                    maskSource: Rectangle {
-                        width: childLoader.width
-                        height: childLoader.height
-                        radius: root.clipRectRadius
-                    }
-                }
+                layer.effect: QZRoundedMask { radius: root.clipRectRadius }
             }
         }
         Item { visible: root.showClose; width: 1; height: 20 }

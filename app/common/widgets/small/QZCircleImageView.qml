@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import App
 
 // A 23 × 23 round network image; the default cover stands in while it loads and after a failure
@@ -28,15 +27,11 @@ Item {
         visible: false
     }
 
-    OpacityMask {
+    QZRoundedMask {
         anchors.fill: parent
         source: image
         visible: root.loaded
-        maskSource: Rectangle {
-            width: root.width
-            height: root.height
-            radius: root.radius
-        }
+        radius: root.radius
     }
 
     QZDefaultImageCover {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Window
 import QtMultimedia
-import Qt5Compat.GraphicalEffects
 import App
 
 // The inline player of one feed video: the cover until it plays, then the picture, with a mute
@@ -63,22 +62,13 @@ Item {
         st.scrollChange(windowRect(root), viewport ? windowRect(viewport) : Qt.rect(0, 0, 0, 0), viewport !== null);
     }
 
-    Rectangle {
-        id: boxMask
-        anchors.fill: parent
-        radius: 4
-        visible: false
-    }
-
     // The box: black, corners rounded at 4, content clipped.
     Item {
         id: box
         anchors.fill: parent
         // The software scene graph has no shader effects; there the box keeps square corners.
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: OpacityMask {
-            maskSource: boxMask
-        }
+        layer.effect: QZRoundedMask { radius: 4 }
 
         Rectangle {
             anchors.fill: parent

@@ -1,5 +1,6 @@
-# lumo_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [QUICK])
-# One QtTest executable per area, registered with CTest and run headless.
+# lumo_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [QUICK] [GL])
+# One QtTest executable per area, registered with CTest and run headless. GL: on an X server of its
+# own (xvfb-run) with OpenGL, for what the offscreen platform's software scene graph cannot draw.
 # Every test trusts the fake back end's authority and nothing else extra; certificate checks stay on.
 set(LUMO_TEST_SETTINGS ${CMAKE_BINARY_DIR}/test-settings.ini)
 file(WRITE ${LUMO_TEST_SETTINGS} "[network]\nextra_ca_file=${LUMO_TEST_CERT_DIR}/test-ca.pem\n")
@@ -20,7 +21,7 @@ if(LUMO_SANITIZE)
 endif()
 
 function(lumo_add_test name)
-    cmake_parse_arguments(T "QUICK" "" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "QUICK;GL" "" "SOURCES;LIBS;ENV" ${ARGN})
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE App lumo_test_support Qt6::Test ${T_LIBS})
     # App loads the browser engine's module at run time (the first web-view window); not linked.
@@ -31,7 +32,12 @@ function(lumo_add_test name)
     # The test fails on an undeclared warning of the client's own logging categories
     # (tests/support/test_main.cpp).
     target_link_libraries(${name} PRIVATE lumo_test_main)
-    add_test(NAME ${name} COMMAND ${name})
+    if(T_GL)
+        add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
+        list(APPEND T_ENV "QT_QPA_PLATFORM=xcb")
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     set(runtime_dir ${CMAKE_BINARY_DIR}/test-runtime)
     file(MAKE_DIRECTORY ${runtime_dir})
     file(CHMOD ${runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)

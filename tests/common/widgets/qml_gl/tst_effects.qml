@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import App
 
-// The rounded mask and the glow, drawn for real and read back by pixel: the page behind is white,
-// the masked square red.
+// The rounded mask and the glow, drawn for real (OpenGL under Xvfb: the software scene graph draws
+// no shaders) and read back by pixel: the page behind is white, the masked shapes red.
 Item {
     id: scene
     width: 300
@@ -35,11 +35,17 @@ Item {
             id: disc
             anchors.fill: parent
             color: "red"
+        }
+        ShaderEffectSource {
+            id: discTexture
+            anchors.fill: parent
+            sourceItem: disc
+            hideSource: true
             visible: false
         }
         QZRoundedMask {
             anchors.fill: parent
-            source: disc
+            source: discTexture
             radius: 30
         }
     }

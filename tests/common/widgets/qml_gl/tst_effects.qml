@@ -75,8 +75,12 @@ Item {
         function isWhite(c) { return c.r > 0.95 && c.g > 0.95 && c.b > 0.95 }
         function isRed(c) { return c.r > 0.95 && c.g < 0.05 && c.b < 0.05 }
 
+        // The first frame with the effects drawn.
+        function initTestCase() {
+            tryVerify(function() { return isRed(grabImage(scene).pixel(70, 50)) }, 5000)
+        }
+
         function test_maskCutsOnlyTheRoundCorners() {
-            waitForRendering(masked)
             const shot = grabImage(scene)
             // The top-left corner is square; the three others are cut round.
             verify(isRed(shot.pixel(21, 21)), "square corner kept")
@@ -90,7 +94,6 @@ Item {
         }
 
         function test_maskOverASourceItem() {
-            waitForRendering(sourced)
             const shot = grabImage(scene)
             verify(isWhite(shot.pixel(162, 22)), "outside the disc")
             verify(isRed(shot.pixel(190, 50)), "inside the disc")
@@ -98,7 +101,6 @@ Item {
         }
 
         function test_glowFadesAwayFromTheEdge() {
-            waitForRendering(glowBox)
             const shot = grabImage(scene)
             // Glow coordinates in the scene: the rectangle spans x 60..180, y 130..170.
             const near = shot.pixel(180 + 1, 150)

@@ -25,7 +25,7 @@ function(lumo_add_test name)
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE App lumo_test_support Qt6::Test ${T_LIBS})
     # App loads the browser engine's module at run time (the first web-view window); not linked.
-    add_dependencies(${name} AppWebplugin)
+    add_dependencies(${name} AppWebplugin AppMedia)
     if(T_QUICK)
         target_link_libraries(${name} PRIVATE Qt6::QuickTest)
     endif()

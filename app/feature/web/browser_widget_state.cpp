@@ -8,7 +8,6 @@
 #include "feature/web/web_log_redaction.h"
 
 #include <QFile>
-#include <QQmlWebChannel>
 
 namespace {
 // WebEngineView.LoadStatus
@@ -27,21 +26,14 @@ void JsChannelEndpoint::postMessage(const QString &message)
 BrowserWidgetState::BrowserWidgetState(QObject *parent)
     : QObject(parent)
     , m_endpoint(new JsChannelEndpoint(this))
-    , m_channel(new QQmlWebChannel(this))
     , m_bridge(new QZJsBridge(this))
 {
-    static_cast<QQmlWebChannel *>(m_channel)->registerObject(QStringLiteral("callHandler"), m_endpoint);
     m_bridge->registerNativeActions();
     m_bridge->setUpBrowser(this);
     connect(m_endpoint, &JsChannelEndpoint::messageReceived, this, &BrowserWidgetState::onMessage);
 }
 
 BrowserWidgetState::~BrowserWidgetState() = default;
-
-QObject *BrowserWidgetState::webChannel() const
-{
-    return m_channel;
-}
 
 void BrowserWidgetState::setUrl(const QString &url)
 {

@@ -32,9 +32,10 @@ class BrowserWidgetState : public QObject
     // The web engine view (set by the QML view; cleared when it goes).
     Q_PROPERTY(QObject *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(bool loadError READ loadError NOTIFY loadErrorChanged)
+    // The one object of the channel that carries the page's messages, "callHandler". The channel
+    // itself is made by the browser engine's library (WebWindowProfile.bridgeChannel), so this
+    // library does not load the channel's.
     Q_PROPERTY(QObject *channelEndpoint READ channelEndpoint CONSTANT)
-    // The channel that carries the page's messages; its one object is the endpoint, "callHandler".
-    Q_PROPERTY(QObject *webChannel READ webChannel CONSTANT)
     // The scripts that give the page its "callHandler" object.
     Q_PROPERTY(QString pageChannelScript READ pageChannelScript CONSTANT)
     Q_PROPERTY(QString bridgeWorldScript READ bridgeWorldScript CONSTANT)
@@ -53,7 +54,6 @@ public:
     void setView(QObject *view);
     bool loadError() const { return m_loadError; }
     QObject *channelEndpoint() const { return m_endpoint; }
-    QObject *webChannel() const;
     QZJsBridge *bridge() const { return m_bridge; }
     QString pageChannelScript() const;
     QString bridgeWorldScript() const;
@@ -101,6 +101,5 @@ private:
     QPointer<QObject> m_view;
     bool m_loadError = false;
     JsChannelEndpoint *m_endpoint;
-    QObject *m_channel;
     QZJsBridge *m_bridge;
 };

@@ -2,7 +2,7 @@
 
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
-#include "media_player_controller.h"
+#include "media_module.h"
 #include "qz_video_globals.h"
 #include "qz_video_manager.h"
 #include "qz_video_vm.h"
@@ -26,7 +26,7 @@ VideoPlayerController *makeController(const QString &url, QObject *parent)
     if (const auto &factory = testFactory()) {
         return factory(url, parent);
     }
-    return new MediaPlayerController(url, parent);
+    return MediaModule::createPlayer(url, parent);
 }
 } // namespace
 
@@ -112,6 +112,10 @@ void QZVideoPlayerState::initAndPlayVideo()
     _vm->notifyListeners();
     disposeController();
     VideoPlayerController *controller = makeController(_video.urlText(), this);
+    if (!controller) {
+        showLoadFailure();
+        return;
+    }
     _vm->setVideoPlayerController(controller);
     connect(controller, &VideoPlayerController::initialized, this, [this, controller] { onInitialized(controller); });
     connect(controller, &VideoPlayerController::initializeFailed, this,
@@ -126,8 +130,13 @@ void QZVideoPlayerState::onInitializeFailed(VideoPlayerController *controller)
     if (_disposed || controller != vmController()) {
         return;
     }
-    _vm->setState(QZVideoWidgetStatus::pic);
     disposeController();
+    showLoadFailure();
+}
+
+void QZVideoPlayerState::showLoadFailure()
+{
+    _vm->setState(QZVideoWidgetStatus::pic);
     // Nothing plays now, so this player must not keep the screen awake.
     QZVideoManager::instance()->removePlay(_vm);
     _vm->notifyListeners();

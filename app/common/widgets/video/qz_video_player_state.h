@@ -76,6 +76,8 @@ private:
     void disposeController();
     void onInitialized(VideoPlayerController *controller);
     void onInitializeFailed(VideoPlayerController *controller);
+    // Back to the cover with "该视频加载失败~": the player could not be made or prepared.
+    void showLoadFailure();
     void videoValueListener();
     void rememberPosition();
     void pauseWithoutPlaying();

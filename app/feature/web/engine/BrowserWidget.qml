@@ -15,6 +15,8 @@ Item {
     signal pageStarted(string url)
     signal pageFinished(string url)
     signal reloadTapped()
+    // Made once: views built again after a failed load keep the page bridge.
+    readonly property var channel: WebWindowProfile.bridgeChannel(st.channelEndpoint, st)
 
     BrowserWidgetState {
         id: st
@@ -32,7 +34,7 @@ Item {
             id: view
             objectName: "embeddedWebView"
             profile: WebWindowProfile.profile
-            webChannel: st.webChannel
+            webChannel: root.channel
             webChannelWorld: st.bridgeWorldId
             settings.playbackRequiresUserGesture: true
             settings.javascriptCanOpenWindows: false

@@ -59,6 +59,15 @@ WebWindowProfile *WebWindowProfile::create(QQmlEngine *, QJSEngine *)
     return profile;
 }
 
+QQmlWebChannel *WebWindowProfile::bridgeChannel(QObject *endpoint, QObject *owner)
+{
+    auto *channel = new QQmlWebChannel(owner);
+    if (endpoint) {
+        channel->registerObject(QStringLiteral("callHandler"), endpoint);
+    }
+    return channel;
+}
+
 QQuickWebEngineProfile *WebWindowProfile::profile()
 {
     if (!m_profile) {

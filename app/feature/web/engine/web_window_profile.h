@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlWebChannel>
 #include <QQuickWebEngineProfile>
 #include <QWebEngineCertificateError>
 #include <QtQml/qqmlregistration.h>
@@ -23,6 +24,10 @@ public:
     static WebWindowProfile *create(QQmlEngine *, QJSEngine *);
 
     QQuickWebEngineProfile *profile();
+
+    // The channel of an embedded browser's page bridge, owned by `owner`: its one object is the
+    // browser's endpoint, "callHandler".
+    Q_INVOKABLE QQmlWebChannel *bridgeChannel(QObject *endpoint, QObject *owner);
 
     // Besides the engine's own verdict, only the build's extra authority is trusted.
     Q_INVOKABLE void certificateError(const QWebEngineCertificateError &error);

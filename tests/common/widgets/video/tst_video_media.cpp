@@ -4,7 +4,7 @@
 //     framerate=25/1 ! vp8enc target-bitrate=64000 deadline=1 ! webmmux ! filesink location=clip.webm
 // GStreamer checks HTTPS certificates against the system store only, so the clip is served over
 // plain HTTP on 127.0.0.1; the address still goes through the same checks as a back-end address.
-#include "common/widgets/video/media_player_controller.h"
+#include "common/widgets/video/media/media_player_controller.h"
 #include "common/widgets/video/qz_video_globals.h"
 #include "common/widgets/video/qz_video_manager.h"
 #include "common/widgets/video/qz_video_player_state.h"

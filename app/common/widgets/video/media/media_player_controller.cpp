@@ -1,4 +1,4 @@
-#include "media_player_controller.h"
+#include "common/widgets/video/media/media_player_controller.h"
 
 #include "common/utils/log.h"
 
@@ -177,4 +177,10 @@ void MediaPlayerController::setVideoOutput(QObject *output)
     if (_player && !_disposed) {
         _player->setVideoOutput(output);
     }
+}
+
+// What the client's media loader (MediaModule) looks up in this library.
+extern "C" Q_DECL_EXPORT VideoPlayerController *lumo_media_create_player(const QString &url, QObject *parent)
+{
+    return new MediaPlayerController(url, parent);
 }

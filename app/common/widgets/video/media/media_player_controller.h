@@ -1,6 +1,6 @@
 #pragma once
 
-#include "video_player_controller.h"
+#include "common/widgets/video/video_player_controller.h"
 
 #include <QMediaPlayer>
 #include <QPointer>
@@ -14,7 +14,6 @@ class QAudioOutput;
 class MediaPlayerController : public VideoPlayerController
 {
     Q_OBJECT
-    QML_ANONYMOUS
 
 public:
     explicit MediaPlayerController(const QString &url, QObject *parent = nullptr);

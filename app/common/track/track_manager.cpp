@@ -89,6 +89,13 @@ void TrackManager::stop()
     delete std::exchange(m_uploads, nullptr);
 }
 
+void TrackManager::restartForTest()
+{
+    if (std::exchange(m_stopped, false)) {
+        m_uploads = new QObject(this);
+    }
+}
+
 Log TrackManager::_getLog(TrackEvent event)
 {
     PublicMeta meta;

@@ -65,6 +65,8 @@ public:
     // records dropped, as an exit would cut them off, and nothing is sent or stored after this.
     void stop();
     bool stopped() const { return m_stopped; }
+    // Tests: the service runs again after stop().
+    void restartForTest();
 
 Q_SIGNALS:
     void settled();

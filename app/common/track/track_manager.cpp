@@ -87,6 +87,8 @@ void TrackManager::stop()
         return;
     }
     delete std::exchange(m_uploads, nullptr);
+    // Records already on their way to the file get there while the application is still whole.
+    UnsentLogFile::finishQueuedWork();
 }
 
 void TrackManager::restartForTest()

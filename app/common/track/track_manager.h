@@ -62,7 +62,8 @@ public:
     int pendingOperations() const { return m_pending; }
 
     // Ends the service for good, as the program quits: uploads in flight are aborted and their
-    // records dropped, as an exit would cut them off, and nothing is sent or stored after this.
+    // records dropped, as an exit would cut them off, records already being stored are written
+    // out first, and nothing is sent or stored after this.
     void stop();
     bool stopped() const { return m_stopped; }
     // Tests: the service runs again after stop().

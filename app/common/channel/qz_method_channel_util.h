@@ -27,7 +27,7 @@ struct HostChannelError {
 };
 
 // The application's side of the host channel. Calls the desktop host leaves unanswered stay
-// pending for good; no desktop path awaits them.
+// pending until the program quits, then end with NoAnswerException; no desktop path acts on them.
 class QZMethodChannelUtil
 {
 public:

@@ -218,8 +218,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     QByteArray body = method == QLatin1String("POST") ? request.body : QByteArray();
     const QUrl origin = url;
     const Timeouts timeouts = m_timeouts;
+    const bool abortable = !request.abortWith.isNull();
 
     for (int hop = 0;; ++hop) {
+        if (abortable && !request.abortWith) {
+            throw HttpClientError { HttpClientError::Cancel, 0, QStringLiteral("Operation canceled"), {} };
+        }
         if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {
             throw HttpClientError { HttpClientError::Other, 0,
                 QStringLiteral("Unsupported address: %1").arg(url.scheme()), {} };
@@ -242,6 +246,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             device->setParent(reply);
         }
         auto *watchdog = new Watchdog(reply, timeouts);
+        if (abortable) {
+            // Aborting emits finished at once, so the wait below ends inside the owner's destructor.
+            connect(request.abortWith, &QObject::destroyed, reply, [reply] { reply->abort(); });
+        }
         ReplyFinished finished { reply };
         co_await finished;
         reply->deleteLater();

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <qcorotask.h>
@@ -28,6 +29,9 @@ struct HttpRequest {
     QueryList query;         // sent in this order
     QByteArray body;         // sent only for POST
     QList<QPair<QByteArray, QByteArray>> headers;
+    // When set, the transfer is aborted as this object is destroyed (the send fails with Cancel
+    // before the destructor returns), so its owner can end a wait no reply would end.
+    QPointer<QObject> abortWith;
 };
 
 struct HttpResponse {

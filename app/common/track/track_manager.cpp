@@ -13,6 +13,7 @@
 #include "common/track/track_net_api.h"
 #include "common/track/track_params.h"
 #include "common/track/unsent_log_file.h"
+#include "common/utils/app_quit.h"
 #include "common/utils/time_util.h"
 
 Q_LOGGING_CATEGORY(lcTrack, "lumo.track")
@@ -71,8 +72,30 @@ template <typename Fn> void guarded(const char *what, Fn fn)
 
 TrackManager &TrackManager::getInstance()
 {
-    static TrackManager *instance = new TrackManager;
+    static TrackManager *instance = [] {
+        auto *manager = new TrackManager;
+        // An upload still out when the event loop ends would wait for good; it ends here instead.
+        AppQuit::whenQuitting([manager] { manager->stop(); });
+        return manager;
+    }();
     return *instance;
+}
+
+void TrackManager::stop()
+{
+    if (std::exchange(m_stopped, true)) {
+        return;
+    }
+    delete std::exchange(m_uploads, nullptr);
+    // Records already on their way to the file get there while the application is still whole.
+    UnsentLogFile::finishQueuedWork();
+}
+
+void TrackManager::restartForTest()
+{
+    if (std::exchange(m_stopped, false)) {
+        m_uploads = new QObject(this);
+    }
 }
 
 Log TrackManager::_getLog(TrackEvent event)
@@ -241,10 +264,17 @@ void TrackManager::_sendLog(Log log)
 QCoro::Task<void> TrackManager::_sendLogTask(Log log)
 {
     PendingOperation pending;
+    const TrackManager &self = getInstance();
+    if (self.m_stopped) {
+        co_return;
+    }
     std::vector<Log> batch;
     batch.push_back(log);
     const qint64 submitTime = TimeUtil::currentTimeStamp();
     const bool ok = co_await _uploadLogs(batch, submitTime);
+    if (self.m_stopped) {
+        co_return;
+    }
     if (ok) {
         auto resend = _sendLocalLogs();
         Q_UNUSED(resend);
@@ -259,6 +289,10 @@ QCoro::Task<void> TrackManager::_sendLogTask(Log log)
 QCoro::Task<bool> TrackManager::_uploadLogs(std::vector<Log> logs, std::optional<qint64> stamp)
 {
     PendingOperation pending;
+    const TrackManager &self = getInstance();
+    if (self.m_stopped) {
+        co_return false;
+    }
     const qint64 submitTime = stamp ? *stamp : TimeUtil::currentTimeStamp();
     QByteArray body;
     QString debug;
@@ -272,7 +306,7 @@ QCoro::Task<bool> TrackManager::_uploadLogs(std::vector<Log> logs, std::optional
     bool accepted = false;
     QString error;
     try {
-        accepted = co_await TrackNetAPI::updateLog(body, debug);
+        accepted = co_await TrackNetAPI::updateLog(body, debug, self.m_uploads);
     } catch (const HttpClientError &e) {
         error = e.toString();
     } catch (const ReplyFormatError &e) {
@@ -282,7 +316,7 @@ QCoro::Task<bool> TrackManager::_uploadLogs(std::vector<Log> logs, std::optional
     } catch (...) {
         error = QStringLiteral("unknown error");
     }
-    if (!error.isEmpty()) {
+    if (!error.isEmpty() && !self.m_stopped) {
         qCCritical(lcTrack).noquote() << QStringLiteral("error = ") + error + QStringLiteral(" \ndebugs ====== ")
                 + debug;
     }
@@ -308,7 +342,7 @@ QCoro::Task<void> TrackManager::_sendLocalLogs()
     do {
         self.m_batchAgain = false;
         const UnsentLogFile::Batch batch = co_await UnsentLogFile::takeBatch(kMaxBatch);
-        if (batch.logs.isEmpty()) {
+        if (batch.logs.isEmpty() || self.m_stopped) {
             break;
         }
         std::vector<Log> logs;

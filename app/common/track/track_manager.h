@@ -61,6 +61,14 @@ public:
     // Uploads, file work and batches still running (tests wait for none).
     int pendingOperations() const { return m_pending; }
 
+    // Ends the service for good, as the program quits: uploads in flight are aborted and their
+    // records dropped, as an exit would cut them off, records already being stored are written
+    // out first, and nothing is sent or stored after this.
+    void stop();
+    bool stopped() const { return m_stopped; }
+    // Tests: the service runs again after stop().
+    void restartForTest();
+
 Q_SIGNALS:
     void settled();
 
@@ -75,6 +83,8 @@ private:
     static QCoro::Task<void> _launchTask(TrackLaunch launchType);
 
     int m_pending = 0;
+    bool m_stopped = false;
+    QObject *m_uploads = new QObject(this); // aborts the uploads in flight when it goes
     bool m_batchRunning = false;
     bool m_batchAgain = false;
 };

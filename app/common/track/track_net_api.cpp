@@ -32,7 +32,7 @@ TrackNetAPI::Multipart TrackNetAPI::buildForm(const QByteArray &records, const Q
     return { "multipart/form-data; boundary=" + boundary, body };
 }
 
-QCoro::Task<bool> TrackNetAPI::updateLog(QByteArray body, QString debugText)
+QCoro::Task<bool> TrackNetAPI::updateLog(QByteArray body, QString debugText, QObject *abortWith)
 {
     const Multipart form = buildForm(body, debugText, AppConfig::forTest());
     HttpRequest request;
@@ -40,6 +40,7 @@ QCoro::Task<bool> TrackNetAPI::updateLog(QByteArray body, QString debugText)
     request.path = QString::fromLatin1(kPath);
     request.body = form.body;
     request.headers.append({ QByteArrayLiteral("Content-Type"), form.contentType });
+    request.abortWith = abortWith;
     // The default host with the client's usual headers; no query and no signature.
     HttpClient *client = NetManager::getHttpClient(std::nullopt, HostType::defaultHost);
     HttpResponse response = co_await client->send(request);

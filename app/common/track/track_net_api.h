@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <qcorotask.h>
 
@@ -12,8 +13,8 @@ public:
 
     // True when the back end accepted the upload (envelope status 200 or 1002), false for any
     // other status. A transport error, a rejected HTTP status or a reply that is not a JSON
-    // object fails the task.
-    static QCoro::Task<bool> updateLog(QByteArray body, QString debugText);
+    // object fails the task. The upload is aborted (Cancel) when `abortWith` is destroyed.
+    static QCoro::Task<bool> updateLog(QByteArray body, QString debugText, QObject *abortWith = nullptr);
 
     struct Multipart {
         QByteArray contentType; // multipart/form-data with its boundary

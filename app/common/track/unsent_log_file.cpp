@@ -110,6 +110,11 @@ QCoro::Task<void> UnsentLogFile::commit(int total)
     co_await job;
 }
 
+void UnsentLogFile::finishQueuedWork()
+{
+    worker()->waitForDone();
+}
+
 QCoro::Task<QStringList> UnsentLogFile::entries()
 {
     QFuture<QStringList> job = QtConcurrent::run(worker(), [] { return readEntries(); });

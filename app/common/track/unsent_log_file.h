@@ -25,6 +25,9 @@ public:
     static QCoro::Task<void> commit(int total);
     // The entries as they stand (tests and diagnostics).
     static QCoro::Task<QStringList> entries();
+    // Blocks until the file work queued so far has run. At quit: a write still running while the
+    // application object goes would crash half-way and leave the file truncated.
+    static void finishQueuedWork();
 
     // Parses the file's text; text that is not a JSON array of strings gives no entries.
     static QStringList decode(const QString &text);

@@ -1,5 +1,6 @@
 #include "feature/good_reputation/reputation_manager.h"
 
+#include "common/channel/method_channel.h"
 #include "common/channel/qz_method_channel_util.h"
 #include "common/config/config_manager.h"
 #include "common/platform/host_platform.h"
@@ -149,6 +150,8 @@ void actOnReputationChoice(QObject *context, std::optional<int> choice)
         [](QCoro::Task<void> review) -> QCoro::Task<void> {
             try {
                 co_await std::move(review);
+            } catch (const NoAnswerException &) {
+                co_return; // the program is quitting before the host answered
             } catch (...) {
                 qCWarning(lcApp) << "store review not opened";
             }

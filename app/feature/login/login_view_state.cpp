@@ -1,6 +1,7 @@
 #include "feature/login/login_view_state.h"
 
 #include "common/base/new_base_repository.h"
+#include "common/channel/method_channel.h"
 #include "common/const/const_strings.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/net/net_exception.h"
@@ -177,6 +178,8 @@ QCoro::Task<void> LoginViewState::appleLoginTask(QPointer<LoginViewState> self)
             reportLoginAttempt(false, QStringLiteral("2"), failurePrefix + result.reason);
             QZToastUtils::showToast(nullptr, result.reason);
         }
+    } catch (const NoAnswerException &) {
+        co_return; // the program is quitting before the host answered
     } catch (const NetException &e) {
         qCInfo(lcLogin).noquote() << "platform sign-in failed:" << e.ret();
         reportLoginAttempt(false, QStringLiteral("2"), failurePrefix + e.ret());

@@ -7,12 +7,14 @@
 #include "common/network_state/network_utils.h"
 #include "common/platform/host_platform.h"
 #include "common/session/user_model.h"
-#include "common/utils/coro_utils.h"
+#include "common/utils/app_quit.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "shell/cid/push_api.h"
 
 #include <QNetworkInformation>
+#include <QTimer>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -56,9 +58,58 @@ PlatformId platformId()
 
 } // namespace
 
+// A wait of `ms` that stop() ends early; it gives false then. Used as a named local of the frame,
+// which the manager lists while it is suspended.
+struct CidManager::Wait {
+    CidManager *owner;
+    int ms;
+    std::coroutine_handle<> waiter {};
+    QTimer *timer = nullptr;
+
+    bool await_ready() const noexcept { return owner->m_stopped; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        waiter = h;
+        timer = new QTimer(&owner->m_timerContext);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [this] {
+            timer->deleteLater();
+            resume();
+        });
+        owner->m_waits.push_back(this);
+        timer->start(ms);
+    }
+    bool await_resume() const noexcept { return !owner->m_stopped; }
+
+    void cancel()
+    {
+        delete timer;
+        resume();
+    }
+
+private:
+    void resume()
+    {
+        auto &waits = owner->m_waits;
+        waits.erase(std::remove(waits.begin(), waits.end(), this), waits.end());
+        std::exchange(waiter, {}).resume(); // may free this wait with its frame
+    }
+};
+
 CidManager::CidManager()
     : isOffline(networkInformationSaysOffline)
 {
+    // A wait still running when the event loop ends would stay suspended for good.
+    AppQuit::whenQuitting([this] { stop(); });
+}
+
+void CidManager::stop()
+{
+    m_stopped = true;
+    // One at a time: what a resumed wait runs may end others.
+    while (!m_waits.empty()) {
+        m_waits.front()->cancel();
+    }
 }
 
 CidManager &CidManager::_getInstance()
@@ -83,6 +134,7 @@ void CidManager::resetForTest()
     m_failuresInRow = 0;
     m_lastLoggedReason.clear();
     m_loggedPlatformId.clear();
+    m_stopped = false;
 }
 
 // A loop rather than the retry calling getCid again: an outage of hours would otherwise build a
@@ -90,6 +142,9 @@ void CidManager::resetForTest()
 QCoro::Task<QString> CidManager::getCid()
 {
     for (;;) {
+        if (m_stopped) {
+            co_return QString();
+        }
         Attempt attempt = co_await _attempt();
         if (attempt.cid) {
             m_failuresInRow = 0;
@@ -97,7 +152,10 @@ QCoro::Task<QString> CidManager::getCid()
             QString id = *attempt.cid;
             co_return id;
         }
-        co_await _waitBeforeRetry(attempt.reason);
+        const bool waited = co_await _waitBeforeRetry(attempt.reason);
+        if (!waited) {
+            co_return QString();
+        }
     }
 }
 
@@ -184,17 +242,21 @@ void CidManager::_logRetryReason(const QString &reason)
     }
 }
 
-QCoro::Task<void> CidManager::_waitBeforeRetry(QString reason)
+QCoro::Task<bool> CidManager::_waitBeforeRetry(QString reason)
 {
     _logRetryReason(reason);
     const bool offline = isOffline && isOffline();
-    Delay wait { &m_timerContext, offline ? m_retryOfflineMs : m_retryOnlineMs };
-    co_await wait;
+    Wait wait { this, offline ? m_retryOfflineMs : m_retryOnlineMs };
+    const bool waited = co_await wait;
+    co_return waited;
 }
 
 QCoro::Task<QString> CidManager::retryGetCid(QString reason)
 {
-    co_await _waitBeforeRetry(reason);
+    const bool waited = co_await _waitBeforeRetry(reason);
+    if (!waited) {
+        co_return QString();
+    }
     QString id = co_await getCid();
     co_return id;
 }
@@ -213,6 +275,9 @@ QCoro::Task<void> CidManager::updateCid(int opType)
     nlohmann::ordered_json urlMap = nlohmann::ordered_json::object();
     urlMap["op_type"] = opType;
     const QString id = co_await getCid();
+    if (m_stopped) {
+        co_return;
+    }
     qCInfo(lcApp).noquote() << "getCid success===cid=========" + id;
     urlMap["cid"] = id.toStdString();
     const std::optional<UserBeanData> user = UserModel::get().getUserData();
@@ -221,8 +286,11 @@ QCoro::Task<void> CidManager::updateCid(int opType)
     }
     if (!m_pushToken) {
         // The platform hands the token over shortly after start-up; give it one chance.
-        Delay wait { &m_timerContext, m_pushTokenWaitMs };
-        co_await wait;
+        Wait wait { this, m_pushTokenWaitMs };
+        const bool waited = co_await wait;
+        if (!waited) {
+            co_return;
+        }
     }
     if (m_pushToken) {
         urlMap["push_token"] = m_pushToken->toStdString();

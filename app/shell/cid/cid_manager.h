@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <qcorotask.h>
+#include <vector>
 
 // The process-wide owner of the push client id ("cid"), which is also the device id of requests
 // and analytics. The id is asked of the back end once per installation and kept in the
@@ -29,7 +30,7 @@ public:
     std::optional<QString> pushToken() const { return m_pushToken; }
 
     // The id once known. Asks the back end when none is stored and keeps trying, 2 s apart (3 s
-    // while offline), until it has one; completes only then.
+    // while offline), until it has one; completes only then, or with an empty id once stopped.
     QCoro::Task<QString> getCid();
     // Keeps the id in memory and, when the preferences are open, under "cid_key".
     QCoro::Task<void> saveCid(QString cid);
@@ -39,11 +40,16 @@ public:
     QCoro::Task<void> updateCid(int opType);
     void savePushToken(QString token) { m_pushToken = std::move(token); }
 
+    // Ends the retries and the waits for good, as the program quits (it runs by itself then): a
+    // waiting getCid completes with an empty id and updateCid returns without sending.
+    void stop();
+    bool stopped() const { return m_stopped; }
+
     // Whether the machine is offline, for the retry rhythm. The default asks QNetworkInformation
     // (no backend loaded counts as online).
     std::function<bool()> isOffline;
 
-    // Tests: shorter waits, and a fresh state.
+    // Tests: shorter waits, and a fresh state (not stopped).
     void setDelaysForTest(int retryOnlineMs, int retryOfflineMs, int pushTokenWaitMs);
     void resetForTest();
 
@@ -55,12 +61,16 @@ private:
         QString reason; // why no id came back
     };
     QCoro::Task<Attempt> _attempt();
-    QCoro::Task<void> _waitBeforeRetry(QString reason);
+    // False when the wait ended because the manager stopped.
+    QCoro::Task<bool> _waitBeforeRetry(QString reason);
+    struct Wait;
     void _logRetryReason(const QString &reason);
     static QCoro::Task<void> _sendUpdate(nlohmann::ordered_json query);
 
     std::optional<QString> m_pushToken;
-    QObject m_timerContext; // ends pending waits with the manager
+    QObject m_timerContext; // owns the timers of the waits
+    std::vector<Wait *> m_waits; // suspended until their time or until stop()
+    bool m_stopped = false;
     int m_retryOnlineMs = 2000;
     int m_retryOfflineMs = 3000;
     int m_pushTokenWaitMs = 4000;

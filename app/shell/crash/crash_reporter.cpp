@@ -142,6 +142,8 @@ QCoro::Task<void> CrashReporter::runZonedGuarded(QCoro::Task<void> task)
 {
     try {
         co_await std::move(task);
+    } catch (const NoAnswerException &) {
+        // The program is quitting with a host call unanswered: nothing failed.
     } catch (...) {
         instance().captureException(std::current_exception());
     }

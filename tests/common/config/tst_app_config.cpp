@@ -185,6 +185,35 @@ private Q_SLOTS:
         }
     }
 
+    // A call the host leaves unanswered, whether it drops the reply or keeps it, waits until the
+    // program quits; then both callers get no answer and their frames end. A reply the host sends
+    // after that is dropped, and the channel goes on serving new calls.
+    void unansweredCallsEndWithNoAnswer()
+    {
+        MethodChannel::Reply kept;
+        MethodChannel(QString::fromLatin1(kCommonValueChannel))
+            .setMethodCallHandler([&kept](const QString &method, const QVariant &, const MethodChannel::Reply &reply) {
+                if (method == QLatin1String("appleSignIn")) {
+                    kept = reply;
+                } else if (method == QLatin1String("supportAppleSigIn")) {
+                    reply(MethodResult::success(true));
+                }
+            });
+        auto dropped = QZMethodChannelUtil::agreePrivacy();
+        auto held = QZMethodChannelUtil::appleSign();
+        QTRY_VERIFY(kept); // both calls have reached the handler, in order
+        QVERIFY(!dropped.isReady());
+        QVERIFY(!held.isReady());
+
+        MethodChannel::abandonPendingCalls();
+        QVERIFY(dropped.isReady());
+        QVERIFY(held.isReady());
+        QVERIFY_THROWS_EXCEPTION(NoAnswerException, awaitFor(std::move(dropped), 0));
+        QVERIFY_THROWS_EXCEPTION(NoAnswerException, awaitFor(std::move(held), 0));
+        kept(MethodResult::success(QVariantMap { { "success", true } }));
+        QCOMPARE(awaitFor(QZMethodChannelUtil::supportAppleSignIn()), std::optional<bool>(true));
+    }
+
     void navigationBarColourIsSentAsMap()
     {
         QVariant received;

@@ -329,6 +329,26 @@ private Q_SLOTS:
         QCOMPARE(stored().size(), 1);
     }
 
+    // Stopping, as the program quits, ends an upload the back end never answers before stop()
+    // returns: the record is neither stored nor logged as a failure, and later events send nothing.
+    void stopEndsAnUploadInFlight()
+    {
+        FakeBackend::Reply never = FakeBackend::Reply::json(R"({"status":200})");
+        never.hang = true;
+        m_server->route("POST", kReport, never);
+        TrackManager &manager = TrackManager::getInstance();
+        TrackManager::page(TrackPage::me, { .content = QStringLiteral("cut off") });
+        QTRY_COMPARE(m_server->requestsTo(kReport).size(), 1);
+        QVERIFY(manager.pendingOperations() > 0);
+
+        manager.stop();
+        QCOMPARE(manager.pendingOperations(), 0);
+        TrackManager::click(TrackClick::share, { .content = QStringLiteral("after") });
+        QCOMPARE(manager.pendingOperations(), 0);
+        manager.restartForTest();
+        QCOMPARE(stored(), QStringList());
+    }
+
     // Many events with uploads failing and succeeding out of order: every record ends up accepted
     // exactly once or kept in the file, never lost and never sent twice.
     void overlappingFailuresAndRetriesLoseNothing()

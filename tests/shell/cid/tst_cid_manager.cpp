@@ -157,6 +157,29 @@ private Q_SLOTS:
         };
     }
 
+    // Stopping, as the program quits, ends the retry loop in its wait and the update in its wait
+    // for the token before stop() returns; the loop completes without an id, and later calls
+    // return at once.
+    void stopEndsTheWaits()
+    {
+        cids().setDelaysForTest(60000, 60000, 60000);
+        setDeviceId("");
+        LogCollector log;
+        auto loop = cids().getCid();
+        QVERIFY(!loop.isReady());
+        PushClientId::set(QStringLiteral("cid-7"));
+        auto update = cids().updateCid(1);
+        QVERIFY(!update.isReady());
+
+        cids().stop();
+        QVERIFY(loop.isReady());
+        QVERIFY(update.isReady());
+        QCOMPARE(awaitFor(std::move(loop), 0), std::optional<QString>(QString()));
+        auto later = cids().updateCid(2);
+        QVERIFY(later.isReady());
+        QCOMPARE(log.count("getCid success"), 1); // the first update's, before its wait
+    }
+
     void failedCreateIsRetried_data()
     {
         QTest::addColumn<FakeBackend::Reply>("first");

@@ -46,6 +46,8 @@ Item {
         }
     }
 
-    layer.enabled: root.borderRadius > 0
+    // The software scene graph draws no shader effects (the picture would not show at all): there
+    // the corners stay square.
+    layer.enabled: root.borderRadius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
     layer.effect: QZRoundedMask { radius: root.borderRadius }
 }

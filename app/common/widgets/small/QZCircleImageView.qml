@@ -24,13 +24,14 @@ Item {
         smooth: false
         sourceSize: Qt.size(Math.ceil(root.width * Screen.devicePixelRatio),
                             Math.ceil(root.height * Screen.devicePixelRatio))
-        visible: false
+        // The software scene graph draws no shader effects: there the picture shows square.
+        visible: root.loaded && GraphicsInfo.api === GraphicsInfo.Software
     }
 
     QZRoundedMask {
         anchors.fill: parent
         source: image
-        visible: root.loaded
+        visible: root.loaded && GraphicsInfo.api !== GraphicsInfo.Software
         radius: root.radius
     }
 

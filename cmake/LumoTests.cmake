@@ -35,6 +35,14 @@ function(lumo_add_test name)
     if(T_GL)
         add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
         list(APPEND T_ENV "QT_QPA_PLATFORM=xcb")
+        # The OpenGL driver keeps memory from its compiled shader code, whose frames name no library
+        # the suppressions could match, and the slow unwinder on each of its allocations outlasts
+        # the test's time: no leak check (so the fast unwinder) for these programs; the other
+        # checks stay.
+        if(LUMO_SANITIZE)
+            list(APPEND T_ENV
+                "ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1")
+        endif()
     else()
         add_test(NAME ${name} COMMAND ${name})
     endif()

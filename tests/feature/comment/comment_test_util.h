@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toast_log.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/widgets/qz_toast/qz_toast.h"
@@ -33,19 +34,6 @@ inline void logIn(std::optional<bool> bound = true)
     }
 }
 
-// Collects every toast text shown while it lives.
-class ToastLog : public QObject
-{
-public:
-    ToastLog()
-    {
-        connect(QZToastUtils::instance(), &QZToastUtils::toastChanged, this, [this] {
-            if (QZToastUtils::instance()->showing()) {
-                texts << QZToastUtils::instance()->msg();
-            }
-        });
-    }
-    QStringList texts;
-};
+using ToastLog = TestSupport::ToastLog;
 
 } // namespace CommentTest

@@ -1,6 +1,7 @@
 #include "common/net/http_client.h"
 
 #include "common/config/build_settings.h"
+#include "common/utils/app_quit.h"
 #include "common/utils/coro_utils.h"
 #include "common/utils/log.h"
 
@@ -154,6 +155,26 @@ HttpClient::HttpClient(QObject *parent)
     // Redirects are followed by hand so that credentials never cross to another origin.
     m_nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_nam.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    AppQuit::whenQuitting([self = QPointer<HttpClient>(this)] {
+        if (self) {
+            self->close();
+        }
+    });
+}
+
+void HttpClient::close()
+{
+    m_closed = true;
+    // Aborting resumes the caller at once, and its error path may send or drop other replies.
+    QList<QPointer<QNetworkReply>> open;
+    for (QNetworkReply *reply : m_nam.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+        open.append(reply);
+    }
+    for (const QPointer<QNetworkReply> &reply : open) {
+        if (reply && !reply->isFinished()) {
+            reply->abort();
+        }
+    }
 }
 
 void HttpClient::setProxy(const QString &host, quint16 port)
@@ -221,7 +242,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     const bool abortable = !request.abortWith.isNull();
 
     for (int hop = 0;; ++hop) {
-        if (abortable && !request.abortWith) {
+        if (m_closed || (abortable && !request.abortWith)) {
             throw HttpClientError { HttpClientError::Cancel, 0, QStringLiteral("Operation canceled"), {} };
         }
         if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {

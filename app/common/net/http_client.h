@@ -81,8 +81,14 @@ public:
 
     static QByteArray encodeQuery(const QueryList &query);
 
+    // Ends every transfer in flight (its caller fails with Cancel) and fails every later send
+    // the same way at once. Runs when the program quits: a reply that went with the client
+    // unfinished would leave its caller suspended for ever.
+    void close();
+
 private:
     QNetworkAccessManager m_nam;
+    bool m_closed = false;
     QString m_baseUrl;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     Timeouts m_timeouts;

@@ -185,6 +185,37 @@ private Q_SLOTS:
         QVERIFY(m_server->requests().isEmpty());
     }
 
+    // What the program does when it quits: the callers of transfers still open get their
+    // cancellation instead of staying suspended, and nothing new leaves.
+    void closeEndsTransfersInFlight()
+    {
+        FakeBackend::Reply hang;
+        hang.hang = true;
+        m_server->route("GET", "/slow", hang);
+        m_server->route("POST", "/slow", hang);
+        std::optional<HttpClientError> getFailure;
+        std::optional<HttpClientError> postFailure;
+        auto failureInto = [](QCoro::Task<HttpResponse> task, std::optional<HttpClientError> &into) -> QCoro::Task<> {
+            try {
+                co_await std::move(task);
+            } catch (const HttpClientError &e) {
+                into = e;
+            }
+        };
+        auto getTask = failureInto(m_client->send(HttpRequest { "GET", "/slow", {}, {}, {} }), getFailure);
+        auto postTask = failureInto(m_client->send(HttpRequest { "POST", "/slow", {}, "{}", {} }), postFailure);
+        QTRY_COMPARE(m_server->requests().size(), 2);
+
+        m_client->close();
+        QVERIFY(getFailure && postFailure);
+        QCOMPARE(getFailure->kind, HttpClientError::Cancel);
+        QCOMPARE(postFailure->kind, HttpClientError::Cancel);
+
+        m_server->route("GET", "/fast", FakeBackend::Reply::json("{}"));
+        QCOMPARE(failureOf(m_client->send(HttpRequest { "GET", "/fast", {}, {}, {} })).kind, HttpClientError::Cancel);
+        QCOMPARE(m_server->requests().size(), 2);
+    }
+
     void untrustedCertificateFails()
     {
         FakeBackend rogue(FakeBackend::Certificate::Untrusted);

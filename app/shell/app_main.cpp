@@ -6,6 +6,7 @@
 #include "common/utils/log.h"
 #include "shell/app_delegate.h"
 #include "shell/crash/crash_reporter.h"
+#include "shell/first_frame.h"
 #include "shell/push/apn_platform_call_handler.h"
 #include "shell/service_wiring.h"
 
@@ -68,6 +69,10 @@ QCoro::Task<void> _appRunner(QQuickView *view)
     // left usable, the user gets a window rather than a process without one.
     if (window) {
         _runApp(window);
+        // The steps after the window load the TLS back end, the network-state plugin and the
+        // database driver on this thread: they wait until the user sees the window.
+        FirstFrame::Shown shown { window.data() };
+        co_await shown;
     }
     if (!failure) {
         try {

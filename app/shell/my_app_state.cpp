@@ -7,10 +7,12 @@
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/focus_detector/app_lifecycle.h"
+#include "shell/first_frame.h"
 #include "shell/shell_hooks.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
 MyAppState::MyAppState(QObject *parent)
     : QObject(parent)
@@ -63,7 +65,12 @@ void MyAppState::initState()
         [this](Brightness) { didChangePlatformBrightness(); });
     // The status-bar style and the upgrade channel are phone matters; nothing to do here.
     didChangeMetrics();
-    ShellHooks::trackLaunch(TrackLaunch::launch);
+    // The launch event's base data loads the network-state plugin and its upload the TLS back end:
+    // they wait for the first frame. The view puts this root object into its window only after
+    // creating it, so the window is looked up once that is done.
+    QTimer::singleShot(0, this, [this] {
+        FirstFrame::after(m_window, this, [] { ShellHooks::trackLaunch(TrackLaunch::launch); });
+    });
 }
 
 void MyAppState::dispose()

@@ -308,6 +308,7 @@ private Q_SLOTS:
     {
         MyAppState app;
         app.initState();
+        drain();
         QCOMPARE(log, QStringList { QStringLiteral("launch 1") });
         log.clear();
         QList<AppLifecycleState> events;

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import App
 
 // The root application object: the desktop title bar above one navigator holding every page.
@@ -23,14 +22,30 @@ Rectangle {
             appState: appState
         }
 
-        StackView {
-            id: rootStack
-            objectName: "rootStack"
+        Item {
+            id: pageArea
             width: parent.width
             height: parent.height - titleBar.height
-            initialItem: QZMainTabPage {}
-            // Every named route is pushed on this stack, and the observer reports its pages.
-            Component.onCompleted: QZNavigatorObserver.attach(rootStack)
+
+            QZMainTabPage {
+                id: mainTabPage
+                width: pageArea.width
+                height: pageArea.height
+            }
+
+            // Built when the navigator is first asked for; the main tab page moves into it.
+            Loader {
+                id: rootStackLoader
+                anchors.fill: parent
+            }
+
+            Connections {
+                target: QZNavigatorObserver
+                function onStackWanted() {
+                    if (rootStackLoader.status === Loader.Null)
+                        rootStackLoader.setSource("QZRootStack.qml", { firstPage: mainTabPage })
+                }
+            }
         }
     }
 

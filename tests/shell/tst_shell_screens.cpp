@@ -4,9 +4,12 @@
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "scene_items.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/router/qz_navigator_observer.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -33,16 +36,52 @@ class TestShellScreens : public QObject
         QTest::qWait(1500); // the selected icon's animation runs its course
         QImage image = view.grabWindow();
         image.save(outDir() + QStringLiteral("/") + name + QStringLiteral(".png"));
-        auto *root = view.rootObject();
-        auto *stack = root->findChild<QObject *>(QStringLiteral("rootStack"));
-        if (!stack || !root->findChild<QObject *>(QStringLiteral("mainTabPage"))) {
+        if (!view.rootObject()->findChild<QObject *>(QStringLiteral("mainTabPage"))) {
             return {};
         }
         return image;
     }
 
+    static bool controlsLoaded()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6QuickControls2.so");
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+
+    // The window shows the main tab page without the navigator's stack (nor Qt Quick Controls);
+    // the first use of the navigator builds it, with that page as its first item.
+    void navigatorStackComesWithItsFirstUse()
+    {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(900, 700);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/App/shell/MyApp.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *root = view.rootObject();
+        auto *page = root->findChild<QQuickItem *>(QStringLiteral("mainTabPage"));
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(!root->findChild<QQuickItem *>(QStringLiteral("rootStack")));
+        QVERIFY(!controlsLoaded());
+
+        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+        QVERIFY(navigator);
+        auto *stack = root->findChild<QQuickItem *>(QStringLiteral("rootStack"));
+        QVERIFY(stack);
+        QCOMPARE(navigator->stackView(), stack);
+        QCOMPARE(navigator->indexOfItem(page), 0);
+        QCOMPARE(stack->property("depth").toInt(), 1);
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->size(), QSizeF(900, 700 - (page->mapToItem(root, QPointF(0, 0)).y())));
+        // Asked again, the same navigator.
+        QCOMPARE(QZNavigatorObserver::getInstance().navigator(), navigator);
+    }
 
     void mainWindow_data()
     {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls
 import App
 
 // The page of route "/": the four main tabs, one shown at a time, with the tab bar at the left
@@ -13,10 +12,7 @@ Item {
     QZMainTabPageState {
         id: tabState
         bottomBar: bar.barState
-        onPopToRootRequested: {
-            if (page.StackView.view)
-                page.StackView.view.pop(null)
-        }
+        onPopToRootRequested: QZNavigatorObserver.popToRoot()
         onShowAgreementRequested: AgreementUtil.showFirstAgreementDlg(page)
     }
 

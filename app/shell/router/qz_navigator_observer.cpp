@@ -106,6 +106,21 @@ QZNavigatorObserver *QZNavigatorObserver::create(QQmlEngine *, QJSEngine *)
     return instance;
 }
 
+QZNavigator *QZNavigatorObserver::navigator()
+{
+    if (!m_navigator) {
+        Q_EMIT stackWanted();
+    }
+    return m_navigator.data();
+}
+
+void QZNavigatorObserver::popToRoot()
+{
+    if (m_navigator) {
+        m_navigator->popToRoot();
+    }
+}
+
 QZNavigator *QZNavigatorObserver::attach(QQuickItem *stackView)
 {
     if (!stackView) {

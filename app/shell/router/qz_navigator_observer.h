@@ -29,8 +29,11 @@ public:
     static QZNavigatorObserver &getInstance();
     static QZNavigatorObserver *create(QQmlEngine *, QJSEngine *);
 
-    // The navigator it is attached to; null before the root object attached one.
-    QZNavigator *navigator() const { return m_navigator.data(); }
+    // The navigator it is attached to. The root object builds its stack on the first call
+    // (stackWanted); null when there is no root object.
+    QZNavigator *navigator();
+    // Back to route "/"; nothing to do while no page was ever pushed.
+    Q_INVOKABLE void popToRoot();
 
     // Attaches the observer to the root StackView (once, by the root application object). The
     // StackView's initial item is the route "/".
@@ -52,6 +55,8 @@ public:
 
 Q_SIGNALS:
     void navigatorChanged();
+    // Asks the root object for its stack, which attaches at once.
+    void stackWanted();
 
 private:
     QZNavigatorObserver() = default;

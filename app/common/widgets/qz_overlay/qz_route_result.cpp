@@ -65,6 +65,8 @@ QCoro::Task<QVariant> awaitRouteResult(QZRouteResult *route)
     if (route->done()) {
         co_return route->result();
     }
-    const QVariant result = co_await RouteAwaiter { route, {}, {} };
+    // A named local: GCC 12 can destroy a temporary awaiter twice (see coro_utils.h).
+    RouteAwaiter awaiter { route, {}, {} };
+    const QVariant result = co_await awaiter;
     co_return result;
 }

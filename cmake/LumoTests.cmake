@@ -12,6 +12,9 @@ file(WRITE ${LUMO_TEST_SETTINGS} "[network]\nextra_ca_file=${LUMO_TEST_CERT_DIR}
 set(LUMO_SANITIZER_ENV "")
 set(LUMO_ASAN_OPTIONS
     "detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1")
+# For the few programs the leak check cannot follow (each says why); the other checks stay.
+set(LUMO_ASAN_OPTIONS_NO_LEAK_CHECK
+    "detect_leaks=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1")
 if(LUMO_SANITIZE)
     set(LUMO_SANITIZER_ENV
         "ASAN_OPTIONS=${LUMO_ASAN_OPTIONS}"
@@ -40,8 +43,7 @@ function(lumo_add_test name)
         # the test's time: no leak check (so the fast unwinder) for these programs; the other
         # checks stay.
         if(LUMO_SANITIZE)
-            list(APPEND T_ENV
-                "ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1")
+            list(APPEND T_ENV "ASAN_OPTIONS=${LUMO_ASAN_OPTIONS_NO_LEAK_CHECK}")
         endif()
     else()
         add_test(NAME ${name} COMMAND ${name})

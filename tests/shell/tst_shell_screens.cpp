@@ -42,10 +42,11 @@ class TestShellScreens : public QObject
         return image;
     }
 
+    // The QML plugin of Qt Quick Controls, which only an import of the module loads.
     static bool controlsLoaded()
     {
         QFile maps(QStringLiteral("/proc/self/maps"));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6QuickControls2.so");
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqtquickcontrols2plugin.so");
     }
 
 private Q_SLOTS:

@@ -69,8 +69,8 @@ QCoro::Task<void> _appRunner(QQuickView *view)
     // left usable, the user gets a window rather than a process without one.
     if (window) {
         _runApp(window);
-        // The steps after the window load the TLS back end, the network-state plugin and the
-        // database driver on this thread: they wait until the user sees the window.
+        // The steps after the window load the TLS back end and the network-state plugin on this
+        // thread: they wait until the user sees the window.
         FirstFrame::Shown shown { window.data() };
         co_await shown;
     }

@@ -12,8 +12,8 @@ namespace FirstFrame {
 constexpr int kBoundMs = 1000;
 
 // Runs `fn` on the GUI thread once `window` has shown its first frame (the signal comes from the
-// render thread), at once when there is no window, and after `boundMs` at the latest: a window
-// that is never exposed draws nothing. Nothing runs when `context` goes first.
+// render thread), at once when there is no window, when the window goes, and after `boundMs` at
+// the latest: a window that is never exposed draws nothing. Nothing runs when `context` goes first.
 void after(QQuickWindow *window, QObject *context, std::function<void()> fn, int boundMs = kBoundMs);
 
 // The same for a coroutine, as a named local (see coro_utils.h); a window that is not shown is

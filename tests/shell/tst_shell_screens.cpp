@@ -21,18 +21,27 @@ class TestShellScreens : public QObject
 
     QString outDir() const { return TestSupport::shotDir(QStringLiteral("shell")); }
 
-    QImage render(const QString &name)
+    // The root object in `view` at 900x700, shown.
+    static bool showRoot(QQuickView &view)
     {
-        QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(900, 700);
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/App/shell/MyApp.qml")));
         if (view.status() != QQuickView::Ready) {
             qWarning() << view.errors();
-            return {};
+            return false;
         }
         view.show();
+        return true;
+    }
+
+    QImage render(const QString &name)
+    {
+        QQuickView view;
+        if (!showRoot(view)) {
+            return {};
+        }
         QTest::qWait(1500); // the selected icon's animation runs its course
         QImage image = view.grabWindow();
         image.save(outDir() + QStringLiteral("/") + name + QStringLiteral(".png"));
@@ -57,12 +66,7 @@ private Q_SLOTS:
     void navigatorStackComesWithItsFirstUse()
     {
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(900, 700);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/App/shell/MyApp.qml")));
-        QCOMPARE(view.status(), QQuickView::Ready);
-        view.show();
+        QVERIFY(showRoot(view));
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         auto *root = view.rootObject();
         auto *page = root->findChild<QQuickItem *>(QStringLiteral("mainTabPage"));

@@ -20,6 +20,19 @@
 
 namespace {
 
+// Qt Quick packs small pictures into one texture sized after the window: 2048 x 1024 for the
+// desktop window, 8 MiB held from the first icon on, in memory where the GPU is the CPU. The
+// pictures that go there are the app's icons and thumbnails; 512 x 512 holds them, and a picture
+// that no longer fits gets a texture of its own. A size set in the environment is kept.
+void limitTextureAtlas()
+{
+    for (const char *name : { "QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT" }) {
+        if (!qEnvironmentVariableIsSet(name)) {
+            qputenv(name, "512");
+        }
+    }
+}
+
 // Start-up measurements: with LUMO_REPORT_FIRST_FRAME set, one line on standard output when the
 // window has shown its first frame.
 void reportFirstFrame(QQuickView *view)
@@ -43,6 +56,7 @@ namespace AppMain {
 void main(QQuickView *view)
 {
     AppConfig::init();
+    limitTextureAtlas();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Before the crash reporter starts, so a push click during start-up is already handled.
     installApnPlatformCallHandler();

@@ -2,8 +2,10 @@
 // and the Windows title-bar buttons. PNGs go to build/screenshots/tst_shell_screens/shell/.
 #include "common/platform/host_platform.h"
 #include "common/theme/app_screen_media.h"
+#include "common/event_bus/event_bus_util.h"
 #include "common/utils/sp_utils.h"
 #include "scene_items.h"
+#include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
 #include "test_support.h"
@@ -86,6 +88,35 @@ private Q_SLOTS:
         QCOMPARE(page->size(), QSizeF(900, 700 - (page->mapToItem(root, QPointF(0, 0)).y())));
         // Asked again, the same navigator.
         QCOMPARE(QZNavigatorObserver::getInstance().navigator(), navigator);
+    }
+
+    // A tab's page is built from its file when the tab is first chosen, and registers its state
+    // with the tab page then; the discover tab starts on the inner tab asked for.
+    void tabPagesComeWithTheirTab()
+    {
+        QQuickView view;
+        QVERIFY(showRoot(view));
+        auto *page = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("mainTabPage"));
+        QVERIFY(page);
+        auto *tabState = qvariant_cast<QObject *>(page->property("state"));
+        QVERIFY(tabState);
+        QTRY_VERIFY(tabState->property("currentIndex").toInt() >= 0);
+        const int first = tabState->property("currentIndex").toInt();
+        QVERIFY(first != 1);
+        const char *states[] = { "subscribeState", "discoverState", "todayState" };
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(qvariant_cast<QObject *>(tabState->property(states[i])) != nullptr, i == first);
+        }
+        QVERIFY(TestSupport::visibleItems(page, QStringLiteral("discoverTabBarPage")).isEmpty());
+
+        EventBusUtil::fire(ToDiscoverEvent { DiscoverTabBarType::events });
+        QTRY_COMPARE(tabState->property("currentIndex").toInt(), 1);
+        QTRY_VERIFY(qvariant_cast<QObject *>(tabState->property("discoverState")));
+        const auto discover = TestSupport::visibleItems(page, QStringLiteral("discoverTabBarPage"));
+        QCOMPARE(discover.size(), 1);
+        QCOMPARE(discover.first()->property("initialIndex").toInt(), 1);
+        // The page first shown stays built.
+        QVERIFY(qvariant_cast<QObject *>(tabState->property(states[first])));
     }
 
     void mainWindow_data()

@@ -13,6 +13,18 @@ Item {
     // The software renderer (offscreen tests) has no shader effects: square corners, no shadow.
     readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
 
+    function viewFile(kind, card) {
+        switch (kind) {
+        case 0: return card.eventStyle === 2 ? "RecommendEventStyle2Card.qml" : "RecommendEventStyle1Card.qml"
+        case 1: return "RecommendCardInterestRowsWidget.qml"
+        case 2: return "RecommendCardInterestColorWidget.qml"
+        case 3: return "RecommendCardNewFeatureWidget.qml"
+        case 4: return "RecommendCardH5ActivityWidget.qml"
+        case 5: return "RecommendCardHotEventsWidget.qml"
+        default: return "RecommendEmptyCard.qml"
+        }
+    }
+
     function tapped() {
         const action = RecommendCardActions.tapAction(kind)
         if (action === RecommendCardActions.OpenTopic)
@@ -48,29 +60,23 @@ Item {
             layer.smooth: true
             layer.effect: QZRoundedMask { radius: 22 }
 
+            // Each kind's view is loaded from its file when a card of that kind is first shown,
+            // not compiled with the page for kinds the day may not have.
             Loader {
+                objectName: "recommendCardContent"
                 anchors.fill: parent
-                sourceComponent: {
-                    switch (root.kind) {
-                    case 0: return root.card.eventStyle === 2 ? eventStyle2 : eventStyle1
-                    case 1: return rows
-                    case 2: return colour
-                    case 3: return newFeature
-                    case 4: return activity
-                    case 5: return hotEvents
-                    default: return endCard
-                    }
+                readonly property string file: root.viewFile(root.kind, root.card)
+                readonly property bool takesCard: root.kind !== 6
+                onFileChanged: load()
+                Component.onCompleted: load()
+                function load() {
+                    setSource(file, takesCard ? { card: root.card } : {})
+                }
+                onLoaded: {
+                    if (takesCard)
+                        item.card = Qt.binding(() => root.card)
                 }
             }
         }
     }
-
-    Component { id: eventStyle1; RecommendEventStyle1Card { card: root.card } }
-    Component { id: eventStyle2; RecommendEventStyle2Card { card: root.card } }
-    Component { id: rows; RecommendCardInterestRowsWidget { card: root.card } }
-    Component { id: colour; RecommendCardInterestColorWidget { card: root.card } }
-    Component { id: newFeature; RecommendCardNewFeatureWidget { card: root.card } }
-    Component { id: activity; RecommendCardH5ActivityWidget { card: root.card } }
-    Component { id: hotEvents; RecommendCardHotEventsWidget { card: root.card } }
-    Component { id: endCard; RecommendEmptyCard { } }
 }

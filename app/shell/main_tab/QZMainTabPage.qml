@@ -21,29 +21,22 @@ Item {
     onWidthChanged: build()
     onHeightChanged: build()
 
-    // The discover tab starts on the inner tab last asked for.
-    Component {
-        id: discoverTab
-        DiscoverTabBarPage {
-            initialIndex: tabState.discoverTabBarType
-            Component.onCompleted: tabState.discoverState = state
-        }
-    }
+    // Each tab's page is loaded from its file when the tab is first shown: named here as types,
+    // every page and all it uses would be compiled and linked with this page at start.
+    readonly property var tabPages: [
+        "../../feature/home/QZHomePage.qml",
+        "../../feature/discover/DiscoverTabBarPage.qml",
+        "../../feature/recommend/QZRecommendPage.qml",
+        "../../feature/me/QZMePage.qml"
+    ]
 
-    // The subscribe tab: the home feeds of the subscribed topics.
-    Component {
-        id: homeTab
-        QZHomePage {
-            Component.onCompleted: tabState.subscribeState = state
-        }
-    }
-
-    // The today tab: the day's recommendation cards.
-    Component {
-        id: todayTab
-        QZRecommendPage {
-            Component.onCompleted: tabState.todayState = state
-        }
+    function tabLoaded(index, item) {
+        if (index === 0)
+            tabState.subscribeState = item.state
+        else if (index === 1)
+            tabState.discoverState = item.state
+        else if (index === 2)
+            tabState.todayState = item.state
     }
 
     Keys.onBackPressed: (event) => { event.accepted = !tabState.onBackRequested() }
@@ -77,18 +70,26 @@ Item {
                     required property int index
                     // The chosen tab, not the layout's own index: the layout shows its first child until
                     // the tab is chosen, and a page built then would stay for nothing.
-                    active: tabState.currentIndex === index || item !== null
-                    sourceComponent: index === 3 ? mePage : (index === 1 ? discoverTab : (index === 2 ? todayTab : (index === 0 ? homeTab : emptyTab)))
-
-                    Component {
-                        id: emptyTab
-                        QZMainTabEmptyPage { tabTitle: tabState.titles[tabLoader.index] }
+                    readonly property bool wanted: tabState.currentIndex === index || status !== Loader.Null
+                    onWantedChanged: load()
+                    Component.onCompleted: load()
+                    function load() {
+                        if (!wanted || status !== Loader.Null)
+                            return
+                        // The discover tab starts on the inner tab last asked for.
+                        if (index === 1)
+                            setSource(Qt.resolvedUrl(page.tabPages[1]), { initialIndex: tabState.discoverTabBarType })
+                        else
+                            setSource(Qt.resolvedUrl(page.tabPages[index]))
+                    }
+                    onLoaded: {
+                        if (index === 1)
+                            item.initialIndex = Qt.binding(() => tabState.discoverTabBarType)
+                        page.tabLoaded(index, item)
                     }
                 }
             }
         }
-
-        Component { id: mePage; QZMePage { } }
 
         // The phone's bar exists only on a phone: its four vector animations are not free.
         Loader {

@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -71,7 +72,7 @@ private Q_SLOTS:
         QTest::newRow("online ethernet") << R::Online << M::Ethernet << ConnectivityResult::other;
         QTest::newRow("local only wifi") << R::Local << M::WiFi << ConnectivityResult::wifi;
         QTest::newRow("disconnected") << R::Disconnected << M::WiFi << ConnectivityResult::none;
-        QTest::newRow("unknown (glib)") << R::Unknown << M::Unknown << ConnectivityResult::other;
+        QTest::newRow("unknown") << R::Unknown << M::Unknown << ConnectivityResult::other;
     }
     void backendMapping()
     {
@@ -81,13 +82,65 @@ private Q_SLOTS:
         QCOMPARE(PlatformConnectivity::fromState(reachability, medium), expected);
     }
 
-    // The real query, whatever backend this machine has: without one the connection is taken as
-    // present (of no known kind); the answers the app asks for follow what the platform reports.
+    // Links as the kernel lists them: "name:operstate:kind" each, kind one of ethernet, wifi, wwan,
+    // virtual (no device behind it) or carrier (state "unknown", carrier up).
+    void linksState_data()
+    {
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<ConnectivityResult>("expected");
+        QTest::newRow("loopback only") << QStringList { "lo:unknown:virtual" } << ConnectivityResult::none;
+        QTest::newRow("ethernet up") << QStringList { "lo:unknown:virtual", "eth0:up:ethernet" }
+                                     << ConnectivityResult::other;
+        QTest::newRow("ethernet down") << QStringList { "eth0:down:ethernet" } << ConnectivityResult::none;
+        QTest::newRow("wifi up, ethernet down") << QStringList { "eth0:down:ethernet", "wlan0:up:wifi" }
+                                                << ConnectivityResult::wifi;
+        QTest::newRow("wifi and ethernet up") << QStringList { "eth0:up:ethernet", "wlan0:up:wifi" }
+                                              << ConnectivityResult::wifi;
+        QTest::newRow("modem up") << QStringList { "wwan0:up:wwan" } << ConnectivityResult::mobile;
+        QTest::newRow("only a bridge up") << QStringList { "docker0:up:virtual", "eth0:down:ethernet" }
+                                          << ConnectivityResult::none;
+        QTest::newRow("state unknown, carrier up") << QStringList { "eth0:unknown:carrier" }
+                                                   << ConnectivityResult::other;
+        QTest::newRow("state unknown, no carrier") << QStringList { "eth0:unknown:ethernet" }
+                                                   << ConnectivityResult::none;
+    }
+    void linksState()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(ConnectivityResult, expected);
+        QTemporaryDir root;
+        auto write = [](const QString &path, const QByteArray &text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text + "\n") == text.size() + 1;
+        };
+        for (const QString &spec : links) {
+            const QStringList parts = spec.split(QLatin1Char(':'));
+            const QString link = root.filePath(parts[0]);
+            const QString kind = parts[2];
+            QVERIFY(QDir().mkpath(link));
+            QVERIFY(write(link + "/operstate", parts[1].toLatin1()));
+            QVERIFY(write(link + "/carrier", kind == "carrier" ? "1" : "0"));
+            QVERIFY(write(link + "/uevent",
+                "INTERFACE=" + parts[0].toLatin1() + (kind == "wwan" ? "\nDEVTYPE=wwan" : kind == "wifi" ? "\nDEVTYPE=wlan" : "")));
+            if (kind != "virtual") {
+                QVERIFY(QDir().mkpath(link + "/device"));
+            }
+            if (kind == "wifi") {
+                QVERIFY(QDir().mkpath(link + "/wireless"));
+            }
+        }
+        QCOMPARE(PlatformConnectivity::fromLinks(root.path()), std::optional(expected));
+    }
+
+    void unreadableLinks() { QCOMPARE(PlatformConnectivity::fromLinks("/nonexistent/lumo-links"), std::nullopt); }
+
+    // The real query, from NetworkManager or else the kernel's links; the answers the app asks for
+    // follow what the platform reports.
     void realPlatformAnswers()
     {
         const ConnectivityResult state = PlatformConnectivity::current();
         if (!QNetworkInformation::instance()) {
-            QCOMPARE(state, ConnectivityResult::other);
+            QCOMPARE(state, PlatformConnectivity::fromLinks("/sys/class/net").value_or(ConnectivityResult::other));
         }
         QCOMPARE(*awaitFor(NetworkUtils::isConnected()), state != ConnectivityResult::none);
         QCOMPARE(*awaitFor(NetworkUtils::isWifi()), state == ConnectivityResult::wifi);

@@ -3,8 +3,8 @@
 #include "common/network_state/network_utils.h"
 
 #include <QNetworkInformation>
-#include <optional>
 #include <QString>
+#include <optional>
 
 // The connectivity state. NetworkManager answers where it runs (through QNetworkInformation);
 // elsewhere the kernel's own view of the network links does (/sys/class/net), which needs no

@@ -63,7 +63,6 @@ Item {
             // Each kind's view is loaded from its file when a card of that kind is first shown,
             // not compiled with the page for kinds the day may not have.
             Loader {
-                objectName: "recommendCardContent"
                 anchors.fill: parent
                 readonly property string file: root.viewFile(root.kind, root.card)
                 readonly property bool takesCard: root.kind !== 6

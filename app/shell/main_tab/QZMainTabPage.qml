@@ -66,7 +66,6 @@ Item {
             Repeater {
                 model: 4
                 delegate: Loader {
-                    id: tabLoader
                     required property int index
                     // The chosen tab, not the layout's own index: the layout shows its first child until
                     // the tab is chosen, and a page built then would stay for nothing.

@@ -30,15 +30,6 @@ Item {
         "../../feature/me/QZMePage.qml"
     ]
 
-    function tabLoaded(index, item) {
-        if (index === 0)
-            tabState.subscribeState = item.state
-        else if (index === 1)
-            tabState.discoverState = item.state
-        else if (index === 2)
-            tabState.todayState = item.state
-    }
-
     Keys.onBackPressed: (event) => { event.accepted = !tabState.onBackRequested() }
 
     GridLayout {
@@ -68,12 +59,12 @@ Item {
                 delegate: Loader {
                     required property int index
                     // The chosen tab, not the layout's own index: the layout shows its first child until
-                    // the tab is chosen, and a page built then would stay for nothing.
-                    readonly property bool wanted: tabState.currentIndex === index || status !== Loader.Null
-                    onWantedChanged: load()
+                    // the tab is chosen, and a page built then would stay for nothing. Once built, kept.
+                    readonly property bool chosen: tabState.currentIndex === index
+                    onChosenChanged: load()
                     Component.onCompleted: load()
                     function load() {
-                        if (!wanted || status !== Loader.Null)
+                        if (!chosen || status !== Loader.Null)
                             return
                         // The discover tab starts on the inner tab last asked for.
                         if (index === 1)
@@ -84,7 +75,7 @@ Item {
                     onLoaded: {
                         if (index === 1)
                             item.initialIndex = Qt.binding(() => tabState.discoverTabBarType)
-                        page.tabLoaded(index, item)
+                        tabState.pageBuilt(index, item)
                     }
                 }
             }

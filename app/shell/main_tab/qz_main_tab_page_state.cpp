@@ -274,6 +274,25 @@ void QZMainTabPageState::build(QObject *context, qreal width, qreal height)
     AppScreenMedia::setup(QSizeF(width, height), AppScreenMedia::safaTop(), AppScreenMedia::safaBottom());
 }
 
+void QZMainTabPageState::pageBuilt(int index, QObject *page)
+{
+    QObject *state = page ? page->property("state").value<QObject *>() : nullptr;
+    switch (QZMainTab(index)) {
+    case QZMainTab::subscribe:
+        m_subscribeState = state;
+        break;
+    case QZMainTab::fishPond:
+        m_discoverState = state;
+        break;
+    case QZMainTab::today:
+        m_todayState = state;
+        break;
+    default:
+        return;
+    }
+    Q_EMIT pageStatesChanged();
+}
+
 bool QZMainTabPageState::onBackRequested()
 {
     CrashReporter::guard(backToDesktop());

@@ -63,6 +63,9 @@ public:
     Q_INVOKABLE void _clickTab(int index);
     // Every build: the page becomes the application-wide context and the screen media record the screen.
     Q_INVOKABLE void build(QObject *context, qreal width, qreal height);
+    // The page of tab `index` is built: its state object (the page's `state` property) gets the
+    // tab calls from now on. The me page takes none.
+    Q_INVOKABLE void pageBuilt(int index, QObject *page);
     // A back request on this page: the app goes to the background instead of popping it.
     Q_INVOKABLE bool onBackRequested();
 

@@ -175,6 +175,24 @@ private Q_SLOTS:
         QCOMPARE(reportEvents, taps.first() == 0 ? 1 : 0);
     }
 
+    // A built page hands over its `state`; the me page's is not kept.
+    void pageBuiltKeepsItsState()
+    {
+        QZMainTabPageState state;
+        QSignalSpy changed(&state, &QZMainTabPageState::pageStatesChanged);
+        const char *names[] = { "subscribeState", "discoverState", "todayState" };
+        for (int index = 0; index < 4; ++index) {
+            FakeTabState pageState;
+            QObject page;
+            page.setProperty("state", QVariant::fromValue<QObject *>(&pageState));
+            state.pageBuilt(index, &page);
+            if (index < 3) {
+                QCOMPARE(qvariant_cast<QObject *>(state.property(names[index])), &pageState);
+            }
+        }
+        QCOMPARE(changed.size(), 3);
+    }
+
     // A tab page that was never built is skipped on a re-tap.
     void retapWithoutPageStateDoesNothing()
     {

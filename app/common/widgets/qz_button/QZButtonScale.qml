@@ -47,6 +47,13 @@ Item {
         anchors.fill: parent
         onPressed: { grow.stop(); shrink.restart() }
         onCanceled: { shrink.stop(); grow.restart() }
+        // Released away from the content (dragged off it): no tap, so nothing shrinks it back but this.
+        onReleased: (mouse) => {
+            if (mouse.x < 0 || mouse.y < 0 || mouse.x > width || mouse.y > height) {
+                shrink.stop()
+                grow.restart()
+            }
+        }
         onClicked: afterTap.restart()
     }
 }

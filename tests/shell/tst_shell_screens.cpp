@@ -109,7 +109,7 @@ private Q_SLOTS:
         }
         QVERIFY(TestSupport::visibleItems(page, QStringLiteral("discoverTabBarPage")).isEmpty());
 
-        EventBusUtil::fire(ToDiscoverEvent { DiscoverTabBarType::events });
+        EventBusUtil::fire(ToDiscoverEvent { DiscoverTabBarType::event });
         QTRY_COMPARE(tabState->property("currentIndex").toInt(), 1);
         QTRY_VERIFY(qvariant_cast<QObject *>(tabState->property("discoverState")));
         const auto discover = TestSupport::visibleItems(page, QStringLiteral("discoverTabBarPage"));

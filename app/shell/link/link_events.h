@@ -1,7 +1,6 @@
 #pragma once
 
-// The three inner tabs of the discover page.
-enum class DiscoverTabBarType { discover = 0, events = 1, topics = 2 };
+#include "feature/discover/discover_tab_bar_type.h"
 
 // Event of the common bus: show the discover tab with this inner tab selected.
 struct ToDiscoverEvent {

@@ -408,7 +408,7 @@ QCoro::Task<void> LumoPushProtocolAnalysis::gotoDiscoverPage(LinkParams params)
     const QString tab = params.value(QStringLiteral("tab"));
     DiscoverTabBarType type = DiscoverTabBarType::discover;
     if (tab == QLatin1String("1")) {
-        type = DiscoverTabBarType::events;
+        type = DiscoverTabBarType::event;
     } else if (tab == QLatin1String("2")) {
         type = DiscoverTabBarType::topics;
     }

@@ -245,7 +245,7 @@ private Q_SLOTS:
         state.initState();
         QSignalSpy pops(&state, &QZMainTabPageState::popToRootRequested);
         QSignalSpy redraws(&bar, &QZBottomBarState::redraw);
-        EventBusUtil::fire(ToDiscoverEvent { DiscoverTabBarType::events });
+        EventBusUtil::fire(ToDiscoverEvent { DiscoverTabBarType::event });
         QTRY_COMPARE(pops.size(), 1);
         QCOMPARE(state.currentIndex(), 1);
         QCOMPARE(bar.selectedIndex(), 1);

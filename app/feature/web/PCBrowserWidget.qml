@@ -37,7 +37,7 @@ Item {
         width: Math.min(root.width - 40, label.implicitWidth + 32)
         height: 40
         radius: 20
-        color: Colors.colorsTheme("#FFF5F5F7")
+        color: Colors.colorsTheme("#FFF5F5F7", "#FF2A2A30")
         action: function() { root.open() }
         Text {
             id: label
@@ -48,7 +48,7 @@ Item {
             elide: Text.ElideMiddle
             maximumLineCount: 1
             font.pixelSize: 14
-            color: Colors.colorsTheme("#FF5C6370")
+            color: Colors.colorsTheme("#FF5C6370", "#FFA8B2BD")
         }
     }
 }

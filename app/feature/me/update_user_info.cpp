@@ -16,6 +16,9 @@ QCoro::Task<void> updateUserInfo()
     if (UserModel::get().isTokenEmpty()) {
         co_return;
     }
+    // The profile belongs to the session the request went out for; a logout or another login
+    // while it ran must not bring it back.
+    const QString token = UserModel::get().getToken();
     const ordered_json query = BaseRequestParams().makeSignMap();
     MeNetApi api = MeNetApi::getUserInfoClient();
     std::optional<BaseResponse<UserInfo>> response;
@@ -31,6 +34,9 @@ QCoro::Task<void> updateUserInfo()
         throw;
     }
     if (response && response->status == 200 && response->data) {
+        if (UserModel::get().getToken() != token) {
+            co_return;
+        }
         UserModel::get().saveUserInfo(*response->data);
     } else if (response && response->status == 403) {
         // The session is over, as on every other request: a stale token must not stay logged in.

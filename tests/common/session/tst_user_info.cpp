@@ -80,6 +80,39 @@ private Q_SLOTS:
         QCOMPARE(UserModel::get().getUserInfo()->nickname.value_or(""), QStringLiteral("旧"));
     }
 
+    // The answer comes after the session it was asked for has ended: the profile is not stored,
+    // neither for nobody nor for the user who logged in meanwhile.
+    void answerForAnEndedSessionIsDropped_data()
+    {
+        QTest::addColumn<bool>("otherLogin");
+        QTest::newRow("logged out meanwhile") << false;
+        QTest::newRow("another user logged in meanwhile") << true;
+    }
+
+    void answerForAnEndedSessionIsDropped()
+    {
+        QFETCH(bool, otherLogin);
+        logIn();
+        bool sessionEnded = false;
+        FakeBackend::Reply reply = FakeBackend::Reply::envelope(R"({"uid":"7","nickname":"小鱼"})");
+        reply.heldUntil = [&sessionEnded] { return sessionEnded; };
+        m_server->route("GET", "/tarvo/api/v1/user/info/", reply);
+        auto running = updateUserInfo();
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        if (otherLogin) {
+            UserBeanData other;
+            other.uid = 8;
+            other.token = QStringLiteral("u");
+            UserModel::get().saveUserData(other);
+        } else {
+            QVERIFY(TestSupport::awaitVoid(UserModel::get().clearUserData(), 8000));
+        }
+        sessionEnded = true;
+        QVERIFY(TestSupport::awaitVoid(std::move(running), 8000));
+        QVERIFY(!UserModel::get().getUserInfo());
+        QCOMPARE(UserModel::get().getToken(), otherLogin ? QStringLiteral("u") : QString());
+    }
+
     // A 403 in the envelope ends the session here too, as on every other request.
     void forbiddenLogsOut()
     {

@@ -13,12 +13,12 @@ using nlohmann::ordered_json;
 
 QCoro::Task<void> updateUserInfo()
 {
-    if (UserModel::get().isTokenEmpty()) {
-        co_return;
-    }
     // The profile belongs to the session the request went out for; a logout or another login
     // while it ran must not bring it back.
     const QString token = UserModel::get().getToken();
+    if (token.isEmpty()) {
+        co_return;
+    }
     const ordered_json query = BaseRequestParams().makeSignMap();
     MeNetApi api = MeNetApi::getUserInfoClient();
     std::optional<BaseResponse<UserInfo>> response;

@@ -158,6 +158,9 @@ Item {
                 id: list
                 objectName: "homePager"
                 anchors.fill: parent
+                // The pages beside the current one are laid out left and right of it; unclipped they
+                // would draw over the side bar and take its clicks.
+                clip: true
                 orientation: ListView.Horizontal
                 snapMode: ListView.SnapOneItem
                 highlightRangeMode: ListView.StrictlyEnforceRange

@@ -159,6 +159,49 @@ private Q_SLOTS:
         shoot(*scene, QStringLiteral("topic-") + tag);
     }
 
+    // The main tab page lays the side bar out left of the home page, under it in z-order: the pages
+    // beside the current one must neither draw over it nor take its clicks.
+    void pagerStaysInItsArea()
+    {
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-123");
+        UserModel::get().saveUserData(user);
+        Scene scene;
+        scene.engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
+        QQmlComponent component(&scene.engine);
+        component.setData("import QtQuick\nimport App\n"
+                          "Item { width: 520; height: 800\n"
+                          "  property int sideClicks: 0\n"
+                          "  Rectangle { width: 100; height: 800; color: 'red'\n"
+                          "    MouseArea { anchors.fill: parent; onClicked: sideClicks++ } }\n"
+                          "  QZHomePage { objectName: 'home'; x: 100; width: 420; height: 800 } }",
+                          QUrl());
+        scene.root.reset(component.create());
+        QVERIFY2(scene.page(), qPrintable(component.errorString()));
+        scene.window.resize(520, 800);
+        scene.page()->setParentItem(scene.window.contentItem());
+        scene.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        QQuickItem *page = find(scene.page(), QStringLiteral("home"));
+        auto *state = page->property("state").value<QZHomePageState *>();
+        QTRY_COMPARE(state->topicCount(), 5);
+        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
+        auto *pager = page->property("pager").value<QQuickItem *>();
+        QVERIFY(pager);
+        QMetaObject::invokeMethod(pager, "positionViewAtIndex", Q_ARG(int, 2), Q_ARG(int, 0));
+        QTRY_COMPARE(state->tabIndex(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(find(page, QStringLiteral("homeTopicFeedPage")), 5000);
+        QTest::qWait(200);
+
+        const QImage shot = scene.window.grabWindow();
+        for (int y : { 100, 400, 700 }) {
+            QCOMPARE(shot.pixelColor(50, y), QColor(Qt::red));
+        }
+        QTest::mouseClick(&scene.window, Qt::LeftButton, {}, QPoint(50, 400));
+        QCOMPARE(scene.page()->property("sideClicks").toInt(), 1);
+    }
+
     void loggedOut_data()
     {
         QTest::addColumn<bool>("dark");

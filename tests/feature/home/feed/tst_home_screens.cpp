@@ -176,7 +176,7 @@ private Q_SLOTS:
                           "  Rectangle { width: 100; height: 800; color: 'red'\n"
                           "    MouseArea { anchors.fill: parent; onClicked: sideClicks++ } }\n"
                           "  QZHomePage { objectName: 'home'; x: 100; width: 420; height: 800 } }",
-                          QUrl());
+            QUrl());
         scene.root.reset(component.create());
         QVERIFY2(scene.page(), qPrintable(component.errorString()));
         scene.window.resize(520, 800);

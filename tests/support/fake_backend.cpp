@@ -311,7 +311,10 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         respond(responder, Reply::envelope({}, 400, QStringLiteral("签名错误")));
         return true;
     }
-    const Reply reply = it != m_routes.constEnd() ? it.value()(r) : Reply::json(fixture);
+    Reply reply = it != m_routes.constEnd() ? it.value()(r) : Reply::json(fixture);
+    if (m_replyFilter) {
+        m_replyFilter(r, reply);
+    }
     if (reply.reset) {
         // After the server has read the request, as a back end that fails mid-way does; queued so
         // that the server is done with the socket first.

@@ -77,6 +77,11 @@ public:
     // fixture). Local runs use this; tests may too.
     void serveFixtures(const QString &dir) { m_fixtureDir = dir; }
 
+    // Runs over every reply to an accepted request before it goes out, a route's and a fixture's
+    // alike; the sample back end lays what a run changed over its fixtures this way.
+    using ReplyFilter = std::function<void(const Received &, Reply &)>;
+    void setReplyFilter(ReplyFilter filter) { m_replyFilter = std::move(filter); }
+
     // Requests whose signature does not verify get the envelope {"status": 400} unless this is off.
     void setRejectBadSignature(bool reject) { m_rejectBadSig = reject; }
     // Endpoints the client does not sign (the analytics upload), by path prefix.
@@ -118,4 +123,5 @@ private:
     bool m_rejectBadSig = true;
     QString m_fixtureDir;
     QStringList m_unsignedPrefixes;
+    ReplyFilter m_replyFilter;
 };

@@ -2,6 +2,7 @@
 
 #include "common/const/const_strings.h"
 #include "fake_backend.h"
+#include "sample_state.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -12,17 +13,6 @@
 using nlohmann::ordered_json;
 
 namespace {
-
-struct SampleUser {
-    qint64 uid = 0;
-    QString nickname;
-    bool bound = true;
-};
-
-struct Accounts {
-    QHash<QString, SampleUser> byToken;
-    QHash<QString, qint64> uidByPhone;
-};
 
 FakeBackend::Reply envelope(const ordered_json &data, int status = 200, const QString &message = {})
 {
@@ -60,12 +50,6 @@ QString newToken()
     return QString::fromLatin1(bytes.toHex());
 }
 
-QString tokenOf(const FakeBackend::Received &request)
-{
-    const QByteArray header = request.header("Authorization");
-    return header.startsWith("token ") ? QString::fromLatin1(header.mid(6)) : QString();
-}
-
 QString avatarUrl(const FakeBackend &backend)
 {
     return backend.baseUrl() + QStringLiteral("/static/avatar/reader.png");
@@ -85,7 +69,7 @@ FakeBackend::Reply wrongCode()
 
 void installLoginRoutes(FakeBackend &backend)
 {
-    auto accounts = std::make_shared<Accounts>();
+    SampleState *accounts = &SampleState::of(backend, QString());
     FakeBackend *server = &backend;
 
     backend.route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/user/auth/mb/send_code"),
@@ -107,14 +91,10 @@ void installLoginRoutes(FakeBackend &backend)
             if (bodyOf(request).value("code", std::string()) != kSampleLoginCode) {
                 return wrongCode();
             }
-            qint64 uid = accounts->uidByPhone.value(*phone, 0);
-            if (uid == 0) {
-                uid = 20000 + accounts->uidByPhone.size() + 1;
-                accounts->uidByPhone.insert(*phone, uid);
-            }
-            SampleUser user { uid, QStringLiteral("读者") + phone->right(4), true };
+            const qint64 uid = accounts->uidForPhone(*phone);
+            const SampleState::User user { uid, QStringLiteral("读者") + phone->right(4), true };
             const QString token = newToken();
-            accounts->byToken.insert(token, user);
+            accounts->signIn(token, user);
             ordered_json data = ordered_json::object();
             data["uid"] = uid;
             data["nickname"] = user.nickname.toStdString();
@@ -126,9 +106,9 @@ void installLoginRoutes(FakeBackend &backend)
 
     backend.route(QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/info/"),
         [accounts, server](const FakeBackend::Received &request) {
-            const auto it = accounts->byToken.constFind(tokenOf(request));
+            const SampleState::User *it = accounts->session(SampleState::tokenOf(request));
             ordered_json data = ordered_json::object();
-            if (it != accounts->byToken.constEnd()) {
+            if (it) {
                 data["uid"] = it->uid;
                 data["nickname"] = it->nickname.toStdString();
                 data["is_bind_mobile"] = it->bound;
@@ -144,13 +124,13 @@ void installLoginRoutes(FakeBackend &backend)
 
     backend.route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/user/logout/"),
         [accounts](const FakeBackend::Received &request) {
-            accounts->byToken.remove(tokenOf(request));
+            accounts->signOut(SampleState::tokenOf(request));
             return envelope("退出登录成功");
         });
 
     backend.route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/user/deregister"),
         [accounts](const FakeBackend::Received &request) {
-            accounts->byToken.remove(tokenOf(request));
+            accounts->signOut(SampleState::tokenOf(request));
             return envelope(nullptr);
         });
 
@@ -176,9 +156,8 @@ void installLoginRoutes(FakeBackend &backend)
             if (bodyOf(request).value("code", std::string()) != kSampleLoginCode) {
                 return wrongCode();
             }
-            auto it = accounts->byToken.find(tokenOf(request));
-            if (it != accounts->byToken.end()) {
-                it->bound = true;
+            if (SampleState::User *user = accounts->session(SampleState::tokenOf(request))) {
+                user->bound = true;
             }
             return envelope(nullptr, 200, QStringLiteral("绑定成功"));
         });
@@ -189,7 +168,7 @@ void installLoginRoutes(FakeBackend &backend)
     // Platform sign-ins: any authorisation gives the sample reader.
     const auto signIn = [accounts](const FakeBackend::Received &) {
         const QString token = newToken();
-        accounts->byToken.insert(token, SampleUser { 10086, QStringLiteral("小鱼读者"), false });
+        accounts->signIn(token, SampleState::User { 10086, QStringLiteral("小鱼读者"), false });
         ordered_json data = ordered_json::object();
         data["uid"] = 10086;
         data["token"] = token.toStdString();

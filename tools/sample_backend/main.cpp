@@ -1,16 +1,8 @@
 // Serves realistic replies of the back end on 127.0.0.1 so the client can be run without the
 // real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json.
 // Certificates: $LUMO_SAMPLE_CERT_DIR, else the build folder's test certificates.
-#include "comment_routes.h"
-#include "detail_routes.h"
 #include "fake_backend.h"
-#include "home_feed_route.h"
-#include "login_routes.h"
-#include "manager_routes.h"
-#include "search_routes.h"
-#include "settings_route.h"
-#include "source_routes.h"
-#include "topic_feed_route.h"
+#include "sample_backend.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -24,17 +16,7 @@ int main(int argc, char *argv[])
         FakeBackend::setCertificateDir(certs);
     }
     FakeBackend backend;
-    backend.serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
-    backend.setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/"), QStringLiteral("/p/") });
-    installLoginRoutes(backend);
-    installSettingsRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
-    installHomeFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
-    installTopicFeedRoute(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
-    installManagerRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
-    installDetailRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
-    installCommentRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
-    installSourceRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
-    installSearchRoutes(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    installSampleBackend(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

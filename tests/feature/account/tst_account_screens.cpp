@@ -201,7 +201,7 @@ private Q_SLOTS:
         QList<QQuickItem *> cells = findAll(page, QStringLiteral("messageCell"));
         tap(cells.first());
         QTRY_COMPARE(findAll(page, QStringLiteral("messageUnreadDot")).size(), 1);
-        QCOMPARE(opened, QStringList { QStringLiteral("zorvanlu://app.lumozol/subject?id=1001") });
+        QCOMPARE(opened, QStringList { QStringLiteral("zorvanlu://app.lumozol/subject?id=1001&kind=1") });
         QCOMPARE(m_server->requestsTo(QStringLiteral("/msg-notification/v1/msg/count")).size(), 0);
     }
 

@@ -1,0 +1,437 @@
+// The sample back end as the client meets it: the real routes and fixtures served over TLS on a
+// free port in this process, the client's own request code (signed, as the back end checks), and
+// what one run remembers: posted comments and replies, favourites, subscriptions, read messages
+// and deletions, gone again when the back end restarts. Every link in the fixtures opens in the
+// client's link handler.
+#include "common/event_bus/event_bus_util.h"
+#include "common/message/message_manager.h"
+#include "common/message/message_net_api.h"
+#include "common/net/base_request_params.h"
+#include "common/net/net_api.h"
+#include "common/net/net_exception.h"
+#include "common/net/net_manager.h"
+#include "common/platform/host_platform.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
+#include "common/utils/sp_utils.h"
+#include "common/widgets/subscribe/subscribe_manager.h"
+#include "common/widgets/subscribe/subscribed_topics_loader.h"
+#include "fake_backend.h"
+#include "feature/account/collection_api.h"
+#include "feature/account/my_collection_view_model.h"
+#include "feature/comment/comment_net_api.h"
+#include "feature/detail/feed_detail_net_api.h"
+#include "feature/login/login_view_model.h"
+#include "feature/subject/subject_api.h"
+#include "model/discover/discover_lists.h"
+#include "nav_fixture.h"
+#include "sample_backend.h"
+#include "shell/link/link_events.h"
+#include "shell/link/lumo_push_protocol_analysis.h"
+#include "shell/router/qz_navigator.h"
+#include "shell/shell_hooks.h"
+#include "test_support.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QtTest>
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+using TestSupport::awaitFor;
+using TestSupport::awaitVoid;
+
+namespace {
+const QString kFixtures = QStringLiteral(LUMO_SAMPLE_FIXTURES);
+const QString kPhone = QStringLiteral("13812345678");
+constexpr int kWait = 8000;
+
+template <typename T> T need(std::optional<T> value)
+{
+    if (!value) {
+        qFatal("request did not complete");
+    }
+    return std::move(*value);
+}
+
+// Every link of the app's own scheme that a fixture names.
+QStringList fixtureLinks()
+{
+    static const QRegularExpression link(QStringLiteral("zorvanlu:[^\"\\s]*"));
+    QStringList links;
+    QDirIterator files(
+        kFixtures, { QStringLiteral("*.json"), QStringLiteral("*.html") }, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly)) {
+            qFatal("unreadable fixture %s", qPrintable(file.fileName()));
+        }
+        for (auto it = link.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
+            links << it.next().captured();
+        }
+    }
+    return links;
+}
+} // namespace
+
+class TestSampleBackend : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_server;
+    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+
+    // A back end as lumo_sample_backend makes it; a second call is a restart.
+    void startBackend()
+    {
+        m_hosts.reset();
+        m_server = std::make_unique<FakeBackend>();
+        installSampleBackend(*m_server, kFixtures);
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+    }
+
+    // Logs in as a user does: the code request, then the code of the sample back end.
+    void login()
+    {
+        QVERIFY(need(awaitFor(sendLoginVerifyCode(GetCodeType::message, kPhone), kWait)));
+        QVERIFY(need(awaitFor(verifyLoginCode(QStringLiteral("123456"), kPhone), kWait)));
+        QVERIFY(UserModel::get().isTokenNotEmpty());
+    }
+
+    static qint64 uid() { return UserModel::get().getUserData()->uid.value_or(0); }
+
+    // Any reply as the client receives it, signed with the common parameters.
+    static Json get(const QString &path, Json extra = Json::object())
+    {
+        const Json query = baseRequestParamsSign(&extra);
+        NetApi api = NetManager::client<NetApi>();
+        return need(awaitFor(api.fetchJson(QStringLiteral("GET"), path, query, Json::object()), kWait));
+    }
+
+    static FeedBeanData detail(qint64 feedId)
+    {
+        FeedDetailNetApi api = NetManager::client<FeedDetailNetApi>();
+        const Json extra = { { "feedId", feedId } };
+        BaseResponse<FeedBeanData> reply = need(awaitFor(api.getFeedDetail(baseRequestParamsSign(&extra)), kWait));
+        return reply.data.value_or(FeedBeanData());
+    }
+
+    static TopicBeanData topic(const QString &id)
+    {
+        std::shared_ptr<TopicBeanData> topic = need(awaitFor(getSubjectDetail(id), kWait));
+        return topic ? *topic : TopicBeanData();
+    }
+
+    static std::vector<CommentBean> feedComments(qint64 feedId, qint64 *count = nullptr)
+    {
+        CommentListBean page = need(awaitFor(qzGetCommentList(feedId, CommentLoadType::refresh), kWait));
+        if (count) {
+            *count = page.commentCount.value_or(-1);
+        }
+        return page.data.value_or(std::vector<CommentBean>());
+    }
+
+    static std::vector<TopicCommentBean> firstTopicComments(const QString &topicId)
+    {
+        SubjectDetailMergeBean merged = need(awaitFor(getSubjectMergeData(topicId), kWait));
+        return merged.topicCommentList ? merged.topicCommentList->commentList.value_or(std::vector<TopicCommentBean>())
+                                       : std::vector<TopicCommentBean>();
+    }
+
+    static const TopicCommentBean *findComment(const std::vector<TopicCommentBean> &list, const QString &id)
+    {
+        const auto it
+            = std::find_if(list.begin(), list.end(), [&id](const TopicCommentBean &c) { return c.primaryId() == id; });
+        return it == list.end() ? nullptr : &*it;
+    }
+
+    static QList<qint64> favouriteIds()
+    {
+        MyCollectionViewModel favourites;
+        if (!awaitVoid(favourites.getList(false), kWait)) {
+            qFatal("favourites did not load");
+        }
+        QList<qint64> ids;
+        for (const FeedBeanData &feed : favourites.list()) {
+            ids << feed.id.value_or(0);
+        }
+        return ids;
+    }
+
+    static QList<qint64> subscribedIds()
+    {
+        SubscribedTopicsLoader loader;
+        if (!awaitVoid(loader.getList(20), kWait)) {
+            qFatal("subscriptions did not load");
+        }
+        QList<qint64> ids;
+        for (const TopicBeanData &topic : loader.list) {
+            ids << topic.id.value_or(0);
+        }
+        return ids;
+    }
+
+    // The discover columns' copy of a topic.
+    static Json discoverTopic(qint64 id)
+    {
+        Json found;
+        const std::function<void(const Json &)> walk = [&](const Json &node) {
+            if (node.is_object() && node.value("id", Json()) == id && node.contains("subscribeCount")) {
+                found = node;
+            }
+            if (node.is_structured()) {
+                for (const Json &child : node) {
+                    walk(child);
+                }
+            }
+        };
+        walk(get(QStringLiteral("/tarvo/aggr/channel/v1/discovery")));
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(awaitVoid(SpUtils::init()));
+        LumoPushProtocolAnalysis::setDelaysForTest(10, 10);
+    }
+
+    void init()
+    {
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        SpUtils::remove(QString::fromLatin1(MessageManager::kUnreadCountKey));
+        MessageManager::reloadForTest();
+        startBackend();
+    }
+
+    void cleanup()
+    {
+        m_hosts.reset();
+        m_server.reset();
+        ShellHooks::reset();
+    }
+
+    // A posted comment comes back first with the text sent and the user who wrote it, in its own
+    // feed only, and the counts follow; a deletion takes it out again; a restart forgets it.
+    void feedCommentsComeBackAndGo()
+    {
+        login();
+        const qint64 feed = 500201;
+        qint64 countBefore = 0;
+        const std::vector<CommentBean> before = feedComments(feed, &countBefore);
+        QVERIFY(!before.empty());
+        const qint64 detailBefore = detail(feed).commentNumValue();
+        const QString text = QStringLiteral("第二段的数据来源很扎实 👍 <b>不是标记</b>");
+
+        const BaseResponse<CommentBean> posted = need(awaitFor(qzPostFeedComment(text, feed), kWait));
+        QVERIFY(posted.data);
+        QCOMPARE(posted.data->contentText(), text);
+
+        qint64 count = 0;
+        std::vector<CommentBean> after = feedComments(feed, &count);
+        QCOMPARE(count, countBefore + 1);
+        QCOMPARE(after.front().contentText(), text);
+        QCOMPARE(after.front().user.get().userId.get(), uid());
+        QCOMPARE(after.front().user.get().nicknameText(), QStringLiteral("读者5678"));
+        QCOMPARE(detail(feed).commentNumValue(), detailBefore + 1);
+        QVERIFY(feedComments(500202).front().contentText() != text);
+
+        // Someone else's comment cannot be deleted; one's own goes from the list and the count.
+        QVERIFY_THROWS_EXCEPTION(NetException, awaitVoid(qzDeleteComment(before.front().commentId.get()), kWait));
+        QVERIFY(awaitVoid(qzDeleteComment(after.front().commentId.get()), kWait));
+        after = feedComments(feed, &count);
+        QCOMPARE(count, countBefore);
+        QCOMPARE(after.front().commentId.get(), before.front().commentId.get());
+        QCOMPARE(detail(feed).commentNumValue(), detailBefore);
+
+        QVERIFY(awaitFor(qzPostFeedComment(text, feed), kWait));
+        startBackend();
+        QVERIFY(feedComments(feed).front().contentText() != text);
+    }
+
+    // The chat room: a comment posted to one topic leads that topic's first page; a reply joins
+    // its comment's replies (a reply to a reply stays under the same comment) and its count; each
+    // deletion takes back what it named.
+    void topicCommentsAndRepliesComeBackAndGo()
+    {
+        login();
+        const QString text = QStringLiteral("返回舱落地那一刻真激动");
+        const BaseResponse<TopicCommentBean> comment = need(awaitFor(qzPostTopicComment(text, 1001), kWait));
+        QVERIFY(comment.data);
+        QCOMPARE(comment.data->contentText(), text);
+        std::vector<TopicCommentBean> first = firstTopicComments(QStringLiteral("1001"));
+        QCOMPARE(first.front().contentText(), text);
+        QCOMPARE(first.front().commentId, comment.data->commentId);
+        QCOMPARE(first.front().user.get().nicknameText(), QStringLiteral("读者5678"));
+        QVERIFY(!findComment(firstTopicComments(QStringLiteral("1002")), comment.data->commentId));
+
+        const QString parent = QStringLiteral("90001");
+        const qint64 repliesBefore = findComment(first, parent)->replyCount;
+        const QString answer = QStringLiteral("同感，全家都在看");
+        const BaseResponse<TopicCommentBean> reply = need(awaitFor(qzPostReplyComment(answer, parent, 1001), kWait));
+        QVERIFY(reply.data);
+        QCOMPARE(reply.data->commentId, parent);
+        QCOMPARE(reply.data->contentText(), answer);
+        QCOMPARE(reply.data->replyToUser->nicknameText(), QStringLiteral("林间小鹿"));
+        const BaseResponse<TopicCommentBean> deep
+            = need(awaitFor(qzPostReplyComment(QStringLiteral("+1"), reply.data->id, 1001), kWait));
+        QCOMPARE(deep.data->commentId, parent);
+        QCOMPARE(deep.data->replyToId, reply.data->id);
+        QCOMPARE(deep.data->replyToUser->nicknameText(), QStringLiteral("读者5678"));
+
+        first = firstTopicComments(QStringLiteral("1001"));
+        QCOMPARE(findComment(first, parent)->replyCount, repliesBefore + 2);
+        TopicMergeCommentsResult replies
+            = need(awaitFor(loadMoreReply(parent, QString(), QStringLiteral("1001")), kWait));
+        QVERIFY(findComment(*replies.replyList, reply.data->id));
+        QCOMPARE(findComment(*replies.replyList, reply.data->id)->contentText(), answer);
+
+        QVERIFY(need(awaitFor(deleteTopicCommentReply(deep.data->id), kWait)));
+        QVERIFY(need(awaitFor(deleteTopicComment(comment.data->commentId), kWait)));
+        first = firstTopicComments(QStringLiteral("1001"));
+        QVERIFY(!findComment(first, comment.data->commentId));
+        QCOMPARE(findComment(first, parent)->replyCount, repliesBefore + 1);
+        replies = need(awaitFor(loadMoreReply(parent, QString(), QStringLiteral("1001")), kWait));
+        QVERIFY(findComment(*replies.replyList, reply.data->id));
+        QVERIFY(!findComment(*replies.replyList, deep.data->id));
+
+        // Another user's comment stays.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^deleteTopicComment")));
+        QVERIFY_THROWS_EXCEPTION(NetException, awaitFor(deleteTopicComment(parent), kWait));
+        QVERIFY(findComment(firstTopicComments(QStringLiteral("1001")), parent));
+    }
+
+    // A favourite added shows first in the favourites and as collected in its detail; a removed one
+    // (added in this run or one of the fixtures') leaves both. Logged out nothing is collected.
+    void favouritesFollowAddAndRemove()
+    {
+        QVERIFY(!need(awaitFor(addCollection(500203), kWait)));
+        login();
+        const QList<qint64> before = favouriteIds();
+        QVERIFY(!before.isEmpty() && !before.contains(500203));
+        const FeedBeanData unsaved = detail(500203);
+        QVERIFY(!unsaved.isCollectedValue());
+
+        QVERIFY(need(awaitFor(addCollection(500203), kWait)));
+        QVERIFY(need(awaitFor(addCollection(500203), kWait))); // already there: accepted, not doubled
+        QList<qint64> after = favouriteIds();
+        QCOMPARE(after.size(), before.size() + 1);
+        QCOMPARE(after.first(), 500203);
+        QVERIFY(detail(500203).isCollectedValue());
+        QCOMPARE(detail(500203).collectedNumValue(), unsaved.collectedNumValue() + 1);
+
+        QVERIFY(need(awaitFor(deleteCollection(500203), kWait)));
+        QVERIFY(need(awaitFor(deleteCollection(before.first()), kWait)));
+        after = favouriteIds();
+        QVERIFY(!after.contains(500203) && !after.contains(before.first()));
+        QCOMPARE(after.size(), before.size() - 1);
+        QVERIFY(!detail(500203).isCollectedValue());
+        QVERIFY(!detail(before.first()).isCollectedValue());
+        QCOMPARE(detail(500203).collectedNumValue(), unsaved.collectedNumValue());
+    }
+
+    // Subscribing on one topic shows on its page, in the subscribed list and on every list that
+    // shows the topic, with the count; leaving a topic takes it (and its items) off them.
+    void subscriptionsShowOnEveryList()
+    {
+        login();
+        const TopicBeanData fresh = topic(QStringLiteral("2011"));
+        QVERIFY(!fresh.isSubscribedValue());
+        const qint64 discoverCount = discoverTopic(2011).value("subscribeCount", qint64(-1));
+        QVERIFY(!subscribedIds().contains(2011));
+
+        QVERIFY(need(awaitFor(SubscribeManager::get().changeSubscribeStatus(
+                                  SubscribeActions::toSubscribe, nullptr, std::nullopt, QStringLiteral("2011")),
+            kWait)));
+        QVERIFY(topic(QStringLiteral("2011")).isSubscribedValue());
+        QCOMPARE(topic(QStringLiteral("2011")).subscribeCountValue(), fresh.subscribeCountValue() + 1);
+        QCOMPARE(subscribedIds().first(), 2011);
+        const Json listed = discoverTopic(2011);
+        QCOMPARE(listed.value("isSubscribed", false), true);
+        QCOMPARE(listed.value("subscribeCount", qint64(-1)), discoverCount + 1);
+
+        QVERIFY(topic(QStringLiteral("1001")).isSubscribedValue());
+        const qint64 spaceCount = topic(QStringLiteral("1001")).subscribeCountValue();
+        QVERIFY(need(awaitFor(SubscribeManager::get().changeSubscribeStatus(
+                                  SubscribeActions::toUnsubscribe, nullptr, std::nullopt, QStringLiteral("1001")),
+            kWait)));
+        QVERIFY(!topic(QStringLiteral("1001")).isSubscribedValue());
+        QCOMPARE(topic(QStringLiteral("1001")).subscribeCountValue(), spaceCount - 1);
+        QVERIFY(!subscribedIds().contains(1001));
+        QCOMPARE(discoverTopic(1001).value("isSubscribed", true), false);
+        for (const Json &item : get(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"))["data"]["data"]) {
+            QVERIFY(item["topic"]["id"] != 1001);
+        }
+
+        // Nobody logged in has subscribed to anything.
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        QVERIFY(!topic(QStringLiteral("1002")).isSubscribedValue());
+        QCOMPARE(discoverTopic(2011).value("isSubscribed", true), false);
+    }
+
+    // Looking at the messages reads them: the count drops and stays down; logged out it is 0.
+    void readMessagesStayRead()
+    {
+        QVERIFY(awaitVoid(MessageManager::instance().refreshReadNum(), kWait));
+        QCOMPARE(MessageManager::instance().unreadCount(), 0);
+        login();
+        QVERIFY(awaitVoid(MessageManager::instance().refreshReadNum(), kWait));
+        const int unread = MessageManager::instance().unreadCount();
+        QVERIFY(unread > 0);
+
+        const MessListResult first = need(awaitFor(getMessageList(std::nullopt), kWait));
+        QCOMPARE(first.unreadNum.get(), unread);
+        QVERIFY(first.msgList && !first.msgList->empty());
+        MessageManager::instance().read();
+        QVERIFY(awaitVoid(MessageManager::instance().refreshReadNum(), kWait));
+        QCOMPARE(MessageManager::instance().unreadCount(), 0);
+        const MessListResult again = need(awaitFor(getMessageList(std::nullopt), kWait));
+        QCOMPARE(again.unreadNum.get(), 0);
+        QCOMPARE(again.msgList->size(), first.msgList->size());
+    }
+
+    // Every link in the sample data is one the client opens: the configured host, a known path and
+    // its required arguments; and no fixture names an address of its own instead of "{base}".
+    void everyFixtureLinkOpens()
+    {
+        const QStringList links = fixtureLinks();
+        QVERIFY(links.size() >= 10);
+        UserModel::get().saveUserData(UserBeanData::of(20001, QStringLiteral("tok")));
+        HostPlatform::setCurrentForTest(HostPlatform::MacOS);
+        NavFixture fx;
+        QObject context;
+        int discover = 0;
+        int webWindows = 0;
+        EventBusUtil::listen<ToDiscoverEvent>(&context, [&](const ToDiscoverEvent &) { ++discover; });
+        ShellHooks::openWebWindow = [&](QString, QString) { ++webWindows; };
+        for (const QString &link : links) {
+            const int depth = fx.navigator()->depth();
+            const int opened = discover + webWindows;
+            std::optional<bool> handled;
+            try {
+                handled = awaitFor(LumoPushProtocolAnalysis::openUrl(link), kWait);
+            } catch (const LinkError &e) {
+                QFAIL(qPrintable(link + QStringLiteral(": ") + e.message));
+            }
+            QVERIFY2(handled && *handled, qPrintable(link));
+            QTRY_VERIFY2(fx.navigator()->depth() > depth || discover + webWindows > opened, qPrintable(link));
+            fx.settle();
+        }
+
+        static const QRegularExpression ownAddress(QStringLiteral("https?://(127\\.0\\.0\\.1|localhost)|:18443"));
+        QDirIterator files(kFixtures, { QStringLiteral("*.json"), QStringLiteral("*.html") }, QDir::Files,
+            QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!ownAddress.match(QString::fromUtf8(file.readAll())).hasMatch(), qPrintable(file.fileName()));
+        }
+        const Json upload = get(QStringLiteral("/tarvo/topic/management/v1/topic-info"), { { "topic_id", 10021 } });
+        QVERIFY(QString::fromStdString(upload["data"].value("icon", std::string())).startsWith(m_server->baseUrl()));
+        HostPlatform::resetForTest();
+    }
+};
+
+QTEST_MAIN(TestSampleBackend)
+#include "tst_sample_backend.moc"

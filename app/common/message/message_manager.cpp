@@ -3,6 +3,8 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/message/message_count_event.h"
 #include "common/message/message_net_api.h"
+#include "common/session/login_event.h"
+#include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 
 #include <QPointer>
@@ -20,6 +22,30 @@ int storedCount()
 MessageManager::MessageManager()
     : m_unreadCount(storedCount())
 {
+    m_shown = unreadCount();
+    connect(&UserModel::get(), &UserModel::sessionChanged, this, &MessageManager::sessionChanged);
+    EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &event) {
+        if (event.loginStatus == 0) {
+            setCount(0);
+        } else {
+            // Never fails: a failed fetch counts as 0.
+            refreshReadNum();
+        }
+    });
+}
+
+int MessageManager::unreadCount() const
+{
+    return UserModel::get().isTokenEmpty() ? 0 : m_unreadCount;
+}
+
+void MessageManager::sessionChanged()
+{
+    if (unreadCount() != m_shown) {
+        m_shown = unreadCount();
+        Q_EMIT unreadCountChanged();
+        EventBusUtil::fire(MessageCountEvent {});
+    }
 }
 
 MessageManager &MessageManager::instance()
@@ -37,11 +63,11 @@ MessageManager *MessageManager::create(QQmlEngine *, QJSEngine *)
 
 void MessageManager::setCount(int count)
 {
-    const int previous = m_unreadCount;
     m_unreadCount = std::max(0, count);
     // The store ignores writes while it is not open; the count in memory still works.
     SpUtils::setInt(QString::fromLatin1(kUnreadCountKey), m_unreadCount);
-    if (previous != m_unreadCount) {
+    if (unreadCount() != m_shown) {
+        m_shown = unreadCount();
         Q_EMIT unreadCountChanged();
     }
     EventBusUtil::fire(MessageCountEvent {});
@@ -49,13 +75,24 @@ void MessageManager::setCount(int count)
 
 QCoro::Task<void> MessageManager::refreshReadNum()
 {
+    QPointer<MessageManager> self(this);
+    co_await UserModel::get().waitUntilLoaded();
+    const QString token = UserModel::get().getToken();
+    if (token.isEmpty()) {
+        if (self) {
+            setCount(0);
+        }
+        co_return;
+    }
     const int count = co_await getMessageListUnreadNum();
-    setCount(count);
+    if (self && UserModel::get().getToken() == token) {
+        setCount(count);
+    }
 }
 
 void MessageManager::read()
 {
-    if (m_unreadCount == 0) {
+    if (unreadCount() == 0) {
         return;
     }
     setCount(0);
@@ -64,9 +101,9 @@ void MessageManager::read()
 void MessageManager::reloadForTest()
 {
     MessageManager &manager = instance();
-    const int stored = storedCount();
-    if (stored != manager.m_unreadCount) {
-        manager.m_unreadCount = stored;
+    manager.m_unreadCount = storedCount();
+    if (manager.unreadCount() != manager.m_shown) {
+        manager.m_shown = manager.unreadCount();
         Q_EMIT manager.unreadCountChanged();
     }
 }

@@ -6,6 +6,8 @@
 #include "common/message/message_manager.h"
 #include "common/message/message_net_api.h"
 #include "common/net/net_exception.h"
+#include "common/session/login_event.h"
+#include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "fake_backend.h"
 #include "nav_fixture.h"
@@ -140,6 +142,45 @@ private Q_SLOTS:
         SpUtils::remove(key());
         MessageManager::reloadForTest();
         QCOMPARE(MessageManager::instance().unreadCount(), 0);
+    }
+
+    // The count is the logged-in user's: logged out it reads 0 and nothing is asked; a login
+    // fetches it, a logout clears it (stored too), and a count answered after its session ended
+    // is dropped.
+    void countFollowsTheLogin()
+    {
+        const QString path = QStringLiteral("/msg-notification/v1/msg/count");
+        bool answer = true;
+        m_hosts->message.route(QStringLiteral("GET"), path, [&answer](const FakeBackend::Received &) {
+            FakeBackend::Reply reply = FakeBackend::Reply::envelope(R"({"types":[{"count":6,"type":1}]})");
+            reply.heldUntil = [&answer] { return answer; };
+            return reply;
+        });
+        SpUtils::setInt(key(), 4);
+        loginForTest(false);
+        MessageManager::reloadForTest();
+        QCOMPARE(MessageManager::instance().unreadCount(), 0);
+        QVERIFY(awaitVoid(MessageManager::instance().refreshReadNum()));
+        QCOMPARE(MessageManager::instance().unreadCount(), 0);
+        QVERIFY(m_hosts->message.requestsTo(path).isEmpty());
+
+        loginForTest(true);
+        EventBusUtil::fire(LoginEvent { 1 });
+        QTRY_COMPARE(MessageManager::instance().unreadCount(), 6);
+        QVERIFY(awaitVoid(UserModel::get().clearUserData()));
+        QCOMPARE(MessageManager::instance().unreadCount(), 0);
+        QTRY_COMPARE(SpUtils::getInt(key()), std::optional<qint64>(0));
+
+        loginForTest(true);
+        const int asked = int(m_hosts->message.requestsTo(path).size());
+        answer = false;
+        QCoro::Task<void> late = MessageManager::instance().refreshReadNum();
+        QTRY_COMPARE(m_hosts->message.requestsTo(path).size(), asked + 1);
+        QVERIFY(awaitVoid(UserModel::get().clearUserData()));
+        answer = true;
+        QVERIFY(awaitVoid(std::move(late)));
+        QCOMPARE(MessageManager::instance().unreadCount(), 0);
+        QCOMPARE(SpUtils::getInt(key()), std::optional<qint64>(0));
     }
 
     void readClearsOnlyACount_data()

@@ -3,6 +3,7 @@
 // <build>/tests/feature/me/me-shots/.
 #include "toast_log.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/message/message_manager.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
@@ -10,6 +11,7 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
+#include "feature/login/verify_page_state.h"
 #include "feature/me/feedback_state.h"
 #include "feature/me/me_hooks.h"
 #include "feature/me/qz_me_page_state.h"
@@ -274,6 +276,34 @@ private Q_SLOTS:
         tapRow(m_mePage, QStringLiteral("collection"));
         QTRY_VERIFY(find(root(), QStringLiteral("loginView")));
         QCOMPARE(m_nav->navigator()->depth(), 1);
+    }
+
+    // The "消息" badge is the logged-in user's: a count stored by an earlier session never shows
+    // logged out, a login fetches the user's own (the sample back end's 2), a logout clears it.
+    void unreadBadgeFollowsTheLogin()
+    {
+        const QString key = QString::fromLatin1(MessageManager::kUnreadCountKey);
+        SpUtils::setInt(key, 3);
+        MessageManager::reloadForTest();
+        QVERIFY(find(m_mePage, QStringLiteral("meItem_message")));
+        QVERIFY(!find(m_mePage, QStringLiteral("meItemBadge")));
+        QCOMPARE(m_mePage->property("unreadCount").toInt(), 0);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/msg-notification/v1/msg/count")).size(), 0);
+
+        VerifyPageState verify;
+        verify.setMobile(QStringLiteral("13812345678"));
+        verify.checkCode(QString::fromLatin1(kSampleLoginCode));
+        QTRY_VERIFY(findText(m_mePage, QStringLiteral("读者5678")));
+        QTRY_VERIFY(find(m_mePage, QStringLiteral("meItemBadge"))
+            && findText(find(m_mePage, QStringLiteral("meItemBadge")), QStringLiteral("2")));
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/msg-notification/v1/msg/count")).size(), 1);
+        grab(QStringLiteral("me-badge-loggedin"));
+
+        QVERIFY(TestSupport::awaitVoid(UserModel::get().clearUserData()));
+        QTRY_VERIFY(findText(m_mePage, QStringLiteral("立即登录")));
+        QTRY_VERIFY(!find(m_mePage, QStringLiteral("meItemBadge")));
+        QTRY_COMPARE(SpUtils::getInt(key), std::optional<qint64>(0));
+        grab(QStringLiteral("me-badge-loggedout"));
     }
 
     // The cancellation from its page: the confirmation dialogue, then the me tab is asked for once

@@ -13,8 +13,8 @@ Item {
     // The software renderer (offscreen tests) has no shader effects: square corners, no shadow.
     readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
 
-    function viewFile(kind, card) {
-        switch (kind) {
+    function viewFile(card) {
+        switch (card ? card.kind : 6) {
         case 0: return card.eventStyle === 2 ? "RecommendEventStyle2Card.qml" : "RecommendEventStyle1Card.qml"
         case 1: return "RecommendCardInterestRowsWidget.qml"
         case 2: return "RecommendCardInterestColorWidget.qml"
@@ -24,6 +24,23 @@ Item {
         default: return "RecommendEmptyCard.qml"
         }
     }
+
+    // A slot of the stack shows one card after another, of any kind, and the end card between two
+    // rounds. The view's file and its data are both taken from the card at hand, in one step:
+    // bindings on the card re-evaluate in no fixed order, and a view chosen by one card and filled
+    // from another comes up empty (or, for the end card, is handed a card it cannot take).
+    function showCard() {
+        const file = viewFile(card)
+        const takesCard = file !== "RecommendEmptyCard.qml"
+        if (file !== view.file) {
+            view.file = file
+            view.setSource(file, takesCard ? { card: card } : {})
+        } else if (takesCard && view.item) {
+            view.item.card = card
+        }
+    }
+    onCardChanged: showCard()
+    Component.onCompleted: showCard()
 
     function tapped() {
         const action = RecommendCardActions.tapAction(kind)
@@ -61,20 +78,12 @@ Item {
             layer.effect: QZRoundedMask { radius: 22 }
 
             // Each kind's view is loaded from its file when a card of that kind is first shown,
-            // not compiled with the page for kinds the day may not have.
+            // not compiled with the page for kinds the day may not have (see showCard).
             Loader {
+                id: view
+                objectName: "recommendCardView"
                 anchors.fill: parent
-                readonly property string file: root.viewFile(root.kind, root.card)
-                readonly property bool takesCard: root.kind !== 6
-                onFileChanged: load()
-                Component.onCompleted: load()
-                function load() {
-                    setSource(file, takesCard ? { card: root.card } : {})
-                }
-                onLoaded: {
-                    if (takesCard)
-                        item.card = Qt.binding(() => root.card)
-                }
+                property string file
             }
         }
     }

@@ -8,15 +8,52 @@
 #include "feature/recommend/custom_layout_state.h"
 #include "feature/recommend/qz_recommend_page_state.h"
 #include "feature/recommend/recommend_card_actions.h"
-#include "shell/link/link_events.h"
 #include "scene_items.h"
+#include "shell/link/link_events.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QJSValue>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
+
+// Collects every warning and error logged while alive (QML's among them, which the guard of the
+// client's own categories does not see), and hands each on.
+class QmlWarnings
+{
+public:
+    QmlWarnings()
+    {
+        lines().clear();
+        previous() = qInstallMessageHandler(&QmlWarnings::collect);
+    }
+    ~QmlWarnings() { qInstallMessageHandler(previous()); }
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler p = nullptr;
+        return p;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+            lines() << QStringLiteral("%1: %2").arg(QString::fromLatin1(context.category), message);
+        }
+        if (previous()) {
+            previous()(type, context, message);
+        }
+    }
+};
 
 // The today tab in a real scene against the fake back end serving the sample fixtures: every card
 // kind in both themes (PNG files for review), and what the page's QML carries (keys, drags, the
@@ -70,6 +107,56 @@ class TestRecommendScreens : public QObject
 
     static RecommendVM *vmOf(QQuickItem *root) { return root->findChild<QZRecommendPageState *>()->vm(); }
     static CustomLayoutState *stackOf(QQuickItem *root) { return root->findChild<CustomLayoutState *>(); }
+
+    // The view file of a card view (kind and event style); the end card's for none.
+    static QString viewFileFor(const QVariantMap &card)
+    {
+        static const QStringList files { QString(), QStringLiteral("RecommendCardInterestRowsWidget.qml"),
+            QStringLiteral("RecommendCardInterestColorWidget.qml"), QStringLiteral("RecommendCardNewFeatureWidget.qml"),
+            QStringLiteral("RecommendCardH5ActivityWidget.qml"), QStringLiteral("RecommendCardHotEventsWidget.qml") };
+        const int kind = card.isEmpty() ? 6 : card.value(QStringLiteral("kind")).toInt();
+        if (kind == 0) {
+            return card.value(QStringLiteral("eventStyle")).toInt() == 2
+                ? QStringLiteral("RecommendEventStyle2Card.qml")
+                : QStringLiteral("RecommendEventStyle1Card.qml");
+        }
+        return kind > 0 && kind < files.size() ? files.at(kind) : QStringLiteral("RecommendEmptyCard.qml");
+    }
+
+    // The card view that a card widget's loaded view was given (empty for the end card's view).
+    static QVariantMap shownCard(QQuickItem *view)
+    {
+        QVariant card = view->property("card");
+        if (card.metaType() == QMetaType::fromType<QJSValue>()) {
+            card = card.value<QJSValue>().toVariant();
+        }
+        return card.toMap();
+    }
+
+    // A card widget shows `expected` (an empty map: the end card): the view of its kind, loaded
+    // with that card's data, with nothing of another card left in it.
+    static void verifyShows(QQuickItem *cardWidget, const QVariantMap &expected, const QString &where)
+    {
+        QQuickItem *loader = nullptr;
+        for (QQuickItem *item : sceneItems(cardWidget)) {
+            if (item->objectName() == QLatin1String("recommendCardView")) {
+                loader = item;
+            }
+        }
+        QVERIFY2(loader, qPrintable(where));
+        auto *view = loader->property("item").value<QQuickItem *>();
+        QVERIFY2(view, qPrintable(where + QStringLiteral(": no view loaded")));
+        QCOMPARE(loader->property("source").toUrl().fileName(), viewFileFor(expected));
+        if (expected.isEmpty()) {
+            QVERIFY2(!view->property("card").isValid(), qPrintable(where));
+            return;
+        }
+        const QVariantMap card = shownCard(view);
+        QVERIFY2(!card.isEmpty(), qPrintable(where + QStringLiteral(": view without its card")));
+        for (const char *key : { "kind", "referId", "title", "cover", "bgUrl", "hotTitle", "colorIndex" }) {
+            QCOMPARE(card.value(QLatin1String(key)), expected.value(QLatin1String(key)));
+        }
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
@@ -126,6 +213,125 @@ private Q_SLOTS:
             QTRY_VERIFY(!stack->locked());
             QCOMPARE(vm->currentIndex(), i + 1 < cards + 1 ? (i + 1 == cards ? -1 : i + 1) : 0);
         }
+    }
+
+    void pagingPastEndCard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QList<int>>("fronts");
+        // Nine cards: the end card sits between two rounds, and the stack goes on past it.
+        QTest::newRow("down") << int(Qt::Key_Down)
+                              << QList<int> { 1, 2, 3, 4, 5, 6, 7, 8, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1 };
+        QTest::newRow("up") << int(Qt::Key_Up) << QList<int> { 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, 8, 7 };
+    }
+    // Paging through the end card and on: every slot of the stack (previous, front, next) shows
+    // the view of its card's kind with that card's data, and no QML warning is logged.
+    void pagingPastEndCard()
+    {
+        QFETCH(int, key);
+        QFETCH(QList<int>, fronts);
+        QmlWarnings warnings;
+        auto view = showPage();
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        QCOMPARE(vm->cardViews().size(), 9);
+        CustomLayoutState *stack = stackOf(root);
+        QTRY_VERIFY(root->hasActiveFocus());
+        const auto cardView = [vm](int card) { return card < 0 ? QVariantMap() : vm->cardViews().at(card).toMap(); };
+        const auto verifySlots = [&](const QString &step) {
+            for (int slot = 0; slot < 3; ++slot) {
+                const int card = stack->cardAt(slot, stack->currentIndex());
+                verifyShows(find(root, QStringLiteral("recommendSlot%1").arg(slot)), cardView(card),
+                    step + QStringLiteral(", slot %1").arg(slot));
+                if (QTest::currentTestFailed()) {
+                    return;
+                }
+            }
+        };
+        verifySlots(QStringLiteral("start"));
+        for (int i = 0; i < fronts.size() && !QTest::currentTestFailed(); ++i) {
+            QTest::keyClick(view.get(), Qt::Key(key));
+            QTRY_VERIFY(!stack->locked());
+            QCOMPARE(vm->currentIndex(), fronts.at(i));
+            QCOMPARE(stack->cardAt(1, stack->currentIndex()), fronts.at(i));
+            verifySlots(QStringLiteral("press %1").arg(i + 1));
+        }
+        QVERIFY(
+            view->grabWindow().save(outDir() + QStringLiteral("/today-past-end-%1.png").arg(QTest::currentDataTag())));
+        QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(QLatin1Char('\n'))));
+    }
+
+    // One card widget handed card after card, as a recycled slot is, and a card that arrives after
+    // its view: each time the view of the new card's kind, with the new card's data.
+    void cardViewFollowsItsCard()
+    {
+        QmlWarnings warnings;
+        auto view = showPage();
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        const QVariantList cards = vm->cardViews();
+        QQmlComponent component(view->engine());
+        component.setData("import App\nRecommendCardWidget { width: 300; height: 600 }", QUrl());
+        std::unique_ptr<QQuickItem> widget(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(widget, qPrintable(component.errorString()));
+        widget->setParentItem(root);
+        verifyShows(widget.get(), {}, QStringLiteral("no card yet"));
+        // Event (first look), event (second look), the end card, the first event again, then every
+        // other kind, two colour cards in a row (same view, other data), the end card and on.
+        for (const int card : { 0, 2, -1, 0, 1, 3, 7, 4, 5, 6, 8, -1, 4 }) {
+            const QVariantMap expected = card < 0 ? QVariantMap() : cards.at(card).toMap();
+            widget->setProperty("card", card < 0 ? QVariant::fromValue(nullptr) : QVariant(expected));
+            verifyShows(widget.get(), expected, QStringLiteral("card %1").arg(card));
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        widget.reset();
+        TestSupport::spin();
+        QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(QLatin1Char('\n'))));
+    }
+
+    // A reload (the today tab tapped again) while the stack moves and a tap waits for its 100 ms:
+    // the stack goes with its move and the tap, nothing of them runs later, and the new stack
+    // starts at the first card with its data.
+    void reloadDuringMoveAndTap()
+    {
+        QmlWarnings warnings;
+        auto view = showPage();
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        vm->setLaterLoadHoldForTest(0);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        CustomLayoutState *stack = stackOf(root);
+        for (int i = 0; i < 9; ++i) {
+            stack->next();
+            QTRY_VERIFY(!stack->locked());
+        }
+        QCOMPARE(vm->currentIndex(), -1);
+        QList<int> events;
+        QObject context;
+        EventSubscription sub = EventBusUtil::listen<ToDiscoverEvent>(
+            &context, [&events](const ToDiscoverEvent &e) { events << int(e.tabBarType); });
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(210, 400));
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QVERIFY(stack->locked());
+        QPointer<CustomLayoutState> oldStack(stack);
+        vm->load();
+        QTRY_VERIFY(!oldStack);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        stack = stackOf(root);
+        QVERIFY(stack);
+        TestSupport::spin(400);
+        QCOMPARE(events, QList<int>());
+        QCOMPARE(vm->currentIndex(), 0);
+        QVERIFY(!stack->locked());
+        verifyShows(find(root, QStringLiteral("recommendSlot1")), vm->cardViews().at(0).toMap(), QStringLiteral("new"));
+        QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(QLatin1Char('\n'))));
     }
 
     // Arrow keys move the stack one card; a held key's repeats do nothing.

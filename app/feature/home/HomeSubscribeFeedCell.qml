@@ -13,11 +13,7 @@ Item {
     signal tapped()
     signal pictureTapped(int index)
     // A picture opens the feed's pictures in the full-screen viewer at that picture.
-    onPictureTapped: index => {
-        const images = (feed && feed.images ? feed.images : []).map(
-            image => ({ url: image.url, width: image.uiWidth, height: image.uiHeight }))
-        QZRouter.openGallery(images, index)
-    }
+    onPictureTapped: index => QZRouter.openGallery(FeedCellRules.galleryImages(feed), index)
 
     readonly property var d: FeedCellRules.describe(feed)
     readonly property bool large: d.layout === "large"

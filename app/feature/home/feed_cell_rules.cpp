@@ -158,6 +158,23 @@ QVariantMap FeedCellRules::describe(const QVariant &value) const
     return out;
 }
 
+QVariantList FeedCellRules::galleryImages(const QVariant &value) const
+{
+    QVariantList out;
+    if (!value.canConvert<FeedBeanData>()) {
+        return out;
+    }
+    const FeedBeanData feed = value.value<FeedBeanData>();
+    for (const FeedBeanDataImage &image : feed.images.value_or(std::vector<FeedBeanDataImage>())) {
+        out.append(QVariantMap {
+            { QStringLiteral("url"), image.url.value_or(QString()) },
+            { QStringLiteral("width"), image.width.value_or(0) },
+            { QStringLiteral("height"), image.height.value_or(0) },
+        });
+    }
+    return out;
+}
+
 QVariant FeedCellRules::routeTopic(const QVariant &value) const
 {
     if (!value.canConvert<FeedBeanData>()) {

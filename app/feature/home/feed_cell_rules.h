@@ -50,6 +50,9 @@ public:
     // Everything a cell shows of `feed` (a FeedBeanData), see the .cpp for the keys.
     Q_INVOKABLE QVariantMap describe(const QVariant &feed) const;
     Q_INVOKABLE double gridTileSize(double width) const { return tileSize(width, isDesktop()); }
+    // The item's pictures for the full-screen viewer: {url, width, height} with the pictures' own
+    // sizes (not the display sizes, whose clamped ratio would hide a long picture).
+    Q_INVOKABLE QVariantList galleryImages(const QVariant &feed) const;
     // The topic route's record for a topic line (a TopicBeanData), undefined when the item's topic
     // lacks its id, title, icon or kind.
     Q_INVOKABLE QVariant routeTopic(const QVariant &feed) const;

@@ -9,9 +9,14 @@ Item {
     property LongImagePageState pageState: null
     property var sheetRef: null
 
-    readonly property real pageWidth: width > 0 ? width : AppScreenMedia.screenWidth
-    readonly property real pageHeight: root.Window.window ? root.Window.window.height : AppScreenMedia.screenHeight
-    readonly property real previewScale: (pageWidth - 60) / pageWidth
+    // The sheet starts below the window's title bar, as every page does; the page fills the rest.
+    readonly property real pageHeight: sheetRef && sheetRef.parent
+        ? sheetRef.parent.height - sheetRef.sheetTopInset
+        : (root.Window.window ? root.Window.window.height : AppScreenMedia.screenHeight)
+    // The picture keeps its own width; the preview shrinks it to leave 30 at each side when the
+    // page is narrower, and never blows it up on a wide window.
+    readonly property real previewScale: picture.width > 0
+        ? Math.min(1, Math.max(0, width - 60) / picture.width) : 1
     readonly property alias picture: picture
 
     width: parent ? parent.width : AppScreenMedia.screenWidth
@@ -21,7 +26,7 @@ Item {
         id: preview
         objectName: "longImagePreview"
         width: root.width
-        height: root.height - sheet.height
+        height: Math.max(0, root.height - sheet.height)
         contentWidth: width
         contentHeight: 50 + AppScreenMedia.safaTop + picture.height * root.previewScale + 10
         clip: true
@@ -29,20 +34,16 @@ Item {
 
         Item {
             y: 50 + AppScreenMedia.safaTop
-            width: root.pageWidth
+            width: root.width
             height: picture.height * root.previewScale
             // The picture itself stays at full size so that it is captured unscaled.
-            Item {
-                width: root.pageWidth
-                height: picture.height
+            LongImagePicture {
+                id: picture
+                x: (parent.width - width) / 2
                 transformOrigin: Item.Top
                 scale: root.previewScale
-                LongImagePicture {
-                    id: picture
-                    width: root.pageWidth
-                    pageState: root.pageState
-                    Component.onCompleted: if (root.pageState) root.pageState.picture = picture
-                }
+                pageState: root.pageState
+                Component.onCompleted: if (root.pageState) root.pageState.picture = picture
             }
         }
     }

@@ -12,6 +12,8 @@ Rectangle {
     readonly property var decorations: pageState ? pageState.decorations : []
     function image(name) { return "qrc:/qt/qml/App/assets/images/" + name + ".svg" }
 
+    // Its own width, not the window's: the saved picture is the same on every window.
+    width: pageState ? pageState.pictureWidth : 0
     height: body.height
     color: "#BBA0FF"
 

@@ -24,6 +24,7 @@
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QtMath>
+#include <algorithm>
 #include <qcorosignal.h>
 
 namespace {
@@ -33,6 +34,17 @@ std::function<qint64()> fileClock;
 qint64 nowMs()
 {
     return fileClock ? fileClock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+// Where the pages start in `window`: below the desktop title bar, which the application-wide
+// context (the main page) sits under. 0 when that context is elsewhere.
+double pagesTop(QQuickWindow *window)
+{
+    auto *pages = qobject_cast<QQuickItem *>(GlobalScreenUtils::context.data());
+    if (!pages || pages->window() != window) {
+        return 0;
+    }
+    return std::max(0.0, pages->mapToScene(QPointF(0, 0)).y());
 }
 
 } // namespace
@@ -94,7 +106,8 @@ QZRouteResult *LongImagePageState::open(QObject *context, PicShareInfo info)
     if (!engine && GlobalScreenUtils::context) {
         engine = qmlEngine(GlobalScreenUtils::context.data());
     }
-    if (!engine || !QZOverlay::windowOf(where)) {
+    QQuickWindow *window = QZOverlay::windowOf(where);
+    if (!engine || !window) {
         qCCritical(lcApp) << "share: no window to show the long image in";
         return nullptr;
     }
@@ -116,7 +129,7 @@ QZRouteResult *LongImagePageState::open(QObject *context, PicShareInfo info)
     options.bgColor = QColor(Qt::transparent);
     options.leftPadding = 0;
     options.rightPadding = 0;
-    options.topPadding = 0;
+    options.topPadding = pagesTop(window);
     options.routeSettings = QStringLiteral("longImagePage");
     QZRouteResult *route = HalfScreen::showHalfScreenView(view, where, options);
     QObject *owner = route->entry() ? route->entry() : static_cast<QObject *>(route);

@@ -38,13 +38,18 @@ class LongImagePageState : public QObject
     // The picture's root item, captured on the first save.
     Q_PROPERTY(QQuickItem *picture READ picture WRITE setPicture NOTIFY pictureChanged)
     Q_PROPERTY(QString imagePath READ imagePath NOTIFY imagePathChanged)
+    Q_PROPERTY(int pictureWidth READ pictureWidth CONSTANT)
 
 public:
     static constexpr int kMaxEntries = 10;
+    // The picture is laid out for the phone screen it is shared to, whatever the window's width;
+    // its height follows its content.
+    static constexpr int kPictureWidth = 375;
 
     explicit LongImagePageState(PicShareInfo info, QObject *parent = nullptr);
 
-    // Shows the page over `context`'s window as a full-height sheet; null without a window.
+    // Shows the page over `context`'s window as a sheet as high as the pages' area (below the
+    // desktop title bar); null without a window.
     static QZRouteResult *open(QObject *context, PicShareInfo info);
 
     // Whether decoration `index` (0..3) shows over a card of `entryCount` entries.
@@ -63,6 +68,7 @@ public:
     QQuickItem *picture() const { return _picture; }
     void setPicture(QQuickItem *item);
     QString imagePath() const { return _imagePath.value_or(QString()); }
+    int pictureWidth() const { return kPictureWidth; }
 
     // Called with "", absent when the page closes; set by `open`.
     void setClose(std::function<void()> close) { _close = std::move(close); }

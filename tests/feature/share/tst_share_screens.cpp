@@ -26,6 +26,7 @@
 #include <QImageReader>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <QtTest>
 
 namespace {
@@ -337,6 +338,73 @@ private Q_SLOTS:
         QVERIFY(findIn(window(), QStringLiteral("longImagePage")));
         tap(window(), findIn(window(), QStringLiteral("shareCancel")));
         QTRY_VERIFY(!findIn(window(), QStringLiteral("longImagePage")));
+    }
+
+    // The saved picture has the picture's own size whatever the window: a narrow and a wide window
+    // save the same size, its own width at the window's pixel ratio and as high as its content,
+    // with the timeline card across it. The page sits below the title bar and fills the rest.
+    void longImageSizeIndependentOfWindow()
+    {
+        const std::optional<std::shared_ptr<PicShareInfo>> info
+            = TestSupport::awaitFor(getShareInfo(QStringLiteral("1001")), 10000);
+        QVERIFY(info && *info);
+        // The pages' area under a 28 high title bar, as in the main window.
+        QQuickItem pages;
+        pages.setParentItem(window()->contentItem());
+        pages.setY(28);
+        GlobalScreenUtils::context = &pages;
+        qint64 now = 1765700000000;
+        LongImagePageState::setClockForTest([&now] { return now++; });
+
+        QList<QSize> saved;
+        for (const QSize size : { QSize(420, 860), QSize(1400, 940) }) {
+            window()->resize(size);
+            pages.setSize(QSizeF(size.width(), size.height() - 28));
+            QTRY_COMPARE(window()->contentItem()->size(), QSizeF(size));
+            QVERIFY(LongImagePageState::open(window()->contentItem(), **info));
+            QQuickItem *page = nullptr;
+            QTRY_VERIFY((page = findIn(window(), QStringLiteral("longImagePage"))));
+            QTRY_COMPARE(page->mapToScene(QPointF(0, 0)).y(), 28.0);
+            QCOMPARE(page->height(), size.height() - 28.0);
+            QCOMPARE(page->width(), qreal(size.width()));
+            QQuickItem *sheet = findIn(window(), QStringLiteral("longImageSheet"));
+            QVERIFY(sheet);
+            QCOMPARE(sheet->mapToScene(QPointF(0, sheet->height())).y(), qreal(size.height()));
+
+            QQuickItem *picture = findIn(window(), QStringLiteral("longImagePicture"));
+            QVERIFY(picture);
+            QCOMPARE(picture->width(), qreal(LongImagePageState::kPictureWidth));
+            QQuickItem *card = findIn(window(), QStringLiteral("longImageCard"));
+            QVERIFY(card);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                findIn(window(), QStringLiteral("longImageQr"))->property("status").toInt(), 1, 10000);
+            shoot(QStringLiteral("long-image-%1x%2").arg(size.width()).arg(size.height()));
+
+            auto *pageState = page->property("pageState").value<LongImagePageState *>();
+            QSignalSpy done(pageState, &LongImagePageState::saveFinished);
+            tap(window(), findIn(window(), QStringLiteral("shareItem_%1").arg(int(SharePlatform::buildImage))));
+            QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+            const QImage image(done[0][0].toString());
+            QVERIFY(!image.isNull());
+            const qreal dpr = window()->effectiveDevicePixelRatio();
+            QCOMPARE(image.size(), QSize(qCeil(picture->width() * dpr), qCeil(picture->height() * dpr)));
+            // Filled: the white card reaches 20 from the right edge (below its top row of text), and
+            // the purple background shows right beside it.
+            const QPointF inCard = card->mapToItem(picture, QPointF(card->width() - 8, 12));
+            const QColor cardColour = image.pixelColor((inCard * dpr).toPoint());
+            QVERIFY2(cardColour.lightness() > 240, qPrintable(cardColour.name()));
+            QVERIFY(card->mapToItem(picture, QPointF(card->width(), 0)).x() >= picture->width() - 20.5);
+            saved << image.size();
+            const QString copy = TestSupport::shotDir(QStringLiteral("share-shots"))
+                + QStringLiteral("/long-image-saved-%1.png").arg(size.width());
+            QFile::remove(copy);
+            QFile::copy(done[0][0].toString(), copy);
+
+            tap(window(), findIn(window(), QStringLiteral("shareCancel")));
+            QTRY_VERIFY(!findIn(window(), QStringLiteral("longImagePage")));
+        }
+        QCOMPARE(saved[0], saved[1]);
+        GlobalScreenUtils::context = window()->contentItem();
     }
 
     // A failed fetch toasts the failure's text; an empty reply the network text; neither opens.

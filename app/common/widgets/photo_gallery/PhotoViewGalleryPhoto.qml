@@ -11,8 +11,10 @@ Item {
     property bool isCurrent: false
     signal tapped()
 
-    readonly property bool longImage: (galleryState.viewWidth, galleryState.viewHeight,
-                                       galleryState.isLongImage(index))
+    // The size is read here, not only inside the call, so that the decision follows the view's
+    // size (the pages are built before the view has its size).
+    readonly property bool longImage: galleryState.viewWidth > 0 && galleryState.viewHeight > 0
+                                      && galleryState.isLongImage(index)
     readonly property real sourceWidth: photo.implicitWidth > 0 ? photo.implicitWidth : 1
     readonly property real sourceHeight: photo.implicitHeight > 0 ? photo.implicitHeight : 1
     // The start scale: cover the width for a long picture, fit inside for any other.
@@ -68,6 +70,20 @@ Item {
             smooth: true
             mipmap: true
         }
+
+        // Inside the scrolled content, so that a click reaches it also when the picture scrolls
+        // (a long or zoomed one); a drag past the threshold is the Flickable's and no tap.
+        Item {
+            objectName: "galleryTapArea"
+            width: flick.contentWidth
+            height: flick.contentHeight
+            TapHandler {
+                onSingleTapped: page.tapped()
+                onDoubleTapped: (eventPoint) => page.zoomTo(page.zoomedIn ? 1 : 2.5,
+                                                            eventPoint.position.x - flick.contentX,
+                                                            eventPoint.position.y - flick.contentY)
+            }
+        }
     }
 
     PinchHandler {
@@ -82,11 +98,5 @@ Item {
             }
         }
         onActiveScaleChanged: page.zoomTo(startZoom * activeScale, centroid.position.x, centroid.position.y)
-    }
-
-    TapHandler {
-        onSingleTapped: page.tapped()
-        onDoubleTapped: (eventPoint) => page.zoomTo(page.zoomedIn ? 1 : 2.5,
-                                                    eventPoint.position.x, eventPoint.position.y)
     }
 }

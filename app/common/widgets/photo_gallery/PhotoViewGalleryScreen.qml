@@ -4,8 +4,9 @@ import App
 import "../qz_app_bar/qz_route.js" as QZRoute
 
 // The full-screen picture viewer, pushed as a route with {images: [{url, width, height}], index}.
-// Swipes, the arrow keys and the wheel page; a tap closes; dragging the pictures away vertically
-// by 100 or more closes; the button saves the current picture to the Downloads folder.
+// Swipes, the arrow keys and the wheel page; a tap on any picture (a long one too) and Escape
+// close; dragging the pictures away vertically by 100 or more closes; the button saves the current
+// picture to the Downloads folder.
 Rectangle {
     id: root
     objectName: "photoViewGalleryScreen"

@@ -148,6 +148,13 @@ void PhotoViewGalleryScreenState::pageChanged(int index)
 
 bool PhotoViewGalleryScreenState::keyPressed(int key, bool autoRepeat)
 {
+    if (key == Qt::Key_Escape || key == Qt::Key_Back) {
+        // The desktop's back action: the one way out that works on every picture, long or not.
+        if (!autoRepeat) {
+            back();
+        }
+        return true;
+    }
     if (key != Qt::Key_Right && key != Qt::Key_Left) {
         return false;
     }

@@ -59,7 +59,7 @@ public:
     Q_INVOKABLE void jumpToPrevious();
     // The page the pager settled on after a swipe.
     Q_INVOKABLE void pageChanged(int index);
-    // Arrow keys page; auto-repeats are ignored so one press moves one page.
+    // Arrow keys page; auto-repeats are ignored so one press moves one page. Escape closes.
     Q_INVOKABLE bool keyPressed(int key, bool autoRepeat);
     // Positive: scrolled down (towards the next picture).
     Q_INVOKABLE void wheelScrolled(qreal deltaY);

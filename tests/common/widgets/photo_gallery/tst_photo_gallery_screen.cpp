@@ -3,18 +3,26 @@
 #include "common/widgets/photo_gallery/photo_view_gallery_screen_state.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
-#include "one_folder.h"
+#include "feature/web/browser_widget_state.h" // js_bridge.h holds it by pointer
+#include "feature/web/js_bridge.h"
+#include "feature/web/web_hooks.h"
+#include "model/feed/feed_bean_data.h"
 #include "nav_fixture.h"
+#include "one_folder.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
+#include "shell/service_wiring.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
+#include <nlohmann/json.hpp>
 
 // The picture viewer as a feed cell opens it: pushed by the router on the real route table, its
 // pictures served by the fake back end from the sample fixtures.
@@ -51,11 +59,35 @@ class TestPhotoGalleryScreen : public QObject
             QVariantMap { { "url", picture("feed_crew.jpg") }, { "width", 800 }, { "height", 600 } },
             QVariantMap { { "url", picture("feed_latte.jpg") }, { "width", 800 }, { "height", 600 } },
             QVariantMap { { "url", picture("feed_roast.jpg?size=large") }, { "width", 800 }, { "height", 600 } },
+            // 300 x 1000: taller in proportion than the 900 x 700 window, so it opens as a long picture.
+            QVariantMap {
+                { "url", m_server->baseUrl() + "/static/home/longread.jpg" }, { "width", 300 }, { "height", 1000 } },
         };
         QVERIFY(QZRouter::create(nullptr, nullptr)->openGallery(images, index));
+        opened();
+    }
+    void opened()
+    {
         m_nav->settle();
         QVERIFY(screen());
         QTRY_VERIFY(screen()->hasActiveFocus());
+    }
+    // The current page's picture once it is loaded and faded in; null when it never is.
+    QQuickItem *shownPhoto()
+    {
+        const QString name = QStringLiteral("galleryPhoto_%1").arg(state()->currentIndex());
+        QQuickItem *photo = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                photo = find(name, false);
+                return photo && photo->property("status").toInt() == 1 && screen()->opacity() == 1.0;
+            },
+            10000);
+        return shown ? photo : nullptr;
+    }
+    QPoint centre() const
+    {
+        return screen()->mapToScene(QPointF(screen()->width() / 2, screen()->height() / 2)).toPoint();
     }
     void wheel(int angleY)
     {
@@ -70,7 +102,7 @@ class TestPhotoGalleryScreen : public QObject
         QQuickItem *pager = find(QStringLiteral("galleryPager"));
         QTRY_COMPARE(pager->property("contentX").toReal(), index * pager->width());
         QCOMPARE(find(QStringLiteral("galleryPageLabel"))->property("text").toString(),
-            QStringLiteral("%1/3").arg(index + 1));
+            QStringLiteral("%1/4").arg(index + 1));
     }
     void grab(const QString &name)
     {
@@ -99,6 +131,8 @@ private Q_SLOTS:
     void cleanup()
     {
         QZToastUtils::resetForTest(); // a toast must not outlive its window
+        WebHooks::reset();
+        loginForTest(false);
         m_nav.reset();
         m_hosts.reset();
         delete m_server;
@@ -111,22 +145,26 @@ private Q_SLOTS:
     {
         open(1);
         expectPage(1);
-        grab(QStringLiteral("gallery-2of3"));
+        grab(QStringLiteral("gallery-2of4"));
 
         QTest::keyClick(m_nav->window(), Qt::Key_Right);
         expectPage(2);
+        QTest::keyClick(m_nav->window(), Qt::Key_Right);
+        expectPage(3);
         QTest::keyClick(m_nav->window(), Qt::Key_Right); // the last page: nothing
-        expectPage(2);
+        expectPage(3);
         wheel(120); // scrolled up: back one page
-        expectPage(1);
+        expectPage(2);
         wheel(-120);
+        expectPage(3);
+        wheel(120);
         expectPage(2);
         QTest::keyClick(m_nav->window(), Qt::Key_Left);
         QTest::keyClick(m_nav->window(), Qt::Key_Left);
         expectPage(0);
         wheel(120); // the first page: nothing
         expectPage(0);
-        grab(QStringLiteral("gallery-1of3"));
+        grab(QStringLiteral("gallery-1of4"));
     }
 
     // The button saves the current picture under its own name, never over an earlier file.
@@ -179,6 +217,134 @@ private Q_SLOTS:
 
         open(0);
         QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
+    }
+
+    // Every picture has a way out: Escape, and a click on it, the long picture (whose page
+    // scrolls) included. A click on the black above a fitted picture closes too.
+    void waysOut_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("longPicture");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("picture, escape") << 0 << false << "escape";
+        QTest::newRow("picture, click") << 0 << false << "click";
+        QTest::newRow("picture, click above it") << 0 << false << "beside";
+        QTest::newRow("long picture, escape") << 3 << true << "escape";
+        QTest::newRow("long picture, click") << 3 << true << "click";
+    }
+
+    void waysOut()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, longPicture);
+        QFETCH(QString, how);
+        if (how == QLatin1String("beside")) {
+            m_nav->window()->resize(900, 1000); // black bands above and below the 4:3 picture
+        }
+        open(index);
+        QQuickItem *photo = shownPhoto();
+        QVERIFY(photo);
+        QCOMPARE(state()->isLongImage(index), longPicture);
+        if (longPicture) {
+            // It fills the width and runs past the bottom: the page scrolls.
+            QCOMPARE(photo->width(), screen()->width());
+            QVERIFY(photo->height() > screen()->height());
+        }
+        if (how == QLatin1String("escape")) {
+            QTest::keyClick(m_nav->window(), Qt::Key_Escape);
+        } else if (how == QLatin1String("beside")) {
+            QVERIFY(photo->height() < screen()->height() - 200);
+            QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, screen()->mapToScene(QPointF(450, 40)).toPoint());
+        } else {
+            QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, centre());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
+    }
+
+    // A drag that scrolls a long picture is no click: the viewer stays, the picture has moved
+    // and the pages have not; a click after it still closes.
+    void dragOnLongPictureScrollsIt()
+    {
+        open(3);
+        QVERIFY(shownPhoto());
+        QQuickItem *page = shownPhoto()->parentItem();
+        while (page && !page->property("flickable").isValid()) {
+            page = page->parentItem();
+        }
+        QVERIFY(page);
+        auto *flick = page->property("flickable").value<QQuickItem *>();
+        QVERIFY(flick);
+        QCOMPARE(flick->property("contentY").toReal(), 0.0);
+        const QPoint from = centre() + QPoint(0, 150);
+        QTest::mousePress(m_nav->window(), Qt::LeftButton, {}, from);
+        for (int dy = 10; dy <= 300; dy += 10) {
+            QTest::mouseMove(m_nav->window(), from - QPoint(0, dy));
+        }
+        QTest::mouseRelease(m_nav->window(), Qt::LeftButton, {}, from - QPoint(0, 300));
+        QTest::qWait(600); // past the double-tap interval
+        QVERIFY(screen());
+        QVERIFY(flick->property("contentY").toReal() > 100);
+        QCOMPARE(state()->dragOffset(), 0.0);
+        QTRY_VERIFY(!flick->property("moving").toBool());
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, centre());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
+    }
+
+    // A feed card hands the viewer its pictures' own sizes, so a long picture opens as one (the
+    // display sizes' clamped ratio would not). A logged-out user reaches the viewer through a
+    // web page's picture preview; the page's index is kept and Escape leaves.
+    void openedFromFeedCardAndWebPage()
+    {
+        loginForTest(false);
+        QFile fixture(QStringLiteral(LUMO_SAMPLE_FIXTURES) + "/GET/tarvo/aggr/user/userFeed/v1/list.json");
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray text = fixture.readAll();
+        text.replace("{base}", m_server->baseUrl().toUtf8());
+        std::optional<FeedBeanData> longFeed;
+        const nlohmann::ordered_json list = nlohmann::ordered_json::parse(text.toStdString());
+        for (const auto &item : list["data"]["data"]) {
+            if (item.value("id", 0) == 700103) {
+                longFeed.emplace();
+                feedBeanDataFromJson(*longFeed, item);
+            }
+        }
+        QVERIFY(longFeed);
+
+        // Taller than the display sizes' clamped ratio (at most 4:3), less tall than the picture.
+        m_nav->window()->resize(450, 900);
+        m_nav->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_nav->window()));
+        QQmlComponent component(qmlEngine(m_nav->stackView()));
+        component.setData("import App\nHomeSubscribeFeedCell { width: 420 }\n", QUrl());
+        std::unique_ptr<QQuickItem> cell(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(cell, qPrintable(component.errorString()));
+        cell->setProperty("feed", QVariant::fromValue(*longFeed));
+        cell->setParentItem(m_nav->window()->contentItem());
+        cell->setZ(1); // over the pages; only keys reach the viewer below it
+        QQuickItem *single = nullptr;
+        QTRY_VERIFY((single = TestSupport::visibleItems(cell.get(), QStringLiteral("singlePicture")).value(0)));
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {},
+            single->mapToScene(QPointF(single->width() / 2, single->height() / 2)).toPoint());
+        opened();
+        QCOMPARE(state()->count(), 1);
+        QVERIFY(state()->isLongImage(0));
+        QTest::keyClick(m_nav->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!screen());
+        cell.reset();
+
+        ServiceWiring::installWebHooks();
+        QZJsBridge bridge;
+        bridge.registerNativeActions();
+        bridge.handlerJsRequest(QStringLiteral(R"({"handler":"previewImagesPage","params":{"imgs":[)"
+                                               R"({"url":"%1","width":800,"height":600},)"
+                                               R"({"url":"%2","width":300,"height":1000}],"i":1}})")
+                                    .arg(picture("feed_crew.jpg"), m_server->baseUrl() + "/static/home/longread.jpg"));
+        opened();
+        QCOMPARE(state()->currentIndex(), 1);
+        QVERIFY(state()->isLongImage(1));
+        QVERIFY(shownPhoto());
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, centre());
         QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
     }
 };

@@ -17,6 +17,41 @@
 #include <QNetworkInformation>
 #include <QScreen>
 #include <QStandardPaths>
+#include <cstdlib>
+
+#ifdef LUMO_HOST_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+#ifdef LUMO_HOST_XCB
+xcb_atom_t x11Atom(xcb_connection_t *connection, const char *name)
+{
+    const auto cookie = xcb_intern_atom(connection, 1, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The values of a property of 32-bit items (atoms, windows) of `window`.
+QList<quint32> x11Property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    QList<quint32> values;
+    const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, 1024);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        values = QList<quint32>(data, data + count);
+    }
+    std::free(reply);
+    return values;
+}
+#endif
+
+} // namespace
 
 HostWindowFrame::HostWindowFrame(QWindow *window, QObject *parent)
     : WindowFrameService(parent)
@@ -75,10 +110,52 @@ void HostWindowFrame::minimize()
     }
 }
 
+bool HostWindowFrame::windowSystemMaximizes()
+{
+#ifdef LUMO_HOST_XCB
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        return true;
+    }
+    // A running window manager names its check window on the root window and on that window
+    // itself; the list of what it supports may be left behind by one that has quit.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t check = x11Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t supported = x11Atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t maximized = x11Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    if (check == XCB_ATOM_NONE || supported == XCB_ATOM_NONE || maximized == XCB_ATOM_NONE) {
+        return false;
+    }
+    const QList<quint32> manager = x11Property(connection, root, check, XCB_ATOM_WINDOW);
+    if (manager.isEmpty() || x11Property(connection, manager.first(), check, XCB_ATOM_WINDOW) != manager) {
+        return false;
+    }
+    return x11Property(connection, root, supported, XCB_ATOM_ATOM).contains(maximized);
+#else
+    return true;
+#endif
+}
+
 void HostWindowFrame::toggleMaximize()
 {
-    if (m_window) {
-        m_window->visibility() == QWindow::Maximized ? m_window->showNormal() : m_window->showMaximized();
+    if (!m_window) {
+        return;
+    }
+    if (m_window->visibility() == QWindow::Maximized) {
+        m_window->showNormal();
+        if (m_restoreGeometry) {
+            m_window->setGeometry(*m_restoreGeometry);
+            m_restoreGeometry.reset();
+        }
+        return;
+    }
+    const QRect normal = m_window->geometry();
+    m_window->showMaximized();
+    QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (!windowSystemMaximizes() && screen) {
+        m_restoreGeometry = normal;
+        m_window->setGeometry(screen->availableGeometry());
     }
 }
 

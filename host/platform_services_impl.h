@@ -8,6 +8,9 @@
 
 // The host's own implementations of the platform services, one small class each.
 
+// The main window's frame actions. Where nothing carries out a maximize (an X server without a
+// window manager), the window would stay as it is while Qt reports it maximized, and the resize
+// edges would go until the next toggle: there the window is given the screen's free area itself.
 class HostWindowFrame final : public WindowFrameService
 {
     Q_OBJECT
@@ -22,8 +25,13 @@ public:
     void toggleMaximize() override;
     void close() override;
 
+    // Whether the window system resizes a window asked to maximize.
+    static bool windowSystemMaximizes();
+
 private:
     QPointer<QWindow> m_window;
+    // The size to go back to after a maximize done here.
+    std::optional<QRect> m_restoreGeometry;
 };
 
 class HostNetworkState final : public NetworkStateService

@@ -12,6 +12,11 @@ Item {
     property Item child
     readonly property QtObject navigator: route ? route.navigator : null
     readonly property alias controller: gesture
+    // The page beneath while a swipe drags this one aside. The StackView keeps every page but the
+    // top hidden and moved out to the left, so for the swipe it is shown beside this page, where
+    // the pop would bring it in; the bindings give the StackView back its own values afterwards.
+    property Item revealed: null
+    property bool revealing: false
 
     function adoptChild() {
         if (child && child.parent !== content) {
@@ -27,10 +32,11 @@ Item {
         pageWidth: root.width
         rightToLeft: root.LayoutMirroring.enabled
         onGestureStarted: {
-            if (root.navigator) {
+            if (root.navigator)
                 root.navigator.didStartUserGesture()
-                root.navigator.setBelowVisible(root, true)
-            }
+            const view = root.StackView.view
+            root.revealed = view && root.StackView.index > 0 ? view.get(root.StackView.index - 1) : null
+            root.revealing = root.revealed !== null
         }
         onGestureStopped: if (root.navigator) root.navigator.didStopUserGesture()
         onSettleRequested: function(pop, target, durationMs) {
@@ -49,15 +55,31 @@ Item {
         // Fast and nearly linear at first, slow at the end.
         easing.type: Easing.OutCubic
         onFinished: {
+            // Hidden again before the pop, which shows it where it belongs.
+            root.revealing = false
+            root.revealed = null
             if (pop && root.StackView.view) {
                 // Only this page goes: a null first argument would empty the stack down to the
                 // first page. It has already slid out, so no second transition.
                 root.StackView.view.pop(StackView.Immediate)
-            } else if (root.navigator) {
-                root.navigator.setBelowVisible(root, false)
             }
             gesture.settleFinished()
         }
+    }
+
+    Binding {
+        target: root.revealed
+        property: "visible"
+        value: true
+        when: root.revealing
+        restoreMode: Binding.RestoreBindingOrValue
+    }
+    Binding {
+        target: root.revealed
+        property: "x"
+        value: content.x + (gesture.rightToLeft ? root.width : -root.width)
+        when: root.revealing
+        restoreMode: Binding.RestoreBindingOrValue
     }
 
     Item {

@@ -315,14 +315,6 @@ void QZNavigator::didStopUserGesture()
     Q_EMIT userGestureChanged();
 }
 
-void QZNavigator::setBelowVisible(QQuickItem *item, bool visible)
-{
-    const int index = indexOfItem(item);
-    if (index > 0 && m_entries[index - 1].item) {
-        m_entries[index - 1].item->setVisible(visible);
-    }
-}
-
 void QZNavigator::adoptExistingItems()
 {
     onDepthChanged();

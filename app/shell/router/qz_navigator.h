@@ -61,8 +61,6 @@ public:
     bool userGestureInProgress() const { return m_userGesture; }
     Q_INVOKABLE void didStartUserGesture();
     Q_INVOKABLE void didStopUserGesture();
-    // During a back swipe the page below shows through.
-    Q_INVOKABLE void setBelowVisible(QQuickItem *item, bool visible);
 
     // Tests point routes at their own pages.
     void setRoutes(QList<RouteEntry> routes);

@@ -262,6 +262,72 @@ private Q_SLOTS:
         mainTab.disposeState();
     }
 
+    // While the top page is dragged aside the page below is drawn in the space it leaves, not the
+    // window's background, and no other page is shown; released, the top page pops or comes back
+    // and the page below is where the stack keeps it.
+    void backSwipeShowsThePageBelow_data()
+    {
+        QTest::addColumn<int>("flick"); // the last moves before the release, in pixels each
+        QTest::addColumn<bool>("pops");
+        QTest::newRow("flicked on: pops") << 20 << true;
+        QTest::newRow("flicked back: stays") << -20 << false;
+    }
+    void backSwipeShowsThePageBelow()
+    {
+        QFETCH(int, flick);
+        QFETCH(bool, pops);
+        NavFixture fx;
+        QVERIFY(QTest::qWaitForWindowExposed(fx.window()));
+        const QColor hidden(0xC0, 0x20, 0x20), below(0x20, 0x40, 0xC0);
+        QQuickItem *pages[3] = {};
+        const QStringList names { QStringLiteral("settingPage"), QStringLiteral("aboutPage"),
+            QStringLiteral("feedBackPage") };
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(fx.navigator()->pushNamed(names[i]));
+            fx.settle();
+            pages[i] = fx.navigator()->pageOf(names[i])->parentItem()->parentItem(); // the swipe's wrapper
+        }
+        fx.navigator()->pageOf(names[0])->setProperty("color", hidden);
+        fx.navigator()->pageOf(names[1])->setProperty("color", below);
+        const QColor top = fx.navigator()->pageOf(names[2])->property("color").value<QColor>();
+        QQuickWindow *window = fx.window();
+        const int y = window->height() / 2;
+
+        QTest::mousePress(window, Qt::LeftButton, {}, QPoint(40, y));
+        int x = 40;
+        while (x < 240) {
+            x += 20;
+            QTest::mouseMove(window, QPoint(x, y), 16);
+        }
+        QVERIFY(fx.navigator()->userGestureInProgress());
+        QImage midDrag = window->grabWindow();
+        const int dragged = int(fx.navigator()->pageOf(names[2])->parentItem()->x());
+        QVERIFY2(dragged > 150, qPrintable(QString::number(dragged)));
+        for (int px : { 4, dragged / 2, dragged - 4 }) {
+            QCOMPARE(midDrag.pixelColor(px, y), below);
+        }
+        QCOMPARE(midDrag.pixelColor(dragged + 4, y), top);
+        QVERIFY(pages[1]->isVisible());
+        QVERIFY(!pages[0]->isVisible());
+
+        for (int i = 0; i < 3; ++i) {
+            x += flick;
+            QTest::mouseMove(window, QPoint(x, y), 16);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(x, y), 16);
+        QTRY_VERIFY(!fx.navigator()->userGestureInProgress());
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), pops ? 3 : 4);
+        QCOMPARE(fx.navigator()->topRoute()->name, names[pops ? 1 : 2]);
+        QCOMPARE(pages[1]->isVisible(), pops);
+        QCOMPARE(pages[1]->x(), pops ? 0.0 : -window->width());
+        QVERIFY(!pages[0]->isVisible());
+        const QImage after = window->grabWindow();
+        for (int px : { 4, window->width() / 2, window->width() - 4 }) {
+            QCOMPARE(after.pixelColor(px, y), pops ? below : top);
+        }
+    }
+
     // The search field's "取消" closes its route with the result true; a plain pop has none.
     void searchCancelClosesWithTrue()
     {

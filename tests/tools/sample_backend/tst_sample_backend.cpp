@@ -23,6 +23,7 @@
 #include "feature/detail/feed_detail_net_api.h"
 #include "feature/login/login_view_model.h"
 #include "feature/subject/subject_api.h"
+#include "feature/subject_manager/subject_manager_api.h"
 #include "model/discover/discover_lists.h"
 #include "nav_fixture.h"
 #include "sample_backend.h"
@@ -360,7 +361,9 @@ private Q_SLOTS:
         QCOMPARE(topic(QStringLiteral("1001")).subscribeCountValue(), spaceCount - 1);
         QVERIFY(!subscribedIds().contains(1001));
         QCOMPARE(discoverTopic(1001).value("isSubscribed", true), false);
-        for (const Json &item : get(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"))["data"]["data"]) {
+        const Json home = get(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"));
+        QVERIFY(!home["data"]["data"].empty());
+        for (const Json &item : home["data"]["data"]) {
             QVERIFY(item["topic"]["id"] != 1001);
         }
 
@@ -368,6 +371,31 @@ private Q_SLOTS:
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         QVERIFY(!topic(QStringLiteral("1002")).isSubscribedValue());
         QCOMPARE(discoverTopic(2011).value("isSubscribed", true), false);
+    }
+
+    // An item its topic's manager deletes leaves the subscription feed and the favourites, and its
+    // page answers that it is gone.
+    void deletedItemsLeaveEveryList()
+    {
+        login();
+        const auto homeIds = [] {
+            QList<qint64> ids;
+            const Json reply = get(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"));
+            for (const Json &item : reply["data"]["data"]) {
+                ids << item.value("id", qint64(0));
+            }
+            return ids;
+        };
+        QVERIFY(homeIds().contains(700101));
+        QVERIFY(need(awaitFor(addCollection(700101), kWait)));
+        QVERIFY(favouriteIds().contains(700101));
+
+        QVERIFY(awaitFor(SubjectManagerNet::deleteFeed(700101), kWait));
+        QVERIFY(!homeIds().contains(700101));
+        QVERIFY(homeIds().contains(700102));
+        QVERIFY(!favouriteIds().contains(700101));
+        const Json gone = get(QStringLiteral("/tarvo/aggr/feed/v1/detail"), { { "feedId", 700101 } });
+        QCOMPARE(gone.value("status", 0), 700);
     }
 
     // Looking at the messages reads them: the count drops and stays down; logged out it is 0.

@@ -27,7 +27,17 @@ Item {
         field.text = inputState.text
         field.cursorPosition = field.length
         field.forceActiveFocus()
-        Qt.callLater(startOpening)
+        openLater.start()
+    }
+    // The fades start after the first pass; the sheet's own timers end with it.
+    Timer {
+        id: openLater
+        interval: 0
+        onTriggered: root.startOpening()
+    }
+    Component.onDestruction: {
+        openLater.stop()
+        fadeOutWait.stop()
     }
 
     Connections {

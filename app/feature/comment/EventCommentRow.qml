@@ -13,8 +13,27 @@ Item {
     signal deleteAsked(int row)
 
     // The actions rebuild the rows: they run once the pointer event that asked for them is done,
-    // so the rows are not replaced under it.
-    function later(action) { Qt.callLater(action) }
+    // so the rows are not replaced under it. The row's own timer runs them: a row the list
+    // released meanwhile runs none.
+    property var pendingActions: []
+    function later(action) {
+        pendingActions.push(action)
+        actionsLater.restart()
+    }
+    Timer {
+        id: actionsLater
+        interval: 0
+        onTriggered: {
+            const actions = root.pendingActions
+            root.pendingActions = []
+            for (const action of actions)
+                action()
+        }
+    }
+    Component.onDestruction: {
+        actionsLater.stop()
+        pendingActions = []
+    }
 
     readonly property SubjectEventCommentListVM vm: pageState ? pageState.vm : null
     readonly property int rev: vm ? vm.revision : 0

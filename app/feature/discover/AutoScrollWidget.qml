@@ -11,7 +11,10 @@ Item {
     property var bottomRow: []
     property int stepMs: 2000
     property real stepPixels: 35
+    // Cleared when the strip goes: the step in progress ends and no new one starts.
     property bool running: true
+    // The rows move only while the strip can be seen; a hidden strip resumes where it stopped.
+    readonly property bool drifting: running && visible && Window.window !== null && Window.window.visible
 
     height: 14 + (topRow.length > 0 ? 25 : 0) + (topRow.length > 0 && bottomRow.length > 0 ? 12 : 0)
             + (bottomRow.length > 0 ? 25 : 0) + 14
@@ -26,6 +29,7 @@ Item {
             model: [root.topRow, root.bottomRow]
             delegate: ListView {
                 id: row
+                objectName: "autoScrollRow"
                 required property var modelData
                 readonly property var comments: modelData
                 property real target: root.stepPixels
@@ -68,25 +72,41 @@ Item {
                     }
                 }
 
+                readonly property bool drifting: root.drifting && comments.length > 0
+                readonly property alias stepRunning: step.running
+                onDriftingChanged: if (!drifting) step.stop()
+                // The row is released by the list that holds the strip while its steps go on: what
+                // is pending must end with the row, never run into it afterwards. So each step is
+                // started by a timer the row owns (never by a call queued on the event loop) and
+                // both stop when the row goes.
+                Component.onDestruction: {
+                    nextStep.stop()
+                    step.stop()
+                }
+
+                Timer {
+                    id: nextStep
+                    interval: 0
+                    running: row.drifting && !step.running
+                    onTriggered: row.driftStep()
+                }
                 NumberAnimation {
                     id: step
                     target: row
                     property: "contentX"
                     duration: root.stepMs
                     easing.type: Easing.Linear
-                    onFinished: {
-                        if (!root.running)
-                            return
-                        row.target += root.stepPixels
-                        row.driftStep()
-                    }
+                    // Only a step that ran its course moves the target on; the timer then starts
+                    // the next one.
+                    onFinished: if (root.running) row.target += root.stepPixels
                 }
                 function driftStep() {
+                    if (!drifting)
+                        return
                     step.from = contentX
                     step.to = originX - leftMargin + target
                     step.start()
                 }
-                Component.onCompleted: if (comments.length > 0) Qt.callLater(driftStep)
             }
         }
     }

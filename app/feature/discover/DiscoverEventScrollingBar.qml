@@ -27,7 +27,8 @@ Item {
         objectName: "carouselTimer"
         interval: root.rotationInterval
         repeat: true
-        running: true
+        // Turns only while it can be seen.
+        running: root.visible && root.Window.window !== null && root.Window.window.visible
         onTriggered: {
             const next = carousel.tick()
             if (next >= 0) {
@@ -62,7 +63,15 @@ Item {
             jumpBack.restart()
     }
 
-    Component.onDestruction: if (root.pageState) root.pageState.reportCarousel()
+    // The bar is a row of the events list, released when it scrolls away: its timers and the
+    // move must not fire into it afterwards.
+    Component.onDestruction: {
+        rotation.stop()
+        move.stop()
+        jumpBack.stop()
+        if (root.pageState)
+            root.pageState.reportCarousel()
+    }
 
     Rectangle {
         id: card

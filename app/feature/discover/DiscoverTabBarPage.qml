@@ -25,6 +25,8 @@ Item {
         dark: AppScreenMedia.isDark
         onAnimateToRequested: index => page.animateTo(index, 300)
     }
+    // A settle still under way must not report a tab change for a page that has gone.
+    Component.onDestruction: settle.stop()
 
     function animateTo(index, duration) {
         if (index < 0 || index > 2)

@@ -26,7 +26,11 @@ Item {
         property bool created: false
     }
 
-    Component.onDestruction: if (root.pageState) root.pageState.reportChecked()
+    Component.onDestruction: {
+        snap.stop()
+        if (root.pageState)
+            root.pageState.reportChecked()
+    }
 
     FocusDetector {
         anchors.fill: parent

@@ -20,7 +20,10 @@ Rectangle {
     QZDiscoverBreakingNewsPageState {
         id: pageState
     }
-    Component.onDestruction: pageState.dispose()
+    Component.onDestruction: {
+        reportLater.stop()
+        pageState.dispose()
+    }
 
     function refresh() {
         root.viewModel.refresh()

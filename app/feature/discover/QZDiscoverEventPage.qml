@@ -17,7 +17,10 @@ Item {
     }
 
     Component.onCompleted: root.refresh()
-    Component.onDestruction: eventState.dispose()
+    Component.onDestruction: {
+        reportLater.stop()
+        eventState.dispose()
+    }
 
     function refresh() {
         root.viewModel.refresh()

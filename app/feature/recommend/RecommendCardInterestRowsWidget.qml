@@ -43,7 +43,8 @@ Item {
             y: 8
             text: root.card ? root.card.reason : ""
             textFormat: Text.PlainText
-            color: "#242A32"
+            // On the dark theme's black label the text takes the light side of its pair.
+            color: Colors.colorsTheme("#FF242A32")
             font.pixelSize: 14
             font.weight: Font.DemiBold
         }

@@ -20,9 +20,18 @@ Rectangle {
     }
     readonly property SearchViewModel viewModel: pageState.viewModel
 
-    // The field takes the focus once the page stands in its window.
-    Component.onCompleted: Qt.callLater(function() { searchBar.field.forceActiveFocus() })
-    Component.onDestruction: pageState.dispose()
+    // The field takes the focus once the page stands in its window (a page closed before that
+    // takes nothing: the timer goes with it).
+    Timer {
+        id: focusLater
+        interval: 0
+        running: true
+        onTriggered: searchBar.field.forceActiveFocus()
+    }
+    Component.onDestruction: {
+        focusLater.stop()
+        pageState.dispose()
+    }
 
     function releaseFocus() {
         searchBar.field.focus = false

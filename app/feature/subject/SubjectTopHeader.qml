@@ -221,12 +221,19 @@ Column {
             wrapMode: Text.Wrap
             maximumLineCount: 5
             // After the current binding pass: the height it writes notifies the text it came from.
-            onContentHeightChanged: Qt.callLater(measure)
-            onTextChanged: Qt.callLater(measure)
-            onWidthChanged: Qt.callLater(measure)
+            // The timer is the header's own, so a header that goes meanwhile measures nothing.
+            onContentHeightChanged: measureLater.restart()
+            onTextChanged: measureLater.restart()
+            onWidthChanged: measureLater.restart()
+            Component.onDestruction: measureLater.stop()
             function measure() {
                 if (root.pageState && root.width > 62)
                     root.pageState.descHeight = text.length > 0 ? contentHeight : 0
+            }
+            Timer {
+                id: measureLater
+                interval: 0
+                onTriggered: descMeasure.measure()
             }
         }
         Item {

@@ -27,10 +27,22 @@ Item {
         id: listModel
         topicId: root.topicId
         onRebuilt: listFrame.reload()
-        onDeleteFinished: deleted => { if (deleted) Qt.callLater(root.listChanged) }
+        onDeleteFinished: deleted => { if (deleted) listChangedLater.restart() }
         Component.onCompleted: setContext(root)
     }
-    Component.onDestruction: listModel.dispose()
+    Component.onDestruction: {
+        listChangedLater.stop()
+        changedTimer.stop()
+        listModel.dispose()
+    }
+
+    // The notice of a delete goes out once the delete's own handling is over; the timer ends with
+    // the page, so a page closed meanwhile sends nothing.
+    Timer {
+        id: listChangedLater
+        interval: 0
+        onTriggered: root.listChanged()
+    }
 
     Connections {
         target: root.pageVM

@@ -33,10 +33,22 @@ Item {
         id: sourceModel
         topicId: root.topicId
         onRebuilt: listFrame.reload()
-        onDeleteFinished: deleted => { if (deleted) Qt.callLater(root.listChanged) }
+        onDeleteFinished: deleted => { if (deleted) listChangedLater.restart() }
         Component.onCompleted: setContext(root)
     }
-    Component.onDestruction: sourceModel.dispose()
+    Component.onDestruction: {
+        listChangedLater.stop()
+        changedTimer.stop()
+        sourceModel.dispose()
+    }
+
+    // The notice of a delete goes out once the delete's own handling is over; the timer ends with
+    // the page, so a page closed meanwhile sends nothing.
+    Timer {
+        id: listChangedLater
+        interval: 0
+        onTriggered: root.listChanged()
+    }
 
     NumberAnimation on turn {
         running: sourceModel.animating && root.visible

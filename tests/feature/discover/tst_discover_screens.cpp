@@ -14,11 +14,54 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
+
+namespace {
+
+// Every warning of any category while it lives (QML's binding loops and script errors log under
+// Qt's own categories, which the executable's guard does not watch); each is handed on as well.
+class AnyWarnings
+{
+public:
+    AnyWarnings()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(collect);
+    }
+    ~AnyWarnings() { qInstallMessageHandler(s_previous); }
+    AnyWarnings(const AnyWarnings &) = delete;
+    AnyWarnings &operator=(const AnyWarnings &) = delete;
+
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg) {
+            s_lines << message;
+        }
+        if (s_previous) {
+            s_previous(type, context, message);
+        }
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
+// One notch of a mouse wheel over `at` (positive: down the page).
+void wheelNotch(QQuickWindow *window, QPointF at, int direction)
+{
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, direction > 0 ? -120 : 120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+} // namespace
 
 // The discover tab in a real scene against the fake back end serving the sample fixtures: its
 // screens in both themes (PNG files for review) and the behaviour the QML carries.
@@ -377,6 +420,141 @@ private Q_SLOTS:
         QTRY_COMPARE(look->barOpacity(), 1.0);
         QVERIFY(!look->immerse());
         grab(view.get(), QStringLiteral("special-scrolled"), dark);
+    }
+
+    // The columns page scrolled with the wheel to its end and back, notch by notch, quickly (the
+    // list releases rows while the ones coming in are still being built) and slowly (every strip
+    // of comments drifts meanwhile). Rows of every template come and go on the way; nothing may
+    // log a warning, a binding loop of the list included.
+    void wheelThroughAllTemplates_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("fast") << 0 << false;
+        QTest::newRow("fast-dark") << 4 << true;
+        QTest::newRow("slow") << 120 << false;
+    }
+    void wheelThroughAllTemplates()
+    {
+        QFETCH(int, pauseMs);
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        AnyWarnings warnings;
+        auto view = showPage(QSize(430, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QZDiscoverPageState *state = columnsState(root);
+        QTRY_VERIFY(!state->isFirstLoading());
+        QCOMPARE(state->viewModel()->columns()->count(), 5);
+        QQuickItem *page = find(root, QStringLiteral("discoverColumnsPage"));
+        QVERIFY(page);
+        QObject *engine = page->property("refreshList").value<QObject *>()->property("engine").value<QObject *>();
+        QVERIFY(engine);
+        const QPointF over = page->mapToScene(QPointF(page->width() / 2, page->height() / 2));
+        auto pixels = [engine] { return engine->property("pixels").toDouble(); };
+        auto atEnd = [engine, &pixels] {
+            const double end = engine->property("maxScrollExtent").toDouble();
+            return end > 0 && pixels() >= end - 0.5;
+        };
+        QSet<int> typesSeen;
+        auto noteTypes = [&] {
+            for (int type = 1; type <= 5; ++type) {
+                if (!TestSupport::visibleItems(root, QStringLiteral("discoverColumn_%1").arg(type)).isEmpty()) {
+                    typesSeen << type;
+                }
+            }
+        };
+        auto pause = [pauseMs] {
+            if (pauseMs > 0) {
+                QTest::qWait(pauseMs);
+            } else {
+                QCoreApplication::processEvents();
+            }
+        };
+
+        for (int round = 0; round < 2; ++round) {
+            int notches = 0;
+            while (!atEnd() && notches++ < 200) {
+                wheelNotch(view.get(), over, +1);
+                pause();
+                noteTypes();
+            }
+            QVERIFY2(atEnd(), "the wheel never reached the end of the columns");
+            QTest::qWait(50);
+            notches = 0;
+            while (pixels() > 0 && notches++ < 200) {
+                wheelNotch(view.get(), over, -1);
+                pause();
+                noteTypes();
+            }
+            // Where the estimate of the rows above was short, the list springs back to its top.
+            QTRY_COMPARE(pixels(), 0.0);
+        }
+        // The strips' steps and the images that were on their way settle with the rows gone.
+        QTest::qWait(300);
+        QCOMPARE(typesSeen, (QSet<int> { 1, 2, 3, 4, 5 }));
+        QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(QLatin1Char('\n'))));
+    }
+
+    // A strip of comments in a list row drifts by itself; the row released by its list (mid-step,
+    // or before its first step) takes every pending step and timer with it, and a hidden strip
+    // stops until it is shown again.
+    void autoScrollStripEndsWithItsRow_data()
+    {
+        QTest::addColumn<bool>("midDrift");
+        QTest::newRow("mid-drift") << true;
+        QTest::newRow("before-first-step") << false;
+    }
+    void autoScrollStripEndsWithItsRow()
+    {
+        QFETCH(bool, midDrift);
+        AnyWarnings warnings;
+        auto view = showSnippet(R"(ListView {
+            width: 430; height: 300
+            property int rows: 2
+            model: rows
+            delegate: AutoScrollWidget {
+                width: 430
+                stepMs: 150
+                topRow: [{ "text": "注意安全", "avatar": "" }, { "text": "希望大家都平安", "avatar": "" },
+                         { "text": "地铁正常", "avatar": "" }]
+                bottomRow: [{ "text": "下了一整天", "avatar": "" }, { "text": "出门带伞", "avatar": "" }]
+            }
+        })",
+            QSize(430, 300));
+        QQuickItem *list = view->rootObject();
+        QVERIFY(list);
+        QList<QPointer<QQuickItem>> rows;
+        for (QQuickItem *row : TestSupport::visibleItems(list, QStringLiteral("autoScrollRow"))) {
+            rows << row;
+        }
+        QCOMPARE(rows.size(), 4);
+        if (midDrift) {
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            // Past its first step each row is on its way to the second.
+            const double start = rows.first()->property("contentX").toDouble();
+            QTRY_VERIFY(rows.first()->property("contentX").toDouble() > start + 40);
+            QVERIFY(rows.first()->property("stepRunning").toBool());
+
+            // Hidden, the strip stands still; shown again, it goes on.
+            QQuickItem *strip = rows.first()->parentItem()->parentItem();
+            strip->setVisible(false);
+            QVERIFY(!rows.first()->property("stepRunning").toBool());
+            const double stopped = rows.first()->property("contentX").toDouble();
+            QTest::qWait(200);
+            QCOMPARE(rows.first()->property("contentX").toDouble(), stopped);
+            strip->setVisible(true);
+            QTRY_VERIFY(rows.first()->property("contentX").toDouble() > stopped + 5);
+            QVERIFY(rows.first()->property("stepRunning").toBool());
+        }
+        // The list releases its rows as it does for rows scrolled away: their contexts go at once,
+        // the objects at the next turn of the event loop.
+        list->setProperty("rows", 0);
+        QTest::qWait(400);
+        for (const auto &row : rows) {
+            QVERIFY(row.isNull());
+        }
+        QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(QLatin1Char('\n'))));
     }
 };
 

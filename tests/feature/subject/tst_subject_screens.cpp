@@ -27,7 +27,10 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QtTest>
 
 class TestSubjectScreens : public QObject
@@ -352,6 +355,62 @@ private Q_SLOTS:
         QTRY_VERIFY(state->isDescExpanded());
         QVERIFY(state->profileHeight() > before);
         QTRY_COMPARE(desc->height(), state->descHeight() + 20);
+    }
+
+    // The strip's lines on the strip's panel: the vote's bubble is its light gradient (not a lone
+    // square corner) and a comment's translucent dark bubble is one even colour, its square corner
+    // included.
+    void stripLineBubbles_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void stripLineBubbles()
+    {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData(R"(import QtQuick
+import App
+Rectangle {
+    width: 400; height: 100
+    color: AppScreenMedia.isDark ? "#414147" : "white"
+    Column {
+        x: 20; y: 20; spacing: 14
+        SubjectAutoScrollLine { objectName: "voteLine"; width: 360; line: ({ "isVote": true, "text": "你支持哪一方？" }) }
+        SubjectAutoScrollLine { objectName: "commentLine"; width: 360; line: ({ "text": "下了一整天", "url": "" }) }
+    }
+})",
+            QUrl(QStringLiteral("file:///strip_lines.qml")));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        view.setContent(QUrl(), &component, root);
+        view.resize(400, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage shot = view.grabWindow();
+        QVERIFY(shot.save(outDir() + QStringLiteral("/strip-lines-%1.png").arg(dark ? "dark" : "light")));
+        auto bubbleOf = [root](const QString &line) {
+            QQuickItem *item = find(root, line);
+            QQuickItem *bubble = item ? find(item, QStringLiteral("stripLineBubble")) : nullptr;
+            return bubble ? bubble->mapRectToScene(QRectF(0, 0, bubble->width(), bubble->height())) : QRectF();
+        };
+        const QRectF vote = bubbleOf(QStringLiteral("voteLine"));
+        const QRectF comment = bubbleOf(QStringLiteral("commentLine"));
+        QVERIFY(vote.width() > 60 && comment.width() > 60);
+
+        // Near the vote bubble's right end: the gradient's light blue end, in both themes.
+        const QColor voteEnd = shot.pixelColor(QPoint(int(vote.right()) - 8, int(vote.center().y())));
+        QVERIFY2(voteEnd.red() > 0xD0 && voteEnd.green() > 0xE8 && voteEnd.blue() > 0xF0, qPrintable(voteEnd.name()));
+        // The square corner of the comment bubble and its right end are laid with the same fill.
+        const QColor corner = shot.pixelColor(QPoint(int(comment.left()) + 5, int(comment.bottom()) - 5));
+        const QColor end = shot.pixelColor(QPoint(int(comment.right()) - 8, int(comment.center().y())));
+        QVERIFY2(std::abs(corner.red() - end.red()) <= 2 && std::abs(corner.green() - end.green()) <= 2
+                && std::abs(corner.blue() - end.blue()) <= 2,
+            qPrintable(corner.name() + QStringLiteral(" vs ") + end.name()));
     }
 };
 

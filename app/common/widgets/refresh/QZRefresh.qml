@@ -51,6 +51,13 @@ Item {
     signal pointerReleased()
     signal pointerCanceled()
 
+    // The list where the engine's frame puts it.
+    function placeList() {
+        const y = list.originY + engine.listContentOffset
+        if (list.contentY !== y)
+            list.contentY = y
+    }
+
     EasyRefresh {
         id: engine
 
@@ -75,6 +82,7 @@ Item {
 
         onRefreshRequested: root.refresh()
         onLoadRequested: root.load()
+        onGeometryChanged: root.placeList()
     }
 
     QZHeader {
@@ -104,9 +112,26 @@ Item {
             interactive: false
             cacheBuffer: 200
             visible: !engine.emptyVisible
-            contentY: originY + engine.listContentOffset
             model: root.listHandler ? root.listHandler : root.model
             delegate: root.listHandler ? cellDelegate : root.delegate
+
+            // The list places rows of unequal heights from an estimate of where its content
+            // starts (originY), which moves as rows are built and released beyond the viewport
+            // while the rows on the screen stay. The engine's offset follows that move, so the
+            // content neither jumps nor loses its end; contentY itself is written only from the
+            // engine's frames (a binding on originY would feed back into itself while the list
+            // builds rows for a new contentY).
+            property real knownOriginY: 0
+            onOriginYChanged: {
+                const moved = originY - knownOriginY
+                knownOriginY = originY
+                if (count > 0)
+                    engine.contentStartMoved(moved)
+            }
+            Component.onCompleted: {
+                knownOriginY = originY
+                root.placeList()
+            }
         }
 
         Loader {

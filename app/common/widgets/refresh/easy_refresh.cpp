@@ -424,6 +424,14 @@ void EasyRefresh::jumpTo(double offset)
     m_position.jumpTo(offset);
 }
 
+void EasyRefresh::contentStartMoved(double delta)
+{
+    if (!m_initialized) {
+        return;
+    }
+    m_position.followContent(-delta);
+}
+
 void EasyRefresh::animateTo(double offset, int durationMs)
 {
     m_position.animateTo(offset, durationMs);

@@ -95,6 +95,10 @@ public:
     // Wheel input: scrolls within the range only.
     Q_INVOKABLE void scrollBy(double delta);
     Q_INVOKABLE void jumpTo(double offset);
+    // The list view moved the estimated start of its content by `delta` while the rows on the
+    // screen stayed (rows of other heights were built or released beyond the viewport): the offset
+    // follows, so the list neither jumps nor loses its end.
+    Q_INVOKABLE void contentStartMoved(double delta);
     Q_INVOKABLE void animateTo(double offset, int durationMs);
     // Programmatic refresh: pulls the list open past the trigger in two linear legs.
     Q_INVOKABLE void callRefresh(int duration = 400);

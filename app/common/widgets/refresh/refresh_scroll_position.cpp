@@ -56,6 +56,23 @@ void RefreshScrollPosition::correctBy(double correction)
     }
 }
 
+void RefreshScrollPosition::followContent(double correction)
+{
+    if (correction == 0 || !std::isfinite(correction)) {
+        return;
+    }
+    m_pixels += correction;
+    if (m_activity == Activity::Driven) {
+        const qint64 now = m_clock.now();
+        m_drivenDuration = std::max(0, m_drivenDuration - int(now - m_activityStart));
+        m_drivenFrom = m_pixels;
+        m_activityStart = now;
+    } else if (m_activity == Activity::Ballistic) {
+        goBallistic(ballisticVelocity());
+    }
+    m_clock.requestFrame();
+}
+
 void RefreshScrollPosition::applyNewDimensions(double maxScrollExtent, TaskState &task)
 {
     if (maxScrollExtent == m_maxScrollExtent) {

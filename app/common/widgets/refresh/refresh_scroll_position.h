@@ -45,6 +45,10 @@ public:
     // A layout change of `correction` (the header gained or lost its held extent) moves the offset
     // with it, so the content stays put.
     void correctBy(double correction);
+    // The list re-estimated where its content starts (rows of other heights came or went beyond
+    // the viewport): the offset moves by `correction` so the content stays put on the screen. A
+    // programmatic move keeps its target and its remaining time; a fling its velocity.
+    void followContent(double correction);
     // The content's extent changed; a finished load's new rows must not move the list. Consumes
     // the task state's callFinishLoad.
     void applyNewDimensions(double maxScrollExtent, TaskState &task);

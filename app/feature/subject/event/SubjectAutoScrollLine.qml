@@ -32,22 +32,57 @@ Item {
 
     Item {
         id: bubble
+        objectName: "stripLineBubble"
         x: 38
         width: Math.min(root.width - 38, contentRow.width + 28)
         height: 28
 
-        // Rounded everywhere but the bottom-left corner.
+        // Rounded everywhere but the bottom-left corner. The comment's fill is translucent in the
+        // dark theme, so it is laid once: an upper and a lower half that do not overlap, the lower
+        // one rounded beyond the left edge, where it is cut off.
+        readonly property color fill: Colors.colorsTheme("#F9F9F9", Qt.rgba(0x57 / 255, 0x57 / 255, 0x5D / 255, 0.6))
+        Item {
+            visible: !root.isVote
+            width: parent.width
+            height: 14
+            clip: true
+            Rectangle {
+                width: parent.width
+                height: 28
+                radius: 14
+                color: bubble.fill
+            }
+        }
+        Item {
+            visible: !root.isVote
+            y: 14
+            width: parent.width
+            height: 14
+            clip: true
+            Rectangle {
+                x: -14
+                y: -14
+                width: parent.width + 14
+                height: 28
+                radius: 14
+                color: bubble.fill
+            }
+        }
+        // The vote's fill is opaque. A rectangle whose colour is transparent draws nothing, its
+        // gradient neither, so the colour is the gradient's first stop.
         Rectangle {
+            visible: root.isVote
             anchors.fill: parent
             radius: 14
-            gradient: root.isVote ? voteGradient : null
-            color: root.isVote ? "transparent" : Colors.colorsTheme("#F9F9F9", Qt.rgba(0x57 / 255, 0x57 / 255, 0x5D / 255, 0.6))
+            color: "#FFF5F5"
+            gradient: voteGradient
         }
         Rectangle {
+            visible: root.isVote
             anchors.bottom: parent.bottom
             width: 14
             height: 14
-            color: root.isVote ? "#FFF5F5" : Colors.colorsTheme("#F9F9F9", Qt.rgba(0x57 / 255, 0x57 / 255, 0x5D / 255, 0.6))
+            color: "#FFF5F5"
         }
         Gradient {
             id: voteGradient

@@ -96,6 +96,7 @@ private slots:
     void sharedTasksBlockEachOther();
     void completionDurationHoldsRefreshed();
     void emptyViewKeepsItsExtent();
+    void contentStartMovedKeepsTheContent();
 
     void controllerWithNothingBound();
     void controllerAfterListDestroyed();
@@ -633,6 +634,40 @@ void TestRefreshEngine::emptyViewKeepsItsExtent()
     list.engine->setViewportWidth(320);
     list.engine->pump();
     QCOMPARE(list.engine->emptyExtent(), 500.0);
+}
+
+// The list view re-estimated the start of its content: the offset follows at once (the content
+// stays on the screen), a programmatic move still ends at its target on time, and a fling goes on
+// in its direction.
+void TestRefreshEngine::contentStartMovedKeepsTheContent()
+{
+    ListFixture list(3000, 400);
+    list.engine->jumpTo(300);
+    list.engine->pump();
+    list.engine->contentStartMoved(40);
+    QCOMPARE(list.engine->pixels(), 260.0);
+    list.engine->pump();
+    QCOMPARE(list.engine->listContentOffset(), 260.0);
+
+    list.engine->animateTo(660, 400);
+    list.engine->advance(208);
+    const double midway = list.engine->pixels();
+    QVERIFY(midway > 400 && midway < 560);
+    list.engine->contentStartMoved(-100);
+    QCOMPARE(list.engine->pixels(), midway + 100);
+    list.engine->advance(208);
+    QCOMPARE(list.engine->pixels(), 660.0);
+
+    list.engine->dragStart();
+    list.engine->dragUpdate(-20);
+    list.engine->dragEnd(-2000);
+    list.engine->advance(48);
+    const double flung = list.engine->pixels();
+    QVERIFY(flung > 680);
+    list.engine->contentStartMoved(50);
+    QCOMPARE(list.engine->pixels(), flung - 50);
+    list.engine->advance(48);
+    QVERIFY(list.engine->pixels() > flung - 50);
 }
 
 // ---- controller ----------------------------------------------------------------------------

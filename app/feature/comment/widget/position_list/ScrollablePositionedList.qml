@@ -43,15 +43,22 @@ Item {
 
     function maxExtent() { return Math.max(0, list.contentHeight - list.height) }
 
-    property bool measurePending: false
+    // Once after the frame's changes; the list's own timers end with it.
     function scheduleMeasure() {
-        if (measurePending)
-            return
-        measurePending = true
-        Qt.callLater(root.measure)
+        if (!measureLater.running)
+            measureLater.start()
+    }
+    Timer {
+        id: measureLater
+        interval: 0
+        onTriggered: root.measure()
+    }
+    Timer {
+        id: initialJump
+        interval: 0
+        onTriggered: root.jumpTo(root.initialScrollIndex, root.initialAlignment)
     }
     function measure() {
-        measurePending = false
         if (root.itemPositionsListener && list.height > 0)
             root.itemPositionsListener.measure(list.contentItem, list.contentY, list.height)
     }
@@ -60,10 +67,12 @@ Item {
         if (root.itemScrollController)
             root.itemScrollController.attach(root)
         if (root.initialScrollIndex > 0 || root.initialAlignment !== 0)
-            Qt.callLater(() => root.jumpTo(root.initialScrollIndex, root.initialAlignment))
+            initialJump.start()
         scheduleMeasure()
     }
     Component.onDestruction: {
+        measureLater.stop()
+        initialJump.stop()
         if (root.itemScrollController)
             root.itemScrollController.detach(root)
     }

@@ -39,6 +39,28 @@ Item {
         }
     }
 
+    // Rows as unequal as the discover columns, so the list view's estimate of where its content
+    // starts and ends keeps changing while it scrolls.
+    Component {
+        id: unevenComponent
+
+        QZRefresh {
+            property ListModel rows: ListModel {}
+
+            anchors.fill: parent
+            controller: EasyRefreshController {}
+            loadEnabled: false
+            model: rows
+            delegate: Rectangle {
+                required property int index
+                required property real rowHeight
+                width: ListView.view.width
+                height: rowHeight
+                color: index % 2 ? "#FFFFFF" : "#F4F6F8"
+            }
+        }
+    }
+
     TestCase {
         name: "QZRefresh"
         when: windowShown
@@ -199,6 +221,58 @@ Item {
             compare(list.loadCount, 2)
             waitForRendering(list)
             save(root, "refresh_end.png")
+        }
+
+        // Wheeled notch by notch to the end and back over rows of very unequal heights, the rows on
+        // the screen move by exactly each notch (no jump when the list re-estimates the rows it has
+        // not built), the last row comes to rest at the bottom edge and the first at the top, and
+        // nothing logs a warning (a binding loop of the list's position included).
+        function test_unevenRowsScrollEvenly() {
+            failOnWarning(/.*/)
+            const list = createTemporaryObject(unevenComponent, root)
+            verify(list)
+            list.engine.manualClock = true
+            const heights = [44, 520, 90, 700, 40, 380, 610, 52, 450, 300, 80, 660, 120, 36, 540, 260]
+            for (const h of heights)
+                list.rows.append({ "rowHeight": h })
+            waitForRendering(list)
+            list.engine.pump()
+            const view = list.listView
+
+            function rowOnScreen() {
+                const item = view.itemAt(view.width / 2, view.contentY + view.height / 2)
+                verify(item)
+                return { "item": item, "y": item.mapToItem(list, 0, 0).y }
+            }
+            // One wheel notch is 60 pixels; only the notch that reaches an end may move less.
+            function notch(direction) {
+                const before = rowOnScreen()
+                const pixels = list.engine.pixels
+                mouseWheel(list, list.width / 2, list.height / 2, 0, direction > 0 ? -120 : 120)
+                list.engine.pump()
+                const moved = before.y - before.item.mapToItem(list, 0, 0).y
+                const atEdge = direction > 0 ? list.engine.pixels >= list.engine.maxScrollExtent
+                                             : list.engine.pixels <= 0
+                if (atEdge)
+                    verify(Math.abs(moved) <= 60, "moved " + moved + " at offset " + pixels)
+                else
+                    compare(moved, 60 * direction, "the rows jumped at offset " + pixels)
+                return moved
+            }
+
+            let notches = 0
+            while (notches++ < 200 && notch(+1) > 0) {}
+            compare(list.engine.pixels, list.engine.maxScrollExtent)
+            const last = view.itemAtIndex(heights.length - 1)
+            verify(last)
+            compare(last.mapToItem(list, 0, last.height).y, list.height)
+
+            notches = 0
+            while (notches++ < 200 && notch(-1) < 0) {}
+            compare(list.engine.pixels, 0)
+            const first = view.itemAtIndex(0)
+            verify(first)
+            compare(first.mapToItem(list, 0, 0).y, 0)
         }
 
         function test_sectionedListAndEmptyView() {

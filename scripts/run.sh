@@ -22,6 +22,10 @@ if [ -z "${LUMO_SETTINGS:-}" ]; then
     backend_pid=$!
     trap '[ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null || true' EXIT
     settings="$build/sample-settings.ini"
+    # The client takes the page script only with a digest it was given: the sample back end's own
+    # script, as it is in the tree now.
+    script="$root/tools/sample_backend/fixtures/static/lumo_js_embed/auto_expand.js"
+    script_sha256="$(sha256sum "$script" | cut -d' ' -f1)"
     {
         echo "[hosts]"
         for k in api_dev api_test api_online message_dev message_test message_online; do
@@ -29,6 +33,9 @@ if [ -z "${LUMO_SETTINGS:-}" ]; then
         done
         echo "[network]"
         echo "extra_ca_file=$certs/test-ca.pem"
+        echo "[web]"
+        echo "script_host=https://127.0.0.1:$port/static"
+        echo "script_sha256=$script_sha256"
         # The developer pages of a test build open the sample back end's test page and package.
         echo "[dev]"
         echo "test_bridge_url=https://127.0.0.1:$port/static/dev/bridge.html"

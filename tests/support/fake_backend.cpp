@@ -44,13 +44,14 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Pictures, plus the developer pages' test web page and test installation package.
+// Pictures, the page script, plus the developer pages' test web page and test installation package.
 QByteArray staticFileType(const QString &path)
 {
     static const QList<QPair<QString, QByteArray>> types { { QStringLiteral(".png"), "image/png" },
         { QStringLiteral(".jpg"), "image/jpeg" }, { QStringLiteral(".jpeg"), "image/jpeg" },
         { QStringLiteral(".webp"), "image/webp" }, { QStringLiteral(".gif"), "image/gif" },
         { QStringLiteral(".svg"), "image/svg+xml" }, { QStringLiteral(".html"), "text/html; charset=utf-8" },
+        { QStringLiteral(".js"), "text/javascript; charset=utf-8" },
         { QStringLiteral(".apk"), "application/vnd.android.package-archive" } };
     for (const auto &[suffix, type] : types) {
         if (path.endsWith(suffix, Qt::CaseInsensitive)) {

@@ -3,8 +3,9 @@ import App
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The body of the detail page for an item shown as a web page: the web area (on the desktop the
-// placeholder that opens the separate web-view window) under its loading cover, the app bar on top
-// and the comment bar at the bottom. An item without any address shows the blank view instead.
+// placeholder that opens the separate web-view window, on phones the embedded browser) under its
+// loading cover, the app bar on top and the comment bar at the bottom. An item without any address
+// shows the blank view instead.
 Rectangle {
     id: root
     objectName: "detailContentWidget"
@@ -49,10 +50,39 @@ Rectangle {
         Loader {
             anchors.fill: parent
             active: st.hasUrl
-            sourceComponent: PCBrowserWidget {
+            sourceComponent: st.embedsBrowser ? embedded : placeholder
+        }
+        Component {
+            id: placeholder
+            PCBrowserWidget {
                 url: st.webUrl
                 shownUrl: st.shownUrl
                 autoOpen: root.openWindows
+            }
+        }
+        Component {
+            id: embedded
+            // The phones' embedded browser, from the browser engine's module (loaded on first use);
+            // its state answers the page script's shares of this page.
+            Item {
+                id: holder
+                objectName: "detailEmbeddedBrowser"
+                property Item body: null
+                Component.onCompleted: {
+                    var component = WebEngineModule.component("BrowserWidget")
+                    if (!component || component.status !== Component.Ready) {
+                        console.error("embedded browser not made:", component ? component.errorString() : "")
+                        return
+                    }
+                    var made = component.createObject(holder, { url: st.webUrl })
+                    made.width = Qt.binding(function() { return holder.width })
+                    made.height = Qt.binding(function() { return holder.height })
+                    made.url = Qt.binding(function() { return st.webUrl })
+                    made.pageFinished.connect(function(address) { st.pageFinished(address) })
+                    body = made
+                    st.browser = made.browserState
+                }
+                Component.onDestruction: if (body && st.browser === body.browserState) st.browser = null
             }
         }
 

@@ -7,9 +7,11 @@
 #include "feature/comment/comment_widget_state.h"
 #include "feature/detail/detail_hooks.h"
 #include "feature/detail/detail_subscribe.h"
+#include "feature/share/share_sdk_utils.h"
 #include "feature/web/share_js_event.h"
 #include "model/topic/topic_bean_data.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
 
 DetailAppBarState::DetailAppBarState(QObject *parent)
@@ -106,7 +108,6 @@ void DetailAppBarState::subscribeTapped()
 
 void DetailAppBarState::gotoMoreHelp(bool fromScript, const QString &callbackHandler)
 {
-    Q_UNUSED(callbackHandler)
     if (!_feed) {
         return;
     }
@@ -115,13 +116,30 @@ void DetailAppBarState::gotoMoreHelp(bool fromScript, const QString &callbackHan
     if (!request) {
         return;
     }
+    ShareSetupArgs args;
+    args.title = request->title;
+    args.content = request->content;
+    args.desc = request->desc;
+    args.url = request->url;
+    args.page = request->page;
+    args.shareType = request->shareType;
+    args.feedId = request->feedId;
     if (fromScript) {
-        // The page script's sheet offers no report and no favourite entry.
-        request->showReport = false;
-        request->isCollection.reset();
+        // The page script's sheet offers no report and no favourite entry, and its outcome goes
+        // back to the script through the body.
+        args.showReport = false;
+        QPointer<DetailAppBarState> self(this);
+        args.callback = [self, callbackHandler](const QString &subChannelId, std::optional<bool> result) {
+            if (self && self->_shareResultAction) {
+                self->_shareResultAction(callbackHandler, subChannelId, result);
+            }
+        };
+    } else {
+        args.showReport = request->showReport;
+        args.isCollection = request->isCollection;
     }
     Q_EMIT shareRequested(fromScript);
-    CommentServices::shareSetup(GlobalScreenUtils::context.data(), std::move(*request));
+    ShareSdkUtils::shareSetup(GlobalScreenUtils::context.data(), std::move(args));
 }
 
 void DetailAppBarState::onSubjectEvent(const SubjectOperatorEvent &event)

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
+#include <optional>
 
 struct SubjectOperatorEvent;
 struct ShareJsEvent;
@@ -18,6 +20,13 @@ struct ShareJsEvent;
 // share sheet for the page script of its own page when that page is the topmost detail route.
 class DetailAppBarState : public QObject
 {
+public:
+    // Told how a share that the page script asked for ended: the script's callback name, the
+    // chosen item's sub-channel id and the result (absent when the sheet closed without one).
+    using ShareResultAction
+        = std::function<void(const QString &callbackHandler, const QString &subChannelId, std::optional<bool> result)>;
+
+private:
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString routeId MEMBER routeId NOTIFY changed)
@@ -55,6 +64,8 @@ public:
     Q_INVOKABLE void subscribeTapped();
     // The share sheet; `fromScript` when the page script asked for it.
     Q_INVOKABLE void gotoMoreHelp(bool fromScript = false, const QString &callbackHandler = {});
+    // The body that answers the page script; a share of the "more" button reports to nobody.
+    void setShareResultAction(ShareResultAction action) { _shareResultAction = std::move(action); }
 
     QString routeId;
 
@@ -71,6 +82,7 @@ private:
 
     std::shared_ptr<FeedBeanData> _feed;
     bool _detailLoaded = false;
+    ShareResultAction _shareResultAction;
     EventSubscription _subjectEvent;
     EventSubscription _shareJsEvent;
 };

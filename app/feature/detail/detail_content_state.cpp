@@ -2,6 +2,7 @@
 
 #include "common/config/web_domain.h"
 #include "common/event_bus/collection_event.h"
+#include "common/platform/host_platform.h"
 #include "common/session/login_event.h"
 #include "common/theme/colors.h"
 #include "common/track/track_manager.h"
@@ -10,6 +11,8 @@
 #include "feature/detail/detail_util.h"
 #include "feature/detail/detail_video_time.h"
 #include "feature/detail/feed_detail_page_state.h"
+#include "feature/web/browser_widget_state.h"
+#include "feature/web/js_bridge.h"
 
 #include <algorithm>
 
@@ -123,10 +126,48 @@ void DetailContentState::start(QObject *context)
     }
 }
 
+BrowserWidgetState *DetailContentState::browser() const
+{
+    return _browser.data();
+}
+
+void DetailContentState::setBrowser(BrowserWidgetState *browser)
+{
+    if (_browser != browser) {
+        _browser = browser;
+        Q_EMIT changed();
+    }
+}
+
+bool DetailContentState::embedsBrowser() const
+{
+    return HostPlatform::isPhone();
+}
+
+void DetailContentState::shareResult(
+    const QString &callbackHandler, const QString &subChannelId, std::optional<bool> result)
+{
+    if (callbackHandler.isEmpty() || !_browser) {
+        return;
+    }
+    _browser->notifyJsPassive(callbackHandler,
+        QZJsBridge::replyText(QZJsBridge::shareCallbackData(subChannelId), QZJsBridge::shareStatus(result)));
+}
+
 void DetailContentState::bindAppBar(DetailAppBarState *bar)
 {
+    if (_appBar && _appBar != bar) {
+        _appBar->setShareResultAction(nullptr);
+    }
     _appBar = bar;
     if (bar) {
+        QPointer<DetailContentState> self(this);
+        bar->setShareResultAction(
+            [self](const QString &callbackHandler, const QString &subChannelId, std::optional<bool> result) {
+                if (self) {
+                    self->shareResult(callbackHandler, subChannelId, result);
+                }
+            });
         bar->routeId = _routeId;
         bar->setFeed(_feedBeanData);
         bar->setDetailLoaded(_viewModel->hasDetail());
@@ -266,6 +307,9 @@ void DetailContentState::dispose()
     }
     if (_commentBar) {
         _commentBar->onZolAdd = nullptr;
+    }
+    if (_appBar) {
+        _appBar->setShareResultAction(nullptr);
     }
 }
 

@@ -17,6 +17,7 @@
 
 struct CollectionEvent;
 struct LoginEvent;
+class BrowserWidgetState;
 
 // The body of the detail page for an item shown as a web page: loads the detail, takes it over
 // (the page records it as read), hands the item to the app bar and the comment bar, keeps the
@@ -27,6 +28,7 @@ class DetailContentState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("feature/web/browser_widget_state.h")
     Q_PROPERTY(FeedDetailPageState *page READ page WRITE setPage NOTIFY changed)
     Q_PROPERTY(QString routeId READ routeId WRITE setRouteId NOTIFY changed)
     Q_PROPERTY(FeedDetailViewModel *viewModel READ viewModel CONSTANT)
@@ -44,6 +46,10 @@ class DetailContentState : public QObject
     Q_PROPERTY(QVariant video READ video NOTIFY changed)
     Q_PROPERTY(QString desc READ desc NOTIFY changed)
     Q_PROPERTY(QString sourceName READ sourceName NOTIFY changed)
+    // The embedded browser of the phone builds, once made; none with the desktop's window.
+    Q_PROPERTY(BrowserWidgetState *browser READ browser WRITE setBrowser NOTIFY changed)
+    // Whether this build shows the page in an embedded browser (phones) rather than a window.
+    Q_PROPERTY(bool embedsBrowser READ embedsBrowser CONSTANT)
 
 public:
     explicit DetailContentState(QObject *parent = nullptr);
@@ -65,6 +71,9 @@ public:
     QVariant video() const;
     QString desc() const;
     QString sourceName() const;
+    BrowserWidgetState *browser() const;
+    void setBrowser(BrowserWidgetState *browser);
+    bool embedsBrowser() const;
     Q_INVOKABLE static QString timeText(qint64 positionSeconds, qint64 durationSeconds);
 
     // Starts with the page's item: the first load, the event subscriptions and the cover timer.
@@ -76,6 +85,10 @@ public:
     // The view leaves the page; `scrollY` is the page's scroll position, undefined without one.
     Q_INVOKABLE void leave(const QVariant &scrollY);
     Q_INVOKABLE void retry();
+    // The app bar's share for the page script ended: the page's function `callbackHandler` is told
+    // {"status":..,"data":{"channel":..}} in the embedded browser; nothing without a callback name
+    // or a browser.
+    void shareResult(const QString &callbackHandler, const QString &subChannelId, std::optional<bool> result);
     Q_INVOKABLE void dispose();
 
     // The cover's own timer (2500 ms) and the waits after a finished page (101 ms on our pages,
@@ -103,6 +116,7 @@ private:
     bool _loading = true;
     QTimer *_loadingTimer = nullptr;
     QPointer<DetailAppBarState> _appBar;
+    QPointer<BrowserWidgetState> _browser;
     QPointer<CommentWidgetState> _commentBar;
     EventSubscription _collectionEvent;
     EventSubscription _loginEvent;

@@ -136,6 +136,18 @@ QString QZJsBridge::replyText(const ordered_json &data, int status)
     return QString::fromStdString(reply.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
 }
 
+ordered_json QZJsBridge::shareCallbackData(const QString &channel)
+{
+    ordered_json data = ordered_json::object();
+    data["channel"] = channel.toStdString();
+    return data;
+}
+
+int QZJsBridge::shareStatus(std::optional<bool> result)
+{
+    return result ? (*result ? 200 : 500) : 503;
+}
+
 QString QZJsBridge::collectionUpdateDetail(
     std::optional<qint64> feedId, std::optional<bool> isCollection, std::optional<qint64> collectionCount)
 {

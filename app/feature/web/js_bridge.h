@@ -57,6 +57,10 @@ public:
 
     // {"status":<status>,"data":<data>}, compact.
     static QString replyText(const nlohmann::ordered_json &data, int status);
+    // How a share the page asked for ended, as the page is told: the data {"channel": <sub-channel
+    // id>} and the status 200 (done), 500 (failed) or 503 (the sheet closed without a choice).
+    static nlohmann::ordered_json shareCallbackData(const QString &channel);
+    static int shareStatus(std::optional<bool> result);
     // "{feed_id: 1, isCollection: true, collectionCount: 3}"; absent values as null.
     static QString collectionUpdateDetail(
         std::optional<qint64> feedId, std::optional<bool> isCollection, std::optional<qint64> collectionCount);

@@ -15,6 +15,7 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/account/collection_api.h"
 #include "feature/login/login_half_screen.h"
+#include "feature/share/share_sdk_utils.h"
 #include "feature/web/browser_widget_state.h"
 #include "feature/web/share_js_event.h"
 #include "feature/web/web_hooks.h"
@@ -122,37 +123,37 @@ void ShareNativeAction::exec(JsCall call)
 {
     const ordered_json &params = call.params;
     const std::optional<QString> type = bridgeText(params, "type");
-    WebShareLinkRequest request;
+    ShareSetupArgs args;
     if (const auto it = params.find("defaultChannel"); it != params.end() && !it->is_null()) {
         if (!it->is_object()) {
             throw wrongKind("defaultChannel");
         }
-        request.title = bridgeText(*it, "title").value_or(QString());
-        request.url = bridgeText(*it, "url").value_or(QString());
-        request.thumbUrl = bridgeText(*it, "thumbUrl");
-        request.text = bridgeText(*it, "desc").value_or(QString());
+        args.title = bridgeText(*it, "title").value_or(QString());
+        args.url = bridgeText(*it, "url").value_or(QString());
+        args.thumbUrl = bridgeText(*it, "thumbUrl");
+        // The description is also the short text of the platforms that take one.
+        args.content = bridgeText(*it, "desc").value_or(QString());
+        args.desc = args.content;
     }
     if (const auto it = params.find("reportParam"); it != params.end() && !it->is_null()) {
         if (!it->is_object()) {
             throw wrongKind("reportParam");
         }
-        request.activityId = bridgeText(*it, "activityId");
+        args.activityId = bridgeText(*it, "activityId");
     }
     if (type != QStringLiteral("link")) {
         EventBusUtil::fire(
             ShareJsEvent { call.callbackName.isEmpty() ? std::nullopt : std::optional<QString>(call.callbackName) });
         return;
     }
-    if (!WebHooks::shareLink) {
-        qCInfo(lcApp) << "share: no share sheet installed";
-        return;
-    }
-    auto reply = call.reply;
-    WebHooks::shareLink(std::move(request), [reply](const QString &channel, std::optional<bool> result) {
-        ordered_json data = ordered_json::object();
-        data["channel"] = channel.toStdString();
-        reply(data, result ? (*result ? 200 : 500) : 503);
-    });
+    args.page = TrackPage::activityH5;
+    args.shareType = TrackParShareType::other;
+    args.showReport = false;
+    // The sheet tells every ending once, a close without a choice included.
+    args.callback = [reply = call.reply](const QString &channel, std::optional<bool> result) {
+        reply(QZJsBridge::shareCallbackData(channel), QZJsBridge::shareStatus(result));
+    };
+    ShareSdkUtils::shareSetup(GlobalScreenUtils::context.data(), std::move(args));
 }
 
 void PreviewImgNativeAction::exec(JsCall call)

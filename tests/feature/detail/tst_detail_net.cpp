@@ -1,6 +1,7 @@
 #include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/login_event.h"
+#include "common/utils/global_screen_utils.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
@@ -13,8 +14,12 @@
 #include "feature/detail/feed_detail_view_model.h"
 #include "feature/detail/zol_post_api.h"
 #include "feature/home/read_history/feed_delete_event.h"
+#include "feature/share/share_platform_info.h"
+#include "feature/web/browser_widget_state.h"
+#include "feature/web/js_bridge.h"
 #include "feature/web/share_js_event.h"
 #include "nav_fixture.h"
+#include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
@@ -24,7 +29,21 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
+#include <QRegularExpression>
 #include <QtTest>
+
+namespace {
+// Stands in for the web engine view of the phones' embedded browser: records what runs in it.
+class ScriptSink : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList scripts;
+    Q_INVOKABLE void runJavaScript(const QString &script) { scripts << script; }
+    QStringList callbacks() const { return scripts.filter(QRegularExpression(QStringLiteral("^javascript:"))); }
+};
+} // namespace
 
 // The detail request and what the detail page does with its answers, against the fake back end
 // and, for the closing of a removed item, the real navigator.
@@ -199,7 +218,8 @@ private Q_SLOTS:
         const QMetaObject::Connection closing
             = connect(QZToastUtils::instance(), &QZToastUtils::toastChanged, this, [&vm] {
                   if (QZToastUtils::instance()->msg() == QStringLiteral("内容已删除")) {
-                      QMetaObject::invokeMethod(vm.get(), [&vm] { vm->dispose(); }, Qt::QueuedConnection);
+                      QMetaObject::invokeMethod(
+                          vm.get(), [&vm] { vm->dispose(); }, Qt::QueuedConnection);
                   }
               });
         vm->getFeedDetail();
@@ -360,6 +380,86 @@ private Q_SLOTS:
         EventBusUtil::fire(ShareJsEvent {});
         drain();
         QCOMPARE(upperSpy.size(), 1);
+    }
+
+    // A share the page script asks for through the body's browser (the real bridge) opens the
+    // top detail page's sheet without report or favourite, and its outcome reaches the page's
+    // function of that name in the same browser; without a callback name, or from the "more"
+    // button, the page is told nothing.
+    void scriptShareAnswersThePage_data()
+    {
+        QTest::addColumn<QString>("ask"); // the page's message; "" taps the "more" button
+        QTest::addColumn<QString>("action"); // "copy" or "cancel"
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("answer"); // the script run in the page; "" none
+        const QStringList scriptItems { "复制链接" };
+        QTest::newRow("copied") << R"({"handler":"share","params":{"type":"feed"},"callbackHandler":"onShare"})"
+                                << "copy" << scriptItems
+                                << R"(javascript:onShare({"status":200,"data":{"channel":"copylink"}}))";
+        QTest::newRow("closed without a choice")
+            << R"({"handler":"share","params":{},"callbackHandler":"app.onShare"})"
+            << "cancel" << scriptItems << R"(javascript:app.onShare({"status":503,"data":{"channel":""}}))";
+        QTest::newRow("no callback name") << R"({"handler":"share","params":{"type":"feed"}})"
+                                          << "copy" << scriptItems << "";
+        QTest::newRow("more button") << ""
+                                     << "copy" << QStringList { "复制链接", "举报", "收藏" } << "";
+    }
+
+    void scriptShareAnswersThePage()
+    {
+        QFETCH(QString, ask);
+        QFETCH(QString, action);
+        QFETCH(QStringList, items);
+        QFETCH(QString, answer);
+        serveDetail(5);
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        GlobalScreenUtils::context = nav.window()->contentItem();
+        DetailHooks::topDetailRouteId = [] { return QStringLiteral("r1"); };
+        FeedDetailPageState page;
+        page.setFeedBrief(listItem(5));
+        DetailContentState content;
+        content.setPage(&page);
+        content.setRouteId(QStringLiteral("r1"));
+        DetailAppBarState bar;
+        content.start(nullptr);
+        content.bindAppBar(&bar);
+        QTRY_VERIFY(content.detailApplied());
+        BrowserWidgetState browser;
+        ScriptSink view;
+        browser.setView(&view);
+        content.setBrowser(&browser);
+
+        if (ask.isEmpty()) {
+            bar.gotoMoreHelp(false);
+        } else {
+            browser.bridge()->handlerJsRequest(ask);
+        }
+        const auto sheet = [&nav] {
+            const auto found = TestSupport::visibleItems(nav.window()->contentItem(), QStringLiteral("shareWidget"));
+            return found.isEmpty() ? nullptr : found.first();
+        };
+        QTRY_VERIFY(sheet());
+        QStringList labels;
+        for (const QVariant &item : sheet()->property("items").toList()) {
+            labels << item.toMap().value(QStringLiteral("label")).toString();
+        }
+        QCOMPARE(labels, items);
+        const QString target = action == QLatin1String("copy")
+            ? QStringLiteral("shareItem_%1").arg(int(SharePlatform::copyLink))
+            : QStringLiteral("shareCancel");
+        const auto found = TestSupport::visibleItems(nav.window()->contentItem(), target);
+        QVERIFY(!found.isEmpty());
+        QQuickItem *button = found.first();
+        QTest::mouseClick(nav.window(), Qt::LeftButton, {},
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_VERIFY(!sheet());
+        TestSupport::spin(100);
+        QCOMPARE(view.callbacks(), answer.isEmpty() ? QStringList() : QStringList { answer });
+        content.dispose();
+        GlobalScreenUtils::context = nullptr;
     }
 };
 

@@ -458,37 +458,6 @@ private Q_SLOTS:
         QTRY_COMPARE(names, QList<QString>({ "onShare" }));
     }
 
-    // A share sheet's answer reaches the page in the reply format; the three results map to 200,
-    // 500 and 503.
-    void shareLinkStatuses()
-    {
-        std::function<void(const QString &, std::optional<bool>)> done;
-        WebShareLinkRequest seen;
-        WebHooks::shareLink = [&](WebShareLinkRequest request, auto callback) {
-            seen = request;
-            done = callback;
-        };
-        QList<int> statuses;
-        JsCall call;
-        call.params = ordered_json::parse("{\"type\":\"link\",\"defaultChannel\":{\"title\":\"标题\",\"url\":\"https://"
-                                          "m/x\",\"desc\":\"简介\"},\"reportParam\":{\"activityId\":\"a1\"}}");
-        call.callbackName = QStringLiteral("cb");
-        const ordered_json copied = ordered_json::parse("{\"channel\":\"copy\"}");
-        call.reply = [&](ordered_json data, int status) {
-            QCOMPARE(data, copied);
-            statuses << status;
-        };
-        ShareNativeAction action;
-        action.exec(call);
-        QCOMPARE(seen.title, QStringLiteral("标题"));
-        QCOMPARE(seen.text, QStringLiteral("简介"));
-        QCOMPARE(seen.activityId.value_or(QString()), QStringLiteral("a1"));
-        done(QStringLiteral("copy"), true);
-        done(QStringLiteral("copy"), false);
-        done(QStringLiteral("copy"), std::nullopt);
-        QCOMPARE(statuses, QList<int>({ 200, 500, 503 }));
-    }
-
     void remoteDebuggingFlags_data()
     {
         QTest::addColumn<QByteArray>("flags");

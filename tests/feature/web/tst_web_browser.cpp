@@ -4,12 +4,18 @@
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
+#include "common/utils/global_screen_utils.h"
 #include "fake_backend.h"
+#include "feature/detail/detail_content_state.h"
+#include "feature/detail/detail_hooks.h"
+#include "feature/share/share_platform_info.h"
 #include "feature/web/browser_widget_state.h"
 #include "feature/web/js_bridge.h"
 #include "feature/web/pc_browser_widget.h"
 #include "feature/web/web_engine_module.h"
+#include "scene_items.h"
 #include "shell/link/link_events.h"
+#include "shell/router/route_arguments.h"
 #include "shell/service_wiring.h"
 #include "test_support.h"
 
@@ -37,9 +43,16 @@ const QByteArray kPage
       "URLSearchParams(location.search);\nif (q.get('ask')) "
       "callHandler.postMessage(q.get('ask'));\n</script></body></html>";
 
-QString askUrl(const QString &base, const QString &message)
+// A page that asks for a share as it loads and reports the answer of its callback "onShare".
+const QByteArray kSharePage
+    = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>分享</title></head>\n<body>分享页\n<script>\n"
+      "window.onShare = function(reply) {\n  fetch('/probe?share=' + reply.status + '&channel=' + "
+      "encodeURIComponent(reply.data.channel));\n};\nvar q = new URLSearchParams(location.search);\nif (q.get('ask')) "
+      "callHandler.postMessage(q.get('ask'));\n</script></body></html>";
+
+QString askUrl(const QString &base, const QString &message, const QString &path = QStringLiteral("/page"))
 {
-    return base + QStringLiteral("/page?ask=") + QString::fromLatin1(QUrl::toPercentEncoding(message));
+    return base + path + QStringLiteral("?ask=") + QString::fromLatin1(QUrl::toPercentEncoding(message));
 }
 
 // Records what the desktop would have opened in a mail program.
@@ -80,6 +93,40 @@ class TestWebBrowser : public QObject
         return page;
     }
 
+    QQuickItem *sheet() const
+    {
+        const auto found = TestSupport::visibleItems(m_window->contentItem(), QStringLiteral("shareWidget"));
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    QStringList sheetLabels() const
+    {
+        QStringList labels;
+        for (const QVariant &item : sheet()->property("items").toList()) {
+            labels << item.toMap().value(QStringLiteral("label")).toString();
+        }
+        return labels;
+    }
+
+    void tapNamed(const QString &name)
+    {
+        const auto found = TestSupport::visibleItems(m_window->contentItem(), name);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        QQuickItem *item = found.first();
+        QTest::mouseClick(
+            m_window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    // Taps the sheet's copy item or its cancel row and waits for the page's report of its answer.
+    void answerSheet(const QString &action)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(sheet(), 20000);
+        tapNamed(action == QLatin1String("copy") ? QStringLiteral("shareItem_%1").arg(int(SharePlatform::copyLink))
+                                                 : QStringLiteral("shareCancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_backend.requestsTo(QStringLiteral("/probe")).isEmpty(), 20000);
+        QTRY_VERIFY(!sheet());
+    }
+
     static BrowserWidgetState *stateOf(QQuickItem *page)
     {
         QObject *browser = page->property("browser").value<QObject *>();
@@ -93,6 +140,8 @@ private Q_SLOTS:
         QVERIFY(m_backend.start() > 0);
         m_backend.route(QStringLiteral("GET"), QStringLiteral("/page"),
             FakeBackend::Reply { 200, kPage, { { "Content-Type", "text/html; charset=utf-8" } }, 0, false });
+        m_backend.route(QStringLiteral("GET"), QStringLiteral("/share"),
+            FakeBackend::Reply { 200, kSharePage, { { "Content-Type", "text/html; charset=utf-8" } }, 0, false });
         m_backend.route(QStringLiteral("GET"), QStringLiteral("/probe"),
             FakeBackend::Reply { 200, "ok", { { "Content-Type", "text/plain" } }, 0, false });
         m_backend.route(QStringLiteral("GET"), QStringLiteral("/evil"),
@@ -202,6 +251,102 @@ private Q_SLOTS:
         const auto probe = m_backend.requestsTo(QStringLiteral("/probe")).first();
         QCOMPARE(probe.queryValue(QStringLiteral("qt")), QStringLiteral("undefined"));
         QCOMPARE(probe.queryValue(QStringLiteral("ch")), QStringLiteral("function"));
+        delete page;
+    }
+
+    // A page's "link" share opens the share sheet (copy link only: no report, no favourite) and
+    // the page's callback learns the channel and how it ended: 200 copied, 500 not copied (no
+    // address), 503 closed without a choice.
+    void linkShareAnswersThePage_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("channel");
+        QTest::newRow("copied") << "https://m.lumozol.example/a?id=3"
+                                << "copy"
+                                << "200"
+                                << "copylink";
+        QTest::newRow("no address") << ""
+                                    << "copy"
+                                    << "500"
+                                    << "copylink";
+        QTest::newRow("closed") << "https://m.lumozol.example/a?id=3"
+                                << "cancel"
+                                << "503"
+                                << "";
+    }
+
+    void linkShareAnswersThePage()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, action);
+        QFETCH(QString, status);
+        QFETCH(QString, channel);
+        m_backend.clearRequests();
+        const QString message
+            = QStringLiteral("{\"handler\":\"share\",\"params\":{\"type\":\"link\",\"defaultChannel\":"
+                             "{\"title\":\"夏日活动\",\"desc\":\"来看看\",\"url\":\"%1\"}},"
+                             "\"callbackHandler\":\"onShare\"}")
+                  .arg(address);
+        QQuickItem *page = openPage(askUrl(m_backend.baseUrl(), message, QStringLiteral("/share")));
+        QVERIFY(page);
+        GlobalScreenUtils::context = page;
+        QTRY_VERIFY_WITH_TIMEOUT(sheet(), 20000);
+        QCOMPARE(sheetLabels(), QStringList { QStringLiteral("复制链接") });
+        answerSheet(action);
+        const auto probes = m_backend.requestsTo(QStringLiteral("/probe"));
+        QCOMPARE(probes.size(), 1);
+        QCOMPARE(probes.first().queryValue(QStringLiteral("share")), status);
+        QCOMPARE(probes.first().queryValue(QStringLiteral("channel")), channel);
+        GlobalScreenUtils::context = nullptr;
+        delete page;
+    }
+
+    // The detail page of a phone embeds the browser; a share of its page's script (not a link)
+    // opens the top detail page's sheet, and the answer comes back to the page's callback.
+    void detailPageShareAnswersItsPage()
+    {
+        m_backend.clearRequests();
+        const QString message
+            = QStringLiteral("{\"handler\":\"share\",\"params\":{\"type\":\"feed\"},\"callbackHandler\":\"onShare\"}");
+        const QString address = askUrl(m_backend.baseUrl(), message, QStringLiteral("/share"));
+        const QString detail = QStringLiteral("{\"id\":77,\"title\":\"分享的内容\",\"url\":\"%1\",\"type\":0,"
+                                              "\"shareInfo\":{\"shareTitle\":\"分享的内容\",\"shareUrl\":"
+                                              "\"https://m.lumozol.example/s/77\"}}")
+                                   .arg(address);
+        m_backend.route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/feed/v1/detail"),
+            FakeBackend::Reply::envelope(detail.toUtf8()));
+        const auto topRoute = DetailHooks::topDetailRouteId;
+        DetailHooks::topDetailRouteId = [] { return QStringLiteral("share-route"); };
+        FeedBeanData feed;
+        feed.id = 77;
+        feed.url = address;
+        FeedDetailArguments arguments;
+        arguments.feed = feed;
+        arguments.routeId = QStringLiteral("share-route");
+        QQmlComponent component(m_engine);
+        component.setData("import App\nFeedDetailPage {}", QUrl(QStringLiteral("qrc:/detail-share.qml")));
+        auto *page = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            { { QStringLiteral("routeArguments"), QVariant::fromValue(arguments) } }));
+        QVERIFY2(page, qPrintable(component.errorString()));
+        page->setParentItem(m_window->contentItem());
+        page->setSize(QSizeF(800, 600));
+        GlobalScreenUtils::context = page;
+        auto *content = page->property("content").value<QObject *>();
+        QVERIFY(content);
+        auto *contentState = content->property("contentState").value<DetailContentState *>();
+        QVERIFY(contentState);
+        QTRY_VERIFY_WITH_TIMEOUT(contentState->browser(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet(), 20000);
+        QCOMPARE(sheetLabels(), QStringList { QStringLiteral("复制链接") });
+        answerSheet(QStringLiteral("copy"));
+        const auto probes = m_backend.requestsTo(QStringLiteral("/probe"));
+        QCOMPARE(probes.size(), 1);
+        QCOMPARE(probes.first().queryValue(QStringLiteral("share")), QStringLiteral("200"));
+        QCOMPARE(probes.first().queryValue(QStringLiteral("channel")), QStringLiteral("copylink"));
+        GlobalScreenUtils::context = nullptr;
+        DetailHooks::topDetailRouteId = topRoute;
         delete page;
     }
 

@@ -1,4 +1,6 @@
+#include "common/config/build_settings.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/platform/platform_services.h"
 #include "fake_backend.h"
 #include "feature/web/js_inject_utils.h"
 #include "feature/web/pc_browser_widget.h"
@@ -7,13 +9,16 @@
 #include "shell/service_wiring.h"
 #include "test_support.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using TestSupport::awaitFor;
@@ -28,6 +33,22 @@ const QByteArray kPage = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><ti
 fetch('/probe?injected=' + (window.lumoInjected || 'none') + '&early=' + (window.lumoEarly || 'none'));
 </script></body></html>)";
 
+// An article with folds: a box cut to a height and a paragraph cut to two lines, each longer than it
+// shows, with the "展开全文" control beside the first; a cut box of icons and a box whose text fits
+// stay as they are; a fold the page adds after loading is opened too.
+const QByteArray kFoldedPage = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>文章</title>
+<style>body{width:400px;font-size:16px;line-height:20px}</style></head><body>
+<div id="box"><div id="cut" style="max-height:60px;overflow:hidden">城南一条老巷子里，烘焙坊的门脸只有两米宽。店主老周每天只烘三锅豆子，每一锅都要在本子上记下入豆温度、回温点和一爆时间。他说小批量的好处是每一锅都能照顾到：豆子的含水量、当天的气温和湿度，都会让曲线有细微的变化。熟客们习惯在周六上午来取豆，顺便喝一杯当天的试烘。</div><a id="more" href="#">展开全文</a></div>
+<p id="clamp" style="display:-webkit-box;-webkit-line-clamp:2;-webkit-box-orient:vertical;overflow:hidden">熟客们习惯在周六上午来取豆，顺便喝一杯当天的试烘。老周说，豆子烘好以后要养几天，味道才会稳定下来，所以他从不卖当天烘的豆子。巷子口的早点铺也从他这里进豆子。</p>
+<div id="icons" style="max-height:20px;overflow:hidden"><div style="height:80px"></div></div>
+<div id="fits" style="max-height:200px;overflow:hidden">一句就写完的话，还有几个字凑足长度。</div>
+<div id="late"></div>
+<script>
+window.addEventListener('load', function() {
+  document.getElementById('late').innerHTML = '<div id="later" style="max-height:20px;overflow:hidden">后来加载的正文也一样被折起来，需要展开才能读完整段的内容，这里再多写几句让它足够长。</div>';
+});
+</script></body></html>)";
+
 // Whether a library whose file name starts with `name` is mapped into this process.
 bool mapped(const QByteArray &name)
 {
@@ -38,6 +59,23 @@ bool mapped(const QByteArray &name)
     const QByteArray text = maps.readAll();
     return text.contains("/" + name);
 }
+
+// Every per-user folder in one temporary folder, so the saved script copy stays out of the user's.
+class StandardFolders : public StandardFoldersService
+{
+public:
+    explicit StandardFolders(QString dir)
+        : m_dir(std::move(dir))
+    {
+    }
+    QString documents() const override { return m_dir; }
+    QString caches() const override { return m_dir; }
+    QString temporary() const override { return m_dir; }
+    QString downloads() const override { return m_dir; }
+
+private:
+    QString m_dir;
+};
 
 } // namespace
 
@@ -127,6 +165,80 @@ private Q_SLOTS:
         open->close();
         QTRY_VERIFY(!open);
         PcWebWindowSupport::setEngine(nullptr);
+    }
+
+    // The sample back end's page script, served from its static files and accepted by the digest
+    // that the run script computes, opens an article's folds in the web-view window.
+    void sampleScriptOpensFolds()
+    {
+        QTemporaryDir dir;
+        StandardFolders folders(dir.path());
+        PlatformServices::registerService(PlatformServiceKey::standardFolders, &folders);
+        FakeBackend backend;
+        backend.setRejectBadSignature(false);
+        backend.serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        QVERIFY(backend.start() > 0);
+        backend.route(QStringLiteral("GET"), QStringLiteral("/folded"),
+            FakeBackend::Reply { 200, kFoldedPage, { { "Content-Type", "text/html; charset=utf-8" } }, 0, false });
+        backend.route(QStringLiteral("GET"), QStringLiteral("/probe"),
+            FakeBackend::Reply { 200, "ok", { { "Content-Type", "text/plain" } }, 0, false });
+        QFile script(QStringLiteral(LUMO_SAMPLE_FIXTURES "/static/lumo_js_embed/auto_expand.js"));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        const QByteArray text = script.readAll();
+        const QString settingsFile = dir.filePath(QStringLiteral("web.ini"));
+        {
+            QSettings ini(settingsFile, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("web/script_host"), backend.baseUrl() + QStringLiteral("/static"));
+            ini.setValue(QStringLiteral("web/script_sha256"),
+                QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()));
+        }
+        const QByteArray previous = qgetenv("LUMO_SETTINGS");
+        qputenv("LUMO_SETTINGS", settingsFile.toLocal8Bit());
+        auto hosts = std::make_unique<TestSupport::ScopedHosts>(backend.baseUrl());
+        JsInjectUtils::resetForTest();
+        QVERIFY(TestSupport::awaitVoid(JsInjectUtils::fetchScript(std::nullopt), 10000));
+        QCOMPARE(backend.requestsTo(QStringLiteral("/static/lumo_js_embed/auto_expand.js")).size(), 1);
+        QCOMPARE(JsInjectUtils::getInjectScript(), QString::fromUtf8(text));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        PcWebWindowSupport::setEngine(&engine);
+        auto window = awaitFor(openNewPcWebWindow(QStringLiteral("文章"), backend.baseUrl() + "/folded"), 10000);
+        QVERIFY(window && *window);
+        auto *view = (*window)->findChild<QQuickItem *>(QStringLiteral("webView"));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100, 20000);
+        // The page's late fold is looked at once the page has been quiet for a moment.
+        QTest::qWait(800);
+        QMetaObject::invokeMethod(view, "runJavaScript",
+            Q_ARG(QString,
+                QStringLiteral("var open = function(id) { var e = document.getElementById(id);"
+                               " return e.scrollHeight <= e.clientHeight + 4; };"
+                               "fetch('/probe?cut=' + open('cut') + '&clamp=' + open('clamp') + '&later=' + "
+                               "open('later') + '&icons=' + open('icons') + '&more=' + "
+                               "getComputedStyle(document.getElementById('more')).display + '&marked=' + "
+                               "document.querySelectorAll('[data-lumo-expanded]').length + '&mark=' + "
+                               "window.lumoInjected)")));
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requestsTo(QStringLiteral("/probe")).isEmpty(), 20000);
+        const auto probe = backend.requestsTo(QStringLiteral("/probe")).first();
+        QCOMPARE(probe.queryValue(QStringLiteral("cut")), QStringLiteral("true"));
+        QCOMPARE(probe.queryValue(QStringLiteral("clamp")), QStringLiteral("true"));
+        QCOMPARE(probe.queryValue(QStringLiteral("later")), QStringLiteral("true"));
+        QCOMPARE(probe.queryValue(QStringLiteral("icons")), QStringLiteral("false"));
+        QCOMPARE(probe.queryValue(QStringLiteral("more")), QStringLiteral("none"));
+        QCOMPARE(probe.queryValue(QStringLiteral("marked")), QStringLiteral("3"));
+        QCOMPARE(probe.queryValue(QStringLiteral("mark")), QStringLiteral("auto_expand"));
+
+        QPointer<QQuickWindow> open(*window);
+        open->close();
+        QTRY_VERIFY(!open);
+        PcWebWindowSupport::setEngine(nullptr);
+        JsInjectUtils::resetForTest();
+        hosts.reset();
+        qputenv("LUMO_SETTINGS", previous);
+        BuildSettings::reload();
+        PlatformServices::registerService(PlatformServiceKey::standardFolders, nullptr);
     }
 };
 

@@ -26,6 +26,18 @@ Item {
 
     // The caller's answer: an empty text once it succeeded (it then closes the sheet itself).
     function finish(error) { linkState.finish(error) }
+    // "取消", and the sheet's back action (Escape): refused while a submission runs.
+    function back() {
+        if (linkState.cancel()) {
+            input.focus = false
+            root.cancelled()
+        }
+    }
+    // "确定", and Enter in the field while "确定" can be tapped.
+    function confirm() {
+        if (linkState.enableState)
+            linkState.done()
+    }
 
     width: parent ? parent.width : 375
     height: Math.max(260, screenHeight - 138 - heightDecreaseDelta)
@@ -75,12 +87,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -8
-                    onClicked: {
-                        if (linkState.cancel()) {
-                            input.focus = false
-                            root.cancelled()
-                        }
-                    }
+                    onClicked: root.back()
                 }
             }
             Text {
@@ -105,7 +112,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: -8
                     enabled: linkState.enableState
-                    onClicked: linkState.done()
+                    onClicked: root.confirm()
                 }
             }
         }
@@ -152,7 +159,7 @@ Item {
                 background: null
                 selectByMouse: true
                 onTextChanged: linkState.text = text
-                onAccepted: linkState.done()
+                onAccepted: root.confirm()
             }
             Image {
                 id: clearButton

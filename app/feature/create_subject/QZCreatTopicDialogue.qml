@@ -36,8 +36,10 @@ Popup {
 
     contentItem: Column {
         focus: true
-        Keys.onEscapePressed: root.close()
-        Keys.onBackPressed: root.close()
+        QZBackHandler {
+            enabled: root.visible
+            onBack: root.close()
+        }
         spacing: 20
 
         Rectangle {

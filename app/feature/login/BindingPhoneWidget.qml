@@ -120,6 +120,8 @@ Rectangle {
                 maximumLength: 13
                 inputMethodHints: Qt.ImhDigitsOnly
                 EnterKey.type: Qt.EnterKeyDone
+                // Enter asks for the code as "获取验证码" does (it does nothing while that is grey).
+                onAccepted: bindState.getCode()
                 onTextEdited: {
                     var shown = bindState.phoneTextDidChange(text)
                     if (shown !== text) {
@@ -169,6 +171,8 @@ Rectangle {
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
                 EnterKey.type: Qt.EnterKeyDone
                 onTextChanged: bindState.code = text
+                // Enter binds as "立即绑定" does (it does nothing until a number and code are there).
+                onAccepted: bindState.bind()
             }
             Text {
                 id: getCode

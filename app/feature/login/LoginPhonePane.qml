@@ -58,6 +58,8 @@ Item {
                 maximumLength: 13
                 inputMethodHints: Qt.ImhDigitsOnly
                 EnterKey.type: Qt.EnterKeyDone
+                // Enter asks for the code as the button does, and like it only for a whole number.
+                onAccepted: root.viewState.getCode()
                 onTextEdited: {
                     var shown = root.viewState.phoneTextDidChange(text)
                     if (shown !== text) {

@@ -2,7 +2,8 @@ import QtQuick
 import App
 
 // Six boxes for the six digits of a login code. The box to fill next is outlined in the accent
-// colour; when the sixth digit is typed `completed(code)` fires.
+// colour; when the sixth digit is typed `completed(code)` fires, and again on Enter while all six
+// are there (a code refused once can be checked again without retyping it).
 Item {
     id: root
     signal completed(string code)
@@ -25,6 +26,7 @@ Item {
         validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
         EnterKey.type: Qt.EnterKeyDone
         onTextChanged: if (text.length === 6) root.completed(text)
+        onAccepted: if (text.length === 6) root.completed(text)
     }
 
     Row {

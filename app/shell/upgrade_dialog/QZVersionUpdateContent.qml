@@ -11,9 +11,8 @@ Column {
     spacing: 0
     focus: true
 
-    // The back action (Escape) reaches the content first: refused in a compulsory dialogue.
-    Keys.onEscapePressed: function(event) { event.accepted = true; if (root.content) root.content.back() }
-    Keys.onBackPressed: function(event) { event.accepted = true; if (root.content) root.content.back() }
+    // The dialogue's back action (Escape) comes here: refused in a compulsory dialogue.
+    function back() { if (root.content) root.content.back() }
     Component.onCompleted: forceActiveFocus()
 
     Image {

@@ -209,6 +209,85 @@ private Q_SLOTS:
         shoot(nav.window(), QStringLiteral("delete-confirm-") + theme);
     }
 
+    void linkSheetKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("Return") << int(Qt::Key_Return) << QStringLiteral("https://weibo.example/u/4096");
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << QStringLiteral("https://weibo.example/u/8192");
+    }
+    // The link sheet over the platform sheet: Enter in the field does what "确定" does, and only
+    // while "确定" can be tapped; Escape does what "取消" does, so it closes the link sheet alone and
+    // not while a link is being added.
+    void linkSheetKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, link);
+        NavFixture nav(false);
+        nav.window()->resize(390, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        AddSourceTip tip;
+        SourceManagerPageArgument argument;
+        argument.topicId = 10021;
+        argument.tip = &tip;
+        QVERIFY(nav.navigator()->pushNamed(QStringLiteral("sourceManagerPageRouter"), QVariant::fromValue(argument)));
+        nav.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("sourceManageCard")).size(), 3, 10000);
+        const QString createPath = QStringLiteral("/tarvo/source/v1/create");
+        bool release = false;
+        m_server->setReplyFilter([&](const FakeBackend::Received &r, FakeBackend::Reply &reply) {
+            if (r.path == createPath) {
+                reply.heldUntil = [&release] { return release; };
+            }
+        });
+        const auto openLinkSheet = [&]() -> QQuickItem * {
+            tap(allVisible(QStringLiteral("addPlatformTile")).value(0));
+            QQuickItem *input = nullptr;
+            if (!QTest::qWaitFor([&] { return (input = findAnywhere(QStringLiteral("addContentLinkInput"))); })) {
+                return nullptr;
+            }
+            return QTest::qWaitFor([&] { return input->hasActiveFocus(); }) ? input : nullptr;
+        };
+        tap(findAnywhere(QStringLiteral("sourceManageAdd")));
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("addPlatformTile")).size(), 6, 10000);
+        QVERIFY(openLinkSheet());
+
+        // An empty field: "确定" is grey, and Enter adds nothing and shows no error either.
+        QTest::keyClick(nav.window(), Qt::Key(key));
+        TestSupport::spin(150);
+        QVERIFY(findAnywhere(QStringLiteral("addContentLinkDialog")));
+        QVERIFY(!findAnywhere(QStringLiteral("addContentLinkError")));
+        QCOMPARE(m_server->requestsTo(createPath).size(), 0);
+
+        // Escape: the link sheet goes as with "取消", the platform sheet under it stays.
+        QTest::keyClick(nav.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!findAnywhere(QStringLiteral("addContentLinkDialog")));
+        QVERIFY(findAnywhere(QStringLiteral("addPlatformDialog")));
+
+        // Typed and confirmed with Enter: the link is added; Escape meanwhile changes nothing.
+        QQuickItem *input = openLinkSheet();
+        QVERIFY(input);
+        for (const QChar c : link) {
+            QTest::keyClick(nav.window(), c.toLatin1());
+        }
+        QCOMPARE(input->property("text").toString(), link);
+        QTest::keyClick(nav.window(), Qt::Key(key));
+        QTRY_COMPARE(m_server->requestsTo(createPath).size(), 1);
+        QVERIFY(m_server->requestsTo(createPath)[0].body.contains("\"profile_url\":\"" + link.toUtf8() + "\""));
+        QTest::keyClick(nav.window(), Qt::Key_Escape);
+        TestSupport::spin(150);
+        QVERIFY(findAnywhere(QStringLiteral("addContentLinkDialog")));
+        QVERIFY(findAnywhere(QStringLiteral("addPlatformDialog")));
+        release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!findAnywhere(QStringLiteral("addContentLinkDialog")), 10000);
+        QTRY_VERIFY(!findAnywhere(QStringLiteral("addPlatformDialog")));
+        QVERIFY(tip.sourceAdded);
+        QTRY_COMPARE(allVisible(QStringLiteral("sourceManageCard")).size(), 4);
+        QCOMPARE(m_server->requestsTo(createPath).size(), 1);
+        m_server->setReplyFilter({});
+    }
+
     // The created-topics list from the sample back end, in both themes, with its status lines.
     void createdTopics_data() { addAndDeleteSources_data(); }
     void createdTopics()

@@ -30,7 +30,7 @@ Popup {
     modal: true
     dim: true
     focus: true
-    // A tap on the dimmed page dismisses; the back action (Escape) is handled by the content.
+    // A tap on the dimmed page and the back action (Escape) dismiss.
     closePolicy: Popup.CloseOnPressOutside
     background: null
     exit: null
@@ -47,8 +47,10 @@ Popup {
 
     contentItem: Item {
         focus: true
-        Keys.onEscapePressed: root.close()
-        Keys.onBackPressed: root.close()
+        QZBackHandler {
+            enabled: root.visible
+            onBack: root.close()
+        }
         Rectangle {
             id: listBox
             objectName: "sheetListBox"

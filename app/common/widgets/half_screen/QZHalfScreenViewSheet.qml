@@ -4,7 +4,8 @@ import App
 
 // The view sheet: the caller's view in a box with curved top corners at the bottom of the
 // window. The view closes the sheet itself through `sheet.close(value)`; a tap on the dimmed
-// page above or Escape dismisses it with no value.
+// page above dismisses it with no value, and so does Escape unless the view has a `back()` of its
+// own (a cancel with rules of its own), which Escape then runs instead.
 Popup {
     id: root
     property QZRouteResult route
@@ -17,6 +18,13 @@ Popup {
 
     // Given to the caller's view: close the sheet with a value.
     function closeWith(value) { HalfScreen.closeView(root.route, value) }
+    function back() {
+        const view = viewLoader.item
+        if (view && typeof view.back === "function")
+            view.back()
+        else
+            root.close()
+    }
 
     x: 0
     y: parent ? Math.max(sheetTopInset, parent.height - height) : 0
@@ -26,7 +34,7 @@ Popup {
     modal: true
     dim: true
     focus: true
-    // A tap on the dimmed page dismisses; the back action (Escape) is handled by the content.
+    // A tap on the dimmed page dismisses; the back action (Escape) goes through `back()`.
     closePolicy: Popup.CloseOnPressOutside
     background: null
     exit: null
@@ -42,8 +50,10 @@ Popup {
 
     contentItem: Item {
         focus: true
-        Keys.onEscapePressed: root.close()
-        Keys.onBackPressed: root.close()
+        QZBackHandler {
+            enabled: root.visible
+            onBack: root.back()
+        }
         Rectangle {
             id: box
             objectName: "sheetViewBox"

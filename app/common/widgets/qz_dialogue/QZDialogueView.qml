@@ -23,7 +23,7 @@ Popup {
     modal: true
     dim: true
     focus: true
-    // The back action (Escape) is handled by the content, so `canBack` decides it.
+    // The back action (Escape) closes it only while `canBack` is true.
     closePolicy: Popup.NoAutoClose
     leftPadding: 20
     rightPadding: 20
@@ -47,8 +47,11 @@ Popup {
 
     contentItem: Column {
         focus: true
-        Keys.onEscapePressed: if (root.canBack) root.close()
-        Keys.onBackPressed: if (root.canBack) root.close()
+        // A refused back action is still taken here: it never reaches what lies under the dialogue.
+        QZBackHandler {
+            enabled: root.visible
+            onBack: if (root.canBack) root.close()
+        }
         spacing: 0
         Text {
             objectName: "dialogueTitle"

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import App
 
 // A frame for the caller's element in the middle of the window, with an optional close icon
-// under it. The dimmed barrier ignores taps; Escape closes it with no value.
+// under it. The dimmed barrier ignores taps; Escape closes it with no value, unless the element
+// has a `back()` of its own, which Escape then runs instead.
 Popup {
     id: root
     property QZRouteResult route
@@ -18,7 +19,7 @@ Popup {
     modal: true
     dim: true
     focus: true
-    // The back action (Escape) is handled by the content.
+    // The back action (Escape) goes through `back()`.
     closePolicy: Popup.NoAutoClose
     padding: 0
     enter: null
@@ -26,6 +27,14 @@ Popup {
     background: null
 
     Overlay.modal: Rectangle { color: Colors.colorsTheme("#80000000", "#99000000") }
+
+    function back() {
+        const element = childLoader.item
+        if (element && typeof element.back === "function")
+            element.back()
+        else
+            root.close()
+    }
 
     Component.onCompleted: open()
     onClosed: if (route) route.dismissed()
@@ -36,8 +45,10 @@ Popup {
 
     contentItem: Column {
         focus: true
-        Keys.onEscapePressed: root.close()
-        Keys.onBackPressed: root.close()
+        QZBackHandler {
+            enabled: root.visible
+            onBack: root.back()
+        }
         spacing: 0
         Item {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -49,7 +49,11 @@ TestCase {
         verify(findChild(blank, "blankImage").visible)
     }
 
-    function test_searchEvents() {
+    // Enter submits from the main keys and the keypad alike.
+    function test_searchEvents_data() {
+        return [ { tag: "Return", key: Qt.Key_Return }, { tag: "keypad Enter", key: Qt.Key_Enter } ]
+    }
+    function test_searchEvents(data) {
         var search = createTemporaryObject(searchComponent, tc)
         var events = []
         search.changed.connect(function (t) { events.push("changed:" + t) })
@@ -61,7 +65,7 @@ TestCase {
         verify(!clear.visible)
         keyClick(Qt.Key_A)
         verify(clear.visible)
-        keyClick(Qt.Key_Return)
+        keyClick(data.key)
         mouseClick(clear)
         compare(field.text, "")
         verify(!clear.visible)

@@ -111,6 +111,102 @@ TestCase {
         compare(route.result, undefined)
     }
 
+    // Enter in the number field asks for the code as "获取验证码" does: nothing for a number that is
+    // not whole, a toast for one that is no mainland number, and the request for a good one.
+    function test_enterInThePhoneField_data() {
+        return [ { tag: "Return", key: Qt.Key_Return, phone: "13712345678" },
+                 { tag: "keypad Enter", key: Qt.Key_Enter, phone: "13612345678" } ]
+    }
+    function test_enterInThePhoneField(data) {
+        var path = "/tarvo/api/v1/user/auth/mb/send_code"
+        var sent = backend.requestsTo(path)
+        var route = open({})
+        mouseClick(child(route, "agreeItem"))
+        var field = child(route, "phoneField")
+        mouseClick(field)
+        typeText(data.phone.substring(0, 10))
+        keyClick(data.key)
+        mouseClick(child(route, "phoneClear"))
+        mouseClick(field)
+        typeText("12345678901")
+        keyClick(data.key)
+        wait(100)
+        compare(backend.requestsTo(path), sent)
+        verify(child(route, "verifyPage") === null)
+        mouseClick(child(route, "phoneClear"))
+        mouseClick(field)
+        typeText(data.phone)
+        keyClick(data.key)
+        tryVerify(function () { return child(route, "verifyPage") !== null })
+        compare(backend.requestsTo(path), sent + 1)
+        compare(findChild(child(route, "verifyPage"), "sentTo").text, "验证码已发送至 " + data.phone)
+        // Escape closes the sheet from the code pane as its close button does: no result.
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return route.done })
+        compare(route.result, undefined)
+    }
+
+    // The sixth digit checks the code; Enter checks the six digits again after a refusal, and does
+    // nothing before all six are there.
+    function test_enterInTheCodeField() {
+        var path = "/tarvo/api/v1/user/auth/mb/verify_code"
+        var route = open({})
+        mouseClick(child(route, "agreeItem"))
+        mouseClick(child(route, "phoneField"))
+        typeText("15012345678")
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return child(route, "verifyPage") !== null })
+        var page = child(route, "verifyPage")
+        var input = findChild(page, "codeInput")
+        tryVerify(function () { return input.activeFocus })
+        var checks = backend.requestsTo(path)
+        typeText("12345")
+        keyClick(Qt.Key_Enter)
+        wait(100)
+        compare(backend.requestsTo(path), checks)
+        input.text = ""
+        typeText("654321")
+        tryCompare(page.verifyState, "checking", false)
+        compare(backend.requestsTo(path), checks + 1)
+        verify(!route.done)
+        compare(input.text, "654321")
+        keyClick(Qt.Key_Return)
+        tryVerify(function () { return backend.requestsTo(path) === checks + 2 })
+        tryCompare(page.verifyState, "checking", false)
+        verify(!route.done)
+        // The right code logs in.
+        input.text = "12345"
+        typeText("6")
+        tryVerify(function () { return route.done })
+        compare(route.result, true)
+        verify(me.loggedIn)
+    }
+
+    // The binding pane: Enter asks for the code from the number field and binds from the code field.
+    function test_enterInTheBindingPane() {
+        backend.logIn()
+        var route = LoginHalfScreen.showBinding(tc)
+        tryVerify(function () { return sheetOf(route).opened })
+        waitForRendering(tc)
+        var sent = backend.requestsTo("/tarvo/api/v1/user/mb/send_code/")
+        var widget = child(route, "bindingPhoneWidget")
+        mouseClick(child(route, "bindPhoneField"))
+        typeText("1381234567")
+        keyClick(Qt.Key_Return)
+        wait(100)
+        compare(backend.requestsTo("/tarvo/api/v1/user/mb/send_code/"), sent)
+        typeText("1")
+        keyClick(Qt.Key_Return)
+        tryCompare(widget.bindingState, "codeRequested", true)
+        tryVerify(function () { return backend.requestsTo("/tarvo/api/v1/user/mb/send_code/") === sent + 1 })
+        mouseClick(child(route, "bindCodeField"))
+        typeText("123456")
+        keyClick(Qt.Key_Enter)
+        tryVerify(function () { return route.done })
+        compare(route.result, true)
+        verify(backend.bound())
+    }
+
     // A number held by another account: the choice sheet, then a forced binding with "biz" 2.
     function test_bindingTakenNumber() {
         backend.logIn()

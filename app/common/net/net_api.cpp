@@ -1,6 +1,7 @@
 #include "common/net/net_api.h"
 
 #include "common/net/base_request_params.h"
+#include "common/net/json_reply.h"
 #include "common/net/request_sig_util.h"
 #include "common/session/user_model.h"
 
@@ -13,7 +14,7 @@ QueryList toQueryList(const ordered_json &query)
 {
     QueryList list;
     for (const auto &[key, value] : query.items()) {
-        list.append({QString::fromStdString(key), RequestSigUtil::valueText(value)});
+        list.append({ QString::fromStdString(key), RequestSigUtil::valueText(value) });
     }
     return list;
 }
@@ -44,13 +45,18 @@ QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordere
         request.headers += BaseRequestParams::getBaseHeader();
     }
     HttpResponse response = co_await m_client->send(request);
-    ordered_json decoded = ordered_json::parse(response.body.constData(), response.body.constData() + response.body.size(),
-                                               nullptr, /*allow_exceptions=*/false);
+    if (!JsonReply::withinDepth(response.body)) {
+        throw ReplyFormatError {
+            QStringLiteral("reply of %1 is nested deeper than %2 levels").arg(path).arg(JsonReply::kMaxDepth), false
+        };
+    }
+    ordered_json decoded = ordered_json::parse(response.body.constData(),
+        response.body.constData() + response.body.size(), nullptr, /*allow_exceptions=*/false);
     if (decoded.is_discarded()) {
-        throw ReplyFormatError{QStringLiteral("reply of %1 is not JSON").arg(path), false};
+        throw ReplyFormatError { QStringLiteral("reply of %1 is not JSON").arg(path), false };
     }
     if (!decoded.is_object()) {
-        throw ReplyFormatError{QStringLiteral("reply of %1 is not a JSON object").arg(path), true};
+        throw ReplyFormatError { QStringLiteral("reply of %1 is not a JSON object").arg(path), true };
     }
     co_return decoded;
 }

@@ -1,6 +1,7 @@
 #include "common/track/track_net_api.h"
 
 #include "common/net/base_response.h"
+#include "common/net/json_reply.h"
 #include "common/net/net_api.h"
 #include "common/net/net_manager.h"
 
@@ -45,11 +46,9 @@ QCoro::Task<bool> TrackNetAPI::updateLog(QByteArray body, QString debugText, QOb
     HttpClient *client = NetManager::getHttpClient(std::nullopt, HostType::defaultHost);
     HttpResponse response = co_await client->send(request);
 
-    nlohmann::ordered_json json;
-    try {
-        json = nlohmann::ordered_json::parse(response.body.toStdString());
-    } catch (const nlohmann::ordered_json::exception &e) {
-        throw ReplyFormatError { QString::fromUtf8(e.what()) };
+    const nlohmann::ordered_json json = JsonReply::parse(response.body);
+    if (json.is_discarded()) {
+        throw ReplyFormatError { QStringLiteral("the reply is no JSON or is nested too deep"), false };
     }
     if (!json.is_object()) {
         throw ReplyFormatError { QStringLiteral("the reply is not a JSON object") };

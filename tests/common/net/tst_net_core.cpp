@@ -289,6 +289,15 @@ private Q_SLOTS:
         QTest::newRow("envelope 400") << 200 << QByteArray(R"({"status":400})") << false << "参数错误";
         QTest::newRow("http 500") << 500 << QByteArray(R"({"status":200})") << false << "网络开小差了，刷新试试～";
         QTest::newRow("unreadable") << 200 << QByteArray(R"({"status":"200"})") << false << "网络开小差了，刷新试试～";
+        // Decoding this one into key-ordered JSON copies the array once per level as the next key
+        // goes in: it must fail as a reply, not take the stack.
+        QTest::newRow("nested 60000 deep before the keys")
+            << 200 << "{\"a\":" + QByteArray(60000, '[') + QByteArray(60000, ']') + ",\"status\":200}" << false
+            << "网络开小差了，刷新试试～";
+        QTest::newRow("nested to the limit")
+            << 200 << "{\"status\":200,\"data\":" + QByteArray(255, '[') + QByteArray(255, ']') + "}" << true << "";
+        QTest::newRow("brackets inside strings")
+            << 200 << "{\"status\":200,\"data\":\"\\\"" + QByteArray(300, '[') + "\"}" << true << "";
     }
 
     void repositoryOutcomes()

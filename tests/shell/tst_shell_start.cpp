@@ -39,9 +39,26 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+volatile int g_depthLimit = std::numeric_limits<int>::max();
+
+// Deep enough to run out of any thread's stack; the frame is used after the call, so it cannot
+// become a loop.
+[[gnu::noinline]] int overflowTheStack(int depth)
+{
+    volatile char frame[4096];
+    frame[depth % sizeof(frame)] = char(depth);
+    if (depth >= g_depthLimit) {
+        return frame[0];
+    }
+    return overflowTheStack(depth + 1) + frame[depth % sizeof(frame)];
+}
 
 class FakeFrame final : public WindowFrameService
 {
@@ -527,6 +544,35 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QVERIFY(CrashReporter::storeUrl(address).isEmpty());
+    }
+
+    // A stack overflow leaves the handler no stack of the thread's own: the report is still
+    // written (the handler runs on its own stack) and the process still ends by the signal.
+    void stackOverflowWritesAReport()
+    {
+        auto &reporter = CrashReporter::instance();
+        QDir(reporter.reportsDir()).removeRecursively();
+        reporter.resetForTest();
+        reporter.init(QString()); // the real handlers; no address, so nothing is sent
+        const QString report
+            = reporter.reportsDir() + QStringLiteral("/signal-%1.json").arg(QCoreApplication::applicationPid());
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            overflowTheStack(0);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGSEGV);
+        QFile file(report);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(report));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("\"level\":\"fatal\"") && text.contains("fatal signal 11"), text.constData());
+        file.close();
+        QFile::remove(report);
+        reporter.resetForTest();
     }
 
     void cleanupTestCase()

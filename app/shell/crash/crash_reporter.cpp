@@ -35,6 +35,8 @@ namespace {
 // Prepared ahead, so the fatal-signal handler only calls async-signal-safe functions.
 char g_signalReportPath[1024] = { 0 };
 char g_release[64] = { 0 };
+// The handlers' own stack: the report is a few system calls, far below this.
+alignas(16) char g_signalStack[64 * 1024];
 
 const int kFatalSignals[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
 
@@ -132,8 +134,22 @@ void CrashReporter::installHandlers()
         return;
     }
     m_handlersInstalled = true;
+    // A stack overflow raises SIGSEGV with no stack left to run a handler on: the handlers get a
+    // stack of their own (for the thread that starts the reporter, the UI thread), or the process
+    // would die without its report.
+    stack_t alternate {};
+    alternate.ss_sp = g_signalStack;
+    alternate.ss_size = sizeof(g_signalStack);
+    if (::sigaltstack(&alternate, nullptr) != 0) {
+        qCWarning(lcApp) << "crash reporter: no signal stack; a stack overflow will leave no report";
+    }
+    struct sigaction action {
+    };
+    action.sa_handler = onFatalSignal;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_ONSTACK;
     for (int s : kFatalSignals) {
-        ::signal(s, onFatalSignal);
+        ::sigaction(s, &action, nullptr);
     }
     g_previousTerminate = std::set_terminate(onTerminate);
 }

@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import App
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The full-screen preview of one picture of a web page (route "previewImgPage", argument its
-// address): a tap anywhere closes it, the icon in the corner saves the picture to Downloads.
+// address): a tap anywhere or Escape closes it, the icon in the corner saves the picture to
+// Downloads.
 Rectangle {
     id: root
     objectName: "previewImgPage"
@@ -18,6 +20,10 @@ Rectangle {
 
     TapHandler {
         onTapped: QZRoute.closeCurrentRoute(root)
+    }
+    QZBackHandler {
+        enabled: root.StackView.status === StackView.Active
+        onBack: QZRoute.closeCurrentRoute(root)
     }
 
     QZNetworkImage {

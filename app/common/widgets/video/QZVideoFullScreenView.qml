@@ -2,7 +2,7 @@ import QtQuick
 import App
 
 // The full-screen page of an inline player. It grows from the recorded inline box to the whole
-// window; its controls play or pause, show the progress and leave full screen.
+// window; its controls play or pause, show the progress and leave full screen, as Escape does.
 Rectangle {
     id: root
 
@@ -17,6 +17,11 @@ Rectangle {
     color: "black"
     visible: active
     opacity: grow
+
+    QZBackHandler {
+        enabled: root.active
+        onBack: if (root.playerState) root.playerState.exitFullScreen()
+    }
 
     onActiveChanged: {
         grow = 0;

@@ -236,6 +236,27 @@ TestCase {
         tryVerify(function () { return top.done })
     }
 
+    // A full-window preview pushed as a page: Escape closes it as a tap does, once no sheet is over it.
+    StackView {
+        id: stack
+        width: tc.width
+        height: tc.height
+        initialItem: Item { }
+    }
+    function test_previewPageClosesOnEscape() {
+        stack.push(Qt.resolvedUrl("qrc:/qt/qml/App/feature/web/PreviewImgPage.qml"), { routeArguments: "" },
+                   StackView.Immediate)
+        tryCompare(stack.currentItem, "objectName", "previewImgPage")
+        tryVerify(function () { return stack.currentItem.StackView.status === StackView.Active })
+        var route = viewSheet(plainView)
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return route.done })
+        compare(stack.depth, 2)
+        keyClick(Qt.Key_Escape)
+        tryCompare(stack, "depth", 1)
+        compare(pageEscapes, 0)
+    }
+
     function test_foreignPopupKeepsItsEscape() {
         var route = viewSheet(plainView)
         menuLike.open()

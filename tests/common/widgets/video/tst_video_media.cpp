@@ -161,7 +161,9 @@ private Q_SLOTS:
         QCOMPARE(state->fullScreenFrom(), QRectF(16, 40, 343, 193));
         QTest::qWait(400); // let the grow transition finish before the grab
         window->grabWindow().save(QStringLiteral("video-shots/full_screen.png"));
-        state->exitFullScreen();
+        // Escape leaves full screen as the leave button does.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!state->vm()->full());
 
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(187, 136)); // pause
         QTRY_VERIFY_WITH_TIMEOUT(!state->vm()->isPlay(), 5000);

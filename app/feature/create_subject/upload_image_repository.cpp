@@ -2,6 +2,7 @@
 
 #include "common/net/base_request_params.h"
 #include "common/net/base_response_impl.h"
+#include "common/net/json_reply.h"
 #include "common/net/net_api.h"
 #include "common/net/net_manager.h"
 #include "common/utils/log.h"
@@ -112,9 +113,7 @@ QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::uploadImage(
     request.headers.append({ QByteArrayLiteral("Content-Type"), form.contentType });
     HttpClient *client = NetManager::getHttpClient();
     const HttpResponse response = co_await client->send(request);
-    const ordered_json decoded
-        = ordered_json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr,
-            /*allow_exceptions=*/false);
+    const ordered_json decoded = JsonReply::parse(response.body);
     if (decoded.is_discarded() || !decoded.is_object()) {
         throw ReplyFormatError { QStringLiteral("reply of the image upload is not a JSON object"),
             !decoded.is_discarded() };

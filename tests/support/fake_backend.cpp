@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QSslKey>
 #include <QTcpSocket>
 #include <QTimer>
@@ -351,7 +352,7 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
         m_held.push_back(std::move(responder));
         return;
     }
-    const auto send = [responder, reply] {
+    const auto send = [this, responder, reply] {
         responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
         const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(),
             [](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
@@ -361,8 +362,16 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
         for (const auto &[name, value] : reply.headers) {
             responder->writeHeader(name, value);
         }
-        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-        responder->writeBody(reply.body);
+        if (reply.announceLength) {
+            responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        } else {
+            responder->writeHeader("Transfer-Encoding", "chunked");
+        }
+        if (reply.chunkDelayMs <= 0 && reply.announceLength) {
+            responder->writeBody(reply.body);
+            return;
+        }
+        trickle(responder, reply);
     };
     if (reply.heldUntil) {
         auto *poll = new QTimer(this);
@@ -379,4 +388,31 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
     } else {
         send();
     }
+}
+
+void FakeBackend::trickle(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply)
+{
+    auto *timer = new QTimer(this);
+    auto sent = std::make_shared<qint64>(0);
+    const QPointer<QTcpSocket> socket = responder->socket();
+    const qint64 piece = std::max(1, reply.chunkBytes);
+    const bool chunked = !reply.announceLength;
+    const auto next = [timer, sent, socket, piece, chunked, responder, body = reply.body] {
+        // The client may have given up (the test's point): the socket is gone or closed.
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState || *sent >= body.size()) {
+            if (socket && chunked && *sent >= body.size()) {
+                responder->writeBody("0\r\n\r\n");
+            }
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        const qint64 n = std::min(piece, body.size() - *sent);
+        const QByteArray part = body.mid(*sent, n);
+        responder->writeBody(chunked ? QByteArray::number(n, 16) + "\r\n" + part + "\r\n" : part);
+        *sent += n;
+    };
+    connect(timer, &QTimer::timeout, this, next);
+    next();
+    timer->start(std::max(0, reply.chunkDelayMs));
 }

@@ -45,6 +45,11 @@ public:
         // Answered only once this holds (looked at every few milliseconds): orders replies by
         // what the test waits for instead of by a guessed delay.
         std::function<bool()> heldUntil;
+        // The body goes out in pieces of `chunkBytes`, one every `chunkDelayMs` (a reply that
+        // trickles); without `announceLength` it carries no Content-Length and goes out chunked.
+        int chunkDelayMs = 0;
+        int chunkBytes = 1;
+        bool announceLength = true;
 
         static Reply json(const QByteArray &body, int status = 200) { return Reply { status, body, {}, 0, false }; }
         static Reply connectionReset()
@@ -113,6 +118,7 @@ protected:
 
 private:
     void respond(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply);
+    void trickle(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply);
     QByteArray fixtureFile(const QString &method, const QString &path) const;
     // Pictures of the fixtures ("<dir>/static/..."), unsigned GETs: true when one was sent.
     bool servePicture(const std::shared_ptr<QHttpServerResponder> &responder, const Received &r);

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <optional>
 
@@ -53,17 +54,26 @@ struct Decoded {
     QImage image;
     QSize original;
     std::optional<QSize> cover;
+    bool tooLarge = false;
 };
 
-Decoded decodeAt(const QByteArray &bytes, QSize requestedSize)
+Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // A format that does not tell its size up front still never gets a buffer over the limit.
+    reader.setAllocationLimit(int(std::min<qint64>(maxPixels * 4 / (1024 * 1024) + 1, INT_MAX)));
     Decoded out;
     out.original = reader.size();
+    // The decoder reads every pixel even when asked for a small copy: the header's dimensions
+    // decide before any of that work.
+    if (out.original.isValid() && qint64(out.original.width()) * out.original.height() > maxPixels) {
+        out.tooLarge = true;
+        return out;
+    }
     out.cover = coverSize(out.original, requestedSize);
     if (out.cover) {
         const QSize reduced = reader.format() == "jpeg" ? jpegReduction(out.original, *out.cover) : QSize();
@@ -78,7 +88,6 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize)
 // decoding of a large JPEG costs the same at any reduction). Its entry is named after the box,
 // under a key no loadable address can have, and ages in the sweep like any other entry.
 constexpr int kThumbnailQuality = 90;
-
 
 // Only opaque pictures (the copy is a JPEG) whose copy holds at most half the stored pixels.
 void keepThumbnail(const QString &url, QSize box, const Decoded &decoded)
@@ -120,18 +129,18 @@ QString thumbnailKey(const QString &url, QSize box)
     return QStringLiteral("thumbnail:%1x%2:").arg(box.width()).arg(box.height()) + url;
 }
 
-QImage decode(const QByteArray &bytes, QSize requestedSize)
+QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels)
 {
-    return decodeAt(bytes, requestedSize).image;
+    return decodeAt(bytes, requestedSize, maxPixels).image;
 }
 
-FileLookup decodeFromFile(const QString &url, QSize requestedSize)
+FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels)
 {
     FileLookup result;
     if (requestedSize.width() > 0 || requestedSize.height() > 0) {
         const QString key = thumbnailKey(url, requestedSize);
         if (const std::optional<QByteArray> thumbnail = readEntry(key)) {
-            result.image = decode(*thumbnail, requestedSize);
+            result.image = decode(*thumbnail, requestedSize, maxPixels);
             if (!result.image.isNull()) {
                 result.found = true;
                 return result;
@@ -144,7 +153,7 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize)
         return result;
     }
     result.found = true;
-    const Decoded decoded = decodeAt(*bytes, requestedSize);
+    const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels);
     result.image = decoded.image;
     if (result.image.isNull()) {
         QZCacheFileImage::removeFile(url);
@@ -154,11 +163,17 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize)
     return result;
 }
 
-Stored storeAndDecode(const QString &url, const QByteArray &bytes, QSize requestedSize)
+Stored storeAndDecode(const QString &url, const QByteArray &bytes, QSize requestedSize, qint64 maxPixels)
 {
     Stored result;
-    const Decoded decoded = decodeAt(bytes, requestedSize);
+    const Decoded decoded = decodeAt(bytes, requestedSize, maxPixels);
     result.image = decoded.image;
+    if (decoded.tooLarge) {
+        result.error = QStringLiteral("Picture too large to decode: %1 x %2")
+                           .arg(decoded.original.width())
+                           .arg(decoded.original.height());
+        return result;
+    }
     if (result.image.isNull()) {
         result.error = QStringLiteral("Cannot decode the image");
         return result;

@@ -6,6 +6,7 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <coroutine>
 #include <vector>
@@ -56,13 +57,47 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
     // Only the request's own headers: the session's "Authorization" never goes to image hosts.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setTransferTimeout(m_limits.idleTimeoutMs);
     QNetworkReply *reply = NetManager::getHttpClient()->networkAccessManager()->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, fetch, url] {
+    // A picture over the limit is never read to its end: its announced length or the bytes as
+    // they come end the transfer; so does the deadline, which a trickle cannot push back.
+    const ImageLimits limits = m_limits;
+    auto refused = std::make_shared<QString>();
+    const auto refuse = [reply, refused](const QString &why) {
+        if (!refused->isEmpty()) {
+            return;
+        }
+        // Also when the reply has just finished: its last bytes may be the ones over the limit.
+        *refused = why;
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
+    };
+    const QString tooLarge = QStringLiteral("Picture larger than %1 bytes").arg(limits.maxDownloadBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse, tooLarge, limits] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limits.maxDownloadBytes) {
+            refuse(tooLarge);
+        }
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [refuse, tooLarge, limits](qint64 received, qint64) {
+        if (received > limits.maxDownloadBytes) {
+            refuse(tooLarge);
+        }
+    });
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply,
+        [refuse, limits] { refuse(QStringLiteral("Picture download took longer than %1ms").arg(limits.deadlineMs)); });
+    deadline->start(limits.deadlineMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, fetch, url, refused] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         fetch->statusCode = status;
         const QString finalUrl = reply->url().toString();
-        if (status == 0 && reply->error() != QNetworkReply::NoError) {
+        if (!refused->isEmpty()) {
+            fetch->error = *refused + QStringLiteral(": ") + finalUrl;
+        } else if (status == 0 && reply->error() != QNetworkReply::NoError) {
             fetch->error = reply->errorString();
         } else if (status != 200) {
             fetch->error = QStringLiteral("HTTP request failed, statusCode: %1, %2").arg(status).arg(finalUrl);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/image/image_limits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -18,8 +20,10 @@ public:
     ~ImageFetchCoalescer() override;
 
     // The body of `url`, or NetworkImageError (a failed request, a status other than 200, an
-    // empty body).
+    // empty body, a body over the limit, a transfer past its deadline or idle too long).
     QCoro::Task<QByteArray> fetchBytes(QString url);
+
+    void setLimits(const ImageLimits &limits) { m_limits = limits; }
 
     struct Fetch; // one running download, shared by its waiters
 
@@ -27,4 +31,5 @@ private:
     std::shared_ptr<Fetch> startFetch(const QString &url);
 
     QHash<QString, std::shared_ptr<Fetch>> m_fetches; // downloads running, by address
+    ImageLimits m_limits;
 };

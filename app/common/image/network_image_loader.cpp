@@ -25,6 +25,12 @@ NetworkImageLoader *NetworkImageLoader::instance()
     return loader;
 }
 
+void NetworkImageLoader::setLimits(const ImageLimits &limits)
+{
+    m_limits = limits;
+    m_fetcher->setLimits(limits);
+}
+
 bool NetworkImageLoader::isFetchable(const QString &url)
 {
     const QUrl parsed(url, QUrl::StrictMode);
@@ -49,7 +55,7 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
     }
     try {
         QFuture<ImageDecoder::FileLookup> fromFile
-            = QtConcurrent::run(ImageDecoder::decodeFromFile, url, requestedSize);
+            = QtConcurrent::run(ImageDecoder::decodeFromFile, url, requestedSize, m_limits.maxPixels);
         ImageDecoder::FileLookup cached = co_await fromFile;
         if (cached.found) {
             if (cached.image.isNull()) {
@@ -61,7 +67,7 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
         QCoro::Task<QByteArray> fetching = m_fetcher->fetchBytes(url);
         QByteArray bytes = co_await std::move(fetching);
         QFuture<ImageDecoder::Stored> decoding
-            = QtConcurrent::run(ImageDecoder::storeAndDecode, url, bytes, requestedSize);
+            = QtConcurrent::run(ImageDecoder::storeAndDecode, url, bytes, requestedSize, m_limits.maxPixels);
         ImageDecoder::Stored stored = co_await decoding;
         if (!stored.error.isEmpty()) {
             throw NetworkImageError(stored.error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/image/image_limits.h"
 #include "common/image/image_memory_cache.h"
 #include "common/image/network_image_error.h"
 
@@ -38,6 +39,10 @@ public:
 
     static bool isFetchable(const QString &url);
 
+    // What one picture may cost (download size and time, decoded pixels); tests make them small.
+    void setLimits(const ImageLimits &limits);
+    ImageLimits limits() const { return m_limits; }
+
     static constexpr int kDefaultMaxCount = ImageMemoryCache::kDefaultMaxCount;
     static constexpr qint64 kDefaultMaxBytes = ImageMemoryCache::kDefaultMaxBytes;
 
@@ -46,4 +51,5 @@ private:
 
     ImageMemoryCache m_memory;
     ImageFetchCoalescer *m_fetcher;
+    ImageLimits m_limits;
 };

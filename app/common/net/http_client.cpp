@@ -5,6 +5,7 @@
 #include "common/utils/coro_utils.h"
 #include "common/utils/log.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIODevice>
 #include <QNetworkProxy>
@@ -28,18 +29,24 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
         == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-// Enforces the three time-outs Qt does not have: connect (until the request can be written),
-// send (until it is written) and receive (inactivity while the answer arrives).
+// Enforces the time-outs Qt does not have: connect (until the request can be written), send
+// (until it is written), receive (inactivity while the answer arrives) and the deadline of the
+// whole attempt; and the maximum reply size, from the announced length and from the bytes as
+// they arrive, so an oversized reply is never read to its end.
 class Watchdog : public QObject
 {
 public:
-    Watchdog(QNetworkReply *reply, HttpClient::Timeouts t)
+    Watchdog(QNetworkReply *reply, HttpClient::Timeouts t, qint64 maxBytes, int deadlineMs)
         : QObject(reply)
         , m_reply(reply)
         , m_t(t)
+        , m_maxBytes(maxBytes)
     {
         m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, &Watchdog::expire);
+        connect(&m_timer, &QTimer::timeout, this, [this] { fail(m_phase); });
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] { fail(HttpClientError::Deadline); });
+        m_deadline.start(std::max(0, deadlineMs));
         arm(HttpClientError::ConnectTimeout, m_t.connectMs);
         connect(reply, &QNetworkReply::encrypted, this, [this] {
             if (m_phase == HttpClientError::ConnectTimeout) {
@@ -48,11 +55,25 @@ public:
         });
         connect(
             reply, &QNetworkReply::requestSent, this, [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
-        connect(reply, &QNetworkReply::metaDataChanged, this,
-            [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
-        connect(reply, &QNetworkReply::downloadProgress, this,
-            [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
-        connect(reply, &QNetworkReply::finished, &m_timer, &QTimer::stop);
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > m_maxBytes) {
+                fail(HttpClientError::TooLarge);
+                return;
+            }
+            arm(HttpClientError::ReceiveTimeout, m_t.receiveMs);
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            if (received > m_maxBytes) {
+                fail(HttpClientError::TooLarge);
+                return;
+            }
+            arm(HttpClientError::ReceiveTimeout, m_t.receiveMs);
+        });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            m_timer.stop();
+            m_deadline.stop();
+        });
     }
 
     std::optional<HttpClientError::Kind> expired() const { return m_expired; }
@@ -63,15 +84,25 @@ private:
         m_phase = phase;
         m_timer.start(ms);
     }
-    void expire()
+    void fail(HttpClientError::Kind why)
     {
-        m_expired = m_phase;
-        m_reply->abort();
+        if (m_expired) {
+            return;
+        }
+        // Also when the reply has just finished: its last bytes may be the ones over the limit.
+        m_expired = why;
+        m_timer.stop();
+        m_deadline.stop();
+        if (!m_reply->isFinished()) {
+            m_reply->abort();
+        }
     }
 
     QNetworkReply *m_reply;
     HttpClient::Timeouts m_t;
+    qint64 m_maxBytes;
     QTimer m_timer;
+    QTimer m_deadline;
     HttpClientError::Kind m_phase = HttpClientError::ConnectTimeout;
     std::optional<HttpClientError::Kind> m_expired;
 };
@@ -110,15 +141,19 @@ private:
     QByteArray m_data;
 };
 
-QString timeoutText(HttpClientError::Kind kind, int ms)
+QString watchdogText(HttpClientError::Kind kind, const HttpClient::Timeouts &t, qint64 maxBytes)
 {
     switch (kind) {
     case HttpClientError::ConnectTimeout:
-        return QStringLiteral("Connecting timed out [%1ms]").arg(ms);
+        return QStringLiteral("Connecting timed out [%1ms]").arg(t.connectMs);
     case HttpClientError::SendTimeout:
-        return QStringLiteral("Sending timed out [%1ms]").arg(ms);
+        return QStringLiteral("Sending timed out [%1ms]").arg(t.sendMs);
+    case HttpClientError::Deadline:
+        return QStringLiteral("Request took longer than its deadline [%1ms]").arg(t.totalMs);
+    case HttpClientError::TooLarge:
+        return QStringLiteral("Reply larger than the maximum [%1 bytes]").arg(maxBytes);
     default:
-        return QStringLiteral("Receiving data timeout[%1ms]").arg(ms);
+        return QStringLiteral("Receiving data timeout[%1ms]").arg(t.receiveMs);
     }
 }
 
@@ -239,7 +274,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     QByteArray body = method == QLatin1String("POST") ? request.body : QByteArray();
     const QUrl origin = url;
     const Timeouts timeouts = m_timeouts;
+    const qint64 maxBytes = m_maxReplyBytes;
     const bool abortable = !request.abortWith.isNull();
+    // One deadline for the request, redirects included.
+    QElapsedTimer elapsed;
+    elapsed.start();
 
     for (int hop = 0;; ++hop) {
         if (m_closed || (abortable && !request.abortWith)) {
@@ -266,7 +305,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             reply = m_nam.sendCustomRequest(req, method.toLatin1(), device);
             device->setParent(reply);
         }
-        auto *watchdog = new Watchdog(reply, timeouts);
+        auto *watchdog = new Watchdog(reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()));
         if (abortable) {
             // Aborting emits finished at once, so the wait below ends inside the owner's destructor.
             connect(request.abortWith, &QObject::destroyed, reply, [reply] { reply->abort(); });
@@ -277,10 +316,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (const auto expired = watchdog->expired()) {
-            const int ms = *expired == HttpClientError::ConnectTimeout ? timeouts.connectMs
-                : *expired == HttpClientError::SendTimeout             ? timeouts.sendMs
-                                                                       : timeouts.receiveMs;
-            throw HttpClientError { *expired, 0, timeoutText(*expired, ms), {} };
+            throw HttpClientError { *expired, 0, watchdogText(*expired, timeouts, maxBytes), {} };
         }
         if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) {
             if (hop >= kMaxRedirects) {

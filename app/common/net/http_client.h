@@ -12,11 +12,22 @@
 
 // A failed transfer as the HTTP client reports it. Callers turn it into a NetException.
 struct HttpClientError {
-    enum Kind { ConnectTimeout, SendTimeout, ReceiveTimeout, BadResponse, BadCertificate, Connection, Cancel, Other };
+    enum Kind {
+        ConnectTimeout,
+        SendTimeout,
+        ReceiveTimeout,
+        BadResponse,
+        BadCertificate,
+        Connection,
+        Cancel,
+        Other,
+        Deadline, // the whole request took longer than Timeouts::totalMs
+        TooLarge // the reply announced or sent more than the client's maximum
+    };
     Kind kind = Other;
-    int statusCode = 0;   // for BadResponse: the HTTP status outside 200..299
-    QString message;      // the transport's own description
-    QByteArray body;      // for BadResponse: the reply body, for diagnostics
+    int statusCode = 0; // for BadResponse: the HTTP status outside 200..299
+    QString message; // the transport's own description
+    QByteArray body; // for BadResponse: the reply body, for diagnostics
 
     QString toString() const;
 };
@@ -25,9 +36,9 @@ using QueryList = QList<QPair<QString, QString>>;
 
 struct HttpRequest {
     QString method = QStringLiteral("GET");
-    QString path;            // relative to the base address, or an absolute http(s) address
-    QueryList query;         // sent in this order
-    QByteArray body;         // sent only for POST
+    QString path; // relative to the base address, or an absolute http(s) address
+    QueryList query; // sent in this order
+    QByteArray body; // sent only for POST
     QList<QPair<QByteArray, QByteArray>> headers;
     // When set, the transfer is aborted as this object is destroyed (the send fails with Cancel
     // before the destructor returns), so its owner can end a wait no reply would end.
@@ -37,7 +48,7 @@ struct HttpRequest {
 struct HttpResponse {
     int statusCode = 0;
     QByteArray body;
-    QUrl url;                // after redirects
+    QUrl url; // after redirects
 };
 
 // The one HTTP client of the process. Base address and headers are process-wide state that the
@@ -57,13 +68,23 @@ public:
     void setProxy(const QString &host, quint16 port);
     QString proxyHost() const;
 
+    // Connect, send and receive are idle limits of their phase; a reply that keeps trickling in
+    // resets the receive one for ever, so the whole request also has a deadline.
     struct Timeouts {
         int connectMs = 10000;
         int sendMs = 30000;
         int receiveMs = 30000;
+        int totalMs = 60000;
     };
     void setTimeouts(Timeouts t) { m_timeouts = t; }
     Timeouts timeouts() const { return m_timeouts; }
+
+    // A reply is held whole in memory and decoded on the UI thread: one that announces or sends
+    // more than this fails (TooLarge) and its transfer ends there. The back end's largest pages
+    // are a few hundred KiB.
+    static constexpr qint64 kMaxReplyBytes = 32 * 1024 * 1024;
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
     // Builds the full address of a request from the current base address.
     QUrl resolve(const QString &path, const QueryList &query) const;
@@ -92,4 +113,5 @@ private:
     QString m_baseUrl;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     Timeouts m_timeouts;
+    qint64 m_maxReplyBytes = kMaxReplyBytes;
 };

@@ -5,13 +5,16 @@
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "fake_backend.h"
+#include "hostile_payloads.h"
 #include "test_support.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QtTest>
 
 using TestSupport::awaitFor;
@@ -177,6 +180,69 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 2);
     }
 
+    // A picture over a limit fails like a broken one and leaves nothing behind: one too large to
+    // download ends its transfer, and a small file declaring huge dimensions (a decompression bomb)
+    // is refused from its header, never decoded; one that trickles in ends at the deadline.
+    void picturesOverTheLimitsFail_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<int>("chunkDelayMs");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<qint64>("maxBytes");
+        const QByteArray big = encoded(QSize(40, 30), Qt::red, "PNG") + QByteArray(200 * 1024, '\0');
+        QTest::newRow("download over the limit")
+            << big << true << 0 << "Picture larger than 131072 bytes" << qint64(128 * 1024);
+        QTest::newRow("over the limit, no length")
+            << big << false << 0 << "Picture larger than 131072 bytes" << qint64(128 * 1024);
+        QTest::newRow("decompression bomb")
+            << HostilePayloads::blackPng(QSize(20000, 20000)) << true << 0
+            << "Picture too large to decode: 20000 x 20000" << ImageLimits::kMaxDownloadBytes;
+        QTest::newRow("trickling") << m_png << true << 40 << "Picture download took longer than 600ms"
+                                   << ImageLimits::kMaxDownloadBytes;
+    }
+    void picturesOverTheLimitsFail()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, announced);
+        QFETCH(int, chunkDelayMs);
+        QFETCH(QString, error);
+        QFETCH(qint64, maxBytes);
+        FakeBackend::Reply reply { 200, body, { { "Content-Type", "image/png" } }, 0, false };
+        reply.announceLength = announced;
+        reply.chunkDelayMs = chunkDelayMs;
+        reply.chunkBytes = chunkDelayMs > 0 ? 1 : 16 * 1024;
+        m_server->route("GET", "/img/huge.png", reply);
+        ImageLimits limits;
+        limits.maxDownloadBytes = maxBytes;
+        limits.deadlineMs = 600;
+        NetworkImageLoader::instance()->setLimits(limits);
+        const auto restore = qScopeGuard([] { NetworkImageLoader::instance()->setLimits(ImageLimits {}); });
+        const QString u = url(QStringLiteral("/img/huge.png"));
+        QElapsedTimer clock;
+        clock.start();
+        const QString failure = failureOf(u);
+        QVERIFY2(failure.startsWith(error), qPrintable(failure));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!NetworkImageLoader::instance()->isCached(u, QSize()));
+        QVERIFY(!QFileInfo::exists(cachePath(u)));
+        QCOMPARE(NetworkImageLoader::instance()->cachedBytes(), qint64(0));
+    }
+
+    // The bomb from the file cache (a copy left by an earlier version) is refused the same way.
+    void bombInTheFileCacheIsNotDecoded()
+    {
+        const QString u = url(QStringLiteral("/img/cached-bomb.png"));
+        QZCacheFileImage::writeSync(u, HostilePayloads::blackPng(QSize(9000, 9000)));
+        const ImageDecoder::FileLookup hit = ImageDecoder::decodeFromFile(u, QSize(100, 100));
+        QVERIFY(hit.found);
+        QVERIFY(hit.image.isNull());
+        QVERIFY(!QFileInfo::exists(cachePath(u)));
+        // At the limit it still decodes, at the size asked for.
+        QVERIFY(
+            !ImageDecoder::decode(HostilePayloads::blackPng(QSize(9000, 9000)), QSize(100, 100), 81000000).isNull());
+    }
+
     // A damaged entry already in the cache: the load fails and removes it, the next one downloads
     // the picture once and keeps it.
     void corruptCachedFileIsReplacedByOneDownload()
@@ -300,12 +366,12 @@ private Q_SLOTS:
         const QByteArray jpeg = encoded(QSize(1200, 800), Qt::blue, "JPEG");
         QTest::newRow("jpeg at its half size") << jpeg << QSize(300, 300) << QSize(600, 400) << QSize(450, 300);
         QTest::newRow("width only") << jpeg << QSize(300, 0) << QSize(300, 200) << QSize(300, 200);
-        QTest::newRow("opaque png") << encoded(QSize(1200, 800), Qt::blue, "PNG") << QSize(300, 300)
-                                    << QSize(450, 300) << QSize(450, 300);
-        QTest::newRow("transparent png") << encoded(QSize(1200, 800), QColor(0, 0, 255, 128), "PNG")
-                                         << QSize(300, 300) << QSize(450, 300) << QSize();
-        QTest::newRow("near its own size") << encoded(QSize(500, 400), Qt::blue, "JPEG") << QSize(400, 300)
-                                           << QSize(400, 320) << QSize();
+        QTest::newRow("opaque png") << encoded(QSize(1200, 800), Qt::blue, "PNG") << QSize(300, 300) << QSize(450, 300)
+                                    << QSize(450, 300);
+        QTest::newRow("transparent png") << encoded(QSize(1200, 800), QColor(0, 0, 255, 128), "PNG") << QSize(300, 300)
+                                         << QSize(450, 300) << QSize();
+        QTest::newRow("near its own size")
+            << encoded(QSize(500, 400), Qt::blue, "JPEG") << QSize(400, 300) << QSize(400, 320) << QSize();
         QTest::newRow("no box") << jpeg << QSize() << QSize(1200, 800) << QSize();
     }
     void thumbnailAtTheSizeShown()
@@ -314,8 +380,9 @@ private Q_SLOTS:
         QFETCH(QSize, box);
         QFETCH(QSize, firstSize);
         QFETCH(QSize, thumbnailSize);
-        const QString u = QStringLiteral("https://h/photo-%1")
-                              .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString u
+            = QStringLiteral("https://h/photo-%1")
+                  .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         const QString copy = cachePath(ImageDecoder::thumbnailKey(u, box));
         QZCacheFileImage::writeSync(u, picture);
         const auto image = awaitFor(NetworkImageLoader::instance()->load(u, box));

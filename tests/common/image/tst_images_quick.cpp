@@ -1,6 +1,7 @@
 #include "common/image/network_image_provider.h"
 #include "common/image/qz_cache_file_image.h"
 #include "fake_backend.h"
+#include "hostile_payloads.h"
 #include "scene_items.h"
 
 #include <QBuffer>
@@ -48,6 +49,10 @@ public slots:
             "GET", "/img/quad.png", FakeBackend::Reply { 200, png, { { "Content-Type", "image/png" } }, 50, false });
         m_server->route("GET", "/img/missing.png", FakeBackend::Reply { 404, "missing", {}, 0, false });
         m_server->route("GET", "/img/empty.png", FakeBackend::Reply { 200, {}, {}, 0, false });
+        // A small file declaring 20000 x 20000 pixels.
+        m_server->route("GET", "/img/bomb.png",
+            FakeBackend::Reply {
+                200, HostilePayloads::blackPng(QSize(20000, 20000)), { { "Content-Type", "image/png" } }, 0, false });
 
         const QString dir = TestSupport::shotDir(QStringLiteral("quick"));
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), dir);

@@ -4,6 +4,7 @@
 #include "fake_backend.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSslConfiguration>
@@ -89,6 +90,47 @@ private Q_SLOTS:
         // The client stays usable after a time-out.
         m_server->route("GET", "/fast", FakeBackend::Reply::json("{}"));
         QVERIFY(awaitFor(m_client->send(HttpRequest { "GET", "/fast", {}, {}, {} })));
+    }
+
+    // Replies over the maximum end as a failure, whether their length is announced or they just
+    // keep coming.
+    void oversizedReplyFails_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("announced length") << true;
+        QTest::newRow("streamed without length") << false;
+    }
+    void oversizedReplyFails()
+    {
+        QFETCH(bool, announced);
+        FakeBackend::Reply big = FakeBackend::Reply::json(QByteArray(64 * 1024 + 1, ' ') + "{}");
+        big.announceLength = announced;
+        big.chunkBytes = 8 * 1024;
+        m_server->route("GET", "/big", big);
+        m_client->setMaxReplyBytes(64 * 1024);
+        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/big", {}, {}, {} }));
+        QVERIFY2(e.kind == HttpClientError::TooLarge, qPrintable(e.message));
+        QVERIFY2(e.toString().contains(QLatin1String("65536")), qPrintable(e.toString()));
+        // Just under the limit still arrives whole.
+        m_server->route("GET", "/fits", FakeBackend::Reply::json(QByteArray(64 * 1024 - 2, ' ') + "{}"));
+        const auto fits = awaitFor(m_client->send(HttpRequest { "GET", "/fits", {}, {}, {} }), 10000);
+        QVERIFY(fits);
+        QCOMPARE(fits->body.size(), 64 * 1024);
+    }
+
+    // A reply that sends a byte now and then keeps the idle limit from ever firing; the deadline
+    // of the whole request still ends it.
+    void tricklingReplyEndsAtTheDeadline()
+    {
+        FakeBackend::Reply trickle = FakeBackend::Reply::json(QByteArray(100000, ' ') + "{}");
+        trickle.chunkDelayMs = 20;
+        m_server->route("GET", "/trickle", trickle);
+        m_client->setTimeouts({ 1000, 1000, 300, 700 });
+        QElapsedTimer clock;
+        clock.start();
+        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/trickle", {}, {}, {} }));
+        QCOMPARE(e.kind, HttpClientError::Deadline);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void redirectKeepsAuthorizationOnlyOnSameOrigin()

@@ -74,6 +74,15 @@ Item {
             }
         }
 
+        // A decompression bomb shows the failed state at once, without being decoded.
+        function test_hugePictureShowsThePlaceholder() {
+            const bomb = make(imageBase + "/img/bomb.png", 10)
+            tryCompare(bomb, "status", Image.Error, 5000)
+            const cover = Colors.colorsTheme("#FFF2F3F4")
+            const px = grabImage(bomb).pixel(40, 40)
+            verify(fuzzyColor(px, cover.r, cover.g, cover.b), "placeholder: " + px)
+        }
+
         function test_failedAddressIsTriedAgain() {
             const before = backend.requestsTo("/img/missing.png")
             const again = make(imageBase + "/img/missing.png", 10)

@@ -1,0 +1,58 @@
+#include "hostile_payloads.h"
+
+#include <QtEndian>
+#include <vector>
+#include <zlib.h>
+
+namespace HostilePayloads {
+
+namespace {
+
+void appendChunk(QByteArray &png, const char type[4], const QByteArray &data)
+{
+    char length[4];
+    qToBigEndian(quint32(data.size()), length);
+    png.append(length, 4);
+    const QByteArray typed = QByteArray(type, 4) + data;
+    png.append(typed);
+    char crc[4];
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))), crc);
+    png.append(crc, 4);
+}
+
+} // namespace
+
+QByteArray blackPng(QSize size)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = 8; // bit depth
+    header[9] = 0; // grey
+    appendChunk(png, "IHDR", header);
+
+    // Each row: filter byte 0, then the row's pixels; deflated a row at a time.
+    z_stream z {};
+    deflateInit(&z, Z_BEST_SPEED);
+    std::vector<Bytef> row(size_t(size.width()) + 1, 0);
+    QByteArray compressed;
+    std::vector<Bytef> out(64 * 1024);
+    for (int y = 0; y < size.height(); ++y) {
+        z.next_in = row.data();
+        z.avail_in = uInt(row.size());
+        const int flush = y + 1 == size.height() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            compressed.append(reinterpret_cast<const char *>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    }
+    deflateEnd(&z);
+    appendChunk(png, "IDAT", compressed);
+    appendChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+} // namespace HostilePayloads

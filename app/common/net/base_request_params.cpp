@@ -50,8 +50,8 @@ ordered_json BaseRequestParams::getSignMap(HttpRequestType requestType, ordered_
     return map;
 }
 
-ordered_json BaseRequestParams::makeSignMap(const ordered_json *urlMap, HttpRequestType requestType,
-                                            const ordered_json *extraJson) const
+ordered_json BaseRequestParams::makeSignMap(
+    const ordered_json *urlMap, HttpRequestType requestType, const ordered_json *extraJson) const
 {
     ordered_json map = toJson();
     if (urlMap && urlMap->is_object()) {
@@ -65,8 +65,10 @@ ordered_json BaseRequestParams::makeSignMap(const ordered_json *urlMap, HttpRequ
 QList<QPair<QByteArray, QByteArray>> BaseRequestParams::getBaseHeader()
 {
     const UserModel &user = UserModel::get();
-    if (user.isTokenNotEmpty()) {
-        return {{QByteArrayLiteral("Authorization"), "token " + user.getToken().toUtf8()}};
+    const QString token = user.getToken();
+    // The session refuses such tokens; checked again here, where the value becomes a header.
+    if (!token.isEmpty() && UserModel::isUsableToken(token)) {
+        return { { QByteArrayLiteral("Authorization"), "token " + token.toLatin1() } };
     }
     return {};
 }
@@ -87,8 +89,8 @@ ordered_json BaseRequestParams::withSessionUser(ordered_json query, const QByteA
     return query;
 }
 
-ordered_json baseRequestParamsSign(const ordered_json *extraUrl, const ordered_json *extraJson,
-                                   HttpRequestType requestType)
+ordered_json baseRequestParamsSign(
+    const ordered_json *extraUrl, const ordered_json *extraJson, HttpRequestType requestType)
 {
     return BaseRequestParams().makeSignMap(extraUrl, requestType, extraJson);
 }

@@ -170,6 +170,14 @@ QList<QSslCertificate> loadExtraAuthorities()
     return certs;
 }
 
+bool isHeaderSafe(const QByteArray &name, const QByteArray &value)
+{
+    const auto control = [](char c) { return (uchar(c) < 0x20 && c != '\t') || uchar(c) == 0x7f; };
+    return !name.isEmpty()
+        && std::none_of(name.cbegin(), name.cend(), [&](char c) { return control(c) || c == ':' || c == ' '; })
+        && std::none_of(value.cbegin(), value.cend(), control);
+}
+
 } // namespace
 
 QString HttpClientError::toString() const
@@ -270,6 +278,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     }
     QList<QPair<QByteArray, QByteArray>> headers = m_headers;
     headers += request.headers;
+    // A line break in a header would end it and start another: such a request never leaves.
+    for (const auto &[name, value] : headers) {
+        if (!isHeaderSafe(name, value)) {
+            throw HttpClientError { HttpClientError::Other, 0,
+                QStringLiteral("Header refused: %1 holds control characters").arg(QString::fromLatin1(name.left(64))),
+                {} };
+        }
+    }
     QString method = request.method.toUpper();
     QByteArray body = method == QLatin1String("POST") ? request.body : QByteArray();
     const QUrl origin = url;

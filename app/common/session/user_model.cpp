@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <qcorosignal.h>
 
@@ -136,7 +137,11 @@ QCoro::Task<void> UserModel::readStored(SessionStore *store, quint64 load, quint
                 try {
                     UserBeanData d;
                     d.fromJson(*json);
-                    data = d;
+                    if (d.token && !isUsableToken(*d.token)) {
+                        qCCritical(lcApp) << "the stored token cannot be sent in a header; the user stays logged out";
+                    } else {
+                        data = d;
+                    }
                 } catch (const JsonConvertError &) {
                     // Never print the entry or the error's context: the entry holds the token.
                     qCCritical(lcApp) << "the stored credentials cannot be read; the user stays logged out";
@@ -196,16 +201,26 @@ bool UserModel::isTokenEmpty() const
     return getToken().isEmpty();
 }
 
-void UserModel::saveUserData(std::optional<UserBeanData> data)
+bool UserModel::isUsableToken(const QString &token)
+{
+    return std::all_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+}
+
+bool UserModel::saveUserData(std::optional<UserBeanData> data)
 {
     if (!data) {
-        return;
+        return false;
+    }
+    if (data->token && !isUsableToken(*data->token)) {
+        qCCritical(lcApp) << "a session whose token holds control or non-ASCII characters was refused";
+        return false;
     }
     _userData = data;
     ++m_generation;
     qCInfo(lcApp).noquote() << "saveUserData:" << data->toString();
     persist(key(kUserKey), QString::fromStdString(data->toJson().dump()));
     Q_EMIT sessionChanged();
+    return true;
 }
 
 void UserModel::saveUserInfo(UserInfo info)

@@ -44,8 +44,13 @@ public:
     bool isTokenEmpty() const;
     bool isTokenNotEmpty() const { return !isTokenEmpty(); }
 
-    // None is ignored. The store write runs in the background, in order with the others.
-    void saveUserData(std::optional<UserBeanData> data);
+    // None is ignored. The store write runs in the background, in order with the others. A token
+    // that could not go into a header as it is (see isUsableToken) is refused: nothing changes and
+    // the result is false.
+    bool saveUserData(std::optional<UserBeanData> data);
+    // Whether `token` may be sent in "Authorization": visible ASCII only. A line break in it would
+    // add headers of the server's choosing to every later request.
+    static bool isUsableToken(const QString &token);
     void saveUserInfo(UserInfo info);
 
     // Logs out: forgets both values at once, removes both entries, then fires LoginEvent(0).

@@ -113,7 +113,10 @@ QCoro::Task<bool> verifyLoginCode(QString code, QString phone)
         UserBeanData user;
         user.uid = result.uid;
         user.token = result.token;
-        UserModel::get().saveUserData(user);
+        // A token the session refuses (one that would smuggle headers into every request) is no login.
+        if (!UserModel::get().saveUserData(user)) {
+            throw NetException::withMessage(std::nullopt, QStringLiteral("登录失败，请重试"));
+        }
         UserInfo info;
         info.uid = result.uid;
         info.nickname = result.nickname;

@@ -165,10 +165,9 @@ QCoro::Task<void> LoginViewState::appleLoginTask(QPointer<LoginViewState> self)
             reportLoginAttempt(true, QStringLiteral("2"));
             QZLoading::showLoading(nullptr);
             const std::optional<UserBeanData> user = co_await appleLoginNet(result.reply);
-            if (!user) {
+            if (!user || !UserModel::get().saveUserData(user)) {
                 throw NetException::withMessage(std::nullopt, QStringLiteral("登录失败，请重试"));
             }
-            UserModel::get().saveUserData(user);
             co_await updateUserInfo();
             QZToastUtils::showToast(nullptr, QStringLiteral("登录成功"));
             EventBusUtil::fire(LoginEvent { 1 });

@@ -133,6 +133,34 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
+    // A header value with a line break would end its header and start one of the sender's
+    // choosing: the request is refused and nothing reaches the server.
+    void headerWithControlCharactersNeverLeaves_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("CR LF in value") << QByteArray("Authorization") << QByteArray("token t\r\nX-Injected: 1");
+        QTest::newRow("LF in value") << QByteArray("X-Tag") << QByteArray("a\nX-Injected: 1");
+        QTest::newRow("NUL in value") << QByteArray("X-Tag") << QByteArray("a\0b", 3);
+        QTest::newRow("colon in name") << QByteArray("X-Injected: 1\r\nX-Tag") << QByteArray("a");
+    }
+    void headerWithControlCharactersNeverLeaves()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        m_server->route("GET", "/h", FakeBackend::Reply::json("{}"));
+        HttpRequest request { "GET", "/h", {}, {}, { { name, value } } };
+        const HttpClientError e = failureOf(m_client->send(request));
+        QCOMPARE(e.kind, HttpClientError::Other);
+        QVERIFY2(e.message.startsWith(QLatin1String("Header refused")), qPrintable(e.message));
+        m_client->setHeaders({ { name, value } });
+        QCOMPARE(failureOf(m_client->send(HttpRequest { "GET", "/h", {}, {}, {} })).kind, HttpClientError::Other);
+        m_client->setHeaders({});
+        QVERIFY(awaitFor(m_client->send(HttpRequest { "GET", "/h", {}, {}, {} })));
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(!m_server->requests().first().hasHeader("X-Injected"));
+    }
+
     void redirectKeepsAuthorizationOnlyOnSameOrigin()
     {
         FakeBackend other;

@@ -172,6 +172,23 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests()[1].header("Authorization"), QByteArray("token tok-123"));
     }
 
+    // A login answered with a token holding CR/LF: refused, so the next request goes out without
+    // "Authorization" and without the header the server slipped in.
+    void lineBreakTokenNeverReachesTheWire()
+    {
+        m_server->route("GET", "/a", FakeBackend::Reply::envelope("{}"));
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok\r\nX-Injected: 1");
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("was refused"));
+        QVERIFY(!UserModel::get().saveUserData(user));
+        NetApi api(NetManager::getHttpClient(m_server->baseUrl()));
+        QVERIFY(awaitFor(api.fetchJson("GET", "/a", baseRequestParamsSign(), ordered_json::object())));
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(!m_server->requests()[0].hasHeader("Authorization"));
+        QVERIFY(!m_server->requests()[0].hasHeader("X-Injected"));
+    }
+
     void envelopeReading_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -1,4 +1,5 @@
 #include "common/event_bus/event_bus_util.h"
+#include "common/net/base_request_params.h"
 #include "common/platform/host_platform.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/keychain_protected_store.h"
@@ -175,6 +176,35 @@ private Q_SLOTS:
         restartWith({ { "user", R"({"uid":true,"token":"abc"})" } });
         QVERIFY(!UserModel::get().getUserData());
         QVERIFY(UserModel::get().isTokenEmpty());
+    }
+
+    // A token that would break out of the "Authorization" header is refused from a login and
+    // from the store alike: the user stays as before (here logged out), nothing is stored.
+    void tokenUnfitForAHeaderIsRefused_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("CR LF") << QStringLiteral("t\r\nX-Injected: 1");
+        QTest::newRow("LF") << QStringLiteral("t\nX-Injected: 1");
+        QTest::newRow("NUL") << QStringLiteral("t") + QChar(0) + QStringLiteral("x");
+        QTest::newRow("space") << QStringLiteral("t x");
+        QTest::newRow("non-ASCII") << QStringLiteral("t令牌");
+    }
+    void tokenUnfitForAHeaderIsRefused()
+    {
+        QFETCH(QString, token);
+        UserModel &model = UserModel::get();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("token holds control or non-ASCII characters"));
+        QVERIFY(!model.saveUserData(user(5, token)));
+        drain();
+        QVERIFY(model.isTokenEmpty());
+        QVERIFY(!readEntry(UserModel::kUserKey));
+        QVERIFY(BaseRequestParams::getBaseHeader().isEmpty());
+
+        UserBeanData stored = user(5, token);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stored token cannot be sent in a header"));
+        restartWith({ { "user", QString::fromStdString(stored.toJson().dump()) } });
+        QVERIFY(UserModel::get().isTokenEmpty());
+        QVERIFY(!UserModel::get().getUserData());
     }
 
     void saveNoneChangesNothing()

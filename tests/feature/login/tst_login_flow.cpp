@@ -186,6 +186,9 @@ private Q_SLOTS:
         QTest::newRow("200 without data") << QByteArray(R"({"status":200,"message":"成功"})") << "登录失败，请重试";
         QTest::newRow("200 without token") << QByteArray(R"({"status":200,"data":{"uid":3}})") << "登录失败，请重试";
         QTest::newRow("not json") << QByteArray("<html>") << "网络开小差了，刷新试试～";
+        // It would add the server's own headers to every later request.
+        QTest::newRow("token with a line break")
+            << QByteArray(R"({"status":200,"data":{"uid":3,"token":"t\r\nX-Injected: 1"}})") << "登录失败，请重试";
     }
 
     void refusedChecksStoreNothing()

@@ -11,6 +11,7 @@
 #include "feature/home/read_history/feed_dao_proxy.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <qcorotimer.h>
@@ -108,6 +109,13 @@ std::optional<QString> FeedDetailViewModel::configUrl(const std::optional<QStrin
     if (address.contains(QLatin1String("token="))) {
         return address;
     }
+    // The session's values go into the query, before any fragment: after a "#" the server would
+    // never see them, the page's own script would, and hash routes would break.
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    const QString fragment = hash >= 0 ? address.mid(hash) : QString();
+    if (hash >= 0) {
+        address.truncate(hash);
+    }
     if (!address.contains(QLatin1Char('?'))) {
         address += QLatin1Char('?');
     }
@@ -120,10 +128,10 @@ std::optional<QString> FeedDetailViewModel::configUrl(const std::optional<QStrin
         address += QStringLiteral("uid=") + QString::number(uid) + QLatin1Char('&');
     }
     const std::optional<int> platform = AppConfig::platform();
-    address += QStringLiteral("token=") + user.getToken() + QStringLiteral("&version=")
-        + QString::fromLatin1(AppVersion::name) + QStringLiteral("&platform=")
+    address += QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(user.getToken()))
+        + QStringLiteral("&version=") + QString::fromLatin1(AppVersion::name) + QStringLiteral("&platform=")
         + (platform ? QString::number(*platform) : QString());
-    return address;
+    return address + fragment;
 }
 
 void FeedDetailViewModel::dispose()

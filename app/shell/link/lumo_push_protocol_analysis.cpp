@@ -198,24 +198,24 @@ QString LumoPushProtocolAnalysis::completeFeedUrl(const QString &url)
         return url;
     }
     QString out = url;
-    const QString cid = CidManager::_getInstance().cid();
+    // The ids belong to the query, before any fragment, where the server reads them.
+    const qsizetype hash = out.indexOf(QLatin1Char('#'));
+    const QString fragment = hash >= 0 ? out.mid(hash) : QString();
+    if (hash >= 0) {
+        out.truncate(hash);
+    }
+    const QString cid = QString::fromLatin1(QUrl::toPercentEncoding(CidManager::_getInstance().cid()));
     if (!out.contains(QLatin1Char('?'))) {
         out += QLatin1Char('?');
     }
     const auto user = UserModel::get().getUserData();
-    if (!user) {
-        if (!out.contains(QLatin1String("cid="))) {
-            out += QStringLiteral("&cid=") + cid;
-        }
-        return out;
-    }
-    if (!out.contains(QLatin1String("uid=")) && user->uid) {
+    if (user && !out.contains(QLatin1String("uid=")) && user->uid) {
         out += QStringLiteral("&uid=") + QString::number(*user->uid);
     }
     if (!out.contains(QLatin1String("cid="))) {
         out += QStringLiteral("&cid=") + cid;
     }
-    return out;
+    return out + fragment;
 }
 
 QCoro::Task<QPointer<QZNavigator>> LumoPushProtocolAnalysis::getNav()

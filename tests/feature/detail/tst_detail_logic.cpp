@@ -77,6 +77,13 @@ private Q_SLOTS:
                                        << "https://m.lumozol.example/token=/p";
         QTest::newRow("token in fragment") << true << "https://m.lumozol.example/p#token=1"
                                            << "https://m.lumozol.example/p#token=1";
+        // The session's values go before the fragment, where the server reads them.
+        QTest::newRow("hash route") << true << "https://m.lumozol.example/p/1#/detail?id=3"
+                                    << "https://m.lumozol.example/p/1?uid=42&" + tail + "#/detail?id=3";
+        QTest::newRow("query and fragment") << true << "https://m.lumozol.example/p?a=1#top"
+                                            << "https://m.lumozol.example/p?a=1&uid=42&" + tail + "#top";
+        QTest::newRow("uid in fragment only") << true << "https://m.lumozol.example/p#uid=3"
+                                              << "https://m.lumozol.example/p?uid=42&" + tail + "#uid=3";
         QTest::newRow("logged out") << false << "https://m.lumozol.example/p/1"
                                     << "https://m.lumozol.example/p/1";
         QTest::newRow("other host") << true << "https://example.com/p/1"

@@ -268,6 +268,10 @@ private Q_SLOTS:
                                           << "https://a.m.lumozol.example/f?x=1&uid=77&cid=cid42";
         QTest::newRow("ids present") << true << "https://m.lumozol.example/f?uid=1&cid=2"
                                      << "https://m.lumozol.example/f?uid=1&cid=2";
+        QTest::newRow("hash route") << true << "https://m.lumozol.example/f/1#/a?uid=1"
+                                    << "https://m.lumozol.example/f/1?&uid=77&cid=cid42#/a?uid=1";
+        QTest::newRow("logged out, fragment") << false << "https://m.lumozol.example/f?x=1#top"
+                                              << "https://m.lumozol.example/f?x=1&cid=cid42#top";
         QTest::newRow("look-alike suffix") << true << "https://m.lumozol.example.evil.com/f"
                                            << "https://m.lumozol.example.evil.com/f";
         QTest::newRow("look-alike prefix") << true << "https://evilm.lumozol.example/f"

@@ -2,6 +2,7 @@
 
 #include "comment_routes.h"
 #include "detail_routes.h"
+#include "discover_routes.h"
 #include "fake_backend.h"
 #include "home_feed_route.h"
 #include "login_routes.h"
@@ -26,6 +27,7 @@ SampleState &installSampleBackend(FakeBackend &backend, const QString &fixtureDi
     installCommentRoutes(backend, fixtureDir);
     installSourceRoutes(backend, fixtureDir);
     installSearchRoutes(backend, fixtureDir);
+    installDiscoverRoutes(backend, fixtureDir);
     backend.setReplyFilter(
         [state](const FakeBackend::Received &request, FakeBackend::Reply &reply) { state->filter(request, reply); });
     return *state;

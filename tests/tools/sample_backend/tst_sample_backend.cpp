@@ -22,6 +22,7 @@
 #include "feature/comment/comment_net_api.h"
 #include "feature/detail/feed_detail_net_api.h"
 #include "feature/login/login_view_model.h"
+#include "feature/search/result_view_models.h"
 #include "feature/subject/subject_api.h"
 #include "feature/subject_manager/subject_manager_api.h"
 #include "model/discover/discover_lists.h"
@@ -396,6 +397,65 @@ private Q_SLOTS:
         QVERIFY(!favouriteIds().contains(700101));
         const Json gone = get(QStringLiteral("/tarvo/aggr/feed/v1/detail"), { { "feedId", 700101 } });
         QCOMPARE(gone.value("status", 0), 700);
+    }
+
+    // Search and the events tab page as the client asks: a first page with more to come, then the
+    // page from the offset the client sends (for contents, the one the back end gave), no item
+    // twice; the hits are marked for the query searched.
+    void searchAndEventsPage()
+    {
+        ResultContentViewModel contents;
+        contents.setQuery(QStringLiteral("咖啡"));
+        QVERIFY(awaitVoid(contents.loadSearchResult(), kWait));
+        QVERIFY(contents.isSuccess());
+        QCOMPARE(contents.feedCount(), 20);
+        QVERIFY(contents.hasMore());
+        QCOMPARE(contents.offset(), 20);
+        QVERIFY(awaitVoid(contents.loadSearchResult(true), kWait));
+        QCOMPARE(contents.feedCount(), 27);
+        QVERIFY(!contents.hasMore());
+        QSet<qint64> ids;
+        for (const FeedBeanData &feed : contents.feedList()) {
+            ids.insert(feed.idValue());
+            QVERIFY((feed.title.value_or(QString()) + feed.text.value_or(QString())).contains(QStringLiteral("咖啡")));
+        }
+        QCOMPARE(ids.size(), 27);
+
+        contents.setQuery(QStringLiteral("云南"));
+        QVERIFY(awaitVoid(contents.loadSearchResult(), kWait));
+        QVERIFY(!contents.hasMore());
+        FeedBeanData yunnan = contents.feedList().front();
+        QCOMPARE(yunnan.idValue(), 880101);
+        QCOMPARE(yunnan.highlightStyle(),
+            std::optional<QString>(
+                QStringLiteral("今年的<em>云南</em>咖啡豆为什么涨价了？产区天气与收购价的变化说明了一切")));
+
+        ResultTopicViewModel topics;
+        topics.setQuery(QStringLiteral("拿铁"));
+        QVERIFY(awaitVoid(topics.loadSearchResult(), kWait));
+        QCOMPARE(topics.topicCount(), 1);
+        QVERIFY(!topics.hasMore());
+        QCOMPARE(topics.topicList().front().highlightField, std::optional<QString>(QStringLiteral("title")));
+        QCOMPARE(
+            topics.topicList().front().highlightStyle, std::optional<QString>(QStringLiteral("<em>拿铁</em>艺术")));
+        // The same topic found by its description: marked once there, whatever the fixture marked.
+        topics.setQuery(QStringLiteral("咖啡"));
+        QVERIFY(awaitVoid(topics.loadSearchResult(), kWait));
+        const auto latte = std::find_if(topics.topicList().begin(), topics.topicList().end(),
+            [](const TopicBeanData &topic) { return topic.idValue() == 2102; });
+        QVERIFY(latte != topics.topicList().end());
+        QCOMPARE(latte->highlightField, std::optional<QString>(QStringLiteral("description")));
+        QVERIFY(latte->highlightStyle->startsWith(QStringLiteral("奶泡、拉花与一杯<em>咖啡</em>的造型练习")));
+
+        const QString events = QStringLiteral("/tarvo/aggr/incidentTopic/v1/list");
+        const Json first = get(events, { { "offset", 0 }, { "limit", 10 } });
+        QCOMPARE(first["data"]["topics"].size(), size_t(10));
+        QCOMPARE(first["data"]["hasMore"], Json(true));
+        QCOMPARE(first["data"]["topics"][0]["id"], Json(2001));
+        const Json second = get(events, { { "offset", 10 }, { "limit", 10 } });
+        QCOMPARE(second["data"]["topics"].size(), size_t(2));
+        QCOMPARE(second["data"]["hasMore"], Json(false));
+        QCOMPARE(second["data"]["topics"][0]["id"], Json(2011));
     }
 
     // Looking at the messages reads them: the count drops and stays down; logged out it is 0.

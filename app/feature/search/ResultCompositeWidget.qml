@@ -31,6 +31,26 @@ Item {
         }
     }
 
+    // A new search or a retry starts the tab over: at the top, with the footer of the new contents
+    // (the last result's no-more would keep their further pages from loading). A footer still
+    // loading more contents is ended by that load.
+    function startOver() {
+        if (root.contentViewModel.isLoading)
+            return
+        refresh.engine.jumpTo(0)
+        controller.resetLoadState()
+        if (!root.contentViewModel.hasMore)
+            controller.finishLoad(true)
+    }
+    Connections {
+        target: root.topicViewModel
+        function onFirstPageHandled() { root.startOver() }
+    }
+    Connections {
+        target: root.contentViewModel
+        function onFirstPageHandled() { root.startOver() }
+    }
+
     FocusDetector {
         anchors.fill: parent
         policy: VisibilityPolicy.Center
@@ -226,9 +246,19 @@ Item {
                 root.topicViewModel.load(false)
                 root.contentViewModel.load(false)
             }
+            // The retry ends when both answers are in, whichever comes last; one that failed again
+            // brings the button back.
+            function settle() {
+                if (!root.topicViewModel.isLoading && !root.contentViewModel.isLoading)
+                    failed.rebuild()
+            }
+            Connections {
+                target: root.topicViewModel
+                function onChanged() { failed.settle() }
+            }
             Connections {
                 target: root.contentViewModel
-                function onChanged() { if (!root.topicViewModel.isLoading && !root.contentViewModel.isLoading) failed.rebuild() }
+                function onChanged() { failed.settle() }
             }
         }
     }

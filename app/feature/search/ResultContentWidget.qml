@@ -23,6 +23,19 @@ Item {
         }
     }
 
+    // A new search or a retry starts the tab over: at the top, with the footer of the new result
+    // (the last result's no-more would keep its further pages from loading).
+    function startOver() {
+        refresh.engine.jumpTo(0)
+        controller.resetLoadState()
+        if (!root.contentViewModel.hasMore)
+            controller.finishLoad(true)
+    }
+    Connections {
+        target: root.contentViewModel
+        function onFirstPageHandled() { root.startOver() }
+    }
+
     FocusDetector {
         anchors.fill: parent
         policy: VisibilityPolicy.Center

@@ -18,7 +18,7 @@ QString searchTopicTitleStyled(const TopicBeanData &topic)
     if (topic.highlightField == QStringLiteral("title")) {
         return SearchHighlightSpanBuilder().styledText(topic.highlightStyle.value_or(QString()));
     }
-    return topic.titleText().toHtmlEscaped();
+    return styledPlainText(topic.titleText());
 }
 
 QString searchTopicDescriptionStyled(const TopicBeanData &topic)
@@ -26,7 +26,7 @@ QString searchTopicDescriptionStyled(const TopicBeanData &topic)
     if (topic.highlightField == QStringLiteral("description")) {
         return SearchHighlightSpanBuilder().styledText(topic.highlightStyle.value_or(QString()));
     }
-    return topic.descriptionText().toHtmlEscaped();
+    return styledPlainText(topic.descriptionText());
 }
 
 QString searchFeedTextStyled(FeedBeanData &feed)
@@ -35,9 +35,9 @@ QString searchFeedTextStyled(FeedBeanData &feed)
         return SearchHighlightSpanBuilder().styledText(*marked);
     }
     if (feed.title && !feed.title->isEmpty()) {
-        return feed.title->toHtmlEscaped();
+        return styledPlainText(*feed.title);
     }
-    return feed.text.value_or(QString()).toHtmlEscaped();
+    return styledPlainText(feed.text.value_or(QString()));
 }
 
 QString displaySubscribeCount(const TopicBeanData &topic)
@@ -189,6 +189,14 @@ QCoro::Task<void> SearchResultViewModelBase::loadMoreTask(QPointer<EasyRefreshCo
     }
 }
 
+void SearchResultViewModelBase::endRequest(bool loadMore)
+{
+    notifyListeners();
+    if (!loadMore && !isDisposed()) {
+        Q_EMIT firstPageHandled();
+    }
+}
+
 ordered_json SearchResultViewModelBase::queryMap(qint64 offset, const QString &query)
 {
     ordered_json map = ordered_json::object();
@@ -215,13 +223,12 @@ QCoro::Task<std::optional<BaseResponse<T>>> runSearch(ordered_json query, Call c
     co_return std::nullopt;
 }
 
-
 // Puts one page of a search answer into `list`. A failed request, or a 200 answer without its
 // list or has-more, counts as a failure and empties a first page; a refusal keeps what is shown.
 // True when the page was taken (the caller then moves its offset).
-template<typename Item, typename Result>
-bool takePage(std::optional<BaseResponse<Result>> &answer, bool loadMore, std::vector<Item> &list, bool &hasMore,
-    bool &isSuccess)
+template <typename Item, typename Result>
+bool takePage(
+    std::optional<BaseResponse<Result>> &answer, bool loadMore, std::vector<Item> &list, bool &hasMore, bool &isSuccess)
 {
     const bool complete
         = answer && (!answer->isSuccess() || (answer->data && answer->data->data && answer->data->hasMore));
@@ -275,7 +282,7 @@ QCoro::Task<void> ResultTopicViewModel::loadSearchResult(bool loadMore)
     }
     m_topics->reload();
     m_previewTopics->reload();
-    notifyListeners();
+    endRequest(loadMore);
 }
 
 bool ResultTopicViewModel::updateSubscribeStatus(bool subscribed, qint64 topicId)
@@ -336,5 +343,5 @@ QCoro::Task<void> ResultContentViewModel::loadSearchResult(bool loadMore)
         _offset = 0;
     }
     m_feeds->reload();
-    notifyListeners();
+    endRequest(loadMore);
 }

@@ -129,7 +129,14 @@ public:
     // {"limit": 20, "offset": offset, "q": query}, in this order, before signing.
     static nlohmann::ordered_json queryMap(qint64 offset, const QString &query);
 
+Q_SIGNALS:
+    // A first page was answered (a new search or a retry), whatever the outcome; after the
+    // notification. The tabs start over on it: the last result's scroll and no-more are gone.
+    void firstPageHandled();
+
 protected:
+    void endRequest(bool loadMore);
+
     QString _query;
     bool _isLoading = false;
     bool _isSuccess = false;

@@ -2,6 +2,45 @@
 
 #include <QQmlEngine>
 
+QString styledTextPiece(const QString &text, bool &afterBlank)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+                ++i;
+            }
+            out += QStringLiteral("<br>");
+            afterBlank = true;
+        } else if (c == QLatin1Char(' ')) {
+            out += afterBlank ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+            afterBlank = true;
+        } else {
+            if (c == QLatin1Char('<')) {
+                out += QStringLiteral("&lt;");
+            } else if (c == QLatin1Char('>')) {
+                out += QStringLiteral("&gt;");
+            } else if (c == QLatin1Char('&')) {
+                out += QStringLiteral("&amp;");
+            } else if (c == QLatin1Char('"')) {
+                out += QStringLiteral("&quot;");
+            } else {
+                out += c;
+            }
+            afterBlank = false;
+        }
+    }
+    return out;
+}
+
+QString styledPlainText(const QString &text)
+{
+    bool afterBlank = true;
+    return styledTextPiece(text, afterBlank);
+}
+
 HighlightSpanBuilder::HighlightSpanBuilder(QString startTag, QString endTag)
     : m_startTag(std::move(startTag))
     , m_endTag(std::move(endTag))
@@ -50,8 +89,9 @@ std::vector<HighlightPiece> HighlightSpanBuilder::build(const QString &text) con
 QString HighlightSpanBuilder::styledText(const QString &text, const QString &markOpen, const QString &markClose) const
 {
     QString out;
+    bool afterBlank = true;
     for (const HighlightPiece &piece : build(text)) {
-        const QString escaped = piece.text.toHtmlEscaped();
+        const QString escaped = styledTextPiece(piece.text, afterBlank);
         out += piece.marked ? markOpen + escaped + markClose : escaped;
     }
     return out;

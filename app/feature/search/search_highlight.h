@@ -16,6 +16,14 @@ struct HighlightPiece {
     bool operator==(const HighlightPiece &) const = default;
 };
 
+// `text` escaped for a QML Text in StyledText with its line breaks and every blank of a run kept:
+// styled text folds white space as HTML does, while server text is shown as written. A blank
+// after another blank or at the start of a line becomes a no-break space, so single blanks still
+// wrap. `afterBlank` carries that state from one piece to the next (true at the start).
+QString styledTextPiece(const QString &text, bool &afterBlank);
+// A whole plain text as styled text.
+QString styledPlainText(const QString &text);
+
 // The scan shared by the search results ("<em>"…"</em>") and the create-topic help text
 // ("<Highlight>"…"</Highlight>"). Tags are exact and case-sensitive and do not nest; an end tag
 // without an open mark is text, and a mark still open at the end is text with its start tag.

@@ -144,6 +144,17 @@ private Q_SLOTS:
         QTest::newRow("nested") << QStringLiteral("<em>a<em>b</em>")
                                 << QStringLiteral("<font color=\"#8D65FF\">a&lt;em&gt;b</font>");
         QTest::newRow("unclosed") << QStringLiteral("x<em>y") << QStringLiteral("x&lt;em&gt;y");
+        // Styled text folds white space; the server's line breaks and blanks are kept as written.
+        QTest::newRow("line breaks") << QStringLiteral("清单：\n1. <em>滤杯</em>\r\n\n2. 壶")
+                                     << QStringLiteral("清单：<br>1. <font color=\"#8D65FF\">滤杯</font><br><br>2. 壶");
+        QTest::newRow("runs of blanks") << QStringLiteral("a  b   <em>c</em>")
+                                        << QStringLiteral("a &nbsp;b &nbsp;&nbsp;<font color=\"#8D65FF\">c</font>");
+        QTest::newRow("blank run across a mark")
+            << QStringLiteral("a <em> b</em>") << QStringLiteral("a <font color=\"#8D65FF\">&nbsp;b</font>");
+        QTest::newRow("blanks opening a line") << QStringLiteral(
+            " a\n  <em>b</em>") << QStringLiteral("&nbsp;a<br>&nbsp;&nbsp;<font color=\"#8D65FF\">b</font>");
+        QTest::newRow("escaped and spaced")
+            << QStringLiteral("<b>  x</b>\n") << QStringLiteral("&lt;b&gt; &nbsp;x&lt;/b&gt;<br>");
     }
     void styledText()
     {
@@ -178,6 +189,9 @@ private Q_SLOTS:
         topic.title = QStringLiteral("<b>x</b>");
         topic.highlightField.reset();
         QCOMPARE(searchTopicTitleStyled(topic), QStringLiteral("&lt;b&gt;x&lt;/b&gt;"));
+        // The texts without a hit keep their blanks and line breaks too.
+        topic.description = QStringLiteral("一杯\n好  咖啡");
+        QCOMPARE(searchTopicDescriptionStyled(topic), QStringLiteral("一杯<br>好 &nbsp;咖啡"));
     }
 
     void feedText_data()
@@ -190,6 +204,8 @@ private Q_SLOTS:
                                     << "标题";
         QTest::newRow("text when the title is empty") << R"({"title":"","text":"正文"})"
                                                       << "正文";
+        QTest::newRow("plain text keeps its layout") << R"({"title":"","text":"第一行\n  第二行"})"
+                                                     << "第一行<br>&nbsp;&nbsp;第二行";
         QTest::newRow("marked text alone") << R"({"highlightStyle":"<em>只有</em>"})"
                                            << "<font color=\"#8D65FF\">只有</font>";
         QTest::newRow("nothing") << "{}"

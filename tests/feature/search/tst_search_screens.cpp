@@ -8,17 +8,19 @@
 #include "feature/search/search_net_api.h"
 #include "feature/search/search_page_state.h"
 #include "nav_fixture.h"
+#include "sample_backend.h"
+#include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
-#include "scene_items.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QQuickItem>
+#include <QWheelEvent>
 #include <QtTest>
 
 // The search page as a user reaches it: pushed by the router on the real route table, typed into
-// and submitted, against the fake back end serving the sample fixtures. Screenshots land in
+// and submitted, against the sample back end (its routes, paging and fixtures). Screenshots land in
 // <build>/tests/feature/search/search-shots/.
 class TestSearchScreens : public QObject
 {
@@ -96,6 +98,10 @@ class TestSearchScreens : public QObject
     {
         QQuickItem *field = find(searchPage(), QStringLiteral("searchField"));
         QVERIFY(field);
+        // A tap on the result took the focus away; the user taps the field again.
+        if (pageState()->viewModel()->showsResult() && !field->hasActiveFocus()) {
+            tap(field);
+        }
         QTRY_VERIFY(field->hasActiveFocus());
         field->setProperty("text", text);
         QTest::keyClick(m_nav->window(), Qt::Key_Return);
@@ -123,6 +129,49 @@ class TestSearchScreens : public QObject
             index * pager->width());
     }
 
+    QQuickItem *tabPage(int index) const
+    {
+        static const char *const names[] = { "resultCompositeWidget", "resultTopicWidget", "resultContentWidget" };
+        return find(searchPage(), QString::fromLatin1(names[index]));
+    }
+
+    // The list of a tab page (its QZRefresh) and whether its footer says there is no more.
+    static QQuickItem *listOf(QQuickItem *tab) { return tab->property("list").value<QQuickItem *>(); }
+    static bool footerSaysNoMore(QQuickItem *tab)
+    {
+        QQuickItem *footer = listOf(tab)->property("footer").value<QQuickItem *>();
+        return footer->property("linkNotifier").value<QObject *>()->property("noMore").toBool();
+    }
+    static double scrolled(QQuickItem *tab)
+    {
+        return listOf(tab)->property("engine").value<QObject *>()->property("pixels").toDouble();
+    }
+
+    // Wheel notches over the tab's list (as a mouse wheel: 120 a notch) until `done` holds.
+    bool wheelUntil(QQuickItem *tab, const std::function<bool()> &done)
+    {
+        QQuickItem *list = listOf(tab);
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int notch = 0; notch < 200 && !done(); ++notch) {
+            QWheelEvent event(at, m_nav->window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_nav->window(), &event);
+            QTest::qWait(16);
+        }
+        return done();
+    }
+
+    QList<FakeBackend::Received> feedRequests(const QString &query) const
+    {
+        QList<FakeBackend::Received> out;
+        for (const FakeBackend::Received &r : m_server->requestsTo(QString::fromLatin1(SearchNetApi::kFeedPath))) {
+            if (r.queryValue(QStringLiteral("q")) == query) {
+                out << r;
+            }
+        }
+        return out;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
 
@@ -131,7 +180,7 @@ private Q_SLOTS:
         SpUtils::remove(QString::fromLatin1(SearchViewModel::kSearchHistoryKey));
         loginForTest(false);
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        installSampleBackend(*m_server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_nav = std::make_unique<NavFixture>(false);
@@ -270,6 +319,101 @@ private Q_SLOTS:
         QQuickItem *content = find(searchPage(), QStringLiteral("resultContentWidget"));
         QTRY_COMPARE(find(content, QStringLiteral("searchBlankKind"))->property("text").toString(),
             QStringLiteral("\"相关内容"));
+    }
+
+    void secondSearchPagesAgain_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("综合") << 0;
+        QTest::newRow("内容") << 2;
+    }
+    // A tab whose first result ended with no more pages does not keep that state for the next
+    // search typed over it: the new result's second page loads at its end, and a later search
+    // starts the tab over at its top.
+    void secondSearchPagesAgain()
+    {
+        QFETCH(int, tab);
+        openSearch();
+        ResultContentViewModel *contents = pageState()->contentViewModel();
+        typeAndSubmit(QStringLiteral("拿铁"));
+        QTRY_COMPARE(pageState()->viewModel()->pageStyle(), SearchPageStyle::result);
+        if (tab != 0) {
+            selectTab(tab);
+        }
+        QQuickItem *page = tabPage(tab);
+        QVERIFY(page);
+        QCOMPARE(contents->feedCount(), 4);
+        QVERIFY(!contents->hasMore());
+        QTRY_VERIFY(footerSaysNoMore(page));
+
+        typeAndSubmit(QStringLiteral("咖啡"));
+        QTRY_COMPARE(contents->query(), QStringLiteral("咖啡"));
+        QTRY_VERIFY(!pageState()->viewModel()->isLoading());
+        QCOMPARE(contents->feedCount(), 20);
+        QVERIFY(contents->hasMore());
+        QTRY_VERIFY(!footerSaysNoMore(page));
+
+        QVERIFY(wheelUntil(page, [&] { return feedRequests(QStringLiteral("咖啡")).size() == 2; }));
+        QCOMPARE(feedRequests(QStringLiteral("咖啡")).last().queryValue("offset"), QStringLiteral("20"));
+        QTRY_COMPARE(contents->feedCount(), 27);
+        QVERIFY(!contents->hasMore());
+        // The rows of the second page are there to scroll to, down to the no-more line.
+        const auto lastRowShown = [&] {
+            const QList<QQuickItem *> cells = findAll(page, QStringLiteral("searchFeedCell"));
+            return std::any_of(
+                cells.begin(), cells.end(), [](QQuickItem *cell) { return cell->property("isLast").toBool(); });
+        };
+        QVERIFY(wheelUntil(page, [&] { return lastRowShown() && find(page, QStringLiteral("noMoreLine")); }));
+        QVERIFY(footerSaysNoMore(page));
+        QVERIFY(scrolled(page) > 0);
+
+        typeAndSubmit(QStringLiteral("拿铁"));
+        QTRY_COMPARE(contents->query(), QStringLiteral("拿铁"));
+        QTRY_COMPARE(contents->feedCount(), 4);
+        QTRY_COMPARE(scrolled(page), 0.0);
+        QTRY_VERIFY(footerSaysNoMore(page));
+    }
+
+    void compositeRetryEndsWithTheButton_data()
+    {
+        QTest::addColumn<bool>("topicLast");
+        QTest::newRow("topic answer last") << true;
+        QTest::newRow("content answer last") << false;
+    }
+    // The "综合" tab's retry over two failing loads ends with the no-network view and its button,
+    // whichever answer comes last.
+    void compositeRetryEndsWithTheButton()
+    {
+        QFETCH(bool, topicLast);
+        const QString topicPath = QString::fromLatin1(SearchNetApi::kTopicPath);
+        const QString feedPath = QString::fromLatin1(SearchNetApi::kFeedPath);
+        m_server->route("GET", topicPath, FakeBackend::Reply::json("{}", 502));
+        m_server->route("GET", feedPath, FakeBackend::Reply::json("{}", 502));
+        openSearch();
+        typeAndSubmit(QStringLiteral("咖啡"));
+        QTRY_COMPARE(pageState()->viewModel()->pageStyle(), SearchPageStyle::result);
+        QQuickItem *composite = tabPage(0);
+        QTRY_VERIFY(find(composite, QStringLiteral("searchNoNetwork")));
+        QTRY_VERIFY(find(composite, QStringLiteral("blankButton")));
+
+        // The second failure waits until the first has been handled by the client.
+        SearchResultViewModelBase *first = topicLast
+            ? static_cast<SearchResultViewModelBase *>(pageState()->contentViewModel())
+            : pageState()->topicViewModel();
+        QPointer<SearchResultViewModelBase> firstVm(first);
+        FakeBackend::Reply late = FakeBackend::Reply::json("{}", 502);
+        late.heldUntil = [firstVm] { return !firstVm || !firstVm->isLoading(); };
+        m_server->route("GET", topicLast ? topicPath : feedPath, late);
+        const qsizetype topicsAsked = m_server->requestsTo(topicPath).size();
+        const qsizetype feedsAsked = m_server->requestsTo(feedPath).size();
+
+        tap(find(composite, QStringLiteral("blankButton")));
+        QTRY_VERIFY(find(composite, QStringLiteral("blankLoading")));
+        QTRY_COMPARE(m_server->requestsTo(topicPath).size(), topicsAsked + 1);
+        QTRY_COMPARE(m_server->requestsTo(feedPath).size(), feedsAsked + 1);
+        QTRY_VERIFY(!pageState()->topicViewModel()->isLoading() && !pageState()->contentViewModel()->isLoading());
+        QTRY_VERIFY(find(composite, QStringLiteral("blankButton")));
+        QVERIFY(!find(composite, QStringLiteral("blankLoading")));
     }
 
     // Subscribing while logged out asks for the login sheet and shows no spinner.

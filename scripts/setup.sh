@@ -12,6 +12,8 @@ PACKAGES=(
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
     qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qtqml
     qml6-module-qtquick-particles qml6-module-qttest qml6-module-qt-labs-platform
+    # Qt Quick Dialogs' own file dialog (no desktop one on a bare X server) lists folders with it
+    qml6-module-qt-labs-folderlistmodel
     qt6-shadertools-dev qt6-shader-baker
     qt6-svg-dev qml6-module-qt-labs-lottieqt
     qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine qt6-webchannel-dev

@@ -41,10 +41,25 @@ Rectangle {
         clearFocus()
         HalfScreen.showList(root, [takePhotoItem, albumItem], function(item) {
             if (item.index === 0)
-                cameraLoader.active = true
+                CreateTopicImagePicker.whenGranted(root, true, openCamera)
             else
-                imageDialog.open()
+                CreateTopicImagePicker.whenGranted(root, false, function() { imageDialog.open() })
         }, { closeText: "取消" })
+    }
+
+    // The camera view (and Qt Multimedia with it) is loaded when first asked for. It covers the
+    // window below the desktop title bar, where the pages are.
+    function openCamera() {
+        const component = Qt.createComponent("CreateTopicCameraView.qml")
+        if (component.status !== Component.Ready) {
+            console.warn("camera view:", component.errorString())
+            return
+        }
+        const overlay = root.Overlay.overlay
+        const view = component.createObject(root, {
+            parent: overlay, pagesTop: Math.max(0, root.mapToItem(overlay, 0, 0).y)
+        })
+        view.captured.connect(function(path) { vm.uploadImageUrl(root, "file://" + path) })
     }
 
     HalfScreenItem { id: takePhotoItem; text: "拍照"; showLine: true }
@@ -58,20 +73,6 @@ Rectangle {
         nameFilters: ["图片 (*.jpg *.jpeg *.png *.webp *.heic *.JPG *.JPEG *.PNG)"]
         currentFolder: CreateTopicImagePicker.libraryFolder()
         onAccepted: vm.uploadImageUrl(root, selectedFile)
-    }
-
-    Loader {
-        id: cameraLoader
-        active: false
-        z: 10
-        anchors.fill: parent
-        sourceComponent: CreateTopicCameraView {
-            onCaptured: function(path) {
-                cameraLoader.active = false
-                vm.uploadImageUrl(root, "file://" + path)
-            }
-            onCancelled: cameraLoader.active = false
-        }
     }
 
     Component {

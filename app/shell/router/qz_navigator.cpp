@@ -148,6 +148,12 @@ QQuickItem *QZNavigator::createPage(const RouteEntry &entry, const QVariant &arg
         qCCritical(lcApp).noquote() << "navigator: page" << entry.page << "failed:" << component->errorString();
         return nullptr;
     }
+    // The page is made inside the window, as a page declared in the StackView would be: what
+    // looks for its window once, when made (a file dialog finds the window to show over then),
+    // finds it. The StackView keeps it as its child when it pushes it.
+    if (auto *pageItem = qobject_cast<QQuickItem *>(object)) {
+        pageItem->setParentItem(m_stackView);
+    }
     setIfDeclared(object, "routeName", entry.name);
     if (arguments.isValid() && !setIfDeclared(object, "routeArguments", arguments)) {
         qCWarning(lcApp).noquote() << "navigator: page" << entry.page << "declares no routeArguments";

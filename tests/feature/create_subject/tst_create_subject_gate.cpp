@@ -1,4 +1,6 @@
 #include "common/event_bus/event_bus_util.h"
+#include "common/permission/permission_manager.h"
+#include "common/platform/platform_services.h"
 #include "common/session/login_half_screen_request.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/global_screen_utils.h"
@@ -24,11 +26,52 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
 const QString kAble = QStringLiteral("/tarvo/api/v1/topic_apply/able/");
 const QString kForm = QString::fromLatin1(RouteNames::createTopicHomePage);
+
+// The first item under `root` (the window's overlay included) named `name` or accepted by `match`.
+QQuickItem *findItem(QQuickItem *root, const QString &name, const std::function<bool(QQuickItem *)> &match = {})
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (match ? match(child) : child->objectName() == name) {
+            return child;
+        }
+        if (QQuickItem *found = findItem(child, name, match)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+class PhotoLibrary : public PhotoLibraryService
+{
+public:
+    explicit PhotoLibrary(QStringList folders)
+        : m_folders(std::move(folders))
+    {
+    }
+    QStringList libraryFolders() const override { return m_folders; }
+
+private:
+    QStringList m_folders;
+};
+
+class RefusingPermissions : public PermissionService
+{
+public:
+    int requested = 0;
+    QCoro::Task<PermissionStatus> status(PermissionKind) override { co_return PermissionStatus::denied; }
+    QCoro::Task<PermissionStatus> request(PermissionKind) override
+    {
+        ++requested;
+        co_return PermissionStatus::permanentlyDenied;
+    }
+    QCoro::Task<bool> openAppSettings() override { co_return true; }
+};
 
 QStringList routeNames(QZNavigator *navigator)
 {
@@ -347,6 +390,176 @@ private Q_SLOTS:
         grab(QStringLiteral("create_form_filled_light"));
         AppScreenMedia::setTheme(Brightness::dark);
         grab(QStringLiteral("create_form_filled_dark"));
+    }
+
+    // The icon box's sheet, then its row `row` ("拍照" 0, "从相册选择" 1).
+    void chooseIconSource(int row)
+    {
+        auto *iconBox = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicIconBox"));
+        QVERIFY(iconBox);
+        clickItem(iconBox);
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = findItem(contentItem(), QStringLiteral("sheetItem%1").arg(row))));
+        QTest::qWait(50); // the sheet takes clicks once it is laid out
+        clickItem(item);
+    }
+
+    void clickItem(QQuickItem *item)
+    {
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {},
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    void fillNameAndCategory(CreateHomeViewModel *vm)
+    {
+        auto *input = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicTitleInput"));
+        input->forceActiveFocus();
+        typeText(QStringLiteral("ride"));
+        QCOMPARE(vm->title(), QStringLiteral("ride"));
+        vm->setCategory(52, QStringLiteral("美食旅行/城市漫游"));
+    }
+
+    void albumPictureFillsTheIconAndEnablesSubmit()
+    {
+        makeNavigator(true);
+        ServiceWiring::installCreateSubjectRoutes();
+        // The host's photo library: the dialog opens in it.
+        const QString album = QStringLiteral(LUMO_SAMPLE_FIXTURES "/static/creation");
+        PhotoLibrary library({ album });
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::photoLibrary), &library);
+        auto unregister = qScopeGuard(
+            [] { PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::photoLibrary), nullptr); });
+        QDir(QDir::tempPath() + QStringLiteral("/images")).removeRecursively();
+
+        QVERIFY(m_nav->navigator()->pushNamed(kForm));
+        m_nav->settle();
+        CreateHomeViewModel *vm = formModel();
+        fillNameAndCategory(vm);
+        auto *submit = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicSubmit"));
+        const QColor dimmed = submit->property("backgroundColor").value<QColor>();
+        QVERIFY(!vm->submitEnable());
+
+        chooseIconSource(1);
+        QObject *dialog = formPage()->findChild<QObject *>(QStringLiteral("createTopicImageDialog"));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        // Shown over this window: its view is in the window, on screen, within the window.
+        QCOMPARE(dialog->property("parentWindow").value<QWindow *>(), m_nav->window());
+        QQuickItem *list = findItem(contentItem(), QStringLiteral("fileDialogListView"));
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        QVERIFY(shown.width() > 100 && shown.height() > 100);
+        QVERIFY(QRectF(0, 0, m_nav->window()->width(), m_nav->window()->height()).contains(shown));
+        grab(QStringLiteral("create_form_album_dialog_light"));
+
+        // Pick the PNG of the album, then "Open".
+        QQuickItem *picture = nullptr;
+        QTRY_VERIFY((picture = findItem(contentItem(), {}, [](QQuickItem *item) {
+            return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
+                && item->property("file").toUrl().fileName() == QLatin1String("topic_icon_ride.png");
+        })));
+        // Scrolled into view first, as a user would.
+        const qreal below = picture->mapToScene(QPointF(0, picture->height())).y() - shown.bottom();
+        if (below > 0) {
+            list->setProperty("contentY", list->property("contentY").toReal() + below);
+        }
+        QQuickItem *open = findItem(contentItem(), {}, [](QQuickItem *item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
+        });
+        QVERIFY(open);
+        clickItem(picture);
+        QTRY_VERIFY(open->isEnabled());
+        clickItem(open);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        // The picked picture went up; the answered address is the icon, and the form is complete.
+        const QString uploadPath = QStringLiteral("/tarvo/api/v1/common/file_upload/");
+        QTRY_COMPARE(m_server->requestsTo(uploadPath).size(), 1);
+        QVERIFY(m_server->requestsTo(uploadPath).at(0).body.contains("filename=\"topic_icon_ride.png\""));
+        QTRY_VERIFY(!vm->isUploading());
+        const QString icon = m_server->baseUrl() + QStringLiteral("/static/creation/topic_icon_ai.png");
+        QCOMPARE(vm->icon(), icon);
+        auto *image = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicIconImage"));
+        QVERIFY(image->isVisible());
+        QVERIFY(vm->submitEnable());
+        QVERIFY(submit->property("backgroundColor").value<QColor>() != dimmed);
+        grab(QStringLiteral("create_form_with_icon_light"));
+
+        m_server->route("POST", "/tarvo/topic/v1/create", FakeBackend::Reply::envelope(R"({"topic_id":78})"));
+        clickItem(submit);
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/topic/v1/create")).size(), 1);
+        QVERIFY(m_server->requestsTo(QStringLiteral("/tarvo/topic/v1/create"))
+                    .at(0)
+                    .body.contains(QStringLiteral("\"icon\":\"%1\"").arg(icon).toUtf8()));
+        QTRY_COMPARE(m_nav->navigator()->topRoute()->name, QString::fromLatin1(RouteNames::subjectManagerPage));
+    }
+
+    void cameraViewLeavesWithoutAPicture_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("back icon") << false;
+    }
+
+    void cameraViewLeavesWithoutAPicture()
+    {
+        QFETCH(bool, byEscape);
+        QVERIFY(m_nav->navigator()->pushNamed(kForm));
+        m_nav->settle();
+        chooseIconSource(0);
+        QObject *view = nullptr;
+        QTRY_VERIFY((view = formPage()->findChild<QObject *>(QStringLiteral("createTopicCameraView"))));
+        QTRY_VERIFY(view->property("visible").toBool());
+        // Over the window, from the pages' top down, and holding the keyboard.
+        auto *viewItem = qobject_cast<QQuickItem *>(view->property("contentItem").value<QObject *>());
+        QVERIFY(viewItem);
+        QCOMPARE(viewItem->window(), m_nav->window());
+        QCOMPARE(view->property("width").toReal(), qreal(m_nav->window()->width()));
+        QCOMPARE(view->property("height").toReal(), qreal(m_nav->window()->height()));
+        QVERIFY(viewItem->hasActiveFocus());
+        auto *unavailable = findItem(contentItem(), QStringLiteral("cameraUnavailable"));
+        QCOMPARE(unavailable->isVisible(), !view->property("hasCamera").toBool());
+        grab(QStringLiteral("create_camera_light"));
+
+        if (byEscape) {
+            QTest::keyClick(m_nav->window(), Qt::Key_Escape);
+        } else {
+            clickItem(findItem(contentItem(), QStringLiteral("cameraBack")));
+        }
+        QTRY_VERIFY(!formPage()->findChild<QObject *>(QStringLiteral("createTopicCameraView")));
+        QVERIFY(!findItem(contentItem(), QStringLiteral("cameraBack")));
+        // Only the camera went: the form is still there, without a picture.
+        QCOMPARE(m_nav->navigator()->depth(), 2);
+        QVERIFY(formModel()->icon().isEmpty());
+        QVERIFY(!formModel()->isUploading());
+    }
+
+    void refusedAccessLeadsToTheSettings_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("拍照") << 0 << QStringLiteral("请设置“允许Lumozol App访问相机”");
+        QTest::newRow("从相册选择") << 1 << QStringLiteral("请设置“允许Lumozol App访问照片”");
+    }
+
+    void refusedAccessLeadsToTheSettings()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        RefusingPermissions permissions;
+        PlatformServices::registerService(QString::fromLatin1(kPermissionServiceKey), &permissions);
+        auto unregister = qScopeGuard(
+            [] { PlatformServices::registerService(QString::fromLatin1(kPermissionServiceKey), nullptr); });
+        QVERIFY(m_nav->navigator()->pushNamed(kForm));
+        m_nav->settle();
+        chooseIconSource(row);
+        QQuickItem *content = nullptr;
+        QTRY_VERIFY((content = contentItem()->findChild<QQuickItem *>(QStringLiteral("dialogueContentText"))));
+        QCOMPARE(content->property("text").toString(), text);
+        QVERIFY(!formPage()->findChild<QObject *>(QStringLiteral("createTopicCameraView")));
+        QObject *dialog = formPage()->findChild<QObject *>(QStringLiteral("createTopicImageDialog"));
+        QVERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(permissions.requested, 1);
     }
 
     void createdTopicReplacesTheFormsWithItsManagerPage()

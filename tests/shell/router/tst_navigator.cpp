@@ -414,6 +414,44 @@ private Q_SLOTS:
         QVERIFY(wrapped->parentItem()->parentItem()->property("controller").isValid());
     }
 
+    void pagesAreMadeInTheWindow_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("wrapped for the back swipe") << QStringLiteral("createTopicHomePage");
+        QTest::newRow("plain") << QStringLiteral("searchPage");
+    }
+
+    // A page is made inside the window: what looks for its window once, when made (a file dialog), finds it.
+    void pagesAreMadeInTheWindow()
+    {
+        QFETCH(QString, route);
+        NavFixture fx;
+        QList<RouteEntry> routes = qzConfigureRoutes();
+        const QString probe
+            = QUrl::fromLocalFile(qEnvironmentVariable("LUMO_TEST_DATA") + QStringLiteral("/qml/WindowProbePage.qml"))
+                  .toString();
+        for (RouteEntry &entry : routes) {
+            entry.page = probe;
+        }
+        fx.navigator()->setRoutes(routes);
+        QVERIFY(route == QLatin1String("searchPage")
+                ? fx.navigator()->pushNamed(route, QVariant::fromValue(TrackPage::search))
+                : fx.navigator()->pushNamed(route));
+        QQuickItem *page = fx.navigator()->pageOf(route);
+        QVERIFY(page);
+        QCOMPARE(page->property("windowWhenMade").value<QObject *>(), fx.window());
+        auto *dialog = page->property("dialog").value<QObject *>();
+        QCOMPARE(dialog->property("parentWindow").value<QWindow *>(), fx.window());
+        fx.settle();
+        QCOMPARE(page->window(), fx.window());
+        QVERIFY(page->isVisible());
+        // Popped, it leaves the window and goes.
+        QPointer<QQuickItem> gone(page);
+        fx.navigator()->pop();
+        fx.settle();
+        QTRY_VERIFY(!gone);
+    }
+
     void refusedPushes()
     {
         NavFixture real(false);

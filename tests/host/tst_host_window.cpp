@@ -94,6 +94,10 @@ private Q_SLOTS:
         QTRY_COMPARE(window->geometry(), normal);
         QCOMPARE(window->visibility(), QWindow::Windowed);
         QVERIFY(corner->isVisible());
+        // The scene takes the restored size a little after the window does; a press before that
+        // would land beside the corner.
+        QTRY_COMPARE(corner->mapToScene(QPointF(corner->width(), corner->height())).toPoint(),
+            QPoint(normal.width(), normal.height()));
 
         drag(window.get(), QPoint(normal.width() - 2, normal.height() - 2), QPoint(60, 40));
         QTRY_COMPARE(window->size(), normal.size() + QSize(60, 40));

@@ -31,7 +31,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 // Enforces the time-outs Qt does not have: connect (until the request can be written), send
 // (until it is written), receive (inactivity while the answer arrives) and the deadline of the
-// whole attempt; and the maximum reply size, from the announced length and from the bytes as
+// answer, from the request sent to its end; and the maximum reply size, from the announced length and from the bytes as
 // they arrive, so an oversized reply is never read to its end.
 class Watchdog : public QObject
 {
@@ -46,15 +46,21 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] { fail(m_phase); });
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] { fail(HttpClientError::Deadline); });
-        m_deadline.start(std::max(0, deadlineMs));
         arm(HttpClientError::ConnectTimeout, m_t.connectMs);
         connect(reply, &QNetworkReply::encrypted, this, [this] {
             if (m_phase == HttpClientError::ConnectTimeout) {
                 arm(HttpClientError::SendTimeout, m_t.sendMs);
             }
         });
-        connect(
-            reply, &QNetworkReply::requestSent, this, [this] { arm(HttpClientError::ReceiveTimeout, m_t.receiveMs); });
+        // The deadline bounds the answer, not the upload: a large body on a slow link is bounded by
+        // the send time-out's inactivity rule instead. It runs from the first request sent, through
+        // any redirect.
+        connect(reply, &QNetworkReply::requestSent, this, [this, deadlineMs] {
+            if (!m_deadline.isActive()) {
+                m_deadline.start(std::max(0, deadlineMs));
+            }
+            arm(HttpClientError::ReceiveTimeout, m_t.receiveMs);
+        });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
             const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() > m_maxBytes) {

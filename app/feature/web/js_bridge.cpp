@@ -1,5 +1,6 @@
 #include "feature/web/js_bridge.h"
 
+#include "common/net/json_reply.h"
 #include "common/utils/log.h"
 #include "common/widgets/video/qz_video_globals.h"
 #include "feature/web/browser_widget_state.h"
@@ -56,7 +57,12 @@ void QZJsBridge::handlerJsRequest(const QString &message)
 {
     JsRequestBean request;
     try {
-        const ordered_json json = ordered_json::parse(message.toStdString());
+        // Any page can post here: a message nested too deep must not overflow the stack.
+        const ordered_json json = JsonReply::parse(message.toUtf8());
+        if (json.is_discarded()) {
+            qCDebug(lcApp) << "callHandler: unreadable message dropped";
+            return;
+        }
         request = JsRequestBean::fromJson(json);
     } catch (const std::exception &) {
         qCDebug(lcApp) << "callHandler: unreadable message dropped";

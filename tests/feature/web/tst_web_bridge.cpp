@@ -210,6 +210,10 @@ private Q_SLOTS:
                                                 << "";
         QTest::newRow("playVideo") << "{\"handler\":\"playVideo\"}"
                                    << "playVideo";
+        // Parsed naively, this would overflow the stack.
+        QTest::newRow("nested 60000 deep") << "{\"a\":" + QString(60000, QLatin1Char('['))
+                + QString(60000, QLatin1Char(']')) + ",\"handler\":\"onSelect\"}"
+                                           << "";
     }
     void dispatchDrops()
     {

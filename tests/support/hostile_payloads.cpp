@@ -1,5 +1,7 @@
 #include "hostile_payloads.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QtEndian>
 #include <vector>
 #include <zlib.h>
@@ -20,9 +22,7 @@ void appendChunk(QByteArray &png, const char type[4], const QByteArray &data)
     png.append(crc, 4);
 }
 
-} // namespace
-
-QByteArray blackPng(QSize size)
+QByteArray makeBlackPng(QSize size)
 {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     QByteArray header(13, '\0');
@@ -53,6 +53,21 @@ QByteArray blackPng(QSize size)
     appendChunk(png, "IDAT", compressed);
     appendChunk(png, "IEND", QByteArray());
     return png;
+}
+
+} // namespace
+
+QByteArray blackPng(QSize size)
+{
+    // A 20000 x 20000 picture deflates 400 MB of rows; tests ask for the same few sizes many times.
+    static QMutex mutex;
+    static QHash<QPair<int, int>, QByteArray> made;
+    const QMutexLocker lock(&mutex);
+    const auto key = qMakePair(size.width(), size.height());
+    auto it = made.find(key);
+    if (it == made.end())
+        it = made.insert(key, makeBlackPng(size));
+    return it.value();
 }
 
 } // namespace HostilePayloads

@@ -117,7 +117,8 @@ Rectangle {
                 placeholderTextColor: root.greyColor
                 color: root.textColor
                 font.pixelSize: 16
-                maximumLength: 13
+                // No length cap here: a cap would cut a pasted number before its spaces and hyphens are
+                // dropped; the edit handler keeps at most 11 digits.
                 inputMethodHints: Qt.ImhDigitsOnly
                 EnterKey.type: Qt.EnterKeyDone
                 // Enter asks for the code as "获取验证码" does (it does nothing while that is grey).

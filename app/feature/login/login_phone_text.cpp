@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <utility>
 
 namespace LoginPhoneText {
 
@@ -27,20 +28,36 @@ QString getShowPhoneText(const QString &text)
     return out;
 }
 
-QString phoneFieldText(const QString &typed)
+namespace {
+// The digits of an edit. A number pasted in its international form keeps only the national
+// digits: the field takes mainland numbers, and "+86" read as digits would push the number's own
+// last two digits out of the field.
+QString digitsOf(const QString &typed)
 {
+    static const QRegularExpression countryCode(QStringLiteral("^\\s*\\+\\s*86"));
+    QString text = typed;
+    text.remove(countryCode);
     QString digits;
-    for (const QChar c : typed) {
+    for (const QChar c : std::as_const(text)) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             digits.append(c);
         }
     }
-    return getShowPhoneText(digits.left(11));
+    return digits;
+}
+} // namespace
+
+QString phoneFieldText(const QString &typed)
+{
+    return getShowPhoneText(digitsOf(typed).left(11));
 }
 
 bool Field::edit(const QString &typed)
 {
-    const QString shown = phoneFieldText(typed);
+    // Digits are counted only once everything else is dropped, so a pasted number with spaces,
+    // hyphens or a country code is not cut short; a digit added to a whole number is refused
+    // rather than pushing the number's last digit out.
+    const QString shown = valid && digitsOf(typed).size() > 11 ? text : phoneFieldText(typed);
     const bool nowValid = getOriginalPhoneText(shown).size() == 11;
     const bool nowClear = !shown.isEmpty();
     const bool rebuild = shown != text || nowValid != valid || nowClear != clearVisible;

@@ -110,6 +110,50 @@ private Q_SLOTS:
                                      << "138 1234 567" << false;
         QTest::newRow("empty") << ""
                                << "" << false;
+        // Pasted: non-digits go before the 11 digits are counted.
+        QTest::newRow("pasted international form") << "+86 138 1234 5678"
+                                                   << "138 1234 5678" << true;
+        QTest::newRow("pasted international, no spaces") << "+8613812345678"
+                                                         << "138 1234 5678" << true;
+        QTest::newRow("pasted with brackets and dots") << "(138) 1234.5678"
+                                                       << "138 1234 5678" << true;
+        QTest::newRow("pasted with spaces and a tab") << " 138\t1234  5678 "
+                                                      << "138 1234 5678" << true;
+        QTest::newRow("pasted link form") << "tel:138-1234-5678"
+                                          << "138 1234 5678" << true;
+        QTest::newRow("pasted too long, first 11 kept") << "1381234567899"
+                                                        << "138 1234 5678" << true;
+        QTest::newRow("pasted without digits") << "abc-+"
+                                               << "" << false;
+    }
+
+    // A digit typed or pasted into a whole number is refused wherever the cursor stands; replacing
+    // a digit of it is taken.
+    void phoneFieldFullRefusesMore_data()
+    {
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed at the end") << "138 1234 56789"
+                                          << "138 1234 5678";
+        QTest::newRow("typed in the middle") << "1389 1234 5678"
+                                             << "138 1234 5678";
+        QTest::newRow("pasted at the end") << "138 1234 5678+86 139 0000 1111"
+                                           << "138 1234 5678";
+        QTest::newRow("one digit replaced") << "139 1234 5678"
+                                            << "139 1234 5678";
+        QTest::newRow("all replaced by a paste") << "+86 159-1234-5678"
+                                                 << "159 1234 5678";
+    }
+
+    void phoneFieldFullRefusesMore()
+    {
+        QFETCH(QString, edited);
+        QFETCH(QString, shown);
+        LoginViewState state;
+        state.phoneTextDidChange(QStringLiteral("13812345678"));
+        QCOMPARE(state.phoneTextDidChange(edited), shown);
+        QVERIFY(state.phoneValid());
+        QCOMPARE(state.phoneDigits(), QString(shown).remove(QLatin1Char(' ')));
     }
 
     void phoneText()

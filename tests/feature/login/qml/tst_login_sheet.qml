@@ -111,6 +111,41 @@ TestCase {
         compare(route.result, undefined)
     }
 
+    // Fills the clipboard as a user's copy from another program would.
+    TextInput { id: clipboardSource; visible: false }
+    function copyToClipboard(text) {
+        clipboardSource.text = text
+        clipboardSource.selectAll()
+        clipboardSource.copy()
+    }
+
+    // A number pasted in a written form keeps all of its digits: the field drops the rest first.
+    function test_pasteIntoThePhoneField_data() {
+        return [ { tag: "international", pasted: "+86 138 1234 5678", shown: "138 1234 5678", valid: true },
+                 { tag: "hyphens", pasted: "138-1234-5678", shown: "138 1234 5678", valid: true },
+                 { tag: "brackets", pasted: "(139) 1234 5678", shown: "139 1234 5678", valid: true },
+                 { tag: "letters only", pasted: "abc", shown: "", valid: false },
+                 { tag: "too long", pasted: "1381234567899", shown: "138 1234 5678", valid: true } ]
+    }
+    function test_pasteIntoThePhoneField(data) {
+        var route = open({})
+        var field = child(route, "phoneField")
+        mouseClick(field)
+        copyToClipboard(data.pasted)
+        field.forceActiveFocus()
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        compare(field.text, data.shown)
+        compare(field.cursorPosition, data.shown.length)
+        // A digit typed into the whole number is refused.
+        if (data.valid) {
+            field.cursorPosition = 3
+            keyClick("9")
+            compare(field.text, data.shown)
+        }
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return route.done })
+    }
+
     // Enter in the number field asks for the code as "获取验证码" does: nothing for a number that is
     // not whole, a toast for one that is no mainland number, and the request for a good one.
     function test_enterInThePhoneField_data() {

@@ -720,12 +720,6 @@ void SampleState::filter(const Received &request, Reply &reply)
     if (request.method == QLatin1String("POST")) {
         static const QRegularExpression subscribePath(QStringLiteral("^/tarvo/api/v1/topics/(\\d+)/(un)?subscribe$"));
         const QRegularExpressionMatch subscribe = subscribePath.match(path);
-        const bool isLike = path == QLatin1String("/tarvo/like/v1/like");
-        const bool isUnlike = path == QLatin1String("/tarvo/like/v1/cancelLike");
-        if ((isLike || isUnlike) && user) {
-            reply = like(request, *user, isLike);
-            return;
-        }
         using Action = std::function<Reply(const User &)>;
         const QList<QPair<QString, Action>> actions {
             { QStringLiteral("/tarvo/comment/feed/comment/add"),
@@ -744,6 +738,8 @@ void SampleState::filter(const Received &request, Reply &reply)
                 [&](const User &u) { return changeFavourite(request, u, true); } },
             { QStringLiteral("/tarvo/api/v1/user/collection/feed/delete"),
                 [&](const User &u) { return changeFavourite(request, u, false); } },
+            { QStringLiteral("/tarvo/like/v1/like"), [&](const User &u) { return like(request, u, true); } },
+            { QStringLiteral("/tarvo/like/v1/cancelLike"), [&](const User &u) { return like(request, u, false); } },
         };
         for (const auto &[actionPath, action] : actions) {
             if (path == actionPath) {

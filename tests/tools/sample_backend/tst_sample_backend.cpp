@@ -111,6 +111,13 @@ class TestSampleBackend : public QObject
         return need(awaitFor(api.fetchJson(QStringLiteral("GET"), path, query, Json::object()), kWait));
     }
 
+    static Json post(const QString &path, Json body)
+    {
+        const Json query = baseRequestParamsSign(nullptr, &body, HttpRequestType::post);
+        NetApi api = NetManager::client<NetApi>();
+        return need(awaitFor(api.fetchJson(QStringLiteral("POST"), path, query, body), kWait));
+    }
+
     static FeedBeanData detail(qint64 feedId)
     {
         FeedDetailNetApi api = NetManager::client<FeedDetailNetApi>();
@@ -333,6 +340,40 @@ private Q_SLOTS:
         QCOMPARE(detail(500203).collectedNumValue(), unsaved.collectedNumValue());
     }
 
+    // Logged out, every action that needs an account is refused with the login answer and changes
+    // nothing; logged in, a like counts once.
+    void actionsNeedAnAccount_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("like") << QStringLiteral("/tarvo/like/v1/like")
+                              << QByteArray(R"({"entityId":"90001","entityType":1})");
+        QTest::newRow("cancel like") << QStringLiteral("/tarvo/like/v1/cancelLike")
+                                     << QByteArray(R"({"entityId":"90001","entityType":1})");
+        QTest::newRow("comment") << QStringLiteral("/tarvo/comment/feed/comment/add")
+                                 << QByteArray(R"({"feed_id":500201,"content":"x"})");
+        QTest::newRow("favourite") << QStringLiteral("/tarvo/api/v1/user/collection/feed/add")
+                                   << QByteArray(R"({"feed_id":500203})");
+    }
+    void actionsNeedAnAccount()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        const auto likes = [] {
+            return findComment(firstTopicComments(QStringLiteral("1001")), QStringLiteral("90001"))->likeCount;
+        };
+        const qint64 before = likes();
+        const Json answer = post(path, Json::parse(body.toStdString()));
+        QCOMPARE(answer.value("status", 0), 403);
+        QCOMPARE(QString::fromStdString(answer.value("desc", std::string())), QStringLiteral("请先登录"));
+        QCOMPARE(likes(), before);
+        if (path.endsWith(QLatin1String("/like"))) {
+            login();
+            QCOMPARE(post(path, Json::parse(body.toStdString())).value("status", 0), 200);
+            QCOMPARE(likes(), before + 1);
+        }
+    }
+
     // Subscribing on one topic shows on its page, in the subscribed list and on every list that
     // shows the topic, with the count; leaving a topic takes it (and its items) off them.
     void subscriptionsShowOnEveryList()
@@ -507,9 +548,11 @@ private Q_SLOTS:
             fx.settle();
         }
 
-        static const QRegularExpression ownAddress(QStringLiteral("https?://(127\\.0\\.0\\.1|localhost)|:18443"));
-        QDirIterator files(kFixtures, { QStringLiteral("*.json"), QStringLiteral("*.html") }, QDir::Files,
-            QDirIterator::Subdirectories);
+        // Neither the loopback host nor any fixed port: the back end runs on whatever port it is given.
+        static const QRegularExpression ownAddress(
+            QStringLiteral("https?://(127\\.0\\.0\\.1|localhost)|https?://[^/\"'\\s]+:\\d+|:18443"));
+        QDirIterator files(kFixtures, { QStringLiteral("*.json"), QStringLiteral("*.html"), QStringLiteral("*.js") },
+            QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 
 #include "common/base/new_base_repository.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_exception.h"
 #include "common/net/net_manager.h"
@@ -135,6 +136,8 @@ QCoro::Task<BaseResponse<SubscribeResultData>> SubscribeManager::subscribe(QStri
         topic->icon = feedBeanDataTopic->icon;
         topic->title = feedBeanDataTopic->title;
     }
+    // The live topic changes at once and only here, so its count moves once per accepted change.
+    LiveRecords::get().applySubscription(topicId.toLongLong(), true, true);
     // Queued: whoever awaits this call sees the result before any listener sees the event.
     EventBusUtil::fire(SubjectOperatorEvent { 1, topicId, refreshHome, topic });
     co_return reply;
@@ -151,16 +154,19 @@ QCoro::Task<BaseResponse<SubscribeResultData>> SubscribeManager::unsubscribe(
     if (!stillSubscribed && SpUtils::isOpen()) {
         SpUtils::setBool(QString::fromLatin1(kHasSubscribeKey), false);
     }
+    LiveRecords::get().applySubscription(topicId.toLongLong(), false, true);
     EventBusUtil::fire(SubjectOperatorEvent { 0, topicId, refreshHome, nullptr });
     co_return reply;
 }
 
 void SubscribeManager::doubleRefreshSubscribe(const QString &topicId)
 {
+    LiveRecords::get().applySubscription(topicId.toLongLong(), true, false);
     EventBusUtil::fire(SubjectOperatorEvent { 1, topicId, true, nullptr });
 }
 
 void SubscribeManager::doubleRefreshUnsubscribe(const QString &topicId)
 {
+    LiveRecords::get().applySubscription(topicId.toLongLong(), false, false);
     EventBusUtil::fire(SubjectOperatorEvent { 0, topicId, true, nullptr });
 }

@@ -19,7 +19,9 @@ Rectangle {
     FeedDetailPageState { id: st }
 
     Component.onCompleted: {
-        if (routeArguments)
+        if (routeArguments && routeArguments.liveFeed)
+            st.liveFeed = routeArguments.liveFeed
+        else if (routeArguments)
             st.feed = routeArguments.feed
         body.active = true
     }

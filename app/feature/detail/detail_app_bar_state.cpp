@@ -1,5 +1,6 @@
 #include "feature/detail/detail_app_bar_state.h"
 
+#include "common/live/live_records.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
@@ -55,7 +56,14 @@ QString DetailAppBarState::topicIcon() const
 
 bool DetailAppBarState::isSubscribe() const
 {
-    return hasTopic() && _feed->topic->isSubscribedValue();
+    return hasTopic() && subscribedState().value_or(false);
+}
+
+std::optional<bool> DetailAppBarState::subscribedState() const
+{
+    // The topic's live state, when a screen holds the topic, is newer than the item's copy.
+    const std::optional<bool> live = LiveRecords::get().subscribedState(_feed->topic->idValue());
+    return live ? live : _feed->topic->isSubscribed();
 }
 
 bool DetailAppBarState::showSubscribeBtn() const
@@ -64,7 +72,7 @@ bool DetailAppBarState::showSubscribeBtn() const
         return false;
     }
     // An absent flag is not "not subscribed": no button then.
-    const std::optional<bool> subscribed = _feed->topic->isSubscribed();
+    const std::optional<bool> subscribed = subscribedState();
     return subscribed.has_value() && !*subscribed;
 }
 
@@ -150,6 +158,9 @@ void DetailAppBarState::onSubjectEvent(const SubjectOperatorEvent &event)
     const bool subscribed = event.action == 1;
     _feed->topic->isSubscribedOld = subscribed;
     _feed->topic->isSubscribedNew = subscribed;
+    // The live topic has it already when the change was accepted here; an announcement from
+    // elsewhere brings it into line too (the flag only: the count moved where it was accepted).
+    LiveRecords::get().applySubscription(_feed->topic->idValue(), subscribed, false);
     Q_EMIT changed();
 }
 

@@ -55,6 +55,8 @@ public:
     QString topicTitle() const;
     QString topicIcon() const;
     bool isSubscribe() const;
+    // The subscribed flag of the topic; absent when neither its live state nor the item tells.
+    std::optional<bool> subscribedState() const;
     bool showSubscribeBtn() const;
     bool showMore() const;
     QVariant topic() const;

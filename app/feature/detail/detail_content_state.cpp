@@ -232,9 +232,14 @@ void DetailContentState::onCollectionEvent(const CollectionEvent &event)
     if (!feed.id || event.feedId != *feed.id) {
         return;
     }
-    feed.setIsCollected(event.isCollection);
-    const qint64 count = feed.collectedNum().value_or(0);
-    feed.setCollectedNum(event.isCollection ? count + 1 : std::max<qint64>(count - 1, 0));
+    // Before the detail has loaded the page shows the live record itself, which the favourite
+    // event already changed once; only the loaded answer is this page's own copy.
+    const bool isLiveRecord = _page && _page->feedBrief() == _feedBeanData;
+    if (!isLiveRecord) {
+        feed.setIsCollected(event.isCollection);
+        const qint64 count = feed.collectedNum().value_or(0);
+        feed.setCollectedNum(event.isCollection ? count + 1 : std::max<qint64>(count - 1, 0));
+    }
     TrackManager::ClickArgs args;
     args.page = TrackPage::contentDetail;
     args.content = event.isCollection ? QStringLiteral("1") : QStringLiteral("0");

@@ -1,5 +1,6 @@
 #include "feature/detail/detail_subscribe.h"
 
+#include "common/live/live_records.h"
 #include "common/session/user_model.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
@@ -19,7 +20,10 @@ void subscribeFromDetail(const std::optional<FeedBeanDataTopic> &topic, QObject 
     }
     SubscribeOptions options;
     options.feedBeanDataTopic = *topic;
+    // The topic's live state wins over the item's copy: a subscription made on another screen
+    // must not be sent again.
+    const bool subscribed = LiveRecords::get().subscribedState(topic->idValue()).value_or(topic->isSubscribedValue());
     SubscribeManager::get().changeSubscribeStatus(
-        topic->isSubscribedValue() ? SubscribeActions::toUnsubscribe : SubscribeActions::toSubscribe, context,
-        TrackPage::contentDetail, QString::number(topic->idValue()), std::move(options));
+        subscribed ? SubscribeActions::toUnsubscribe : SubscribeActions::toSubscribe, context, TrackPage::contentDetail,
+        QString::number(topic->idValue()), std::move(options));
 }

@@ -1,5 +1,6 @@
 #include "feature/detail/feed_detail_page_state.h"
 
+#include "common/live/live_records.h"
 #include "common/platform/host_platform.h"
 #include "feature/detail/detail_subscribe.h"
 #include "feature/detail/read_history_record.h"
@@ -17,14 +18,39 @@ QVariant FeedDetailPageState::feedValue() const
 
 void FeedDetailPageState::setFeedValue(const QVariant &value)
 {
-    if (value.canConvert<FeedBeanData>()) {
-        setFeedBrief(std::make_shared<FeedBeanData>(value.value<FeedBeanData>()));
+    if (auto *live = qobject_cast<LiveFeed *>(value.value<QObject *>())) {
+        setLiveFeed(live);
+    } else if (value.canConvert<FeedBeanData>()) {
+        setLive(LiveRecords::get().shareFeed(value.value<FeedBeanData>()));
     }
 }
 
 void FeedDetailPageState::setFeedBrief(std::shared_ptr<FeedBeanData> feed)
 {
-    _feed = feed ? std::move(feed) : std::make_shared<FeedBeanData>();
+    setLive(LiveRecords::get().shareFeed(feed ? *feed : FeedBeanData()));
+}
+
+void FeedDetailPageState::setLiveFeed(LiveFeed *live)
+{
+    if (!live) {
+        return;
+    }
+    // The strong reference of the registry's instance; an item without an id has none there.
+    QSharedPointer<LiveFeed> shared = LiveRecords::get().feed(live->id());
+    setLive(shared.data() == live ? shared : LiveRecords::get().shareFeed(live->feed()));
+}
+
+void FeedDetailPageState::setLive(QSharedPointer<LiveFeed> live)
+{
+    if (!live || live == _live) {
+        return;
+    }
+    if (_live) {
+        disconnect(_live.data(), nullptr, this, nullptr);
+    }
+    _live = std::move(live);
+    _feed = _live->record();
+    connect(_live.data(), &LiveRecord::changed, this, &FeedDetailPageState::feedChanged);
     Q_EMIT feedChanged();
 }
 
@@ -47,21 +73,42 @@ void FeedDetailPageState::loaded(const std::shared_ptr<FeedBeanData> &detail)
     _feed->setIsFeedRead(true);
     _feed->zols = detail->zols;
     _feed->topic = detail->topic;
+    // The answer is fresher than the list's copy: its favourite state goes to every row too.
+    if (detail->isCollected()) {
+        _feed->setIsCollected(detail->isCollected());
+        _feed->setCollectedNum(detail->collectedNum());
+    }
+    if (detail->topic && detail->topic->id) {
+        TopicBeanData topic(detail->topic->id, detail->topic->title, detail->topic->description, detail->topic->icon,
+            std::nullopt, detail->topic->kind);
+        topic.isSubscribedOld = topic.isSubscribedNew = detail->topic->isSubscribed();
+        // The item's topic line is a summary: a fuller instance another screen holds keeps its values.
+        _topic = LiveRecords::get().shareTopic(topic);
+    }
     detail->setIsFeedRead(true);
     detail->setRenderStyles(_feed->renderStyles ? _feed->renderStyles : _feed->render_styles);
     recordRead(detail);
     if (detail->id) {
         markRead(*detail->id);
     }
-    Q_EMIT feedChanged();
+    if (_live) {
+        _live->execNotify(); // the page redraws through the same signal
+    } else {
+        Q_EMIT feedChanged();
+    }
 }
 
 void FeedDetailPageState::reaction(qint64 count)
 {
     _guide.zolDidClick(*_feed);
     _changed = true;
+    // The comment bar may already have counted into this very record: announce even when equal.
     _feed->zols = count;
-    Q_EMIT feedChanged();
+    if (_live) {
+        _live->execNotify();
+    } else {
+        Q_EMIT feedChanged();
+    }
 }
 
 void FeedDetailPageState::subscribe(QObject *context)

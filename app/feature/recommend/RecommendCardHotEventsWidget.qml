@@ -68,7 +68,8 @@ Rectangle {
                 QZButton {
                     objectName: "hotEventRow"
                     anchors.fill: parent
-                    action: () => QZRouter.openSubject(rowItem.topic.topic, false, true, 1 /* TrackPage.recommend */)
+                    action: () => QZRouter.openSubject(rowItem.topic.liveTopic ? rowItem.topic.liveTopic.topic : rowItem.topic.topic,
+                                                       false, true, 1 /* TrackPage.recommend */)
 
                     Row {
                         height: 70

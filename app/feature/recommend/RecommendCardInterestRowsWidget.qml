@@ -96,7 +96,8 @@ Item {
                     objectName: "recommendFeedRow"
                     width: root.width
                     height: 100
-                    action: () => QZRouter.openFeed(modelData.feed, 1 /* TrackPage.recommend */, root.card.referId)
+                    action: () => QZRouter.openFeed(modelData.live ? modelData.live : modelData.feed,
+                                                    1 /* TrackPage.recommend */, root.card.referId)
 
                     Item {
                         y: 25

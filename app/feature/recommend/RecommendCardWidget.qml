@@ -45,7 +45,8 @@ Item {
     function tapped() {
         const action = RecommendCardActions.tapAction(kind)
         if (action === RecommendCardActions.OpenTopic)
-            QZRouter.openSubject(card.topic, false, true, 1 /* TrackPage.recommend */, "", card.referId)
+            QZRouter.openSubject(card.liveTopic ? card.liveTopic.topic : card.topic, false, true,
+                                 1 /* TrackPage.recommend */, "", card.referId)
         else if (action === RecommendCardActions.OpenLink)
             QZRouter.openUrl(card.jumpUrl, 1 /* TrackPage.recommend */)
         else

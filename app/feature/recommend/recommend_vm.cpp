@@ -1,6 +1,7 @@
 #include "feature/recommend/recommend_vm.h"
 
 #include "common/base/new_base_repository.h"
+#include "common/live/live_records.h"
 #include "common/net/net_exception.h"
 #include "common/utils/coro_utils.h"
 #include "common/utils/log.h"
@@ -107,12 +108,52 @@ void RecommendVM::_configureTopics(std::vector<RecommendTpl> cards)
     _filteredCards = cards;
     _shownCards = std::move(cards);
     _cardViews.clear();
+    // The last cards' records stay alive until the new ones are made: a topic shown again keeps its
+    // instance, so a page opened from the old card still shares it.
+    QList<QSharedPointer<LiveRecord>> previous = std::move(_live);
+    _live.clear();
     for (const RecommendTpl &card : _shownCards) {
-        _cardViews.append(recommendCardView(card));
+        _cardViews.append(liveCardView(card));
     }
     if (!_shownCards.empty()) {
         reportView(_shownCards[std::size_t(std::clamp(_currentIndex, 0, int(_shownCards.size()) - 1))]);
     }
+}
+
+QVariantMap RecommendVM::liveCardView(const RecommendTpl &card)
+{
+    QVariantMap view = recommendCardView(card);
+    auto hold = [this](const QSharedPointer<LiveRecord> &live) {
+        _live.append(live);
+        return QVariant::fromValue<QObject *>(live.data());
+    };
+    if (card.topic && card.topic->id) {
+        view.insert(QStringLiteral("liveTopic"), hold(LiveRecords::get().updateTopic(*card.topic)));
+    }
+    QVariantList feeds = view.value(QStringLiteral("feeds")).toList();
+    for (QVariant &entry : feeds) {
+        QVariantMap row = entry.toMap();
+        const FeedBeanData feed = row.value(QStringLiteral("feed")).value<FeedBeanData>();
+        // A row is a summary of the item: an instance a fuller list made keeps its values.
+        if (feed.id) {
+            row.insert(QStringLiteral("live"), hold(LiveRecords::get().shareFeed(feed)));
+        }
+        entry = row;
+    }
+    view.insert(QStringLiteral("feeds"), feeds);
+    QVariantList hotTopics = view.value(QStringLiteral("hotTopics")).toList();
+    for (QVariant &entry : hotTopics) {
+        QVariantMap row = entry.toMap();
+        const TopicBeanData topic = row.value(QStringLiteral("topic")).value<TopicBeanData>();
+        if (topic.id) {
+            row.insert(QStringLiteral("liveTopic"), hold(LiveRecords::get().shareTopic(topic)));
+        }
+        entry = row;
+    }
+    if (!hotTopics.isEmpty()) {
+        view.insert(QStringLiteral("hotTopics"), hotTopics);
+    }
+    return view;
 }
 
 void RecommendVM::assignLooks(std::vector<RecommendTpl> &cards)

@@ -2,8 +2,11 @@
 
 #include "common/base/base_view_model.h"
 #include "common/track/track_manager.h"
+#include "model/live/live_record.h"
 #include "model/recommend/recommend_result.h"
 
+#include <QList>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -14,7 +17,8 @@
 // The view model of the today tab: loads the day's cards, drops what this client must not show
 // (a new-feature card of a newer app or shown for three days, topic cards without their topic),
 // gives the topic-colour and event cards their alternating looks, and reports the card in front
-// (through ExposureViewSink, so tests can record the reports).
+// (through ExposureViewSink, so tests can record the reports). The cards hand QML the live instances
+// of their topics ("liveTopic") and rows' items ("live"), which the pages they open share.
 class RecommendVM : public BaseViewModel
 {
     Q_OBJECT
@@ -47,6 +51,8 @@ public:
     bool busy() const { return _isBusy; }
     const std::vector<RecommendTpl> &shownCards() const { return _shownCards; }
     QVariantList cardViews() const { return _cardViews; }
+    // The live topics and items the shown cards hold.
+    const QList<QSharedPointer<LiveRecord>> &liveRecords() const { return _live; }
 
     // One load; returns at once while another runs. Never fails: a failure shows a toast.
     QCoro::Task<void> loadData();
@@ -74,12 +80,14 @@ Q_SIGNALS:
 private:
     void _configureTopics(std::vector<RecommendTpl> cards);
     void reportView(const RecommendTpl &card) const;
+    QVariantMap liveCardView(const RecommendTpl &card);
     qint64 now() const;
 
     int _loadCounter = 0;
     LoadingType _loadingType = end;
     std::vector<RecommendTpl> _shownCards;
     QVariantList _cardViews;
+    QList<QSharedPointer<LiveRecord>> _live;
     int _currentIndex = 0;
     std::vector<RecommendTpl> _filteredCards;
     bool _isBusy = false;

@@ -97,16 +97,21 @@ QVariant ResultCompositeModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ResultCompositeModel::roleNames() const
 {
     QHash<int, QByteArray> names { { KindRole, "kind" }, { SourceRowRole, "sourceRow" } };
-    // The row roles keep the names of the lists they come from.
-    const SearchTopicListModel topics(nullptr, 0, nullptr);
+    // The row roles keep the names of the lists they come from; the live record of a row is
+    // "topicRecord" or "feedRecord", as both lists call theirs "record".
+    const SearchTopicListModel topics;
     const auto topicNames = topics.roleNames();
     for (auto it = topicNames.begin(); it != topicNames.end(); ++it) {
-        names.insert(it.key() - Qt::UserRole + TopicRoleBase, it.value());
+        const bool own = it.key() >= LiveListModel::FirstExtraRole;
+        names.insert(it.key() - Qt::UserRole + TopicRoleBase,
+            own ? it.value() : "topic" + it.value().mid(0, 1).toUpper() + it.value().mid(1));
     }
-    const SearchFeedListModel feeds(nullptr, nullptr);
+    const SearchFeedListModel feeds;
     const auto feedNames = feeds.roleNames();
     for (auto it = feedNames.begin(); it != feedNames.end(); ++it) {
-        names.insert(it.key() - Qt::UserRole + FeedRoleBase, it.value());
+        const bool own = it.key() >= LiveListModel::FirstExtraRole;
+        names.insert(it.key() - Qt::UserRole + FeedRoleBase,
+            own ? it.value() : "feed" + it.value().mid(0, 1).toUpper() + it.value().mid(1));
     }
     return names;
 }

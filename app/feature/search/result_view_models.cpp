@@ -1,6 +1,7 @@
 #include "feature/search/result_view_models.h"
 
 #include "common/base/new_base_repository.h"
+#include "common/live/live_records.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_exception.h"
 #include "common/utils/log.h"
@@ -47,37 +48,41 @@ QString displaySubscribeCount(const TopicBeanData &topic)
 
 // ---- SearchTopicListModel
 
-SearchTopicListModel::SearchTopicListModel(const std::vector<TopicBeanData> *topics, int maxRows, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_topics(topics)
-    , m_maxRows(maxRows)
+SearchTopicListModel::SearchTopicListModel(QObject *parent)
+    : LiveListModel(parent)
 {
 }
 
-int SearchTopicListModel::rowCount(const QModelIndex &parent) const
+LiveListModel::Rows SearchTopicListModel::take(const std::vector<TopicBeanData> &topics)
 {
-    if (parent.isValid()) {
-        return 0;
+    Rows rows;
+    rows.reserve(qsizetype(topics.size()));
+    for (const TopicBeanData &topic : topics) {
+        if (topic.id) {
+            m_marks.insert(*topic.id, { searchTopicTitleStyled(topic), searchTopicDescriptionStyled(topic) });
+        }
+        rows.append(LiveRecords::get().updateTopic(topic));
     }
-    const int n = int(m_topics->size());
-    return m_maxRows > 0 ? std::min(n, m_maxRows) : n;
+    return rows;
 }
 
-QVariant SearchTopicListModel::data(const QModelIndex &index, int role) const
+QVariant SearchTopicListModel::extraData(const LiveRecord &record, int, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
-        return {};
-    }
-    const TopicBeanData &topic = (*m_topics)[size_t(index.row())];
+    const auto &live = static_cast<const LiveTopic &>(record);
+    const TopicBeanData &topic = *live.record();
     switch (role) {
     case TopicRole:
         return QVariant::fromValue(topic);
     case TopicIdRole:
-        return topic.idValue();
-    case TitleStyledRole:
-        return searchTopicTitleStyled(topic);
-    case DescriptionStyledRole:
-        return searchTopicDescriptionStyled(topic);
+        return live.idText();
+    case TitleStyledRole: {
+        const auto marks = m_marks.constFind(live.id());
+        return marks != m_marks.cend() ? marks->title : searchTopicTitleStyled(topic);
+    }
+    case DescriptionStyledRole: {
+        const auto marks = m_marks.constFind(live.id());
+        return marks != m_marks.cend() ? marks->description : searchTopicDescriptionStyled(topic);
+    }
     case ShowDescriptionRole:
         return !topic.descriptionText().isEmpty();
     case IconRole:
@@ -93,7 +98,7 @@ QVariant SearchTopicListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> SearchTopicListModel::roleNames() const
+QHash<int, QByteArray> SearchTopicListModel::extraRoles() const
 {
     return { { TopicRole, "topic" }, { TopicIdRole, "topicId" }, { TitleStyledRole, "titleStyled" },
         { DescriptionStyledRole, "descriptionStyled" }, { ShowDescriptionRole, "showDescription" },
@@ -101,47 +106,49 @@ QHash<int, QByteArray> SearchTopicListModel::roleNames() const
         { SubscribeTextRole, "subscribeText" } };
 }
 
-void SearchTopicListModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-    Q_EMIT countChanged();
-}
-
-void SearchTopicListModel::rowChanged(int row)
-{
-    if (row >= 0 && row < rowCount()) {
-        Q_EMIT dataChanged(index(row), index(row));
-    }
-}
-
 // ---- SearchFeedListModel
 
-SearchFeedListModel::SearchFeedListModel(const std::vector<FeedBeanData> *feeds, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_feeds(feeds)
+SearchFeedListModel::SearchFeedListModel(QObject *parent)
+    : LiveListModel(parent)
 {
 }
 
-int SearchFeedListModel::rowCount(const QModelIndex &parent) const
+LiveListModel::Rows SearchFeedListModel::take(std::vector<FeedBeanData> feeds)
 {
-    return parent.isValid() ? 0 : int(m_feeds->size());
-}
-
-QVariant SearchFeedListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
-        return {};
+    Rows rows;
+    rows.reserve(qsizetype(feeds.size()));
+    for (FeedBeanData &feed : feeds) {
+        if (feed.id) {
+            m_marks.insert(*feed.id, searchFeedTextStyled(feed));
+        }
+        rows.append(LiveRecords::get().updateFeed(feed));
     }
-    // The combined getters keep what they read; work on a copy so reading never edits the list.
-    FeedBeanData feed = (*m_feeds)[size_t(index.row())];
+    return rows;
+}
+
+void SearchFeedListModel::appendPage(const Rows &rows, bool hasMore)
+{
+    const int lastRow = count() - 1;
+    finishLoadMore(rows, std::nullopt, hasMore);
+    if (lastRow >= 0 && !rows.isEmpty()) {
+        Q_EMIT dataChanged(index(lastRow), index(lastRow), { IsLastRole });
+    }
+}
+
+QVariant SearchFeedListModel::extraData(const LiveRecord &record, int row, int role) const
+{
+    const auto &live = static_cast<const LiveFeed &>(record);
+    // The combined getters keep what they read; work on a copy so reading never edits the record.
+    FeedBeanData feed = *live.record();
     switch (role) {
     case FeedRole:
         return QVariant::fromValue(feed);
     case FeedIdRole:
-        return feed.idValue();
-    case TextStyledRole:
-        return searchFeedTextStyled(feed);
+        return live.idText();
+    case TextStyledRole: {
+        const auto marks = m_marks.constFind(live.id());
+        return marks != m_marks.cend() ? *marks : searchFeedTextStyled(feed);
+    }
     case TopicTitleRole:
         return feed.topic && feed.topic->title ? *feed.topic->title : QString();
     case ShowTimeRole: {
@@ -149,23 +156,16 @@ QVariant SearchFeedListModel::data(const QModelIndex &index, int role) const
         return time ? StringExtension::formatShowTime(*time, CurrentPage::defaultPage) : QString();
     }
     case IsLastRole:
-        return index.row() == rowCount() - 1;
+        return row == rowCount() - 1;
     default:
         return {};
     }
 }
 
-QHash<int, QByteArray> SearchFeedListModel::roleNames() const
+QHash<int, QByteArray> SearchFeedListModel::extraRoles() const
 {
     return { { FeedRole, "feed" }, { FeedIdRole, "feedId" }, { TextStyledRole, "textStyled" },
         { TopicTitleRole, "topicTitle" }, { ShowTimeRole, "showTime" }, { IsLastRole, "isLast" } };
-}
-
-void SearchFeedListModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-    Q_EMIT countChanged();
 }
 
 // ---- view models
@@ -223,42 +223,48 @@ QCoro::Task<std::optional<BaseResponse<T>>> runSearch(ordered_json query, Call c
     co_return std::nullopt;
 }
 
-// Puts one page of a search answer into `list`. A failed request, or a 200 answer without its
+// What one page of a search answer does to the list shown.
+enum class PageOutcome { taken, cleared, kept };
+
+// Takes one page of a search answer into `page`. A failed request, or a 200 answer without its
 // list or has-more, counts as a failure and empties a first page; a refusal keeps what is shown.
-// True when the page was taken (the caller then moves its offset).
 template <typename Item, typename Result>
-bool takePage(
-    std::optional<BaseResponse<Result>> &answer, bool loadMore, std::vector<Item> &list, bool &hasMore, bool &isSuccess)
+PageOutcome takePage(
+    std::optional<BaseResponse<Result>> &answer, bool loadMore, std::vector<Item> &page, bool &hasMore, bool &isSuccess)
 {
     const bool complete
         = answer && (!answer->isSuccess() || (answer->data && answer->data->data && answer->data->hasMore));
     isSuccess = complete && answer->isSuccess();
     if (!complete) {
         if (!loadMore) {
-            list.clear();
             hasMore = false;
+            return PageOutcome::cleared;
         }
-        return false;
+        return PageOutcome::kept;
     }
     if (!isSuccess) {
-        return false;
+        return PageOutcome::kept;
     }
-    if (!loadMore) {
-        list.clear();
-    }
-    for (Item &item : *answer->data->data) {
-        list.push_back(std::move(item));
-    }
+    page = std::move(*answer->data->data);
     hasMore = *answer->data->hasMore;
-    return true;
+    return PageOutcome::taken;
 }
 } // namespace
 
 ResultTopicViewModel::ResultTopicViewModel(QObject *parent)
     : SearchResultViewModelBase(parent)
-    , m_topics(new SearchTopicListModel(&_topicList, 0, this))
-    , m_previewTopics(new SearchTopicListModel(&_topicList, kPreviewRows, this))
+    , m_topics(new SearchTopicListModel(this))
+    , m_previewTopics(new SearchTopicListModel(this))
 {
+}
+
+std::vector<TopicBeanData> ResultTopicViewModel::topicList() const
+{
+    std::vector<TopicBeanData> out;
+    for (const QSharedPointer<LiveRecord> &row : m_topics->rows()) {
+        out.push_back(*static_cast<LiveTopic &>(*row).record());
+    }
+    return out;
 }
 
 QCoro::Task<void> ResultTopicViewModel::loadSearchResult(bool loadMore)
@@ -275,48 +281,69 @@ QCoro::Task<void> ResultTopicViewModel::loadSearchResult(bool loadMore)
         co_return;
     }
     _isLoading = false;
-    if (takePage(answer, loadMore, _topicList, _hasMore, _isSuccess)) {
-        _offset = qint64(_topicList.size());
-    } else if (!_isSuccess && !loadMore && _topicList.empty()) {
+    std::vector<TopicBeanData> page;
+    const PageOutcome outcome = takePage(answer, loadMore, page, _hasMore, _isSuccess);
+    if (outcome == PageOutcome::taken) {
+        const LiveListModel::Rows rows = m_topics->take(page);
+        if (loadMore) {
+            m_topics->finishLoadMore(rows, std::nullopt, _hasMore);
+        } else {
+            m_topics->finishRefresh(rows, std::nullopt, _hasMore);
+        }
+        _offset = m_topics->count();
+    } else if (outcome == PageOutcome::cleared) {
+        m_topics->finishRefresh({}, std::nullopt, false);
+    }
+    if (!_isSuccess && !loadMore && m_topics->count() == 0) {
         _offset = 0;
     }
-    m_topics->reload();
-    m_previewTopics->reload();
+    showPreview();
     endRequest(loadMore);
+}
+
+void ResultTopicViewModel::showPreview()
+{
+    const LiveListModel::Rows first = m_topics->rows().mid(0, kPreviewRows);
+    const LiveListModel::Rows &shown = m_previewTopics->rows();
+    if (first == shown) {
+        return;
+    }
+    m_previewTopics->copyMarks(*m_topics);
+    if (shown.size() < first.size() && first.mid(0, shown.size()) == shown) {
+        m_previewTopics->finishLoadMore(first.mid(shown.size()), std::nullopt, false);
+        return;
+    }
+    m_previewTopics->finishRefresh(first, std::nullopt, false);
 }
 
 bool ResultTopicViewModel::updateSubscribeStatus(bool subscribed, qint64 topicId)
 {
-    for (size_t i = 0; i < _topicList.size(); ++i) {
-        TopicBeanData &topic = _topicList[i];
-        if (topic.id != topicId) {
-            continue;
-        }
-        topic.setIsSubscribed(subscribed);
-        if (const std::optional<qint64> count = topic.subscribeCount()) {
-            // A stale count of 0 must not show a negative number of subscribers.
-            topic.setSubscribeCount(subscribed ? *count + 1 : std::max<qint64>(0, *count - 1));
-        }
-        m_topics->rowChanged(int(i));
-        m_previewTopics->rowChanged(int(i));
-        notifyListeners();
-        return true;
+    if (m_topics->rowOf(topicId) < 0) {
+        return false;
     }
-    return false;
+    LiveRecords::get().applySubscription(topicId, subscribed, false);
+    notifyListeners();
+    return true;
 }
 
 ResultContentViewModel::ResultContentViewModel(QObject *parent)
     : SearchResultViewModelBase(parent)
-    , m_feeds(new SearchFeedListModel(&_feedList, this))
+    , m_feeds(new SearchFeedListModel(this))
 {
 }
 
-QVariant ResultContentViewModel::feedAt(int row) const
+std::vector<FeedBeanData> ResultContentViewModel::feedList() const
 {
-    if (row < 0 || row >= int(_feedList.size())) {
-        return QVariant::fromValue(FeedBeanData());
+    std::vector<FeedBeanData> out;
+    for (const QSharedPointer<LiveRecord> &row : m_feeds->rows()) {
+        out.push_back(*static_cast<LiveFeed &>(*row).record());
     }
-    return QVariant::fromValue(_feedList[size_t(row)]);
+    return out;
+}
+
+LiveFeed *ResultContentViewModel::feedAt(int row) const
+{
+    return m_feeds->at<LiveFeed>(row).data();
 }
 
 QCoro::Task<void> ResultContentViewModel::loadSearchResult(bool loadMore)
@@ -336,12 +363,22 @@ QCoro::Task<void> ResultContentViewModel::loadSearchResult(bool loadMore)
         co_return;
     }
     _isLoading = false;
-    if (takePage(answer, loadMore, _feedList, _hasMore, _isSuccess)) {
+    std::vector<FeedBeanData> page;
+    const PageOutcome outcome = takePage(answer, loadMore, page, _hasMore, _isSuccess);
+    if (outcome == PageOutcome::taken) {
+        const LiveListModel::Rows rows = m_feeds->take(std::move(page));
+        if (loadMore) {
+            m_feeds->appendPage(rows, _hasMore);
+        } else {
+            m_feeds->finishRefresh(rows, std::nullopt, _hasMore);
+        }
         // The server chooses where the next page starts; without it the next page starts over.
         _offset = answer->data->offset.value_or(0);
-    } else if (!_isSuccess && !loadMore && _feedList.empty()) {
+    } else if (outcome == PageOutcome::cleared) {
+        m_feeds->finishRefresh({}, std::nullopt, false);
+    }
+    if (!_isSuccess && !loadMore && m_feeds->count() == 0) {
         _offset = 0;
     }
-    m_feeds->reload();
     endRequest(loadMore);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "common/base/base_view_model.h"
+#include "common/live/live_list_model.h"
 #include "model/feed/feed_bean_data.h"
+#include "model/live/live_feed.h"
+#include "model/live/live_topic.h"
 #include "model/topic/topic_bean_data.h"
 
 #include "common/widgets/refresh/easy_refresh_controller.h"
@@ -15,19 +18,19 @@
 #include <qcorotask.h>
 #include <vector>
 
-// The rows of a topic result list, read from its view model's list (at most `maxRows` of them
-// when given: the composite tab shows three).
-class SearchTopicListModel : public QAbstractListModel
+// The rows of a topic result list: the topics' live instances, so a subscription made anywhere
+// shows on every row of the topic. The hit marks are kept per topic as the search answered them
+// (another screen's answer for the same topic carries none).
+class SearchTopicListModel : public LiveListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by ResultTopicViewModel")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
-        TopicRole = Qt::UserRole, // the TopicBeanData
-        TopicIdRole, // its id, 0 when absent
+        TopicRole = FirstExtraRole, // the TopicBeanData
+        TopicIdRole, // its id as decimal text
         TitleStyledRole, // the title as styled text, hit marked when the hit is in the title
         DescriptionStyledRole, // the description likewise
         ShowDescriptionRole, // the plain description is not empty
@@ -37,56 +40,55 @@ public:
         SubscribeTextRole, // displaySubscribeCount
     };
 
-    SearchTopicListModel(const std::vector<TopicBeanData> *topics, int maxRows, QObject *parent);
+    explicit SearchTopicListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    int count() const { return rowCount(); }
+    // The live rows of one answered page, their hit marks kept.
+    Rows take(const std::vector<TopicBeanData> &topics);
+    // The hit marks of another list of the same answer (the preview of the first rows).
+    void copyMarks(const SearchTopicListModel &from) { m_marks = from.m_marks; }
 
-    void reload();
-    void rowChanged(int row);
-
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant extraData(const LiveRecord &record, int row, int role) const override;
+    QHash<int, QByteArray> extraRoles() const override;
 
 private:
-    const std::vector<TopicBeanData> *m_topics;
-    int m_maxRows;
+    struct Marks {
+        QString title;
+        QString description;
+    };
+    QHash<qint64, Marks> m_marks;
 };
 
-// The rows of a content result list.
-class SearchFeedListModel : public QAbstractListModel
+// The rows of a content result list, as live items: a like, favourite or read in the detail page
+// opened from a row shows on the row.
+class SearchFeedListModel : public LiveListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by ResultContentViewModel")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
-        FeedRole = Qt::UserRole, // the FeedBeanData
-        FeedIdRole,
+        FeedRole = FirstExtraRole, // the FeedBeanData
+        FeedIdRole, // its id as decimal text
         TextStyledRole, // the marked text, else the title, else the text, as styled text
         TopicTitleRole, // the title of the content's topic, "" when none
         ShowTimeRole, // the shown time, "" when none
         IsLastRole,
     };
 
-    SearchFeedListModel(const std::vector<FeedBeanData> *feeds, QObject *parent);
+    explicit SearchFeedListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    int count() const { return rowCount(); }
+    Rows take(std::vector<FeedBeanData> feeds);
+    // A page inserted at the end moves the last row's separator.
+    void appendPage(const Rows &rows, bool hasMore);
 
-    void reload();
-
-Q_SIGNALS:
-    void countChanged();
+protected:
+    QVariant extraData(const LiveRecord &record, int row, int role) const override;
+    QHash<int, QByteArray> extraRoles() const override;
 
 private:
-    const std::vector<FeedBeanData> *m_feeds;
+    QHash<qint64, QString> m_marks;
 };
 
 // The texts a topic cell shows: the hit field from "highlightStyle", the other from the record.
@@ -158,17 +160,20 @@ public:
 
     explicit ResultTopicViewModel(QObject *parent = nullptr);
 
-    const std::vector<TopicBeanData> &topicList() const { return _topicList; }
-    int topicCount() const { return int(_topicList.size()); }
+    // The topics as shown now (copies of the live records).
+    std::vector<TopicBeanData> topicList() const;
+    int topicCount() const { return m_topics->count(); }
     SearchTopicListModel *topics() const { return m_topics; }
     SearchTopicListModel *previewTopics() const { return m_previewTopics; }
 
     QCoro::Task<void> loadSearchResult(bool loadMore = false) override;
-    // Mirrors an accepted subscription change; true (and a notification) when the topic is listed.
+    // Mirrors a subscription change announced on the bus: the live topic's flag (its count moved
+    // once, where the change was accepted); true (and a notification) when the topic is listed.
     bool updateSubscribeStatus(bool subscribed, qint64 topicId);
 
 private:
-    std::vector<TopicBeanData> _topicList;
+    void showPreview();
+
     SearchTopicListModel *m_topics;
     SearchTopicListModel *m_previewTopics;
 };
@@ -184,15 +189,15 @@ class ResultContentViewModel : public SearchResultViewModelBase
 public:
     explicit ResultContentViewModel(QObject *parent = nullptr);
 
-    const std::vector<FeedBeanData> &feedList() const { return _feedList; }
-    int feedCount() const { return int(_feedList.size()); }
+    // The contents as shown now (copies of the live records).
+    std::vector<FeedBeanData> feedList() const;
+    int feedCount() const { return m_feeds->count(); }
     SearchFeedListModel *feeds() const { return m_feeds; }
-    // The content at `row` for opening it (an empty record outside the list).
-    Q_INVOKABLE QVariant feedAt(int row) const;
+    // The live content at `row` for opening it (null outside the list).
+    Q_INVOKABLE LiveFeed *feedAt(int row) const;
 
     QCoro::Task<void> loadSearchResult(bool loadMore = false) override;
 
 private:
-    std::vector<FeedBeanData> _feedList;
     SearchFeedListModel *m_feeds;
 };

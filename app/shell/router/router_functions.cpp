@@ -1,5 +1,6 @@
 #include "shell/router/router_functions.h"
 
+#include "common/live/live_records.h"
 #include "common/platform/host_platform.h"
 #include "common/theme/colors.h"
 #include "common/track/track_manager.h"
@@ -35,6 +36,15 @@ void openFixedPage(
 
 void goDetail(FeedBeanData feed, GoDetailOptions options)
 {
+    goDetail(LiveRecords::get().shareFeed(feed), std::move(options));
+}
+
+void goDetail(QSharedPointer<LiveFeed> live, GoDetailOptions options)
+{
+    if (!live) {
+        return;
+    }
+    const FeedBeanData feed = live->feed();
     if (options.eventPage) {
         TrackManager::ClickArgs click;
         click.page = options.eventPage;
@@ -61,7 +71,8 @@ void goDetail(FeedBeanData feed, GoDetailOptions options)
         return;
     }
     FeedDetailArguments arguments;
-    arguments.feed = std::move(feed);
+    arguments.feed = feed;
+    arguments.live = std::move(live);
     arguments.routeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     arguments.pageChangedBack = std::move(options.pageChangedBack);
     navigator->pushNamed(QString::fromLatin1(RouteNames::detailPage), QVariant::fromValue(arguments));

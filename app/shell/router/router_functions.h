@@ -2,8 +2,10 @@
 
 #include "common/track/track_enums.h"
 #include "model/feed/feed_bean_data.h"
+#include "model/live/live_feed.h"
 #include "shell/router/route_arguments.h"
 
+#include <QSharedPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -21,7 +23,10 @@ struct GoDetailOptions {
 };
 
 // Opens a feed item. Returns at once; the web window, the read history and the read report run on.
+// A record given by value opens the live instance of its id, so the detail page and every list
+// that shows the item share one record.
 void goDetail(FeedBeanData feed, GoDetailOptions options = {});
+void goDetail(QSharedPointer<LiveFeed> live, GoDetailOptions options = {});
 // Closes the detail route with this route id: at once when it is on top, otherwise once it is on
 // top again (a page opened above it stays until the user leaves it). Nothing when not open.
 void closeDetailRoute(const QString &routeId);

@@ -1,11 +1,14 @@
 #include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_list_model.h"
+#include "common/live/live_records.h"
 #include "common/session/login_event.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "fake_backend.h"
+#include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_widget_state.h"
 #include "feature/detail/detail_app_bar_state.h"
 #include "feature/detail/detail_content_state.h"
@@ -103,6 +106,7 @@ private Q_SLOTS:
     void cleanup()
     {
         DetailHooks::reset();
+        CommentHooks::reset();
         FeedDetailViewModel::setGoneDelayForTest(2000);
         m_hosts.reset();
         m_server.reset();
@@ -284,6 +288,96 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 2);
         QTRY_COMPARE(readReports(), 2);
         QVERIFY(content.detailApplied());
+    }
+
+    // The page holds the live item of the list row it was opened from (also when it is handed the
+    // row's copy): the read, a like and a favourite made on the page redraw that row, with no
+    // reload and no reset of the list.
+    void detailChangesReachTheListRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("handedCopy");
+        QTest::newRow("read") << QStringLiteral("read") << false;
+        QTest::newRow("like") << QStringLiteral("like") << false;
+        QTest::newRow("favourite") << QStringLiteral("favourite") << false;
+        QTest::newRow("like, opened with a copy") << QStringLiteral("like") << true;
+    }
+    void detailChangesReachTheListRow()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, handedCopy);
+        loginForTest(true);
+        serveDetail(5);
+        CommentHooks::addCollection = [](qint64) -> QCoro::Task<bool> { co_return true; };
+        CommentHooks::collectionChanged = [](qint64 id, bool collected) {
+            EventBusUtil::fire(CollectionEvent { id, collected });
+        };
+        LiveListModel list;
+        list.finishRefresh({ LiveRecords::get().updateFeed(*listItem(5)) }, std::nullopt, false);
+        const QSharedPointer<LiveFeed> row = list.at<LiveFeed>(0);
+        QSignalSpy redrawn(&list, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+
+        FeedDetailPageState page;
+        page.setFeedValue(
+            handedCopy ? QVariant::fromValue(row->feed()) : list.data(list.index(0), LiveListModel::RecordRole));
+        QCOMPARE(page.liveFeed(), row.data());
+        DetailContentState content;
+        content.setPage(&page);
+        content.setRouteId(QStringLiteral("r-live"));
+        CommentWidgetState comments;
+        content.start(nullptr);
+        content.bindCommentBar(&comments);
+        QTRY_VERIFY(content.detailApplied());
+        QVERIFY(row->isLocalRead());
+        QCOMPARE(row->zols(), 8);
+        QCOMPARE(row->collectedNum(), 3); // the answer's favourite state, fresher than the row's
+        QVERIFY(row->record()->topic);
+        QCOMPARE(row->record()->topic->titleText(), QStringLiteral("咖啡与城市生活"));
+
+        if (change == QLatin1String("like")) {
+            redrawn.clear();
+            comments.zolAdd();
+            QCOMPARE(row->zols(), 9);
+            QCOMPARE(redrawn.count(), 1);
+        } else if (change == QLatin1String("favourite")) {
+            redrawn.clear();
+            comments.collect(nullptr);
+            QTRY_VERIFY(row->isCollected());
+            drain();
+            QCOMPARE(row->collectedNum(), 4);
+            QCOMPARE(comments.collectedCount(), 4); // the page's own copy moved once too
+            QCOMPARE(redrawn.count(), 1);
+        }
+        QVERIFY(redrawn.count() >= 1);
+        QCOMPARE(redrawn.last().at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 1);
+    }
+
+    // The bar's and the guide's "订阅" read the topic's live state: a topic subscribed on another
+    // screen is neither offered nor sent again.
+    void subscribeReadsTheSharedTopic()
+    {
+        loginForTest(true);
+        serveDetail(5);
+        FeedDetailPageState page;
+        page.setFeedBrief(listItem(5));
+        DetailContentState content;
+        content.setPage(&page);
+        DetailAppBarState bar;
+        content.start(nullptr);
+        content.bindAppBar(&bar);
+        QTRY_VERIFY(content.detailApplied());
+        QVERIFY(bar.showSubscribeBtn());
+        QVERIFY(page.liveTopic());
+        // Subscribed elsewhere: the live topic changes at once, before any bus event arrives.
+        LiveRecords::get().applySubscription(9, true, true);
+        QVERIFY(page.liveTopic()->isSubscribed());
+        QVERIFY(!bar.showSubscribeBtn());
+        QVERIFY(bar.isSubscribe());
+        LiveRecords::get().applySubscription(9, false, true);
+        QVERIFY(bar.showSubscribeBtn());
     }
 
     // A favourite change of this item moves both flags and the count (never below 0); another

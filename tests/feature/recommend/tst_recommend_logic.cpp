@@ -1,8 +1,12 @@
+#include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
 #include "fake_backend.h"
+#include "feature/detail/feed_detail_page_state.h"
 #include "feature/recommend/custom_layout_state.h"
 #include "feature/recommend/recommend_card_actions.h"
 #include "feature/recommend/recommend_card_layout.h"
@@ -525,6 +529,62 @@ private Q_SLOTS:
         QCOMPARE(view.value("referId").toString(), referId);
         QCOMPARE(RecommendCardActions::tapAction(view.value("kind").toInt()), action);
         QCOMPARE(m_clicks, clicks);
+    }
+
+    // The cards hand on live records: two cards and a hot-events row of one topic share its
+    // instance; a subscription accepted anywhere shows on all of them and stays when the cards are
+    // made again from an answer that does not know it yet; a row's item is the one the detail page
+    // opened from it changes.
+    void cardsShareLiveRecords()
+    {
+        m_server->route(QStringLiteral("GET"), kToday, FakeBackend::Reply::envelope(R"({"cards":[
+            {"tpl":9,"topic":{"id":4,"title":"咖啡","isSubscribed":false,"subscribeCount":10}},
+            {"tpl":8,"topic":{"id":4,"title":"咖啡","isSubscribed":false,"subscribeCount":10,
+                "recentFeeds":[{"id":9007199254740993,"title":"一行"}]}},
+            {"tpl":12,"hotEvents":{"title":"热点","topics":[{"id":4,"title":"咖啡"}]}}]})"));
+        RecommendVM vm;
+        vm.setLaterLoadHoldForTest(0);
+        QVERIFY(TestSupport::awaitVoid(vm.loadData()));
+        auto topicOf = [](const QVariant &view) {
+            return qobject_cast<LiveTopic *>(view.toMap().value(QStringLiteral("liveTopic")).value<QObject *>());
+        };
+        auto rowOf = [](const QVariant &card) {
+            const QVariantMap row = card.toMap().value(QStringLiteral("feeds")).toList().value(0).toMap();
+            return qobject_cast<LiveFeed *>(row.value(QStringLiteral("live")).value<QObject *>());
+        };
+        QVariantList cards = vm.cardViews();
+        QCOMPARE(cards.size(), 3);
+        LiveTopic *topic = topicOf(cards[0]);
+        QVERIFY(topic);
+        QCOMPARE(topicOf(cards[1]), topic);
+        QCOMPARE(topicOf(cards[2].toMap().value(QStringLiteral("hotTopics")).toList().value(0)), topic);
+        QVERIFY(!topic->isSubscribed());
+
+        LiveRecords::get().applySubscription(4, true, true);
+        QVERIFY(topic->isSubscribed());
+        QCOMPARE(topic->subscribeCount(), 11);
+        QVERIFY(rowOf(cards[1])->record()->topic->isSubscribedValue());
+
+        // Made again from the same (older) answer: still subscribed, still the same instance.
+        QVERIFY(TestSupport::awaitVoid(vm.loadData()));
+        cards = vm.cardViews();
+        QCOMPARE(topicOf(cards[0]), topic);
+        QVERIFY(topic->isSubscribed());
+        LiveFeed *row = rowOf(cards[1]);
+        QVERIFY(row);
+        QCOMPARE(row->idText(), QStringLiteral("9007199254740993"));
+        QVERIFY(row->record()->topic->isSubscribedValue());
+
+        FeedDetailPageState page;
+        page.setFeedValue(QVariant::fromValue<QObject *>(row));
+        QCOMPARE(page.liveFeed(), row);
+        QSignalSpy rowChanged(row, &LiveRecord::changed);
+        page.reaction(21);
+        QCOMPARE(row->zols(), 21);
+        QCOMPARE(rowChanged.count(), 1);
+
+        EventBusUtil::fire(LoginEvent { 0 }); // the session's subscriptions go with this test
+        TestSupport::spin();
     }
 
     void rowFeedCarriesTopic()

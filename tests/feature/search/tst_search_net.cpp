@@ -1,10 +1,14 @@
+#include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/net/base_request_params.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "fake_backend.h"
+#include "feature/detail/feed_detail_page_state.h"
 #include "feature/discover/discover_track.h"
 #include "feature/search/result_composite_model.h"
 #include "feature/search/result_view_models.h"
@@ -232,7 +236,9 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
     }
 
-    // The subscription mirror.
+    // The subscription mirror: every row of a topic shows the topic's one live instance, so a
+    // change accepted anywhere (flag and count, once) shows on each of them; the bus's announcement
+    // only brings the flag into line.
     void updateSubscribeStatus()
     {
         m_server->route("GET", kTopics,
@@ -241,22 +247,32 @@ private Q_SLOTS:
         ResultTopicViewModel vm;
         vm.setQuery(QStringLiteral("x"));
         QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult()));
+        QAbstractItemModelTester tester(vm.topics(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy changed(&vm, &BaseViewModel::changed);
         QSignalSpy rows(vm.topics(), &QAbstractItemModel::dataChanged);
+        QSignalSpy preview(vm.previewTopics(), &QAbstractItemModel::dataChanged);
         QVERIFY(!vm.updateSubscribeStatus(true, 7));
         QCOMPARE(changed.count(), 0);
-        QVERIFY(vm.updateSubscribeStatus(true, 1));
+
+        // Accepted where the user tapped: both rows of topic 1 redraw, with the count of the last
+        // answer for it plus one.
+        LiveRecords::get().applySubscription(1, true, true);
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(preview.count(), 2);
         QCOMPARE(vm.topicList()[0].isSubscribedValue(), true);
-        QCOMPARE(vm.topicList()[0].subscribeCountValue(), 6);
-        QCOMPARE(vm.topicList()[2].subscribeCountValue(), 9); // only the first match
-        QCOMPARE(rows.count(), 1);
-        QVERIFY(vm.updateSubscribeStatus(true, 2));
-        QVERIFY(!vm.topicList()[1].subscribeCountOld && !vm.topicList()[1].subscribeCountNew);
-        QVERIFY(vm.updateSubscribeStatus(false, 1));
-        QCOMPARE(vm.topicList()[0].subscribeCountValue(), 5);
+        QCOMPARE(vm.topicList()[0].subscribeCountValue(), 10);
+        QCOMPARE(vm.topicList()[2].subscribeCountValue(), 10);
+        QVERIFY(vm.updateSubscribeStatus(true, 1)); // the announcement afterwards moves nothing
+        QCOMPARE(vm.topicList()[0].subscribeCountValue(), 10);
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(changed.count(), 1);
+
+        LiveRecords::get().applySubscription(1, false, true);
+        QCOMPARE(vm.topicList()[2].subscribeCountValue(), 9);
         QCOMPARE(vm.topicList()[0].isSubscribedValue(), false);
-        QCOMPARE(changed.count(), 3);
-        QVERIFY(vm.updateSubscribeStatus(false, 3));
+        // A stale count of 0 never shows a negative number of subscribers.
+        LiveRecords::get().applySubscription(3, true, false);
+        LiveRecords::get().applySubscription(3, false, true);
         QCOMPARE(vm.topicList()[3].subscribeCountValue(), 0);
 
         // The result view applies the bus's events.
@@ -269,6 +285,52 @@ private Q_SLOTS:
         TestSupport::spin();
         QCOMPARE(rebuild.count(), 1);
         QCOMPARE(vm.topicList()[1].isSubscribedValue(), true);
+        EventBusUtil::fire(LoginEvent { 0 }); // the session's subscriptions go with this test
+        TestSupport::spin();
+    }
+
+    // A content row is the item's live instance: the detail page opened from the row (with the
+    // row's record, as the tab hands it on) changes the row in place; a page loaded more is
+    // inserted, not reset; the id reaches QML as text, exact above 2^53.
+    void contentRowsAreLive()
+    {
+        m_server->route("GET", kFeeds, [&](const FakeBackend::Received &r) {
+            return FakeBackend::Reply::envelope(
+                r.queryValue("offset") == QLatin1String("0") ? QByteArray(
+                    R"({"data":[{"id":9007199254740993,"title":"长编号"},{"id":2,"title":"内容2"}],"has_more":true,"offset":2})")
+                                                             : feedsJson(3, 2, false, 4));
+        });
+        ResultContentViewModel vm;
+        QAbstractItemModelTester tester(vm.feeds(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        vm.setQuery(QStringLiteral("内容"));
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult()));
+        SearchFeedListModel *model = vm.feeds();
+        QCOMPARE(model->data(model->index(0), SearchFeedListModel::FeedIdRole).toString(),
+            QStringLiteral("9007199254740993"));
+        QCOMPARE(vm.feedAt(0)->id(), 9007199254740993LL);
+
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy redrawn(model, &QAbstractItemModel::dataChanged);
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult(true)));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserts.count(), 1);
+        QCOMPARE(vm.feedCount(), 4);
+        QCOMPARE(redrawn.count(), 1); // the former last row loses its end look
+        QVERIFY(!model->data(model->index(1), SearchFeedListModel::IsLastRole).toBool());
+        QVERIFY(model->data(model->index(3), SearchFeedListModel::IsLastRole).toBool());
+
+        FeedDetailPageState page;
+        page.setFeedValue(model->data(model->index(0), SearchFeedListModel::FeedRole));
+        QCOMPARE(page.liveFeed(), vm.feedAt(0));
+        redrawn.clear();
+        page.reaction(5);
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(vm.feedList()[0].zols, std::optional<qint64>(5));
+        EventBusUtil::fire(CollectionEvent { 9007199254740993LL, true });
+        QTRY_VERIFY(vm.feedAt(0)->isCollected());
+        QCOMPARE(resets.count(), 0);
     }
 
     // Page views of the tabs: only on a change of index.

@@ -11,15 +11,32 @@ Item {
     property var bottomRow: []
     property int stepMs: 2000
     property real stepPixels: 35
-    // Cleared when the strip goes: the step in progress ends and no new one starts.
+    // Cleared when the strip goes: no further move starts.
     property bool running: true
     // The rows move only while the strip can be seen; a hidden strip resumes where it stopped.
-    readonly property bool drifting: running && visible && Window.window !== null && Window.window.visible
+    readonly property bool drifting: running && Shown.shown
+    // How far both rows have drifted.
+    property real offset: 0
 
     height: 14 + (topRow.length > 0 ? 25 : 0) + (topRow.length > 0 && bottomRow.length > 0 ? 12 : 0)
             + (bottomRow.length > 0 ? 25 : 0) + 14
 
-    Component.onDestruction: running = false
+    // A list releases the strip's context before the objects: no move may run in between.
+    Component.onDestruction: {
+        running = false
+        tick.stop()
+    }
+
+    // Whole pixels at the rate that keeps the speed: the pills' text lands on whole pixels anyway,
+    // so finer moves would only add frames, each of which redraws the window. One timer moves both
+    // rows, so they share their frames.
+    Timer {
+        id: tick
+        interval: Math.max(16, Math.round(root.stepMs / Math.max(1, root.stepPixels)))
+        repeat: true
+        running: root.drifting && (root.topRow.length > 0 || root.bottomRow.length > 0)
+        onTriggered: root.offset += Math.max(1, Math.round(root.stepPixels * interval / root.stepMs))
+    }
 
     Column {
         y: 14
@@ -32,7 +49,6 @@ Item {
                 objectName: "autoScrollRow"
                 required property var modelData
                 readonly property var comments: modelData
-                property real target: root.stepPixels
                 visible: comments.length > 0
                 width: root.width
                 height: comments.length > 0 ? 25 : 0
@@ -72,41 +88,8 @@ Item {
                     }
                 }
 
-                readonly property bool drifting: root.drifting && comments.length > 0
-                readonly property alias stepRunning: step.running
-                onDriftingChanged: if (!drifting) step.stop()
-                // The row is released by the list that holds the strip while its steps go on: what
-                // is pending must end with the row, never run into it afterwards. So each step is
-                // started by a timer the row owns (never by a call queued on the event loop) and
-                // both stop when the row goes.
-                Component.onDestruction: {
-                    nextStep.stop()
-                    step.stop()
-                }
-
-                Timer {
-                    id: nextStep
-                    interval: 0
-                    running: row.drifting && !step.running
-                    onTriggered: row.driftStep()
-                }
-                NumberAnimation {
-                    id: step
-                    target: row
-                    property: "contentX"
-                    duration: root.stepMs
-                    easing.type: Easing.Linear
-                    // Only a step that ran its course moves the target on; the timer then starts
-                    // the next one.
-                    onFinished: if (root.running) row.target += root.stepPixels
-                }
-                function driftStep() {
-                    if (!drifting)
-                        return
-                    step.from = contentX
-                    step.to = originX - leftMargin + target
-                    step.start()
-                }
+                readonly property bool stepRunning: tick.running && comments.length > 0
+                contentX: originX - leftMargin + root.offset
             }
         }
     }

@@ -27,8 +27,9 @@ Item {
         objectName: "carouselTimer"
         interval: root.rotationInterval
         repeat: true
-        // Turns only while it can be seen.
-        running: root.visible && root.Window.window !== null && root.Window.window.visible
+        // Turns only while it can be seen: the events page beside the shown tab page, a page above
+        // it or a list scrolled past it leaves the strip where it is.
+        running: root.Shown.shown
         onTriggered: {
             const next = carousel.tick()
             if (next >= 0) {

@@ -2,6 +2,7 @@
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
+#include "common/widgets/focus_detector/app_lifecycle.h"
 #include "fake_backend.h"
 #include "feature/discover/discover_all_page_state.h"
 #include "feature/discover/discover_event_page_state.h"
@@ -325,6 +326,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!events->viewModel()->isFirstLoad());
         QQuickItem *bar = nullptr;
         QTRY_VERIFY((bar = find(root, QStringLiteral("discoverEventScrollingBar"))));
+        // It turns only where it can be seen: on the events tab.
+        root->findChild<DiscoverTabBarPageState *>()->switchTabBar(1);
         auto *carousel = bar->property("carousel").value<BreakingNewsCarousel *>();
         QVERIFY(carousel);
         QList<int> seen;
@@ -555,6 +558,135 @@ private Q_SLOTS:
             QVERIFY(row.isNull());
         }
         QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(QLatin1Char('\n'))));
+    }
+
+    // A drifting strip that cannot be seen (a page pushed over it, its tab switched away, its pager
+    // page turned, scrolled out of its list, the application paused) stops and the window renders
+    // nothing; seen again, it drifts on from where it stood.
+    void unseenStripRendersNothing_data()
+    {
+        QTest::addColumn<QByteArray>("scene");
+        const QByteArray strip = R"(AutoScrollWidget {
+                id: strip
+                width: 430
+                topRow: [{ "text": "注意安全", "avatar": "" }, { "text": "希望大家都平安", "avatar": "" }]
+                bottomRow: [{ "text": "下了一整天", "avatar": "" }, { "text": "出门带伞", "avatar": "" }]
+            })";
+        QTest::newRow("page pushed over it") << QByteArray(R"(import QtQuick.Controls
+            StackView {
+                property Item page: Rectangle { )"
+            + strip + R"( }
+                initialItem: page
+                Component { id: cover; Rectangle { color: "white" } }
+                function hide() { push(cover) }
+                function reveal() { pop() }
+            })");
+        QTest::newRow("tab switched away") << QByteArray(R"(import QtQuick.Layouts
+            StackLayout {
+                Item { )"
+            + strip + R"( }
+                Rectangle { color: "white" }
+                function hide() { currentIndex = 1 }
+                function reveal() { currentIndex = 0 }
+            })");
+        QTest::newRow("pager turned") << QByteArray(R"(Flickable {
+                clip: true
+                contentWidth: 860
+                Row { Item { width: 430; height: 600; )"
+            + strip + R"( } Rectangle { width: 430; height: 600; color: "white" } }
+                function hide() { contentX = 430 }
+                function reveal() { contentX = 0 }
+            })");
+        QTest::newRow("scrolled out of its list") << QByteArray(R"(ListView {
+                clip: true
+                cacheBuffer: 2000
+                model: 6
+                delegate: Item {
+                    required property int index
+                    width: 430
+                    height: index === 0 ? 90 : 300
+                    Loader { active: index === 0; sourceComponent: stripRow }
+                }
+                Component { id: stripRow; )"
+            + strip + R"( }
+                function hide() { contentY = 600 }
+                function reveal() { contentY = 0 }
+            })");
+        QTest::newRow("application paused") << QByteArray(R"(Item {
+                )"
+            + strip + R"(
+                function hide() { AppLifecycle.notifyForTest(2) }
+                function reveal() { AppLifecycle.notifyForTest(0) }
+            })");
+    }
+    void unseenStripRendersNothing()
+    {
+        QFETCH(QByteArray, scene);
+        AnyWarnings warnings;
+        auto view = showSnippet(scene, QSize(430, 600));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(root);
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        int frames = 0;
+        connect(view.get(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QQuickItem *strip = nullptr;
+        QTRY_VERIFY((strip = find(root, QStringLiteral("autoScrollWidget"))));
+        QList<QQuickItem *> rows = TestSupport::visibleItems(strip, QStringLiteral("autoScrollRow"));
+        QCOMPARE(rows.size(), 2);
+        auto contentX = [&] { return rows.first()->property("contentX").toDouble(); };
+
+        // Seen, it drifts and each move is a frame.
+        const double start = contentX();
+        QTRY_VERIFY(contentX() > start + 3);
+        QVERIFY(frames > 0);
+
+        QMetaObject::invokeMethod(root, "hide");
+        QTRY_VERIFY(!strip->property("drifting").toBool());
+        // A transition or the last moves may still be drawn.
+        QTest::qWait(300);
+        const double stopped = contentX();
+        frames = 0;
+        QTest::qWait(700);
+        QCOMPARE(frames, 0);
+        QCOMPARE(contentX(), stopped);
+
+        QMetaObject::invokeMethod(root, "reveal");
+        QTRY_VERIFY(strip->property("drifting").toBool());
+        QTRY_VERIFY(contentX() > stopped);
+        QVERIFY2(contentX() < stopped + 15, "the strip did not go on from where it stood");
+        AppLifecycle::notify(AppLifecycleState::resumed);
+        QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(QLatin1Char('\n'))));
+    }
+
+    // The discover tab at rest renders nothing, though the events tab beside it holds a carousel
+    // that turns every few seconds; on the events tab the carousel turns.
+    void discoverTabAtRestRendersNothing()
+    {
+        auto view = showPage(QSize(430, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto *events = root->findChild<QZDiscoverEventPageState *>();
+        QTRY_VERIFY(!events->viewModel()->isFirstLoad());
+        QTRY_VERIFY(find(root, QStringLiteral("discoverEventScrollingBar")));
+        int frames = 0;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastFrame = 0;
+        connect(view.get(), &QQuickWindow::frameSwapped, this, [&] {
+            ++frames;
+            lastFrame = clock.elapsed();
+        });
+        // At rest: what the page loads has come and been drawn.
+        QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() - lastFrame > 1000, 15000);
+        frames = 0;
+        // Longer than a turn of the carousel (3.5 s).
+        QTest::qWait(4000);
+        QCOMPARE(frames, 0);
+
+        root->findChild<DiscoverTabBarPageState *>()->switchTabBar(1);
+        QQuickItem *strip = find(root, QStringLiteral("breakingNewsStrip"));
+        QVERIFY(strip);
+        QTRY_VERIFY_WITH_TIMEOUT(strip->property("contentY").toDouble() > 0, 6000);
     }
 };
 

@@ -15,6 +15,6 @@ Image {
         to: 360
         duration: 2000
         loops: Animation.Infinite
-        running: root.visible
+        running: root.Shown.shown
     }
 }

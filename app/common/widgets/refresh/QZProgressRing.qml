@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import App
 
 // A small progress ring: a fixed fraction, or an arc spinning without end.
 Item {
@@ -54,7 +55,7 @@ Item {
         }
 
         RotationAnimator on rotation {
-            running: ring.spinning && ring.visible
+            running: ring.spinning && ring.Shown.shown
             from: 0
             to: 360
             duration: 900

@@ -1,0 +1,420 @@
+// What the client costs left alone: process CPU and frames rendered over a rest period on each
+// main tab, visited in turn as a user would (今日 first, then 鱼塘, its comment strips scrolled
+// into view, 订阅 scrolled down and back, 我, and 今日 again after all the others), in both
+// renderers (OpenGL through Mesa and Qt Quick's software renderer), beside the minimal Qt Quick
+// window of the start-up benchmark.
+//
+// CPU: user and system time of the whole process (all its threads, the renderer's included) from
+// /proc/<pid>/stat. Frames: the scene graph's render-loop log (QSG_RENDER_TIMING and the
+// qt.scenegraph.time.renderloop rule), one "frame rendered" line per frame in every render loop.
+//
+// Usage: bench_rest [--rounds N] [--rest S] [--display :N] [--client PATH] [--minimal PATH]
+// Without --display it starts Xvfb on :86. The tabs are clicked with xdotool at their places in
+// the side bar, which the window's height decides. The sample back end serves its fixtures.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSettleMs = 3000; // after a visit, before the rest period starts
+constexpr int kStartMs = 10000; // from the start until the first tab has loaded
+constexpr int kTitleBarHeight = 28;
+constexpr int kSideBarItemX = 25;
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+qint64 cpuTicks(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray line = f.readAll();
+    // The command name may hold spaces; the fields after it are counted from its closing bracket.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong(); // utime, stime
+}
+
+int framesLogged(const QString &logFile)
+{
+    QFile f(logFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    return int(f.readAll().toLower().count("frame rendered"));
+}
+
+bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    if (output) {
+        *output = p.readAllStandardOutput();
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+struct Rest {
+    double cpuPercent = 0;
+    int frames = 0;
+};
+
+// The rest period of a running program: nothing touches it while it is measured.
+Rest measureRest(qint64 pid, const QString &logFile, int seconds)
+{
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const qint64 c0 = cpuTicks(pid);
+    const int f0 = framesLogged(logFile);
+    QElapsedTimer clock;
+    clock.start();
+    QThread::msleep(seconds * 1000);
+    const qint64 c1 = cpuTicks(pid);
+    const int f1 = framesLogged(logFile);
+    Rest r;
+    r.cpuPercent = 100.0 * double(c1 - c0) / double(ticksPerSecond) / (double(clock.elapsed()) / 1000.0);
+    r.frames = f1 - f0;
+    return r;
+}
+
+class Client
+{
+public:
+    Client(const QString &program, const QProcessEnvironment &env, const QString &logFile)
+        : m_logFile(logFile)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setProgram(program);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(logFile);
+        m_process.start();
+        m_process.waitForStarted(5000);
+    }
+    ~Client()
+    {
+        if (m_process.state() == QProcess::Running) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished(2000);
+            }
+        }
+    }
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    const QString &logFile() const { return m_logFile; }
+
+    // The client's main window, found by its process.
+    bool findWindow(const QString &display)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000 && running()) {
+            QByteArray ids;
+            if (run(QStringLiteral("xdotool"),
+                    { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(pid()) },
+                    &ids)) {
+                // The largest visible window is the main one.
+                int best = 0;
+                for (const QByteArray &id : ids.split('\n')) {
+                    QByteArray geometry;
+                    if (id.trimmed().isEmpty()
+                        || !run(QStringLiteral("xdotool"),
+                            { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id) },
+                            &geometry)) {
+                        continue;
+                    }
+                    const int w = QRegularExpression(QStringLiteral("WIDTH=(\\d+)"))
+                                      .match(QString::fromLatin1(geometry))
+                                      .captured(1)
+                                      .toInt();
+                    const int h = QRegularExpression(QStringLiteral("HEIGHT=(\\d+)"))
+                                      .match(QString::fromLatin1(geometry))
+                                      .captured(1)
+                                      .toInt();
+                    if (w * h > best) {
+                        best = w * h;
+                        m_window = QString::fromLatin1(id.trimmed());
+                        m_height = h;
+                        m_width = w;
+                    }
+                }
+                if (best > 0) {
+                    Q_UNUSED(display);
+                    return true;
+                }
+            }
+            QThread::msleep(250);
+        }
+        return false;
+    }
+
+    // Tab `index` of the side bar: 0 订阅, 1 鱼塘, 2 今日, 3 我 (the bar shares the height below
+    // the title bar among them).
+    void clickTab(int index)
+    {
+        const int y = kTitleBarHeight + (m_height - kTitleBarHeight) * (2 * index + 1) / 8;
+        xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(kSideBarItemX),
+            QString::number(y), QStringLiteral("click"), QStringLiteral("1") });
+        // The pointer leaves the bar, so no hover stays on a tab.
+        xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(m_width / 2),
+            QString::number(m_height / 2) });
+    }
+
+    // `notches` turns of the wheel in the middle of the page (positive: down the page).
+    void wheel(int notches)
+    {
+        xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(m_width / 2),
+            QString::number(m_height / 2) });
+        for (int i = 0; i < std::abs(notches); ++i) {
+            xdo({ QStringLiteral("click"), notches > 0 ? QStringLiteral("5") : QStringLiteral("4") });
+            QThread::msleep(60);
+        }
+    }
+
+private:
+    static void xdo(const QStringList &args) { run(QStringLiteral("xdotool"), args); }
+
+    QProcess m_process;
+    QString m_logFile;
+    QString m_window;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QProcessEnvironment sandboxEnv(const QString &root, const QString &display, bool software)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "HOME" }) {
+        const QString dir = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QString::fromLatin1(name), dir);
+    }
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QSG_RENDER_TIMING"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/lumo-bench-bus"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The threaded loop logs its frames under QSG_RENDER_TIMING; the software loop only by the rule.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop=true"));
+    if (software) {
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    } else {
+        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    }
+    if (env.value(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")).isEmpty() && getuid() == 0) {
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    }
+    return env;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString binDir = QCoreApplication::applicationDirPath();
+    int rounds = 1;
+    int restSeconds = 15;
+    QString display;
+    QString client = binDir + QStringLiteral("/lumo_pc");
+    QString minimal = binDir + QStringLiteral("/bench_startup_minimal");
+    quint16 port = 18486;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
+        if (a == QLatin1String("--rounds")) {
+            rounds = std::max(1, next.toInt()), ++i;
+        } else if (a == QLatin1String("--rest")) {
+            restSeconds = std::max(1, next.toInt()), ++i;
+        } else if (a == QLatin1String("--display")) {
+            display = next, ++i;
+        } else if (a == QLatin1String("--port")) {
+            port = quint16(next.toUInt()), ++i;
+        } else if (a == QLatin1String("--client")) {
+            client = next, ++i;
+        } else if (a == QLatin1String("--minimal")) {
+            minimal = next, ++i;
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", qPrintable(a));
+            return 2;
+        }
+    }
+    for (const QString &program : { client, minimal, binDir + QStringLiteral("/lumo_sample_backend") }) {
+        if (!QFile::exists(program)) {
+            std::fprintf(stderr, "missing %s (build lumo_pc, bench_startup_minimal and lumo_sample_backend)\n",
+                qPrintable(program));
+            return 2;
+        }
+    }
+
+    QProcess xvfb;
+    if (display.isEmpty()) {
+        display = QStringLiteral(":86");
+        xvfb.setProgram(QStringLiteral("Xvfb"));
+        xvfb.setArguments({ display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"),
+            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        xvfb.setStandardOutputFile(QProcess::nullDevice());
+        xvfb.setStandardErrorFile(QProcess::nullDevice());
+        xvfb.start();
+        if (!xvfb.waitForStarted(5000)) {
+            std::fprintf(stderr, "cannot start Xvfb\n");
+            return 2;
+        }
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
+        for (int i = 0; i < 100 && !QFile::exists(socket); ++i) {
+            QThread::msleep(50);
+        }
+    }
+    qputenv("DISPLAY", display.toLocal8Bit());
+    if (!run(QStringLiteral("xdotool"), { QStringLiteral("version") })) {
+        std::fprintf(stderr, "xdotool is needed to visit the tabs\n");
+        return 2;
+    }
+
+    QTemporaryDir sandbox;
+    QProcess backend;
+    backend.setProgram(binDir + QStringLiteral("/lumo_sample_backend"));
+    backend.setArguments({ QString::number(port) });
+    backend.setStandardOutputFile(QProcess::nullDevice());
+    backend.setStandardErrorFile(QProcess::nullDevice());
+    backend.start();
+    backend.waitForStarted(5000);
+    QThread::msleep(500);
+    const QString settingsFile = sandbox.filePath(QStringLiteral("settings.ini"));
+    {
+        QFile settings(settingsFile);
+        settings.open(QIODevice::WriteOnly);
+        QTextStream s(&settings);
+        s << "[hosts]\n";
+        for (const char *k : { "api_dev", "api_test", "api_online", "message_dev", "message_test", "message_online" }) {
+            s << k << "=https://127.0.0.1:" << port << "\n";
+        }
+        s << "[network]\nextra_ca_file=" << QDir(binDir).absoluteFilePath(QStringLiteral("../test-certs/test-ca.pem"))
+          << "\n";
+    }
+
+    // The states measured, in the order a user meets them; each acts on the client, then rests.
+    struct Step {
+        QString name;
+        std::function<void(Client &)> act;
+    };
+    const std::vector<Step> steps {
+        { QStringLiteral("今日, first"), [](Client &) {} },
+        { QStringLiteral("鱼塘 shown"), [](Client &c) { c.clickTab(1); } },
+        { QStringLiteral("鱼塘, strips in view"), [](Client &c) { c.wheel(13); } },
+        { QStringLiteral("订阅 after wheel"),
+            [](Client &c) {
+                c.wheel(-13);
+                c.clickTab(0);
+                QThread::msleep(1500);
+                c.wheel(10);
+                QThread::msleep(500);
+                c.wheel(-12);
+            } },
+        { QStringLiteral("我"), [](Client &c) { c.clickTab(3); } },
+        { QStringLiteral("今日, after all"), [](Client &c) { c.clickTab(2); } },
+    };
+
+    // name of row -> renderer -> values
+    std::map<QString, std::map<QString, std::vector<Rest>>> results;
+    std::vector<QString> rowOrder { QStringLiteral("minimal window") };
+    for (const Step &s : steps) {
+        rowOrder.push_back(s.name);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool software : { false, true }) {
+            const QString renderer = software ? QStringLiteral("software") : QStringLiteral("OpenGL");
+            const QString root = sandbox.filePath(QStringLiteral("r%1-%2").arg(round).arg(renderer));
+            QProcessEnvironment env = sandboxEnv(root, display, software);
+            env.insert(QStringLiteral("LUMO_SETTINGS"), settingsFile);
+            {
+                Client m(minimal, env, root + QStringLiteral("/minimal.log"));
+                QThread::msleep(kSettleMs);
+                const Rest r = measureRest(m.pid(), m.logFile(), restSeconds);
+                results[QStringLiteral("minimal window")][renderer].push_back(r);
+                out() << "round " << round + 1 << "  " << renderer.leftJustified(8) << "  minimal window"
+                      << QStringLiteral("  %1% CPU, %2 frames").arg(r.cpuPercent, 0, 'f', 2).arg(r.frames) << Qt::endl;
+            }
+            Client c(client, env, root + QStringLiteral("/client.log"));
+            if (!c.findWindow(display)) {
+                out() << "  the client's window never showed (" << renderer << ")" << Qt::endl;
+                continue;
+            }
+            QThread::msleep(kStartMs);
+            for (const Step &step : steps) {
+                step.act(c);
+                QThread::msleep(kSettleMs);
+                if (!c.running()) {
+                    out() << "  the client ended during " << step.name << Qt::endl;
+                    break;
+                }
+                const Rest r = measureRest(c.pid(), c.logFile(), restSeconds);
+                results[step.name][renderer].push_back(r);
+                out() << "round " << round + 1 << "  " << renderer.leftJustified(8) << "  " << step.name
+                      << QStringLiteral("  %1% CPU, %2 frames").arg(r.cpuPercent, 0, 'f', 2).arg(r.frames) << Qt::endl;
+            }
+        }
+    }
+
+    out() << Qt::endl
+          << "medians over " << rounds << " round(s), " << restSeconds << " s at rest" << Qt::endl
+          << "| state, left alone | OpenGL CPU / frames | software CPU / frames |" << Qt::endl
+          << "|---|---|---|" << Qt::endl;
+    for (const QString &row : rowOrder) {
+        out() << "| " << row;
+        for (const QString renderer : { QStringLiteral("OpenGL"), QStringLiteral("software") }) {
+            std::vector<double> cpu, frames;
+            for (const Rest &r : results[row][renderer]) {
+                cpu.push_back(r.cpuPercent);
+                frames.push_back(r.frames);
+            }
+            out() << " | "
+                  << (cpu.empty()
+                             ? QStringLiteral("-")
+                             : QStringLiteral("%1% / %2").arg(median(cpu), 0, 'f', 2).arg(median(frames), 0, 'f', 0));
+        }
+        out() << " |" << Qt::endl;
+    }
+
+    backend.terminate();
+    backend.waitForFinished(3000);
+    if (xvfb.state() == QProcess::Running) {
+        xvfb.terminate();
+        xvfb.waitForFinished(3000);
+    }
+    return 0;
+}

@@ -23,10 +23,61 @@ if(LUMO_SANITIZE)
         "LUMO_TEST_SETTLE_MS=300")
 endif()
 
+# A definition that holds a folder of this checkout (LUMO_SAMPLE_FIXTURES, QUICK_TEST_SOURCE_DIR, ...)
+# is given only to the files that name it: on the whole program it would make every file's compile
+# line differ between two clones and none of them could share the compiler cache. Run at the end of
+# the test's folder, once its CMakeLists.txt has added its definitions.
+function(lumo_localise_path_definitions target)
+    get_target_property(defs ${target} COMPILE_DEFINITIONS)
+    if(NOT defs)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    set(kept "")
+    foreach(def IN LISTS defs)
+        string(FIND "${def}" "${CMAKE_SOURCE_DIR}" in_source)
+        string(FIND "${def}" "${CMAKE_BINARY_DIR}" in_build)
+        if(NOT def MATCHES "^([A-Za-z_][A-Za-z_0-9]*)=" OR (in_source EQUAL -1 AND in_build EQUAL -1))
+            list(APPEND kept "${def}")
+            continue()
+        endif()
+        set(macro ${CMAKE_MATCH_1})
+        set(users "")
+        foreach(src IN LISTS sources)
+            cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${target_dir} OUTPUT_VARIABLE src_path)
+            if(src_path MATCHES "\\.(cpp|h)$" AND EXISTS ${src_path})
+                file(STRINGS ${src_path} uses REGEX "${macro}")
+                if(uses)
+                    list(APPEND users ${src})
+                endif()
+            endif()
+        endforeach()
+        if(users)
+            set_property(SOURCE ${users} APPEND PROPERTY COMPILE_DEFINITIONS "${def}")
+        else()
+            list(APPEND kept "${def}")
+        endif()
+    endforeach()
+    set_property(TARGET ${target} PROPERTY COMPILE_DEFINITIONS "${kept}")
+endfunction()
+
+# QtTest puts the program's source and build folders in every compile line, for QFINDTESTDATA, which
+# no test here uses: they would tie every test object to the clone's folder.
+get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
+
+# A test program's own code runs for milliseconds: optimising it costs more compile time than it
+# saves. The library it tests keeps its optimisation; Debug and RelWithDebInfo are left as they are.
+set(LUMO_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O0>)
+
 function(lumo_add_test name)
     cmake_parse_arguments(T "QUICK;GL" "" "SOURCES;LIBS;ENV" ${ARGN})
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE App lumo_test_support Qt6::Test ${T_LIBS})
+    target_compile_options(${name} PRIVATE ${LUMO_TEST_COMPILE_OPTIONS})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL lumo_localise_path_definitions ${name})")
     # App loads the browser engine's module at run time (the first web-view window); not linked.
     add_dependencies(${name} AppWebplugin AppMedia)
     if(T_QUICK)

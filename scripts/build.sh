@@ -10,7 +10,9 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Release: -O2 without debug information. LUMO_BUILD_TYPE=RelWithDebInfo (or Debug) for a build to
+# debug, in a folder of its own (LUMO_BUILD_DIR): every compile line differs.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${LUMO_BUILD_TYPE:-Release}" >/dev/null
 # CMake 3.25 does not rerun moc for headers that a re-glob adds to an existing build; dropping the
 # stamp makes it check every header again (only changed ones are processed).
 rm -f "$build/app/App_autogen/timestamp"

@@ -7,7 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LUMO_BUILD_DIR:-$root/build}"
 
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+# Only what a run needs (the client, its libraries and the sample back end): the tests and
+# benchmarks are most of a clean build. LUMO_TARGETS= (empty) builds everything.
+LUMO_TARGETS="${LUMO_TARGETS-lumo_pc lumo_sample_backend}" bash "$root/scripts/build.sh"
 # The browser engine refuses to start its sandbox as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 

@@ -1,7 +1,7 @@
 import QtQuick
 import App
 
-// Template five: a pager of topics, one per page, with creator, subscribe place and up to three
+// Template five: a pager of topics, one per page, with creator, subscribe button and up to three
 // feed titles, and the expanding dots below (a dot jumps to its page on the desktop builds). A tap
 // opens the topic of the page shown; each page seen adds its topic to the exposure batches.
 Item {
@@ -59,7 +59,7 @@ Item {
             onCurrentIndexChanged: root.shownIndex = Math.max(0, currentIndex)
 
             delegate: FocusDetector {
-                id: page
+                id: pageItem
                 required property int index
                 required property var modelData
                 width: pager.width
@@ -81,18 +81,18 @@ Item {
                         width: 80
                         height: 80
                         borderRadius: 14
-                        url: page.modelData.icon
+                        url: pageItem.modelData.icon
                     }
                     Column {
                         anchors.left: icon.right
                         anchors.leftMargin: 12
-                        anchors.right: parent.right
-                        anchors.rightMargin: 14
+                        anchors.right: subscribe.left
+                        anchors.rightMargin: 10
                         y: 20
                         spacing: 8
                         Text {
                             width: parent.width
-                            text: page.modelData.title
+                            text: pageItem.modelData.title
                             textFormat: Text.PlainText
                             font.pixelSize: 16
                             font.weight: Font.Medium
@@ -104,8 +104,8 @@ Item {
                             spacing: 6
                             DiscoverCreatorPill {
                                 anchors.verticalCenter: parent.verticalCenter
-                                userName: page.modelData.userName
-                                userAvatar: page.modelData.userAvatar
+                                userName: pageItem.modelData.userName
+                                userAvatar: pageItem.modelData.userAvatar
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -116,10 +116,20 @@ Item {
                             }
                         }
                     }
+                    // Lower than the title; it takes its own presses, so the page does not open.
+                    SubscribeBtn {
+                        id: subscribe
+                        anchors.right: parent.right
+                        anchors.rightMargin: 14
+                        y: 36
+                        topic: pageItem.modelData.topic
+                        page: 3 // TrackPage.discovery
+                        columnId: root.trackColumnId
+                    }
                 }
 
                 Rectangle {
-                    visible: page.modelData.feedTitles.length > 0
+                    visible: pageItem.modelData.feedTitles.length > 0
                     x: 14
                     y: upper.y + upper.height + 10
                     width: parent.width - 28
@@ -138,7 +148,7 @@ Item {
                         y: 8
                         width: parent.width - 20
                         Repeater {
-                            model: page.modelData.feedTitles
+                            model: pageItem.modelData.feedTitles
                             delegate: Text {
                                 required property string modelData
                                 width: feeds.width

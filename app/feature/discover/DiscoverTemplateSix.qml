@@ -1,7 +1,8 @@
 import QtQuick
 import App
 
-// Template six: a fixed demonstration card of the developer pages (no data, no taps).
+// Template six: a fixed demonstration card of the developer pages (no data, no taps but the
+// subscribe button's).
 Rectangle {
     id: root
     objectName: "discoverTemplateSix"
@@ -23,8 +24,8 @@ Rectangle {
     Column {
         anchors.left: picture.right
         anchors.leftMargin: 12
-        anchors.right: parent.right
-        anchors.rightMargin: 14
+        anchors.right: subscribe.left
+        anchors.rightMargin: 10
         y: 30
         spacing: 6
         Text {
@@ -40,6 +41,16 @@ Rectangle {
             font.pixelSize: 12
             color: Colors.colorsTheme("#FFA8B2BD")
         }
+    }
+
+    // Bound to an empty topic: logged in, a press reports its click and changes nothing.
+    SubscribeBtn {
+        id: subscribe
+        objectName: "discoverTemplateSixSubscribe"
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: picture.verticalCenter
+        page: 3 // TrackPage.discovery
     }
 
     Rectangle {

@@ -112,8 +112,8 @@ Item {
                         Column {
                             anchors.left: icon.right
                             anchors.leftMargin: 12
-                            anchors.right: parent.right
-                            anchors.rightMargin: 14
+                            anchors.right: subscribe.left
+                            anchors.rightMargin: 10
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 4
                             Text {
@@ -145,12 +145,23 @@ Item {
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     visible: text.length > 0
-                                    text: topicRow.modelData.countText
+                                    // Follows the button, which counts its own subscribe in.
+                                    text: root.pageState ? root.pageState.countText(subscribe.state.subscribeCount)
+                                                         : topicRow.modelData.countText
                                     textFormat: Text.PlainText
                                     font.pixelSize: 12
                                     color: Colors.colorsTheme("#FFA8B2BD")
                                 }
                             }
+                        }
+                        SubscribeBtn {
+                            id: subscribe
+                            anchors.right: parent.right
+                            anchors.rightMargin: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            topic: topicRow.modelData.topic
+                            page: 3 // TrackPage.discovery
+                            columnId: root.trackColumnId
                         }
                     }
                 }

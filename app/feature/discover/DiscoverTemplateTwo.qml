@@ -129,7 +129,12 @@ Item {
                                 onTap: if (root.pageState)
                                            root.pageState.openTopic(modelData.topic, false, root.trackColumnId,
                                                                     card.modelData.groupId)
-                                TopicItem { width: parent.width; row: modelData }
+                                TopicItem {
+                                    width: parent.width
+                                    row: modelData
+                                    columnId: root.trackColumnId
+                                    referId: card.modelData.groupId
+                                }
                             }
                         }
                     }

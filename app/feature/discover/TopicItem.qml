@@ -1,11 +1,15 @@
 import QtQuick
 import App
 
-// The compact topic row of column templates one and two: icon, title and description.
+// The compact topic row of column templates one and two: icon, title, description and the shared
+// subscribe button, which takes its own presses so the row under it does not open the topic.
 Item {
     id: root
 
     property var row: ({})
+    // Reported with the subscription click.
+    property string columnId: ""
+    property string referId: ""
 
     implicitHeight: 62
     height: 62
@@ -31,8 +35,8 @@ Item {
     Column {
         anchors.left: iconFrame.right
         anchors.leftMargin: 10
-        anchors.right: parent.right
-        anchors.rightMargin: 14
+        anchors.right: subscribe.left
+        anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
         Text {
@@ -55,5 +59,16 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
+    }
+
+    SubscribeBtn {
+        id: subscribe
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        topic: root.row.topic
+        page: 3 // TrackPage.discovery
+        columnId: root.columnId
+        referId: root.referId
     }
 }

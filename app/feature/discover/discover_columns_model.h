@@ -43,6 +43,9 @@ public:
     int count() const { return int(m_columns.size()); }
     void setColumns(std::vector<DiscoverTplData> columns);
     void setFirstLoading(bool firstLoading);
+    // A topic's subscription changed somewhere: every copy of it in the columns takes the flag
+    // (and the count moves by one where the flag turns), for the rows built from now on.
+    void updateSubscribeStatus(bool subscribed, qint64 topicId);
     // The column at a column index.
     const DiscoverTplData *column(int columnIndex) const;
 

@@ -63,6 +63,8 @@ public:
     // Taps on the search box and on "查看全部主题": the page acts on the signal, then the click is sent.
     Q_INVOKABLE void tapSearchBox();
     Q_INVOKABLE void tapAllTopics();
+    // A subscriber count as template three shows it: "" for none, else the count and "人订阅".
+    Q_INVOKABLE static QString countText(qint64 count);
     // A topic of a template: the page opens the topic page (topic click reported, from this tab).
     Q_INVOKABLE void openTopic(
         const QVariant &topic, bool autoShowComments, const QString &columnId, const QString &referId = {});
@@ -87,4 +89,5 @@ private:
     // all its batches, so a column is reported again only after a rebuild.
     std::vector<std::shared_ptr<QStringList>> m_columnIds;
     EventSubscription _loginEvent;
+    EventSubscription _subjectEvent;
 };

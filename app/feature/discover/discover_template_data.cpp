@@ -1,7 +1,7 @@
 #include "feature/discover/discover_template_data.h"
 
-#include "common/theme/colors.h"
 #include "common/platform/host_platform.h"
+#include "common/theme/colors.h"
 #include "common/utils/string_extension.h"
 
 #include <QVariant>
@@ -85,12 +85,15 @@ QVariantMap topicRow(const TopicBeanData &topic)
     if (avatars.size() > 5) {
         avatars = avatars.mid(0, 5);
     }
-    const qint64 count = topic.subscribeCountValue();
     return { { QStringLiteral("topic"), QVariant::fromValue(topic) }, { QStringLiteral("id"), idText(topic) },
         { QStringLiteral("title"), text(topic.title) }, { QStringLiteral("description"), text(topic.description) },
         { QStringLiteral("icon"), text(topic.icon) }, { QStringLiteral("avatars"), avatars },
-        { QStringLiteral("countText"),
-            count > 0 ? StringExtension::formatCommonNumber(count) + QStringLiteral("人订阅") : QString() } };
+        { QStringLiteral("countText"), countText(topic.subscribeCountValue()) } };
+}
+
+QString countText(qint64 count)
+{
+    return count > 0 ? StringExtension::formatCommonNumber(count) + QStringLiteral("人订阅") : QString();
 }
 
 QColor nameColor(const std::optional<DiscoverTplGroupMode> &mode)

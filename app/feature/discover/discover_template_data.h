@@ -26,6 +26,8 @@ QVariantMap templateFive(const DiscoverTplData &column);
 // five), "countText" (empty unless there are subscribers).
 QVariantMap topicRow(const TopicBeanData &topic);
 
+// A subscriber count as a topic row shows it: "" unless above 0, else the count and "人订阅".
+QString countText(qint64 count);
 // A group's name colour; "646B72" when the text is absent, empty or not a colour.
 QColor nameColor(const std::optional<DiscoverTplGroupMode> &mode);
 // A comment as a pill shows it: longer than 15 characters gives its first 15 and "...".

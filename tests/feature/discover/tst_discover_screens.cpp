@@ -1,14 +1,18 @@
+#include "common/event_bus/event_bus_util.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
 #include "common/widgets/focus_detector/app_lifecycle.h"
+#include "common/widgets/subscribe/subscribe_btn_state.h"
 #include "fake_backend.h"
 #include "feature/discover/discover_all_page_state.h"
 #include "feature/discover/discover_event_page_state.h"
 #include "feature/discover/discover_page_state.h"
 #include "feature/discover/discover_tab_bar_page_state.h"
 #include "feature/discover/discover_tabbar_state.h"
+#include "feature/discover/discover_template_data.h"
 #include "feature/discover/discover_track.h"
 #include "feature/discover/special_page_state.h"
 #include "scene_items.h"
@@ -278,6 +282,185 @@ private Q_SLOTS:
         QCOMPARE(pageState->selectIndex(), 0);
     }
 
+    // The subscribe button of `topicId` under `root`, among the rows and pages its list has built.
+    static QQuickItem *subscribeButton(QQuickItem *root, qint64 topicId)
+    {
+        for (QQuickItem *item : sceneItems(root)) {
+            if (item->objectName() != QLatin1String("subscribeBtn")) {
+                continue;
+            }
+            const auto *state = item->findChild<SubscribeBtnState *>();
+            if (state && state->topicRecord().id.value_or(0) == topicId) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    // The picture the button draws: its pill reads "已订阅" once subscribed.
+    static QString buttonPicture(QQuickItem *button)
+    {
+        for (QQuickItem *item : sceneItems(button)) {
+            if (item->inherits("QQuickImage") && item->isVisible()) {
+                return item->property("source").toString();
+            }
+        }
+        return {};
+    }
+
+    void subscribeFromTemplates_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<int>("columnIndex");
+        QTest::addColumn<qint64>("topicId");
+        QTest::addColumn<bool>("loggedIn");
+        const QList<std::tuple<const char *, QString, int, qint64>> templates {
+            { "one", QStringLiteral("discoverTemplateOne"), 1, 2012 },
+            { "two", QStringLiteral("discoverTemplateTwo"), 2, 2022 },
+            { "three", QStringLiteral("discoverTemplateThree"), 0, 2002 },
+            { "five", QStringLiteral("discoverTemplateFive"), 4, 2061 },
+        };
+        for (const auto &[tag, name, column, topic] : templates) {
+            QTest::addRow("%s logged in", tag) << name << column << topic << true;
+            QTest::addRow("%s logged out", tag) << name << column << topic << false;
+        }
+    }
+    // Each template's button, on the sample columns: logged in, a press subscribes through the back
+    // end, the button turns "已订阅" and the row or page under it opens nothing; the columns keep
+    // the change for rows built later (template three's count counts it in). Logged out, the press
+    // asks for the login sheet and sends nothing.
+    void subscribeFromTemplates()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(int, columnIndex);
+        QFETCH(qint64, topicId);
+        QFETCH(bool, loggedIn);
+        if (loggedIn) {
+            UserBeanData user;
+            user.uid = 10086;
+            user.token = QStringLiteral("tok-123");
+            UserModel::get().saveUserData(user);
+        }
+        QList<LoginHalfScreenRequest> asked;
+        QObject listener;
+        EventBusUtil::listen<LoginHalfScreenRequest>(
+            &listener, [&asked](const LoginHalfScreenRequest &r) { asked << r; });
+
+        auto view = showPage(QSize(430, 2300));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QZDiscoverPageState *state = columnsState(root);
+        QTRY_VERIFY(!state->isFirstLoading());
+        QSignalSpy opened(state, &QZDiscoverPageState::topicRequested);
+        QQuickItem *tpl = nullptr;
+        QTRY_VERIFY((tpl = find(root, templateName)));
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = subscribeButton(tpl, topicId)));
+        QTRY_VERIFY(TestSupport::imagesSettled(tpl));
+        auto *btn = button->findChild<SubscribeBtnState *>();
+        const qint64 count = btn->subscribeCount();
+        QVERIFY(!btn->isSubscribed());
+        QVERIFY(buttonPicture(button).endsWith(QLatin1String("btn_dingyue_large.svg")));
+        const QString path = QStringLiteral("/tarvo/api/v1/topics/%1/subscribe/").arg(topicId);
+
+        tap(view.get(), find(button, QStringLiteral("subscribeBtnImage")));
+        if (!loggedIn) {
+            QTRY_COMPARE(asked.size(), 1);
+            QVERIFY(asked[0].isFromSubscribeBtn);
+            QCOMPARE(asked[0].eventPage, std::optional<TrackPage>(TrackPage::discovery));
+            QTest::qWait(200);
+            QVERIFY(!btn->isLoading());
+            QVERIFY(!btn->isSubscribed());
+            QVERIFY(m_server->requestsTo(path).isEmpty());
+            QCOMPARE(opened.size(), 0);
+            return;
+        }
+        QTRY_VERIFY(btn->isSubscribed());
+        QVERIFY(!btn->isLoading());
+        QCOMPARE(m_server->requestsTo(path).size(), 1);
+        QCOMPARE(btn->subscribeCount(), count + 1);
+        QTRY_VERIFY(buttonPicture(button).endsWith(QLatin1String("btn_dingyue_large_pressed.svg")));
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(opened.size(), 0);
+        if (templateName == QLatin1String("discoverTemplateThree")) {
+            bool shown = false;
+            for (QQuickItem *item : sceneItems(tpl)) {
+                shown = shown || item->property("text").toString() == DiscoverTemplateData::countText(count + 1);
+            }
+            QVERIFY(shown);
+        }
+
+        // A row built from now on reads the change from the columns.
+        DiscoverColumnsModel *columns = state->viewModel()->columns();
+        QTRY_VERIFY([&] {
+            const QModelIndex index = columns->index(columnIndex + 1);
+            const QVariantMap map = columns->data(index, DiscoverColumnsModel::ViewRole).toMap();
+            const QVariantList rows = map.value(QStringLiteral("pages"),
+                                             map.value(QStringLiteral("topics"),
+                                                 map.value(QStringLiteral("groups"))
+                                                     .toList()
+                                                     .value(0)
+                                                     .toMap()
+                                                     .value(QStringLiteral("topics"))))
+                                          .toList();
+            for (const QVariant &row : rows) {
+                const auto topic = row.toMap().value(QStringLiteral("topic")).value<TopicBeanData>();
+                if (topic.id == topicId) {
+                    return topic.isSubscribedValue() && topic.subscribeCountValue() == count + 1;
+                }
+            }
+            return false;
+        }());
+    }
+
+    // Template six's button is bound to an empty topic: logged out it asks for the login sheet,
+    // logged in it sends nothing and stays as it is.
+    void templateSixSubscribe_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("logged in") << true;
+        QTest::newRow("logged out") << false;
+    }
+    void templateSixSubscribe()
+    {
+        QFETCH(bool, loggedIn);
+        if (loggedIn) {
+            UserBeanData user;
+            user.uid = 10086;
+            user.token = QStringLiteral("tok-123");
+            UserModel::get().saveUserData(user);
+        }
+        QList<LoginHalfScreenRequest> asked;
+        QObject listener;
+        EventBusUtil::listen<LoginHalfScreenRequest>(
+            &listener, [&asked](const LoginHalfScreenRequest &r) { asked << r; });
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(DISCOVER_GALLERY_QML)));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *button = find(view.rootObject(), QStringLiteral("discoverTemplateSixSubscribe"));
+        QVERIFY(button);
+        auto *btn = button->findChild<SubscribeBtnState *>();
+        const auto subscribeRequests = [this] {
+            return std::count_if(m_server->requests().begin(), m_server->requests().end(),
+                [](const FakeBackend::Received &r) { return r.path.contains(QLatin1String("subscribe")); });
+        };
+        tap(&view, find(button, QStringLiteral("subscribeBtnImage")));
+        if (loggedIn) {
+            QTRY_VERIFY(!btn->isLoading());
+            QTest::qWait(200);
+            QVERIFY(asked.isEmpty());
+        } else {
+            QTRY_COMPARE(asked.size(), 1);
+            QVERIFY(asked[0].isFromSubscribeBtn);
+            QCOMPARE(asked[0].eventPage, std::optional<TrackPage>(TrackPage::discovery));
+        }
+        QVERIFY(!btn->isSubscribed());
+        QCOMPARE(subscribeRequests(), 0);
+    }
+
     // On the desktop a dot of template five jumps to its page.
     void templateFiveDots()
     {
@@ -370,8 +553,8 @@ private Q_SLOTS:
         QQuickItem *toggle = find(root, QStringLiteral("firstTabToggle"));
         // The list scrolls back to its top after the choice; the toggle says "收起" once the
         // inline selector is in view again.
-        QTRY_COMPARE(find(root, QStringLiteral("firstTabToggleText"))->property("text").toString(),
-            QStringLiteral("收起"));
+        QTRY_COMPARE(
+            find(root, QStringLiteral("firstTabToggleText"))->property("text").toString(), QStringLiteral("收起"));
         tap(view.get(), toggle); // 收起
         QTRY_VERIFY(!topics->listExpanded());
         tap(view.get(), toggle); // 筛选

@@ -15,7 +15,8 @@ Item {
     readonly property alias state: btnState
     signal subscribeChanged()
 
-    implicitWidth: 30
+    // 30 high; as wide as the pill picture's own 2:1 shape, so its "订阅" / "已订阅" stays legible.
+    implicitWidth: 60
     implicitHeight: 30
 
     SubscribeBtnState {
@@ -32,8 +33,9 @@ Item {
         visible: !btnState.isLoading
         anchors.centerIn: parent
         type: BaseButtonType.Btn_1
-        buttonWidth: 30
+        buttonWidth: 60
         buttonHeight: 30
+        backgroundColor: "transparent"
         didEdit: btnState.isSubscribed
         action: () => btnState.press(root)
     }

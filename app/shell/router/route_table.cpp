@@ -1,11 +1,13 @@
 #include "shell/router/route_table.h"
 
+#include "common/config/test_build_switch.h"
+
 QList<RouteEntry> qzConfigureRoutes()
 {
     using namespace RouteNames;
     // The argument types are metatype names, so a route can name the record of a page that is not
     // built yet; the check happens when something is pushed.
-    return {
+    QList<RouteEntry> routes {
         { root, QStringLiteral("QZMainTabPage"), {}, false, false },
         { webViewPage, QStringLiteral("QZWebViewPage"), "WebViewArguments", false, false },
         { windowsWebViewPage, QStringLiteral("WindowsWebViewPage"), "WebViewArguments", false, false },
@@ -31,11 +33,16 @@ QList<RouteEntry> qzConfigureRoutes()
         { sourceManagerPage, QStringLiteral("SourceManagePage"), "SourceManagerPageArgument", false, true },
         { discoverBreakingNewsPage, QStringLiteral("QZDiscoverBreakingNewsPage"), {}, false, true },
         { photoViewGallery, QStringLiteral("PhotoViewGalleryScreen"), "QVariantMap", false, false },
-        // The developer pages; only a test build has a way to them.
-        { "testPage", QStringLiteral("TestPage"), {}, false, true },
-        { "testLogPage", QStringLiteral("QZTestLogPage"), {}, false, true },
-        { "testWebJsPage", QStringLiteral("TestWebJsPage"), {}, false, true },
-        { "testListPage", QStringLiteral("TestListPage"), {}, false, true },
-        { "newDiscoverTest", QStringLiteral("NewDiscoverTest"), {}, false, true },
     };
+    // The developer tools are not in a shipped build at all, not only hidden behind its entrances.
+    if (TestBuildSwitch::on()) {
+        routes += {
+            { testPage, QStringLiteral("TestPage"), {}, false, true },
+            { testLogPage, QStringLiteral("QZTestLogPage"), {}, false, true },
+            { testWebJsPage, QStringLiteral("TestWebJsPage"), {}, false, true },
+            { testListPage, QStringLiteral("TestListPage"), {}, false, true },
+            { newDiscoverTest, QStringLiteral("NewDiscoverTest"), {}, false, true },
+        };
+    }
+    return routes;
 }

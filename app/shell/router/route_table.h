@@ -45,7 +45,14 @@ inline constexpr auto subjectManagerPage = "SubjectManagerPage";
 inline constexpr auto sourceManagerPage = "sourceManagerPageRouter";
 inline constexpr auto discoverBreakingNewsPage = "discoverBreakingNewsPageRouter";
 inline constexpr auto photoViewGallery = "PhotoViewGalleryScreenFadeRoute";
+// The developer pages, in a test build only.
+inline constexpr auto testPage = "testPage";
+inline constexpr auto testLogPage = "testLogPage";
+inline constexpr auto testWebJsPage = "testWebJsPage";
+inline constexpr auto testListPage = "testListPage";
+inline constexpr auto newDiscoverTest = "newDiscoverTest";
 } // namespace RouteNames
 
-// The route table, in its fixed order (25 entries). A new list on each call.
+// The route table, in its fixed order: 25 entries, and the five developer pages after them in a
+// test build (TestBuildSwitch). A new list on each call.
 QList<RouteEntry> qzConfigureRoutes();

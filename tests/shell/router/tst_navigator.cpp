@@ -1,3 +1,4 @@
+#include "common/config/test_build_switch.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
 #include "nav_fixture.h"
@@ -81,12 +82,36 @@ private Q_SLOTS:
         rec.clear();
     }
 
+    // A shipped build's table has no developer route; a test build adds the five after the rest.
+    void routeTable_data()
+    {
+        QTest::addColumn<bool>("testBuild");
+        QTest::newRow("shipped") << false;
+        QTest::newRow("test build") << true;
+    }
     void routeTable()
     {
+        QFETCH(bool, testBuild);
+        TestBuildSwitch::setForTest(testBuild);
         const QList<RouteEntry> routes = qzConfigureRoutes();
-        QCOMPARE(routes.size(), 30);
-        QCOMPARE(routes.first().name, QStringLiteral("/"));
-        QCOMPARE(routes.last().name, QStringLiteral("newDiscoverTest"));
+        TestBuildSwitch::resetForTest();
+        static const QStringList developer { QStringLiteral("testPage"), QStringLiteral("testLogPage"),
+            QStringLiteral("testWebJsPage"), QStringLiteral("testListPage"), QStringLiteral("newDiscoverTest") };
+        QStringList names;
+        for (const RouteEntry &entry : routes) {
+            names << entry.name;
+        }
+        QCOMPARE(names.size(), testBuild ? 30 : 25);
+        QCOMPARE(names.first(), QStringLiteral("/"));
+        QCOMPARE(names.mid(25), testBuild ? developer : QStringList());
+        // The share-picture page is one of the application's own routes in either build.
+        QVERIFY(names.contains(QStringLiteral("sharePicPage")));
+        if (!testBuild) {
+            NavFixture fx(false);
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("no route named"));
+            QVERIFY(!fx.navigator()->pushNamed(QStringLiteral("testPage")));
+            QCOMPARE(fx.navigator()->depth(), 1);
+        }
         for (const RouteEntry &entry : routes) {
             const bool noSwipe = entry.name == QLatin1String("searchPage")
                 || entry.name == QLatin1String("detailPageRouter") || entry.name == QLatin1String("/")

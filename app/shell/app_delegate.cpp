@@ -15,6 +15,7 @@
 #include "common/utils/sp_utils.h"
 #include "feature/me/update_user_info.h"
 #include "feature/create_subject/create_subject_util.h"
+#include "feature/create_subject/upload_image_repository.h"
 #include "feature/web/js_inject_utils.h"
 #include "shell/agreement/agreement_util.h"
 #include "shell/cid/cid_manager.h"
@@ -160,6 +161,8 @@ QCoro::Task<void> AppDelegate::runAfterWindow()
 
     step("QZCacheFileImage.manageClear");
     CrashReporter::guard(QZCacheFileImage::manageClear());
+    // Not a step of its own: nothing waits for it, and a failure only leaves the files for next time.
+    UploadImageRepository::startSweep();
 
     step("imageCache.limits");
     NetworkImageLoader::instance()->setMaximumSize(kImageCacheMaxCount);

@@ -70,7 +70,8 @@ Rectangle {
         objectName: "createTopicImageDialog"
         title: "从相册选择"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["图片 (*.jpg *.jpeg *.png *.webp *.heic *.JPG *.JPEG *.PNG)"]
+        nameFilters: CreateTopicImagePicker.nameFilters()
+        options: FileDialog.HideNameFilterDetails
         currentFolder: CreateTopicImagePicker.libraryFolder()
         onAccepted: vm.uploadImageUrl(root, selectedFile)
     }

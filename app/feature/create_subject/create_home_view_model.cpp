@@ -220,6 +220,7 @@ void CreateHomeViewModel::uploadImage(QObject *context, const QString &file)
     _isUploading = true;
     notifyListeners();
     uploadRepository->file = file;
+    uploadRepository->refused = [guard](const QString &message) { QZToastUtils::showToast(guard.data(), message); };
     uploadRepository->process(ordered_json::object(),
         [self, guard](bool, std::optional<UploadImageBean> data, std::optional<NetException> error) {
             if (!self) {

@@ -4,11 +4,12 @@
 #include "common/platform/platform_services.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
-#include "common/widgets/qz_dialogue/dialogue_action.h"
-#include "common/widgets/qz_dialogue/qz_dialogue.h"
+#include "common/widgets/qz_dialogue/permission_dialogue.h"
+#include "feature/create_subject/upload_image_repository.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 CreateTopicImagePicker *CreateTopicImagePicker::create(QQmlEngine *, QJSEngine *)
@@ -34,11 +35,42 @@ QUrl CreateTopicImagePicker::libraryFolder() const
 
 QString CreateTopicImagePicker::captureFilePath() const
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp/camera");
-    // Earlier captures have been uploaded or abandoned by now; none is kept.
-    QDir(dir).removeRecursively();
+    // The upload removes the capture it sends; an earlier one may still be on its way, so none is
+    // removed here (start-up sweeps what a run left behind).
+    const QString dir = UploadImageRepository::cameraDirPath();
     QDir().mkpath(dir);
-    return dir + QStringLiteral("/IMG_%1.jpg").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString stem = dir + QStringLiteral("/IMG_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    QString path = stem + QStringLiteral(".jpg");
+    for (int n = 1; QFileInfo::exists(path); ++n) {
+        path = stem + QStringLiteral("_%1.jpg").arg(n);
+    }
+    return path;
+}
+
+QString CreateTopicImagePicker::caseInsensitivePattern(const QString &extension)
+{
+    QString pattern = QStringLiteral("*.");
+    for (const QChar c : extension) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (lower == upper) {
+            pattern += c;
+        } else {
+            pattern += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        }
+    }
+    return pattern;
+}
+
+QStringList CreateTopicImagePicker::nameFilters() const
+{
+    // File dialogs match name patterns case-sensitively ("x.Jpg", "x.WEBP" would be hidden), so
+    // each letter of an ending is a class of both cases.
+    QStringList patterns;
+    for (const char *extension : { "jpg", "jpeg", "png", "webp", "heic" }) {
+        patterns << caseInsensitivePattern(QString::fromLatin1(extension));
+    }
+    return { QStringLiteral("图片 (%1)").arg(patterns.join(QLatin1Char(' '))) };
 }
 
 void CreateTopicImagePicker::whenGranted(QObject *page, bool camera, const QJSValue &onGranted)
@@ -65,11 +97,6 @@ QCoro::Task<void> CreateTopicImagePicker::askThen(QPointer<QObject> page, bool c
         }
         co_return;
     }
-    auto *open = new DialogueAction(
-        QStringLiteral("去设置"), [] { qzOpenSetting(); }, page.data());
-    QZDialogueOptions options;
-    options.cancel = new DialogueAction(QStringLiteral("取消"), {}, page.data());
-    options.contentText = camera ? QStringLiteral("请设置“允许Lumozol App访问相机”")
-                                 : QStringLiteral("请设置“允许Lumozol App访问照片”");
-    QZDialogue::qzShowDialogue(open, GlobalScreenUtils::context.data(), options);
+    qzShowPermissionDialogue(
+        GlobalScreenUtils::context.data(), page.data(), camera ? PermissionKind::camera : PermissionKind::photos);
 }

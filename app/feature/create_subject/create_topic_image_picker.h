@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
@@ -26,6 +27,10 @@ public:
     Q_INVOKABLE QUrl libraryFolder() const;
     // A fresh file path for one camera capture in the user's cache folder.
     Q_INVOKABLE QString captureFilePath() const;
+    // The picker's one name filter: the picture endings the upload recompresses, in any case.
+    Q_INVOKABLE QStringList nameFilters() const;
+    // "*.[jJ][pP][gG]" for "jpg": a pattern that matches the ending in any mix of cases.
+    static QString caseInsensitivePattern(const QString &extension);
 
     // Calls `onGranted` once the client may use the camera (`camera`) or the photo library;
     // refused, shows the dialogue that leads to the system settings instead. Nothing is called

@@ -179,7 +179,7 @@ std::optional<int> pngExifOrientation(const QByteArray &png)
     return std::nullopt;
 }
 
-std::optional<QByteArray> compress(const QString &path, Format format)
+std::optional<QByteArray> compress(const QString &path, Format format, qint64 maxBytes)
 {
     const char *name = writerFormat(format);
     if (!name) {
@@ -189,7 +189,10 @@ std::optional<QByteArray> compress(const QString &path, Format format)
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QByteArray original = file.readAll();
+    const QByteArray original = file.read(maxBytes + 1);
+    if (original.size() > maxBytes) {
+        return std::nullopt;
+    }
     QBuffer in;
     in.setData(original);
     in.open(QIODevice::ReadOnly);

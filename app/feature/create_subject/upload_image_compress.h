@@ -25,7 +25,8 @@ QSize targetSize(QSize source, QSize minimum = QSize(kMinWidth, kMinHeight));
 std::optional<int> pngExifOrientation(const QByteArray &png);
 
 // The recompressed bytes of the picture at `path` in `format`; nothing when it cannot be decoded or
-// encoded here (the caller then uploads the picked file unchanged). Safe to run on a worker thread.
-std::optional<QByteArray> compress(const QString &path, Format format);
+// encoded here, or when the file holds more than `maxBytes` (the caller then decides whether the
+// picked file may go unchanged). Safe to run on a worker thread.
+std::optional<QByteArray> compress(const QString &path, Format format, qint64 maxBytes);
 
 } // namespace UploadImageCompress

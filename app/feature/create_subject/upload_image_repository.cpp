@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtConcurrent>
 #include <qcorofuture.h>
+#include <stdexcept>
 
 using nlohmann::ordered_json;
 
@@ -25,17 +27,24 @@ struct Prepared {
     QByteArray content;
     QString copyPath; // the working copy, empty when none was written
     bool readable = true;
+    bool tooLarge = false;
 };
 
 // Runs on a worker thread: decoding and encoding a large photo takes long enough to freeze the window.
 Prepared prepare(const QString &path, const QString &dir)
 {
     Prepared prepared;
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
     prepared.name = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
+    const qint64 size = info.size();
     const auto format = UploadImageCompress::formatForPath(absolute);
-    if (format != UploadImageCompress::Format::none) {
-        if (auto bytes = UploadImageCompress::compress(absolute, format)) {
+    if (format != UploadImageCompress::Format::none && size <= UploadImageRepository::kMaxPictureBytes) {
+        if (auto bytes = UploadImageCompress::compress(absolute, format, UploadImageRepository::kMaxPictureBytes)) {
+            if (bytes->size() > UploadImageRepository::kMaxUploadBytes) {
+                prepared.tooLarge = true;
+                return prepared;
+            }
             prepared.content = std::move(*bytes);
             // The copy keeps the picture's own name; what is sent is the encoded bytes held here,
             // so two pictures of one name uploading at once never mix.
@@ -44,17 +53,44 @@ Prepared prepare(const QString &path, const QString &dir)
             if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)
                 && out.write(prepared.content) == prepared.content.size()) {
                 prepared.copyPath = copy;
+            } else {
+                out.remove();
             }
             return prepared;
         }
+    }
+    // Sent as it is: never read past the limit, even when the file grows meanwhile.
+    if (size > UploadImageRepository::kMaxUploadBytes) {
+        prepared.tooLarge = true;
+        return prepared;
     }
     QFile in(absolute);
     if (!in.open(QIODevice::ReadOnly)) {
         prepared.readable = false;
         return prepared;
     }
-    prepared.content = in.readAll();
+    prepared.content = in.read(UploadImageRepository::kMaxUploadBytes + 1);
+    if (prepared.content.size() > UploadImageRepository::kMaxUploadBytes) {
+        prepared.content.clear();
+        prepared.tooLarge = true;
+    }
     return prepared;
+}
+
+// Removes the files it holds when the run ends, however it ends.
+struct RemoveWhenDone {
+    QStringList paths;
+    ~RemoveWhenDone()
+    {
+        for (const QString &path : std::as_const(paths)) {
+            QFile::remove(path);
+        }
+    }
+};
+
+QString tempRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp");
 }
 
 QByteArray quotedFileName(const QString &name)
@@ -69,9 +105,49 @@ QByteArray quotedFileName(const QString &name)
 
 } // namespace
 
+QString UploadImageRepository::tooLargeText()
+{
+    return QStringLiteral("图片不能超过20M");
+}
+
 QCoro::Task<QString> UploadImageRepository::getDirPath()
 {
-    co_return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp/images");
+    co_return tempRoot() + QStringLiteral("/images");
+}
+
+QString UploadImageRepository::cameraDirPath()
+{
+    return tempRoot() + QStringLiteral("/camera");
+}
+
+bool UploadImageRepository::isCameraCapture(const QString &path)
+{
+    if (path.isEmpty()) {
+        return false;
+    }
+    return QDir::cleanPath(QFileInfo(path).absolutePath()) == QDir::cleanPath(cameraDirPath());
+}
+
+void UploadImageRepository::sweepLeftovers(const QDateTime &before)
+{
+    int removed = 0;
+    for (const QString &dir : { tempRoot() + QStringLiteral("/images"), cameraDirPath() }) {
+        const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &info : files) {
+            if (info.lastModified() < before && QFile::remove(info.absoluteFilePath())) {
+                ++removed;
+            }
+        }
+    }
+    if (removed > 0) {
+        qCInfo(lcApp) << "upload: removed" << removed << "picture copies left by an earlier run";
+    }
+}
+
+void UploadImageRepository::startSweep()
+{
+    // Whatever is written after this moment belongs to this run's uploads.
+    (void)QtConcurrent::run([before = QDateTime::currentDateTime()] { sweepLeftovers(before); });
 }
 
 QCoro::Task<void> UploadImageRepository::folderExists(QString path)
@@ -125,25 +201,28 @@ QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::getNetData(ord
 {
     // Taken first: a second upload may set another picture while this one runs.
     const QString path = file;
+    const auto onRefused = refused;
+    QPointer<UploadImageRepository> self(this);
+    RemoveWhenDone done;
+    if (isCameraCapture(path)) {
+        // A capture was taken for this upload alone.
+        done.paths << path;
+    }
     const QString dir = co_await getDirPath();
     co_await folderExists(dir);
     const Prepared prepared = co_await QtConcurrent::run(prepare, path, dir);
+    if (!prepared.copyPath.isEmpty()) {
+        done.paths << prepared.copyPath;
+    }
+    if (prepared.tooLarge) {
+        if (self && !self->isDisposed() && onRefused) {
+            onRefused(tooLargeText());
+        }
+        throw std::runtime_error("the picture is over the upload limit");
+    }
     if (!prepared.readable) {
         throw ReplyFormatError { QStringLiteral("the picture cannot be read: %1").arg(prepared.name), false };
     }
     const ordered_json query = BaseRequestParams().makeSignMap(params.is_object() ? &params : nullptr);
-    std::exception_ptr failure;
-    std::optional<BaseResponse<UploadImageBean>> reply;
-    try {
-        reply = co_await uploadImage(prepared.name, prepared.content, query);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!prepared.copyPath.isEmpty()) {
-        QFile::remove(prepared.copyPath);
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return std::move(*reply);
+    co_return co_await uploadImage(prepared.name, prepared.content, query);
 }

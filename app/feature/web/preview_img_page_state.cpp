@@ -5,7 +5,7 @@
 #include "common/permission/permission_manager.h"
 #include "common/utils/log.h"
 #include "common/utils/time_util.h"
-#include "common/widgets/qz_dialogue/qz_dialogue.h"
+#include "common/widgets/qz_dialogue/permission_dialogue.h"
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 
@@ -89,13 +89,7 @@ QCoro::Task<void> PreviewImgPageState::save(QPointer<QObject> context)
         co_return;
     }
     if (!granted) {
-        auto *open = new DialogueAction(
-            QStringLiteral("去设置"), [] { qzOpenSetting(); }, this);
-        auto *cancel = new DialogueAction(QStringLiteral("放弃保存"), {}, this);
-        QZDialogueOptions options;
-        options.cancel = cancel;
-        options.contentText = QStringLiteral("请设置“允许Lumozol App访问照片”");
-        QZDialogue::qzShowDialogue(open, context.data(), options);
+        qzShowPermissionDialogue(context.data(), this, PermissionKind::photos, QStringLiteral("放弃保存"));
         Q_EMIT saveFinished(QString());
         co_return;
     }

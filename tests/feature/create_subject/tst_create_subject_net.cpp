@@ -7,6 +7,7 @@
 #include "feature/create_subject/create_home_view_model.h"
 #include "feature/create_subject/create_subject_net_api.h"
 #include "feature/create_subject/create_subject_util.h"
+#include "feature/create_subject/create_topic_image_picker.h"
 #include "feature/create_subject/upload_image_repository.h"
 #include "nav_fixture.h"
 #include "test_support.h"
@@ -98,8 +99,8 @@ private Q_SLOTS:
         const auto sent = m_server->requestsTo(QStringLiteral("/tarvo/source/v1/create"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].body,
-            QByteArray(
-                "{\"topic_id\":5,\"source\":{\"platform_list_id_mapping\":\"3\",\"params_values\":{\"profile_url\":\"https://weibo.example/u/1\"}}}"));
+            QByteArray("{\"topic_id\":5,\"source\":{\"platform_list_id_mapping\":\"3\",\"params_values\":{\"profile_"
+                       "url\":\"https://weibo.example/u/1\"}}}"));
         QVERIFY(sent[0].sigValid);
     }
 
@@ -111,9 +112,10 @@ private Q_SLOTS:
         QTest::newRow("data is the text null") << QByteArray("{\"status\":200,\"data\":\"null\"}") << 200 << false;
         QTest::newRow("601 is the caller's business")
             << QByteArray("{\"status\":601,\"message\":\"已订阅\"}") << 601 << false;
-        QTest::newRow("array of categories") << QByteArray(
-            "{\"status\":200,\"data\":[{\"id\":1,\"name\":\"科技\",\"level\":1,\"children\":[{\"id\":11,\"name\":\"手机\",\"level\":2}]}]}")
-                                             << 200 << true;
+        QTest::newRow("array of categories")
+            << QByteArray("{\"status\":200,\"data\":[{\"id\":1,\"name\":\"科技\",\"level\":1,\"children\":[{\"id\":11,"
+                          "\"name\":\"手机\",\"level\":2}]}]}")
+            << 200 << true;
     }
 
     void everyStatusCompletesAsAnEnvelope()
@@ -138,12 +140,12 @@ private Q_SLOTS:
         m_server->route("GET", "/tarvo/source/v1/platform-list", [&calls](const FakeBackend::Received &) {
             ++calls;
             if (calls == 1) {
-                return FakeBackend::Reply::envelope(
-                    "{\"supported_list\":[{\"uniqueId\":\"3\",\"iconUrl\":\"https://i/w.png\",\"name\":\"微博\",\"params\":[]}]}");
+                return FakeBackend::Reply::envelope("{\"supported_list\":[{\"uniqueId\":\"3\",\"iconUrl\":\"https://i/"
+                                                    "w.png\",\"name\":\"微博\",\"params\":[]}]}");
             }
             if (calls == 2) {
-                return FakeBackend::Reply::envelope(
-                    "{\"supported_list\":[{\"uniqueId\":\"5\",\"iconUrl\":\"https://i/v.png\",\"name\":\"视频号\",\"params\":[]}]}");
+                return FakeBackend::Reply::envelope("{\"supported_list\":[{\"uniqueId\":\"5\",\"iconUrl\":\"https://i/"
+                                                    "v.png\",\"name\":\"视频号\",\"params\":[]}]}");
             }
             if (calls == 3) {
                 return FakeBackend::Reply::envelope({}, 500, QStringLiteral("服务繁忙"));
@@ -192,13 +194,14 @@ private Q_SLOTS:
         const auto created = m_server->requestsTo(kCreate);
         QCOMPARE(created.size(), 1);
         QCOMPARE(created[0].body,
-            QByteArray("{\"title\":\"城市骑行\",\"category_id\":0,\"description\":\"\",\"icon\":\"https://img.example/a.png\"}"));
+            QByteArray("{\"title\":\"城市骑行\",\"category_id\":0,\"description\":\"\",\"icon\":\"https://img.example/"
+                       "a.png\"}"));
         QVERIFY(created[0].sigValid);
         const auto updated = m_server->requestsTo(kUpdate);
         QCOMPARE(updated.size(), 1);
         QCOMPARE(updated[0].body,
-            QByteArray(
-                "{\"title\":\"城市骑行\",\"category_id\":52,\"description\":\"路线\",\"icon\":\"https://img.example/a.png\",\"topic_id\":42}"));
+            QByteArray("{\"title\":\"城市骑行\",\"category_id\":52,\"description\":\"路线\",\"icon\":\"https://"
+                       "img.example/a.png\",\"topic_id\":42}"));
         QVERIFY(updated[0].sigValid);
         QCOMPARE(m_recorder.count(TrackClick::creTopicSubmit), 2);
         QCOMPARE(m_recorder.clicks.last().second.status, std::optional<TrackStatus>(TrackStatus::success));
@@ -212,18 +215,19 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("topicId");
         QTest::addColumn<QString>("errorMsg");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("created") << 200 << QByteArray("{\"status\":200,\"data\":{\"topic_id\":77}}") << true << qint64(77)
-                                 << QString() << QString();
+        QTest::newRow("created") << 200 << QByteArray("{\"status\":200,\"data\":{\"topic_id\":77}}") << true
+                                 << qint64(77) << QString() << QString();
         // An answer that names no topic cannot be followed up: it counts as failed.
-        QTest::newRow("200 without data") << 200 << QByteArray("{\"status\":200,\"message\":\"\"}") << false << qint64(0)
-                                          << QString() << QStringLiteral("网络异常");
+        QTest::newRow("200 without data") << 200 << QByteArray("{\"status\":200,\"message\":\"\"}") << false
+                                          << qint64(0) << QString() << QStringLiteral("网络异常");
         QTest::newRow("200 without id") << 200 << QByteArray("{\"status\":200,\"data\":{}}") << false << qint64(0)
                                         << QString() << QStringLiteral("网络异常");
         QTest::newRow("refused with msg")
             << 200 << QByteArray("{\"status\":500,\"msg\":\"名称已被占用\"}") << false << qint64(0)
             << QStringLiteral("名称已被占用") << QStringLiteral("名称已被占用");
-        QTest::newRow("refused silently") << 200 << QByteArray("{\"status\":500,\"message\":\"\",\"msg\":\"\",\"desc\":\"\"}")
-                                          << false << qint64(0) << QString() << QStringLiteral("网络异常");
+        QTest::newRow("refused silently")
+            << 200 << QByteArray("{\"status\":500,\"message\":\"\",\"msg\":\"\",\"desc\":\"\"}") << false << qint64(0)
+            << QString() << QStringLiteral("网络异常");
         QTest::newRow("transport failure")
             << 502 << QByteArray("bad gateway") << false << qint64(0) << QString() << QStringLiteral("网络异常");
     }
@@ -258,11 +262,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<QString>("errorMsg");
         QTest::newRow("in review") << QByteArray(
-            "{\"status\":200,\"data\":{\"id\":42,\"title\":\"骑行\",\"description\":\"d\",\"icon\":\"https://i/a.png\",\"status\":2,\"audit_state\":2,\"audit_result\":\"名称不规范\",\"category_id\":11,\"category_name\":\"科技/手机\"}}")
+            "{\"status\":200,\"data\":{\"id\":42,\"title\":\"骑行\",\"description\":\"d\",\"icon\":\"https://i/"
+            "a.png\",\"status\":2,\"audit_state\":2,\"audit_result\":\"名称不规范\",\"category_id\":11,\"category_"
+            "name\":\"科技/手机\"}}")
                                    << true << QStringLiteral("名称不规范");
         QTest::newRow("online") << QByteArray(
-            "{\"status\":200,\"data\":{\"id\":42,\"title\":\"骑行\",\"description\":\"\",\"icon\":\"https://i/a.png\",\"status\":1,\"audit_state\":1,\"audit_result\":\"旧的意见\",\"category_id\":11,\"category_name\":\"科技/手机\"}}")
-                                << true << QString();
+            "{\"status\":200,\"data\":{\"id\":42,\"title\":\"骑行\",\"description\":\"\",\"icon\":\"https://i/"
+            "a.png\",\"status\":1,\"audit_state\":1,\"audit_result\":\"旧的意见\",\"category_id\":11,\"category_name\":"
+            "\"科技/手机\"}}") << true
+                                << QString();
         QTest::newRow("refused") << QByteArray("{\"status\":500,\"message\":\"主题不存在\"}") << false << QString();
     }
 
@@ -290,8 +298,8 @@ private Q_SLOTS:
             QVERIFY(!vm.submitEnable());
             QCOMPARE(m_recorder.toasts.size(), 1);
             m_server->route("GET", kTopicInfo,
-                FakeBackend::Reply::envelope(
-                    "{\"id\":42,\"title\":\"骑行\",\"icon\":\"https://i/a.png\",\"status\":1,\"category_id\":11,\"category_name\":\"手机\"}"));
+                FakeBackend::Reply::envelope("{\"id\":42,\"title\":\"骑行\",\"icon\":\"https://i/"
+                                             "a.png\",\"status\":1,\"category_id\":11,\"category_name\":\"手机\"}"));
             vm.retryLoad();
             QTRY_VERIFY(!vm.isLoadingDetail());
             QVERIFY(!vm.loadFailed());
@@ -328,6 +336,112 @@ private Q_SLOTS:
         QVERIFY(QDir(uploadDir()).entryList(QDir::Files).isEmpty());
     }
 
+    // A file that cannot be recompressed goes as it is up to the upload limit; over it, or a
+    // picture too big to be read at all, nothing is read whole or sent and the user is told why.
+    void uploadSizeBound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("undecodable, small") << QStringLiteral("broken.jpg") << qint64(4096) << true;
+        QTest::newRow("undecodable, over the limit")
+            << QStringLiteral("broken.jpg") << UploadImageRepository::kMaxUploadBytes + 1 << false;
+        QTest::newRow("no picture ending, over the limit")
+            << QStringLiteral("clip.mov") << UploadImageRepository::kMaxUploadBytes + 1 << false;
+        QTest::newRow("picture over the read limit")
+            << QStringLiteral("huge.png") << UploadImageRepository::kMaxPictureBytes + 1 << false;
+    }
+    void uploadSizeBound()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(bool, sent);
+        QTemporaryDir pictures;
+        const QString path = pictures.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        QVERIFY(file.resize(size)); // sparse: costs no disk
+        file.close();
+        m_server->route("POST", kUpload, FakeBackend::Reply::envelope("{\"url\":\"https://img.example/u/3.png\"}"));
+        CreateHomeViewModel vm;
+        vm.topicBean.icon = QStringLiteral("https://old/icon.png");
+        vm.uploadImage(nullptr, path);
+        QTRY_VERIFY(!vm.isUploading());
+        QCOMPARE(m_server->requestsTo(kUpload).size(), sent ? 1 : 0);
+        QCOMPARE(
+            vm.icon(), sent ? QStringLiteral("https://img.example/u/3.png") : QStringLiteral("https://old/icon.png"));
+        QCOMPARE(m_recorder.toasts, sent ? QStringList() : QStringList { QStringLiteral("图片不能超过20M") });
+        if (sent) {
+            QCOMPARE(m_server->requestsTo(kUpload).at(0).body.count(QByteArray("not a picture")), 1);
+        }
+        // The user's own file is never removed.
+        QVERIFY(QFile::exists(path));
+    }
+
+    // A camera capture exists for its upload only: it is gone once the upload answered, whatever
+    // the answer.
+    void cameraCaptureGoesWithItsUpload_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("uploaded") << QByteArray("{\"status\":200,\"data\":{\"url\":\"https://img.example/c.jpg\"}}");
+        QTest::newRow("refused") << QByteArray("{\"status\":500,\"desc\":\"图片违规\"}");
+    }
+    void cameraCaptureGoesWithItsUpload()
+    {
+        QFETCH(QByteArray, reply);
+        const std::unique_ptr<CreateTopicImagePicker> picker(CreateTopicImagePicker::create(nullptr, nullptr));
+        const QString capture = picker->captureFilePath();
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(capture, "JPEG"));
+        // An earlier capture still waiting for its upload survives the next one.
+        const QString next = picker->captureFilePath();
+        QVERIFY(next != capture);
+        QVERIFY(QFile::exists(capture));
+        m_server->route("POST", kUpload, FakeBackend::Reply::json(reply));
+        CreateHomeViewModel vm;
+        vm.uploadImageUrl(nullptr, QUrl::fromLocalFile(capture));
+        QTRY_VERIFY(!vm.isUploading());
+        QCOMPARE(m_server->requestsTo(kUpload).size(), 1);
+        QVERIFY(!QFile::exists(capture));
+        QVERIFY(QDir(uploadDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Copies and captures an earlier run left behind are removed at start; what this run wrote
+    // after the sweep began, and anything outside the two folders, stays.
+    void leftoversAreSweptAtStart()
+    {
+        const QString cameraDir = UploadImageRepository::cameraDirPath();
+        const QString other = QFileInfo(uploadDir()).absolutePath() + QStringLiteral("/other");
+        for (const QString &dir : { uploadDir(), cameraDir, other }) {
+            QVERIFY(QDir().mkpath(dir));
+        }
+        const QDateTime start = QDateTime::currentDateTime();
+        const auto write = [](const QString &path, const QDateTime &time) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            file.flush(); // a later flush would stamp the file with the current time
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        const QStringList old { uploadDir() + QStringLiteral("/Photo.PNG"), cameraDir + QStringLiteral("/IMG_1.jpg") };
+        const QStringList kept { cameraDir + QStringLiteral("/IMG_2.jpg"), other + QStringLiteral("/keep.jpg") };
+        write(old[0], start.addDays(-2));
+        write(old[1], start.addSecs(-60));
+        write(kept[0], start.addSecs(5));
+        write(kept[1], start.addDays(-2));
+        UploadImageRepository::sweepLeftovers(start);
+        for (const QString &path : old) {
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+        }
+        for (const QString &path : kept) {
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+        }
+        QFile::remove(kept[0]);
+        QDir(other).removeRecursively();
+    }
+
     void uploadReplies_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -338,8 +452,8 @@ private Q_SLOTS:
         QTest::newRow("no url") << QByteArray("{\"status\":200,\"data\":{}}") << QString() << QString();
         QTest::newRow("refused with desc") << QByteArray("{\"status\":500,\"desc\":\"图片过大\"}")
                                            << QStringLiteral("https://old/icon.png") << QStringLiteral("图片过大");
-        QTest::newRow("refused without desc")
-            << QByteArray("{\"status\":500,\"message\":\"失败\"}") << QStringLiteral("https://old/icon.png") << QString();
+        QTest::newRow("refused without desc") << QByteArray("{\"status\":500,\"message\":\"失败\"}")
+                                              << QStringLiteral("https://old/icon.png") << QString();
     }
 
     void uploadReplies()

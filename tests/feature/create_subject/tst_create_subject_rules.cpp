@@ -3,6 +3,7 @@
 #include "fake_backend.h"
 #include "feature/create_subject/classify_select_view_model.h"
 #include "feature/create_subject/create_subject_util.h"
+#include "feature/create_subject/create_topic_image_picker.h"
 #include "feature/create_subject/create_topic_text_rules.h"
 #include "feature/create_subject/upload_image_compress.h"
 #include "model/generated/json/base/json_convert_engine.h"
@@ -10,8 +11,10 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -169,6 +172,43 @@ private Q_SLOTS:
         QCOMPARE(int(UploadImageCompress::formatForPath(path)), format);
     }
 
+    // The picker lists every picture the upload recompresses, whatever the case of its ending,
+    // and nothing else; matched as the file dialogs match their name patterns.
+    void pickerFilter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("listed");
+        for (const char *name : { "x.jpg", "x.Jpg", "x.JPG", "x.jpeg", "x.JpEg", "x.png", "x.PNG", "x.webp", "x.WEBP",
+                 "x.heic", "x.HEIC", "x.HeIc", "照片.Png", "a.b.jPG" }) {
+            QTest::newRow(name) << QString::fromUtf8(name) << true;
+        }
+        for (const char *name : { "x.gif", "x.GIF", "x.mov", "x.jpg.txt", "xjpg", "x.jpgx", "x.pn" }) {
+            QTest::newRow(name) << QString::fromUtf8(name) << false;
+        }
+    }
+    void pickerFilter()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, listed);
+        const std::unique_ptr<CreateTopicImagePicker> picker(CreateTopicImagePicker::create(nullptr, nullptr));
+        const QStringList filters = picker->nameFilters();
+        QCOMPARE(filters.size(), 1);
+        // The dialogs take the patterns between the parentheses, split at spaces.
+        static const QRegularExpression filterSyntax(
+            QStringLiteral("^(.*)\\(([a-zA-Z0-9_.,*? +;#\\-\\[\\]@\\{\\}/!<>\\$%&=^~:\\|]*)\\)$"));
+        const QRegularExpressionMatch match = filterSyntax.match(filters.first());
+        QVERIFY2(match.hasMatch(), qPrintable(filters.first()));
+        QCOMPARE(match.captured(1).trimmed(), QStringLiteral("图片"));
+        const QStringList patterns = match.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        // Case-sensitive, as the dialogs' own folder listing is.
+        const QStringList found = QDir(dir.path()).entryList(patterns, QDir::Files | QDir::CaseSensitive);
+        QCOMPARE(found.contains(name), listed);
+    }
+
     void sizeRule_data()
     {
         QTest::addColumn<QSize>("source");
@@ -199,7 +239,9 @@ private Q_SLOTS:
         file.close();
         QCOMPARE(QImage(path).text(QStringLiteral("Comment")), QStringLiteral("taken at home"));
 
-        const auto bytes = UploadImageCompress::compress(path, UploadImageCompress::Format::png);
+        // A file over the read limit is not decoded at all.
+        QVERIFY(!UploadImageCompress::compress(path, UploadImageCompress::Format::png, original.size() - 1));
+        const auto bytes = UploadImageCompress::compress(path, UploadImageCompress::Format::png, original.size());
         QVERIFY(bytes);
         QVERIFY(bytes->startsWith("\x89PNG"));
         QVERIFY(!bytes->contains("eXIf"));
@@ -224,9 +266,9 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("this is no jpeg");
         file.close();
-        QVERIFY(!UploadImageCompress::compress(path, UploadImageCompress::Format::jpeg));
+        QVERIFY(!UploadImageCompress::compress(path, UploadImageCompress::Format::jpeg, 1024));
         QVERIFY(!UploadImageCompress::compress(
-            dir.filePath(QStringLiteral("missing.png")), UploadImageCompress::Format::png));
+            dir.filePath(QStringLiteral("missing.png")), UploadImageCompress::Format::png, 1024));
     }
 
     void categoryChoices_data()

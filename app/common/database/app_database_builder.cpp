@@ -6,7 +6,9 @@
 #include "common/database/sql_statement.h"
 #include "common/utils/log.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QStandardPaths>
@@ -115,6 +117,41 @@ void openPrepared(QSqlDatabase &db, const QString &path, const QList<Migration> 
     tune(db);
 }
 
+// Moves a damaged file, with its write-ahead log and shared-memory index, aside under a free name, so a
+// fresh file can take its place while the damaged copy stays for whoever wants to look into it.
+QString setAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, aside))
+        throw DatabaseException(QStringLiteral("cannot move the damaged %1 aside").arg(path));
+    // A log left beside the new file would be replayed into it.
+    for (const QString &suffix : { QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+        if (QFileInfo::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix))
+            QFile::remove(path + suffix);
+    }
+    return aside;
+}
+
+// As openPrepared; a file SQLite finds damaged would fail the same way at every start, losing the read
+// history for good, so it is set aside once and a fresh file built in its place.
+void openOrRebuild(QSqlDatabase &db, const QString &path, const QList<Migration> &migrations)
+{
+    try {
+        openPrepared(db, path, migrations);
+    } catch (const DatabaseException &e) {
+        if (!e.damagedFile())
+            throw;
+        db.close();
+        const QString aside = setAside(path);
+        qCCritical(lcApp).noquote()
+            << QStringLiteral("damaged database set aside as %1 (%2); building a fresh one").arg(aside, e.message());
+        openPrepared(db, path, migrations);
+    }
+}
+
 // Opens the file over a connection of this thread's own, brings its table to the current version and
 // tunes it, then closes the connection. Gives the failure instead of throwing it across threads.
 std::exception_ptr prepareFile(const QString &path, const QList<Migration> &migrations)
@@ -125,7 +162,7 @@ std::exception_ptr prepareFile(const QString &path, const QList<Migration> &migr
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         try {
-            openPrepared(db, path, migrations);
+            openOrRebuild(db, path, migrations);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -181,7 +218,7 @@ std::shared_ptr<AppDatabase> AppDatabaseBuilder::buildNow()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         try {
-            openPrepared(db, path, m_migrations);
+            openOrRebuild(db, path, m_migrations);
         } catch (...) {
             db.close();
             db = QSqlDatabase();

@@ -17,8 +17,9 @@ public:
     explicit AppDatabaseBuilder(QString name);
 
     AppDatabaseBuilder &addMigrations(const QList<Migration> &migrations);
-    // Future of the open database. Fails with DatabaseException when the file cannot be opened, is not a
-    // database, has a schema version above 4, or a create or upgrade statement fails. The create or
+    // Future of the open database. A file SQLite finds damaged (not a database, malformed) is renamed
+    // to "<name>.damaged-<UTC time>" and a new file built. Fails with DatabaseException when the file
+    // cannot be opened, has a schema version above 4, or a create or upgrade statement fails. The create or
     // upgrade runs in one transaction, so a failure leaves the file exactly as it was. The schema work
     // runs on a worker thread over a connection of its own, closed there; the connection handed out
     // belongs to the calling thread and finds the file ready.

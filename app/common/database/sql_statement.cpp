@@ -4,13 +4,26 @@
 
 #include <QSqlError>
 
+namespace {
+
+// SQLITE_CORRUPT and SQLITE_NOTADB, also inside an extended result code.
+bool isDamage(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && ((code & 0xff) == 11 || (code & 0xff) == 26);
+}
+
+} // namespace
+
 namespace SqlStatement {
 
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);
     if (!query.prepare(sql))
-        throw DatabaseException(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
+        throw DatabaseException(
+            QStringLiteral("%1: %2").arg(sql, query.lastError().text()), isDamage(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     exec(query, sql);
@@ -20,7 +33,8 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 void exec(QSqlQuery &query, const QString &sqlForMessage)
 {
     if (!query.exec())
-        throw DatabaseException(QStringLiteral("%1: %2").arg(sqlForMessage, query.lastError().text()));
+        throw DatabaseException(
+            QStringLiteral("%1: %2").arg(sqlForMessage, query.lastError().text()), isDamage(query.lastError()));
 }
 
 } // namespace SqlStatement

@@ -1,5 +1,5 @@
 // The local database: opening a new file, upgrading files of every older version, refusing files it
-// cannot use without touching them, and the DAO's statements.
+// cannot use without touching them, setting damaged files aside, and the DAO's statements.
 
 #include "common/database/app_database.h"
 #include "common/database/app_database_builder.h"
@@ -249,7 +249,6 @@ private slots:
     {
         QTest::addColumn<QByteArray>("kind");
         QTest::newRow("version 5") << QByteArray("v5");
-        QTest::newRow("not a database") << QByteArray("garbage");
         QTest::newRow("version 2 without upgrade path") << QByteArray("v2-no-migrations");
     }
     void unusableFilesFailCleanly()
@@ -257,13 +256,7 @@ private slots:
         QFETCH(QByteArray, kind);
         DbFixture::removeAppDatabase();
         const QString path = DbFixture::appDatabasePath();
-        if (kind == "garbage") {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("not an SQLite file, just some text\n").repeated(64));
-        } else {
-            writeOldFile(kind == "v5" ? 5 : 2, kind == "v5" ? kVersion4Columns : kVersion1Columns + kAddedIn2);
-        }
+        writeOldFile(kind == "v5" ? 5 : 2, kind == "v5" ? kVersion4Columns : kVersion1Columns + kAddedIn2);
         const QByteArray before = fileBytes(path);
 
         if (kind == "v2-no-migrations") {
@@ -279,6 +272,53 @@ private slots:
         DbFixture::removeAppDatabase();
         QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
         QVERIFY(DatabaseUtil::database());
+    }
+
+    // A file SQLite cannot read would fail every start; it is moved aside unchanged and a new file
+    // serves the reads, on this start and the next.
+    void damagedFileIsSetAsideAndRebuilt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text") << QByteArray("not an SQLite file, just some text\n").repeated(64);
+        QByteArray header("SQLite format 3");
+        header.append('\0');
+        QTest::newRow("header then garbage") << header + QByteArray(8192, '\xa5');
+    }
+    void damagedFileIsSetAsideAndRebuilt()
+    {
+        QFETCH(QByteArray, bytes);
+        DbFixture::removeAppDatabase();
+        const QString path = DbFixture::appDatabasePath();
+        const QDir folder = QFileInfo(path).dir();
+        const QString asidePattern = QFileInfo(path).fileName() + QStringLiteral(".damaged-*");
+        for (const QString &old : folder.entryList({ asidePattern }, QDir::Files))
+            QFile::remove(folder.filePath(old));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        auto db = DatabaseUtil::database();
+        QVERIFY(db);
+        const QStringList aside = folder.entryList({ asidePattern }, QDir::Files, QDir::Name);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(fileBytes(folder.filePath(aside.first())), bytes);
+
+        QVERIFY(awaitVoid(db->feedDao().insertFeed(feedWithReadTime(7, 70))));
+        auto found = awaitFor(db->feedDao().findFeedBeanDataById(7));
+        QVERIFY(found && *found);
+        QCOMPARE((*found)->title, QStringLiteral("第7条"));
+
+        // The next start opens the new file as it is and keeps the read.
+        db.reset();
+        DatabaseUtil::resetForTest();
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        QCOMPARE(storedIds(), QList<qint64> { 7 });
+        QCOMPARE(folder.entryList({ asidePattern }, QDir::Files), aside);
+        for (const QString &old : aside)
+            QFile::remove(folder.filePath(old));
     }
 
     void sameFileSharesOneConnection()
@@ -447,9 +487,7 @@ private slots:
         QFETCH(QString, outcome);
         DbFixture::removeAppDatabase();
         if (outcome == QLatin1String("failed")) {
-            QFile f(DbFixture::appDatabasePath());
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("not an SQLite file, just some text\n").repeated(64));
+            writeOldFile(5, kVersion4Columns); // a newer program's file: refused, kept as it is
         }
         DatabaseUtil::expectBuild();
         bool answered = false;

@@ -27,12 +27,14 @@ void installTopicFeedRoute(FakeBackend &backend, const QString &fixtureDir)
         QString topicId = r.queryValue(QStringLiteral("topicId"));
         bool isNumber = false;
         topicId.toLongLong(&isNumber);
-        QByteArray body;
-        if (isNumber) {
-            const bool more = !r.queryValue(QStringLiteral("cursor")).isEmpty();
-            body = readFixture(base + QLatin1Char('_') + topicId + (more ? QStringLiteral("_more") : QString())
-                + QStringLiteral(".json"));
+        // A list without its topic is refused as the real service refuses it, so a client that loses
+        // the id shows a failure here too instead of somebody else's items.
+        if (!isNumber) {
+            return FakeBackend::Reply::envelope("null", 400, QStringLiteral("参数错误"));
         }
+        const bool more = !r.queryValue(QStringLiteral("cursor")).isEmpty();
+        QByteArray body = readFixture(
+            base + QLatin1Char('_') + topicId + (more ? QStringLiteral("_more") : QString()) + QStringLiteral(".json"));
         if (body.isEmpty()) {
             body = readFixture(base + QStringLiteral(".json"));
         }

@@ -24,9 +24,6 @@ void SubjectDetailListVM::setPageState(SubjectDetailPageState *state)
     m_pageState = state;
     if (state) {
         SubjectDetailViewModel *detailVM = state->vm();
-        if (m_topicId.isEmpty()) {
-            m_topicId = detailVM->topicId();
-        }
         connect(detailVM, &SubjectDetailViewModel::firstLoadDataChanged, this, &SubjectDetailListVM::onFirstLoadData);
         // The page may have loaded the topic before this list existed.
         if (detailVM->firstLoadData()) {
@@ -34,6 +31,15 @@ void SubjectDetailListVM::setPageState(SubjectDetailPageState *state)
         }
     }
     Q_EMIT pageStateChanged();
+}
+
+QString SubjectDetailListVM::topicId() const
+{
+    // Read at each request: the page hands its topic to the page state after this list was attached.
+    if (m_topicId.isEmpty() && m_pageState) {
+        return m_pageState->vm()->topicId();
+    }
+    return m_topicId;
 }
 
 void SubjectDetailListVM::setTopicId(const QString &id)
@@ -93,7 +99,7 @@ QCoro::Task<void> SubjectDetailListVM::refresh()
     std::optional<TopicFeedsResult> page;
     QString failure;
     try {
-        page = co_await getSubjectFeedList(m_topicId, LoadType::refresh);
+        page = co_await getSubjectFeedList(topicId(), LoadType::refresh);
     } catch (const NetException &e) {
         failure = e.toString();
     }
@@ -134,7 +140,7 @@ QCoro::Task<void> SubjectDetailListVM::loadMore()
     std::optional<TopicFeedsResult> page;
     QString failure;
     try {
-        page = co_await getSubjectFeedList(m_topicId, LoadType::loadMore, m_cursor);
+        page = co_await getSubjectFeedList(topicId(), LoadType::loadMore, m_cursor);
     } catch (const NetException &e) {
         failure = e.toString();
     }

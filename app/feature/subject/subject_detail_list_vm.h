@@ -36,7 +36,8 @@ public:
     SubjectDetailPageState *pageState() const { return m_pageState; }
     // The page whose view model and detail load this list follows.
     void setPageState(SubjectDetailPageState *state);
-    QString topicId() const { return m_topicId; }
+    // The id set here, else the page's topic id at the moment of asking.
+    QString topicId() const;
     void setTopicId(const QString &id);
 
     QCoro::Task<void> refresh();

@@ -76,7 +76,8 @@ class TestSubjectDetailList : public QObject
                     .toUtf8()));
     }
 
-    // A page state started as the topic page starts it, with its list attached.
+    // A page state started as the topic page starts it, with its list attached: the list is made
+    // with the page's body, before the page hands the state its topic.
     struct Page {
         std::unique_ptr<SubjectDetailPageState> state = std::make_unique<SubjectDetailPageState>();
         std::unique_ptr<SubjectDetailListVM> list = std::make_unique<SubjectDetailListVM>();
@@ -84,9 +85,9 @@ class TestSubjectDetailList : public QObject
     std::unique_ptr<Page> openPage(QObject *context)
     {
         auto page = std::make_unique<Page>();
-        page->state->setTopic(TopicBeanData(42, QStringLiteral("简介标题"), QStringLiteral("简介")));
         page->list->setPageState(page->state.get());
         page->list->setContext(context);
+        page->state->setTopic(TopicBeanData(42, QStringLiteral("简介标题"), QStringLiteral("简介")));
         page->state->start(context);
         return page;
     }
@@ -219,6 +220,7 @@ private Q_SLOTS:
         QVERIFY(awaitVoid(page->list->loadMore()));
         QCOMPARE(page->list->count(), 5);
         QCOMPARE(m_server->requestsTo(kFeeds).last().queryValue("cursor"), QStringLiteral("c1"));
+        QCOMPARE(m_server->requestsTo(kFeeds).last().queryValue("topicId"), QStringLiteral("42"));
         QCOMPARE(page->list->feeds().back().currentPage, CurrentPage::topicDetailPage);
 
         m_server->route("GET", kFeeds, FakeBackend::Reply::envelope("null", 500, QStringLiteral("加载失败")));

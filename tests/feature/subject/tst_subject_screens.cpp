@@ -25,6 +25,7 @@
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
 #include "test_support.h"
+#include "topic_feed_route.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -202,6 +203,31 @@ private Q_SLOTS:
         QVERIFY(!find(page, QStringLiteral("subjectSubscribeRow")));
         QVERIFY(find(page, QStringLiteral("subjectCompactSubscribe")) != nullptr || state->actionVM()->isSubscribed());
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-opaque"));
+    }
+
+    // The real page hands the topic to its state after its list is made: the first page and a
+    // pull-to-refresh still ask for that topic, which the sample route refuses to answer without.
+    void interestFeedAsksForItsTopic()
+    {
+        installTopicFeedRoute(*m_server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        const QString feeds = QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list");
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openTopic(nav, 1002);
+        QVERIFY(page);
+        auto *list = page->findChild<SubjectDetailListVM *>();
+        QVERIFY(list);
+        QCOMPARE(m_server->requestsTo(feeds).size(), 1);
+        QCOMPARE(m_server->requestsTo(feeds).first().queryValue(QStringLiteral("topicId")), QStringLiteral("1002"));
+
+        list->refreshDataDetached();
+        QTRY_COMPARE(m_server->requestsTo(feeds).size(), 2);
+        QTRY_VERIFY(!list->isRequesting());
+        QCOMPARE(m_server->requestsTo(feeds).last().queryValue(QStringLiteral("topicId")), QStringLiteral("1002"));
+        QVERIFY(list->loadSuccess());
+        QVERIFY(list->count() > 0);
     }
 
     // Tapping "订阅" while logged in subscribes through the subscription manager and the control

@@ -216,7 +216,9 @@ void install()
     ShellHooks::openUserPrivacyAgreement = [] { goUserPrivacyAgreementWebPage(); };
 
     QObject::connect(PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
-        [](const QString &link) { LumoPushProtocolAnalysis::openUrlDetached(link); });
+        [](const QString &link, bool fromServicePage) {
+            LumoPushProtocolAnalysis::openUrlFromWebPage(link, fromServicePage);
+        });
     // Features that only ask for the login sheet (subscribe buttons, search cells, topic creation)
     // announce it on the bus; the one sheet opens over the asking page's window.
     EventBusUtil::listen<LoginHalfScreenRequest>(qApp, [](const LoginHalfScreenRequest &request) {

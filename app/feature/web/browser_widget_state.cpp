@@ -93,9 +93,19 @@ QUrl BrowserWidgetState::currentUrl() const
     return m_view ? m_view->property("url").toUrl() : QUrl();
 }
 
-bool BrowserWidgetState::acceptNavigation(const QUrl &url)
+bool BrowserWidgetState::acceptNavigation(const QUrl &url, bool mainFrame)
 {
-    return PcWebWindowSupport::instance()->acceptNavigation(url);
+    return PcWebWindowSupport::instance()->acceptNavigation(url, m_view, mainFrame);
+}
+
+QString BrowserWidgetState::loadAddress() const
+{
+    if (PcWebWindowSupport::isWebAddress(m_url)) {
+        return m_url;
+    }
+    qCCritical(lcApp).noquote() << "browser refused an address that is not http(s):"
+                                << WebLogRedaction::redactedAddress(m_url.left(64));
+    return {};
 }
 
 bool BrowserWidgetState::isIgnoredLoadError(int code)

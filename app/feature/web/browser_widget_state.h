@@ -64,7 +64,10 @@ public:
 
     // Navigation rule: http and https load; a link of the app's own scheme goes to the link
     // handler; anything else is refused.
-    Q_INVOKABLE bool acceptNavigation(const QUrl &url);
+    Q_INVOKABLE bool acceptNavigation(const QUrl &url, bool mainFrame = true);
+    // The address the view loads: `url` when it is http(s), else nothing (a "javascript:" address
+    // would run in the empty first document, which no navigation rule sees).
+    Q_INVOKABLE QString loadAddress() const;
     // The view's load state changed (status as WebEngineView's LoadStatus).
     Q_INVOKABLE void loadingChanged(int status, const QUrl &url, int errorCode, const QString &errorString);
     // The blank view's retry.

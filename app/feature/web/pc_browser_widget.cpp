@@ -2,6 +2,7 @@
 
 #include "common/config/app_link_scheme.h"
 #include "common/config/build_settings.h"
+#include "common/config/web_domain.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
@@ -10,6 +11,8 @@
 #include "feature/web/web_engine_module.h"
 #include "feature/web/web_log_redaction.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QQmlComponent>
@@ -47,6 +50,60 @@ QQmlEngine *windowEngine()
     }();
     return own;
 }
+
+// The last press of a mouse button or key (or a touch) and the window that took it. Pages cannot
+// make these events, so they stand for the user's gesture; each one lets one app link through.
+class UserInputWatch : public QObject
+{
+public:
+    static UserInputWatch &get()
+    {
+        static UserInputWatch *watch = [] {
+            auto *w = new UserInputWatch;
+            if (QCoreApplication *app = QCoreApplication::instance()) {
+                app->installEventFilter(w);
+            }
+            return w;
+        }();
+        return *watch;
+    }
+
+    // True once per press in `window` that is at most `withinMs` old.
+    bool takeGesture(const QWindow *window, int withinMs)
+    {
+        if (!window || m_window != window || m_spent || !m_since.isValid() || m_since.elapsed() > withinMs) {
+            return false;
+        }
+        m_spent = true;
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            // The window takes the event first; its items get it after, from the window.
+            if (auto *window = qobject_cast<QWindow *>(watched)) {
+                m_window = window;
+                m_since.start();
+                m_spent = false;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+    QElapsedTimer m_since;
+    bool m_spent = false;
+};
 
 X509 *toX509(const QSslCertificate &certificate)
 {
@@ -138,7 +195,11 @@ void PcWebWindowSupport::disableRemoteDebugging(int &argc, char **argv)
 
 PcWebWindowSupport *PcWebWindowSupport::instance()
 {
-    static PcWebWindowSupport *support = new PcWebWindowSupport;
+    static PcWebWindowSupport *support = [] {
+        // Watching from the start: the press that leads to a page's first app link comes first.
+        UserInputWatch::get();
+        return new PcWebWindowSupport;
+    }();
     return support;
 }
 
@@ -154,7 +215,15 @@ void PcWebWindowSupport::setEngine(QQmlEngine *engine)
     configuredEngine() = engine;
 }
 
-bool PcWebWindowSupport::acceptNavigation(const QUrl &url)
+bool PcWebWindowSupport::isWebAddress(const QString &url)
+{
+    const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !parsed.host().isEmpty();
+}
+
+bool PcWebWindowSupport::acceptNavigation(const QUrl &url, QObject *view, bool mainFrame)
 {
     // The service's pages carry the user's id and token: those never reach the log.
     qCInfo(lcApp).noquote() << "url:" << WebLogRedaction::redactedAddress(url.toString(QUrl::FullyEncoded));
@@ -165,7 +234,14 @@ bool PcWebWindowSupport::acceptNavigation(const QUrl &url)
     } else {
         const QString text = url.toString(QUrl::FullyEncoded);
         if (text.startsWith(QLatin1String(kAppLinkScheme) + QLatin1Char(':'))) {
-            Q_EMIT appLinkFound(text);
+            auto *item = qobject_cast<QQuickItem *>(view);
+            if (UserInputWatch::get().takeGesture(item ? item->window() : nullptr, kGestureMs)) {
+                const QString page = view ? view->property("url").toUrl().toString(QUrl::FullyEncoded) : QString();
+                Q_EMIT appLinkFound(text, mainFrame && WebDomain::isServiceWebAddress(page));
+            } else {
+                qCCritical(lcApp).noquote()
+                    << "app link from a page without a user's press dropped:" << WebLogRedaction::redactedAddress(text);
+            }
         }
     }
     Q_EMIT navigationDecided(url, accepted);
@@ -187,6 +263,11 @@ void PcWebWindowSupport::windowClosed(QObject *window)
 
 QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QString url)
 {
+    if (!PcWebWindowSupport::isWebAddress(url)) {
+        qCCritical(lcApp).noquote() << "web window refused an address that is not http(s):"
+                                    << WebLogRedaction::redactedAddress(url.left(64));
+        throw WebWindowError { QStringLiteral("not a web address") };
+    }
     QObject *context = GlobalScreenUtils::context.data();
     if (context) {
         QZLoading::showLoading(context);

@@ -24,7 +24,8 @@ struct WebWindowError {
 // the user-agent suffix " lumozol/2.8.0", the address loaded, the page script injected at the
 // creation of every document, and navigations filtered (only http(s) loads; links of the app's
 // own scheme go to the link handler). Completes once the window is up; it lives until the user
-// closes it. Failures throw WebWindowError.
+// closes it. Failures throw WebWindowError, also for an address that is not http(s): a
+// "javascript:" address would run in the empty first document.
 QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QString url);
 // The same for callers that do not wait: a window that could not be made is only logged.
 void openNewPcWebWindowDetached(std::optional<QString> title, QString url);
@@ -46,12 +47,22 @@ public:
     static constexpr int kHeight = 900;
     static constexpr int kTitleBarHeight = 30;
 
+    // How long after a press in its window a page may hand over an app link.
+    static constexpr int kGestureMs = 5000;
+
     static PcWebWindowSupport *instance();
     static PcWebWindowSupport *create(QQmlEngine *, QJSEngine *);
 
-    // The navigation filter: http and https load; an address of the app's own scheme is announced
-    // (appLinkFound) for the shell's link handler; everything else is refused.
-    Q_INVOKABLE bool acceptNavigation(const QUrl &url);
+    // True for an address the web views may load: http or https with a host.
+    static bool isWebAddress(const QString &url);
+
+    // The navigation filter: http and https load; everything else is refused. An address of the
+    // app's own scheme is announced (appLinkFound) for the shell's link handler only when the user
+    // pressed a mouse button or a key in the page's window within kGestureMs, and only once per
+    // press, so a page can neither open screens by itself nor a burst of them. `view` is the web
+    // view asking (its address tells whether the page is one of the service's own); none counts
+    // as a page outside the service.
+    Q_INVOKABLE bool acceptNavigation(const QUrl &url, QObject *view = nullptr, bool mainFrame = true);
     // Certificates: only an authority the build is configured to trust in addition to the system's
     // (setting "network/extra_ca_file") is accepted besides the engine's own verdict. Whether
     // `chain` (leaf first) verifies for `host` against that authority.
@@ -73,8 +84,9 @@ public:
 
 Q_SIGNALS:
     void navigationDecided(const QUrl &url, bool accepted);
-    // A page navigated to a link of the app's own scheme (fully encoded text).
-    void appLinkFound(const QString &link);
+    // A page navigated to a link of the app's own scheme (fully encoded text) after a user's
+    // press; `fromServicePage` when the page's main frame is on the service's web domain.
+    void appLinkFound(const QString &link, bool fromServicePage);
 
 private:
     PcWebWindowSupport() = default;

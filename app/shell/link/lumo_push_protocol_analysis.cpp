@@ -292,6 +292,24 @@ void LumoPushProtocolAnalysis::openUrlDetached(QString link, MatchPath matchPath
     openDetached(std::move(link), std::move(matchPath), std::move(notSupportContext));
 }
 
+bool LumoPushProtocolAnalysis::isEditingPath(const QString &path)
+{
+    return path == QLatin1String("/editSubject") || path == QLatin1String("/subjectManager");
+}
+
+bool LumoPushProtocolAnalysis::openUrlFromWebPage(const QString &link, bool fromServicePage)
+{
+    if (!fromServicePage) {
+        const QString path = QUrl(link, QUrl::TolerantMode).path();
+        if (isEditingPath(path)) {
+            qCCritical(lcApp).noquote() << "link refused: a page outside the service may not open" << path;
+            return false;
+        }
+    }
+    openUrlDetached(link);
+    return true;
+}
+
 QCoro::Task<void> LumoPushProtocolAnalysis::gotoSubject(LinkParams params)
 {
     if (params.value(QStringLiteral("from")) == QLatin1String("0")) {

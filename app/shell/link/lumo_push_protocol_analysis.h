@@ -40,6 +40,12 @@ public:
     static QCoro::Task<bool> openUrl(QString link, MatchPath matchPath = {}, QPointer<QObject> notSupportContext = {});
     // The same without waiting; a failure is logged.
     static void openUrlDetached(QString link, MatchPath matchPath = {}, QPointer<QObject> notSupportContext = {});
+    // A link a web page navigated to: as openUrlDetached, except that a page outside the service
+    // may not open a screen that edits the user's topics (isEditingPath); such a link is logged
+    // and dropped. Gives whether the link was handed on.
+    static bool openUrlFromWebPage(const QString &link, bool fromServicePage);
+    // "/editSubject" and "/subjectManager".
+    static bool isEditingPath(const QString &path);
 
     // The app navigator: at once when it exists, else whatever exists after one short wait.
     static QCoro::Task<QPointer<QZNavigator>> getNav();

@@ -371,6 +371,8 @@ private Q_SLOTS:
         decided.clear();
         QMetaObject::invokeMethod(
             view, "runJavaScript", Q_ARG(QString, QStringLiteral("location.href = 'mailto:a@b.example'")));
+        // App links from a page need the user's press in its window.
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(400, 300));
         QMetaObject::invokeMethod(view, "runJavaScript",
             Q_ARG(QString, QStringLiteral("location.href = 'zorvanlu://app.lumozol/discoverPage?tab=1'")));
         QTRY_COMPARE_WITH_TIMEOUT(discoverTabs, QList<int>({ 1 }), 10000);
@@ -384,6 +386,16 @@ private Q_SLOTS:
         QCOMPARE(view->property("url").toUrl(), first);
         // The page's close icon stays hidden: the browser never left the page's own address.
         QCOMPARE(page->property("statusModel").value<QObject *>()->property("closeVisible").toBool(), false);
+        delete page;
+
+        // A "javascript:" address is never loaded, so it never runs.
+        m_backend.clearRequests();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("browser refused an address")));
+        page = openPage(QStringLiteral("javascript:fetch('%1/probe?script=1')").arg(m_backend.baseUrl()));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(stateOf(page), 5000);
+        TestSupport::spin(1500);
+        QVERIFY(m_backend.requestsTo(QStringLiteral("/probe")).isEmpty());
         delete page;
     }
 

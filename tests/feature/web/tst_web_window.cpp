@@ -93,6 +93,8 @@ private Q_SLOTS:
             FakeBackend::Reply { 200, kPage, { { "Content-Type", "text/html; charset=utf-8" } }, 0, false });
         backend.route(QStringLiteral("GET"), QStringLiteral("/probe"),
             FakeBackend::Reply { 200, "ok", { { "Content-Type", "text/plain" } }, 0, false });
+        backend.route(QStringLiteral("GET"), QStringLiteral("/second"),
+            FakeBackend::Reply { 200, "<p>second</p>", { { "Content-Type", "text/html" } }, 0, false });
 
         // The shell joins the window's app links to the link handler, as at start-up.
         ServiceWiring::install();
@@ -147,8 +149,21 @@ private Q_SLOTS:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(decidedScheme(QStringLiteral("blob")), 10000);
-        QMetaObject::invokeMethod(view, "runJavaScript",
-            Q_ARG(QString, QStringLiteral("location.href = 'zorvanlu://app.lumozol/discoverPage?tab=2'")));
+        // An app link without the user's press is dropped; after a press in the window it is
+        // handed over.
+        const auto runScript = [view](const QString &script) {
+            QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script));
+        };
+        const auto decidedCount = [&decided](const QString &scheme) {
+            return std::count_if(decided.begin(), decided.end(),
+                [&scheme](const QList<QVariant> &call) { return call.at(0).toUrl().scheme() == scheme; });
+        };
+        runScript(QStringLiteral("location.href = 'zorvanlu://app.lumozol/discoverPage?tab=1'"));
+        QTRY_COMPARE_WITH_TIMEOUT(decidedCount(QStringLiteral("zorvanlu")), 1, 10000);
+        TestSupport::spin(200);
+        QVERIFY(discoverTabs.isEmpty());
+        QTest::mouseClick(*window, Qt::LeftButton, {}, QPoint(700, 450));
+        runScript(QStringLiteral("location.href = 'zorvanlu://app.lumozol/discoverPage?tab=2'"));
         QTRY_COMPARE_WITH_TIMEOUT(discoverTabs, QList<int>({ int(DiscoverTabBarType::topics) }), 10000);
         QStringList refused;
         for (const auto &call : decided) {
@@ -156,14 +171,69 @@ private Q_SLOTS:
                 refused << call.at(0).toUrl().scheme();
             }
         }
-        QCOMPARE(refused, QStringList({ "blob", "zorvanlu" }));
+        QCOMPARE(refused, QStringList({ "blob", "zorvanlu", "zorvanlu" }));
         QCOMPARE(backend.requestsTo(QStringLiteral("/page")).size(), 1);
         QVERIFY(PcWebWindowSupport::instance()->acceptNavigation(QUrl(QStringLiteral("https://x.example/"))));
         QVERIFY(!PcWebWindowSupport::instance()->acceptNavigation(QUrl(QStringLiteral("javascript:alert(1)"))));
 
+        // A burst of app links after one press opens one window.
+        const QList<QWindow *> before = QGuiApplication::topLevelWindows();
+        const QString second = QString::fromLatin1(QUrl::toPercentEncoding(backend.baseUrl() + "/second"));
+        QTest::mouseClick(*window, Qt::LeftButton, {}, QPoint(700, 450));
+        runScript(QStringLiteral("for (var i = 0; i < 4; ++i) setTimeout(function() {"
+                                 " location.href = 'zorvanlu://app.lumozol/browser?url=%1'; }, i * 150);")
+                      .arg(second));
+        QTRY_COMPARE_WITH_TIMEOUT(decidedCount(QStringLiteral("zorvanlu")), 6, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(backend.requestsTo(QStringLiteral("/second")).size(), 1, 10000);
+        TestSupport::spin(1200);
+        QCOMPARE(backend.requestsTo(QStringLiteral("/second")).size(), 1);
+
+        // An app link to a "javascript:" address, after a press: no window, nothing runs.
+        const QString script = QString::fromLatin1(
+            QUrl::toPercentEncoding("javascript:fetch('" + backend.baseUrl() + "/probe?script=1')"));
+        QTest::mouseClick(*window, Qt::LeftButton, {}, QPoint(700, 450));
+        runScript(QStringLiteral("location.href = 'zorvanlu://app.lumozol/browser?url=%1'").arg(script));
+        QTRY_COMPARE_WITH_TIMEOUT(decidedCount(QStringLiteral("zorvanlu")), 7, 10000);
+        TestSupport::spin(1200);
+        QCOMPARE(QGuiApplication::topLevelWindows().size(), before.size() + 1);
+        for (const auto &probed : backend.requestsTo(QStringLiteral("/probe"))) {
+            QVERIFY(probed.queryValue(QStringLiteral("script")).isEmpty());
+        }
+        for (QWindow *opened : QGuiApplication::topLevelWindows()) {
+            if (!before.contains(opened)) {
+                opened->close();
+            }
+        }
+
         QPointer<QQuickWindow> open(*window);
         open->close();
         QTRY_VERIFY(!open);
+        PcWebWindowSupport::setEngine(nullptr);
+    }
+
+    // Only http(s) addresses get a window: any other would run in the window's first document.
+    void nonWebAddressesGetNoWindow_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("javascript") << QStringLiteral("javascript:fetch('/x')");
+        QTest::newRow("upper case") << QStringLiteral("JavaScript:alert(1)");
+        QTest::newRow("leading blank") << QStringLiteral("  javascript:alert(1)");
+        QTest::newRow("data") << QStringLiteral("data:text/html,<script>alert(1)</script>");
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("no host") << QStringLiteral("https:///path");
+        QTest::newRow("empty") << QString();
+    }
+    void nonWebAddressesGetNoWindow()
+    {
+        QFETCH(QString, url);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        PcWebWindowSupport::setEngine(&engine);
+        const qsizetype windows = QGuiApplication::topLevelWindows().size();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("web window refused an address")));
+        QVERIFY_THROWS_EXCEPTION(WebWindowError, awaitFor(openNewPcWebWindow(QString(), url), 10000));
+        QCOMPARE(QGuiApplication::topLevelWindows().size(), windows);
+        QVERIFY(!PcWebWindowSupport::isWebAddress(url));
         PcWebWindowSupport::setEngine(nullptr);
     }
 

@@ -213,6 +213,43 @@ private Q_SLOTS:
         QVERIFY(!manager.justCreated);
     }
 
+    // A page's link opens the topic editor or the topic manager only from the service's own
+    // pages; every other path is handed on wherever the page is.
+    void pageLinksOutsideTheService_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("fromServicePage");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("editor, service page") << kBase + "/editSubject?id=7" << true << "createTopicHomePage";
+        QTest::newRow("editor, foreign page") << kBase + "/editSubject?id=7" << false << "";
+        QTest::newRow("new topic, foreign page") << kBase + "/editSubject" << false << "";
+        QTest::newRow("manager, service page") << kBase + "/subjectManager?id=3" << true << "SubjectManagerPage";
+        QTest::newRow("manager, foreign page") << kBase + "/subjectManager?id=3" << false << "";
+        QTest::newRow("topic, foreign page") << kBase + "/subject?id=5&kind=1" << false << "SubjectDetailPageRouter";
+    }
+    void pageLinksOutsideTheService()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, fromServicePage);
+        QFETCH(QString, route);
+        NavFixture fx;
+        loginForTest(true);
+        const int depth = fx.navigator()->depth();
+        if (route.isEmpty()) {
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("link refused: a page outside")));
+        }
+        QCOMPARE(LumoPushProtocolAnalysis::openUrlFromWebPage(link, fromServicePage), !route.isEmpty());
+        if (route.isEmpty()) {
+            TestSupport::spin(100);
+            fx.settle();
+            QCOMPARE(fx.navigator()->depth(), depth);
+        } else {
+            QTRY_COMPARE(fx.navigator()->depth(), depth + 1);
+            fx.settle();
+            QCOMPARE(fx.navigator()->topRoute()->name, route);
+        }
+    }
+
     void browserLinkOpensWebPage()
     {
         QStringList opened;

@@ -40,7 +40,7 @@ Item {
             settings.javascriptCanOpenWindows: false
 
             onNavigationRequested: function(request) {
-                if (!st.acceptNavigation(request.url))
+                if (!st.acceptNavigation(request.url, request.isMainFrame))
                     request.reject()
             }
             onLoadingChanged: function(info) {
@@ -65,7 +65,7 @@ Item {
                 view.userScripts.insert(world)
                 view.userScripts.insert(page)
                 st.view = view
-                view.url = st.url
+                view.url = st.loadAddress()
             }
             Component.onDestruction: if (st.view === view) st.view = null
         }

@@ -71,7 +71,7 @@ Window {
         backgroundColor: win.color
 
         onNavigationRequested: function(request) {
-            if (!PcWebWindowSupport.acceptNavigation(request.url))
+            if (!PcWebWindowSupport.acceptNavigation(request.url, view, request.isMainFrame))
                 request.reject()
         }
         onCertificateError: function(error) { WebWindowProfile.certificateError(error) }

@@ -116,10 +116,23 @@ void EasyRefresh::setController(EasyRefreshController *controller)
     if (m_controller == controller) {
         return;
     }
+    // The owner's view model often arrives after the list is built: the indicators follow the
+    // controller they are given now, or its finish calls would never reach them and a refresh
+    // would never end. The former controller lets go of this list.
+    if (m_controller && m_initialized) {
+        m_controller->release(this);
+        m_controller->release(m_headerControl);
+        m_controller->release(m_footerControl);
+    }
     m_controller = controller;
-    // A new controller gets the state; the indicators stay bound to the first one.
     if (m_initialized && controller) {
         controller->bindEasyRefreshState(this);
+        if (m_headerControl) {
+            m_headerControl->bindController(controller);
+        }
+        if (m_footerControl) {
+            m_footerControl->bindController(controller);
+        }
     }
     emit configChanged();
 }

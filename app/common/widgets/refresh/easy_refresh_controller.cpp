@@ -65,6 +65,25 @@ EasyRefresh *EasyRefreshController::boundState() const
     return m_boundState;
 }
 
+void EasyRefreshController::release(const QObject *owner)
+{
+    if (!owner) {
+        return;
+    }
+    if (m_refreshOwner == owner) {
+        m_refreshOwner.clear();
+        m_finishRefreshCallback = nullptr;
+    }
+    if (m_loadOwner == owner) {
+        m_loadOwner.clear();
+        m_finishLoadCallback = nullptr;
+        m_resetLoadStateCallback = nullptr;
+    }
+    if (m_boundState == owner) {
+        m_boundState.clear();
+    }
+}
+
 void EasyRefreshController::bindEasyRefreshState(EasyRefresh *state)
 {
     m_boundState = state;

@@ -36,6 +36,8 @@ public:
         QObject *owner, std::function<void(bool success, bool noMore)> finish, std::function<void()> reset);
 
     EasyRefresh *boundState() const;
+    // Forgets whatever `owner` (a list or one of its indicators) bound here.
+    void release(const QObject *owner);
 
 private:
     // Each callback is kept with the object that owns it, so a destroyed list is never called.

@@ -10,10 +10,7 @@ EasyRefreshSliverLoadControl::EasyRefreshSliverLoadControl(RefreshIndicatorHost 
     : QObject(engine)
     , m_engine(engine)
 {
-    if (auto *controller = engine->controller()) {
-        controller->bindLoadIndicator(
-            this, [this](bool success, bool noMore) { finishLoad(success, noMore); }, [this] { resetLoadState(); });
-    }
+    bindController(engine->controller());
     connect(engine, &RefreshIndicatorHost::callLoadChanged, this, [this](bool value) {
         if (value) {
             m_loadState = LoadMode::Inactive;
@@ -24,6 +21,14 @@ EasyRefreshSliverLoadControl::EasyRefreshSliverLoadControl(RefreshIndicatorHost 
             m_engine->requestFrame();
         }
     });
+}
+
+void EasyRefreshSliverLoadControl::bindController(EasyRefreshController *controller)
+{
+    if (controller) {
+        controller->bindLoadIndicator(
+            this, [this](bool success, bool noMore) { finishLoad(success, noMore); }, [this] { resetLoadState(); });
+    }
 }
 
 void EasyRefreshSliverLoadControl::configure(double triggerDistance, double indicatorExtent)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class EasyRefreshController;
 class RefreshIndicatorHost;
 class LinkFooterNotifier;
 
@@ -16,6 +17,9 @@ class EasyRefreshSliverLoadControl : public QObject
 
 public:
     explicit EasyRefreshSliverLoadControl(RefreshIndicatorHost *engine);
+
+    // Lets `controller` end this footer's loads and reset its no-more state.
+    void bindController(EasyRefreshController *controller);
 
     // One layout pass with the box's maximum extent and the empty extent below short content;
     // false when the footer draws nothing.

@@ -10,9 +10,7 @@ EasyRefreshSliverRefreshControl::EasyRefreshSliverRefreshControl(RefreshIndicato
     : QObject(engine)
     , m_engine(engine)
 {
-    if (auto *controller = engine->controller()) {
-        controller->bindRefreshIndicator(this, [this](bool success, bool noMore) { finishRefresh(success, noMore); });
-    }
+    bindController(engine->controller());
     // A programmatic refresh starts from a clean state.
     connect(engine, &RefreshIndicatorHost::callRefreshChanged, this, [this](bool value) {
         if (value) {
@@ -24,6 +22,13 @@ EasyRefreshSliverRefreshControl::EasyRefreshSliverRefreshControl(RefreshIndicato
             m_engine->requestFrame();
         }
     });
+}
+
+void EasyRefreshSliverRefreshControl::bindController(EasyRefreshController *controller)
+{
+    if (controller) {
+        controller->bindRefreshIndicator(this, [this](bool success, bool noMore) { finishRefresh(success, noMore); });
+    }
 }
 
 void EasyRefreshSliverRefreshControl::configure(

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+class EasyRefreshController;
 class RefreshIndicatorHost;
 class LinkHeaderNotifier;
 
@@ -17,6 +18,9 @@ class EasyRefreshSliverRefreshControl : public QObject
 
 public:
     explicit EasyRefreshSliverRefreshControl(RefreshIndicatorHost *engine);
+
+    // Lets `controller` end this header's refreshes.
+    void bindController(EasyRefreshController *controller);
 
     // One layout pass with the extent the header is given; false when the header draws nothing
     // (a load runs and tasks are shared).

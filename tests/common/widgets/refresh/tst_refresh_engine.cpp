@@ -101,6 +101,8 @@ private slots:
     void controllerWithNothingBound();
     void controllerAfterListDestroyed();
     void controllerDispose();
+    void controllerArrivesAfterTheList_data();
+    void controllerArrivesAfterTheList();
     void qzFinishRefreshDrivesFooter();
 };
 
@@ -710,6 +712,61 @@ void TestRefreshEngine::controllerDispose()
     list.controller.finishRefresh(); // unbound: the refresh keeps running
     list.engine->pump();
     QVERIFY(list.engine->refreshing());
+}
+
+// A page's view model (and its controller) often comes after the list is built, and may be
+// replaced: the refreshes and loads end through the controller the list has now, every time, and
+// the former controller reaches the list no more.
+void TestRefreshEngine::controllerArrivesAfterTheList_data()
+{
+    QTest::addColumn<bool>("swapped");
+    QTest::newRow("set after initialize") << false;
+    QTest::newRow("replaced") << true;
+}
+
+void TestRefreshEngine::controllerArrivesAfterTheList()
+{
+    QFETCH(bool, swapped);
+    EasyRefreshController first;
+    EasyRefreshController later;
+    EasyRefresh engine;
+    LinkFooterNotifier footerLink;
+    engine.setFooterLinkNotifier(&footerLink);
+    int refreshes = 0;
+    connect(&engine, &EasyRefresh::refreshRequested, this, [&refreshes] { ++refreshes; });
+    engine.setManualClock(true);
+    engine.setHeaderGiven(true);
+    engine.setViewportWidth(300);
+    engine.setViewportHeight(400);
+    engine.setItemsExtent(1000);
+    if (swapped) {
+        engine.setController(&first);
+    }
+    engine.initialize();
+    engine.pump();
+    engine.setController(&later);
+    QCOMPARE(later.boundState(), &engine);
+    QVERIFY(!first.boundState());
+
+    for (int round = 1; round <= 2; ++round) {
+        later.callRefresh();
+        engine.advance(1500);
+        QCOMPARE(refreshes, round);
+        QVERIFY(engine.refreshing());
+        first.finishRefresh();
+        engine.pump();
+        QVERIFY(engine.refreshing());
+        later.qzFinishRefresh(false);
+        engine.advance(1500);
+        QVERIFY2(!engine.refreshing(), qPrintable(QString::number(round)));
+        QCOMPARE(engine.refreshState(), int(RefreshMode::Inactive));
+        QCOMPARE(engine.pixels(), 0.0);
+    }
+    // The footer follows the new controller too: the refresh above left it at no-more.
+    QVERIFY(footerLink.noMore());
+    later.resetLoadState();
+    engine.advance(100);
+    QVERIFY(!footerLink.noMore());
 }
 
 void TestRefreshEngine::qzFinishRefreshDrivesFooter()

@@ -202,6 +202,69 @@ private Q_SLOTS:
         QCOMPARE(scene.page()->property("sideClicks").toInt(), 1);
     }
 
+    // The combined feed pulled down with the mouse refreshes, and every pull ends: the header
+    // goes and the list is back at its top, the second time as the first. A page hidden while its
+    // answer is held (the user went to another page) shows its list again, with no header, once
+    // the answer comes and it is shown again.
+    void pullToRefreshEnds()
+    {
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-123");
+        UserModel::get().saveUserData(user);
+        auto scene = open();
+        QVERIFY(scene);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
+        QQuickItem *page = scene->page();
+        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
+        QQuickItem *combined = find(page, QStringLiteral("homeSubcribeListPage"));
+        QVERIFY(combined);
+        auto *list = combined->property("refreshList").value<QQuickItem *>();
+        QObject *engine = list->property("engine").value<QObject *>();
+        QVERIFY(engine);
+        const QString feedPath = QStringLiteral("/tarvo/aggr/user/userFeed/v1/list");
+        const auto pull = [&] {
+            const QPoint from = list->mapToScene(QPointF(list->width() / 2, 150)).toPoint();
+            QTest::mousePress(&scene->window, Qt::LeftButton, {}, from);
+            for (int dy = 20; dy <= 300; dy += 20) {
+                QTest::mouseMove(&scene->window, from + QPoint(0, dy), 16);
+            }
+            QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, from + QPoint(0, 300), 16);
+        };
+        const auto settledAtTop = [engine] {
+            return !engine->property("refreshing").toBool() && !engine->property("headerVisible").toBool()
+                && qAbs(engine->property("pixels").toDouble()) < 0.5;
+        };
+
+        for (int round = 1; round <= 2; ++round) {
+            const qsizetype before = m_server->requestsTo(feedPath).size();
+            pull();
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(feedPath).size() > before, 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(settledAtTop(), qPrintable(QStringLiteral("pull %1").arg(round)), 5000);
+        }
+
+        // Pulled, then hidden while the answer is held; the answer comes while hidden.
+        bool release = false;
+        QFile fixture(QStringLiteral(LUMO_SAMPLE_FIXTURES "/GET/tarvo/aggr/user/userFeed/v1/list.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        FakeBackend::Reply held
+            = FakeBackend::Reply::json(fixture.readAll().replace("{base}", m_server->baseUrl().toUtf8()));
+        held.heldUntil = [&release] { return release; };
+        m_server->route("GET", feedPath, held);
+        const qsizetype before = m_server->requestsTo(feedPath).size();
+        pull();
+        QTRY_VERIFY(m_server->requestsTo(feedPath).size() > before);
+        QTRY_VERIFY(engine->property("refreshing").toBool());
+        page->setVisible(false);
+        QTest::qWait(100);
+        release = true;
+        QTest::qWait(300);
+        page->setVisible(true);
+        QTRY_VERIFY_WITH_TIMEOUT(settledAtTop(), 5000);
+        QVERIFY(
+            count(page, QStringLiteral("homeSubscribeFeedCell")) >= 1 || find(page, QStringLiteral("homeFeedBlank")));
+    }
+
     void loggedOut_data()
     {
         QTest::addColumn<bool>("dark");

@@ -108,6 +108,9 @@ void QZHomePageState::initState()
     }
     m_started = true;
     EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &e) {
+        // What the former session started ends here: its topics must not become this session's
+        // tabs, nor their pages ask for its feeds.
+        dropSessionRequest();
         m_isLogin = e.loginStatus == 1;
         // The pages are built again after a login; the new combined page loads at once.
         m_isFirstBuild = true;
@@ -173,21 +176,42 @@ void QZHomePageState::setTabIndex(int index)
     }
 }
 
+void QZHomePageState::dropSessionRequest()
+{
+    // Deleting the loader ends its request's continuation: the answer is read by no one.
+    delete m_request.data();
+}
+
 QCoro::Task<void> QZHomePageState::refresh()
 {
-    if (!m_isLogin) {
+    // One load at a time.
+    if (!m_isLogin || m_request) {
         co_return;
     }
     QPointer<QZHomePageState> self(this);
-    std::vector<TopicBeanData> before = m_vm.list;
-    co_await m_vm.getList(kMaxTopics, 1);
-    if (!self) {
+    auto *request = new SubscribedTopicsLoader(this);
+    // It starts from what the tabs show, so that an answer it does not take keeps that.
+    request->list = m_vm.list;
+    request->loading = m_vm.loading;
+    request->blankStatus = m_vm.blankStatus;
+    request->hasMore = m_vm.hasMore;
+    request->offset = m_vm.offset;
+    request->subscribedCount = m_vm.subscribedCount;
+    m_request = request;
+    QPointer<SubscribedTopicsLoader> alive(request);
+    co_await request->getList(kMaxTopics, 1);
+    if (!self || !alive) {
         co_return;
     }
+    m_request = nullptr;
+    request->deleteLater();
+    m_vm.loading = request->loading;
+    m_vm.blankStatus = request->blankStatus;
+    m_vm.hasMore = request->hasMore;
+    m_vm.offset = request->offset;
+    m_vm.subscribedCount = request->subscribedCount;
     // Every topic page is built anew and loads again.
-    std::vector<TopicBeanData> loaded = std::move(m_vm.list);
-    m_vm.list = std::move(before);
-    m_tabs.reset([this, &loaded] { m_vm.list = std::move(loaded); });
+    m_tabs.reset([this, request] { m_vm.list = std::move(request->list); });
     Q_EMIT combinedResetRequested(topicCount());
     m_tabIndex = 0;
     ++m_keyGeneration;

@@ -126,7 +126,12 @@ private:
     void startWithSession();
     QCoro::Task<void> startAfterSessionRead();
 
+    void dropSessionRequest();
+
+    // What the tabs show; each load runs on a loader of its own (m_request), so that a login or
+    // logout can drop it together with its answer.
     SubscribedTopicsLoader m_vm;
+    QPointer<SubscribedTopicsLoader> m_request;
     HomeTabsModel m_tabs { &m_vm.list };
     bool m_isLogin = false;
     bool m_isFirstBuild = true;

@@ -214,6 +214,45 @@ private Q_SLOTS:
         QVERIFY(state->keyGeneration() > generation);
     }
 
+    // A logout while the topics are on their way drops them: the former account's answer builds
+    // no tab and asks for no page. Logged in again meanwhile, only the new session's answer counts.
+    void logoutMidLoad_data()
+    {
+        QTest::addColumn<bool>("loginAgain");
+        QTest::newRow("logged out") << false;
+        QTest::newRow("logged in again") << true;
+    }
+    void logoutMidLoad()
+    {
+        QFETCH(bool, loginAgain);
+        bool release = false;
+        FakeBackend::Reply held = FakeBackend::Reply::envelope(topics(4));
+        held.heldUntil = [&release] { return release; };
+        m_server->route("GET", kSubscribed, held);
+        logIn();
+        QZHomePageState state;
+        QSignalSpy resets(&state, &QZHomePageState::combinedResetRequested);
+        state.componentComplete();
+        QTRY_COMPARE(m_server->requestsTo(kSubscribed).size(), 1);
+        const int generation = state.keyGeneration();
+        EventBusUtil::fire(LoginEvent { 0 });
+        QTRY_VERIFY(!state.isLogin());
+        if (loginAgain) {
+            m_server->route("GET", kSubscribed, FakeBackend::Reply::envelope(topics(2)));
+            EventBusUtil::fire(LoginEvent { 1 });
+            QTRY_COMPARE(state.topicCount(), 2);
+            QCOMPARE(m_server->requestsTo(kSubscribed).size(), 2);
+        }
+        release = true;
+        // The held answer goes out and is read by no one.
+        TestSupport::spin(300);
+        QCOMPARE(state.topicCount(), loginAgain ? 2 : 0);
+        QCOMPARE(state.tabsModel()->rowCount(), loginAgain ? 3 : 1);
+        QCOMPARE(resets.size(), loginAgain ? 1 : 0);
+        QCOMPARE(state.keyGeneration(), generation + (loginAgain ? 1 : 0));
+        QCOMPARE(state.loading(), !loginAgain);
+    }
+
     // A failed topic request: the no-network state with an empty list; the retry loads again.
     void failedRequest()
     {

@@ -38,9 +38,7 @@ Item {
         if (root.contentViewModel.isLoading)
             return
         refresh.engine.jumpTo(0)
-        controller.resetLoadState()
-        if (!root.contentViewModel.hasMore)
-            controller.finishLoad(true)
+        controller.qzFinishRefresh(root.contentViewModel.hasMore)
     }
     Connections {
         target: root.topicViewModel

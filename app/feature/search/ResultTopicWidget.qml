@@ -27,9 +27,7 @@ Item {
     // (the last result's no-more would keep its further pages from loading).
     function startOver() {
         refresh.engine.jumpTo(0)
-        controller.resetLoadState()
-        if (!root.topicViewModel.hasMore)
-            controller.finishLoad(true)
+        controller.qzFinishRefresh(root.topicViewModel.hasMore)
     }
     Connections {
         target: root.topicViewModel

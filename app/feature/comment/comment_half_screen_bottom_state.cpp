@@ -13,11 +13,187 @@
 #include "feature/comment/comment_text_limit.h"
 #include "feature/comment/comment_util.h"
 
+#include <QList>
+#include <QSet>
 #include <QTimer>
+#include <utility>
 
 namespace {
 int g_openDelayMs = 300;
 int g_closeDelayMs = 100;
+
+// The targets whose post is under way, and the sheets that are open. A post outlives the sheet
+// that sent it (a tap on the dimming layer closes the sheet at any time), so its answer is handled
+// without the sheet; a sheet opened on a target whose post still runs waits for that post instead
+// of sending the same text a second time.
+QSet<QString> &runningPosts()
+{
+    static QSet<QString> posts;
+    return posts;
+}
+
+QList<CommentHalfScreenBottomState *> &openSheets()
+{
+    static QList<CommentHalfScreenBottomState *> sheets;
+    return sheets;
+}
+
+QString draftKeyOf(const CommentInputArgs &args)
+{
+    switch (args.type) {
+    case CommentType::feed:
+        return QString::number(args.feedId.value_or(0));
+    case CommentType::topic:
+        return QString::number(args.topicId.value_or(0));
+    case CommentType::reply:
+        return args.comment ? args.comment->primaryId() : QString();
+    }
+    return QString();
+}
+
+std::optional<QString> readDraft(const CommentInputArgs &args)
+{
+    CommentUtil &drafts = CommentUtil::get();
+    switch (args.type) {
+    case CommentType::feed:
+        return drafts.getFeedDraft(args.feedId.value_or(0));
+    case CommentType::topic:
+        return drafts.getTopicDraft(args.topicId.value_or(0));
+    case CommentType::reply:
+        return drafts.getReplyDraft(draftKeyOf(args));
+    }
+    return std::nullopt;
+}
+
+void removeDraft(const CommentInputArgs &args)
+{
+    CommentUtil &drafts = CommentUtil::get();
+    switch (args.type) {
+    case CommentType::feed:
+        drafts.removeFeedDraft(args.feedId.value_or(0));
+        break;
+    case CommentType::topic:
+        drafts.removeTopicDraft(args.topicId.value_or(0));
+        break;
+    case CommentType::reply:
+        drafts.removeReplyDraft(draftKeyOf(args));
+        break;
+    }
+}
+
+void toastSuccess(QObject *context, const EnvelopeHead &response)
+{
+    const QString desc = response.desc.value_or(QString());
+    QZToastUtils::showToast(context, desc.isEmpty() ? QStringLiteral("发布成功") : desc);
+}
+
+TopicCommentUser localUser(const UserInfo &info)
+{
+    TopicCommentUser user;
+    user.userId = info.uidValue();
+    user.avatar = info.avatarText();
+    user.nickname = info.nicknameText();
+    return user;
+}
+
+// The success steps of each target that do not need the sheet: the toast, the caller's callback
+// (which puts the comment into the open list), the event and the click report.
+void feedSuccess(
+    const CommentInputArgs &args, QObject *context, const BaseResponse<CommentBean> &response, const QString &posted)
+{
+    const qint64 feedId = args.feedId.value_or(0);
+    toastSuccess(context, response);
+    std::optional<CommentBean> created = response.data;
+    const std::optional<UserInfo> info = UserModel::get().getUserInfo();
+    if (created && info) {
+        CommentUser user;
+        user.userId = info->uidValue();
+        user.avatar = info->avatarText();
+        user.nickname = info->nicknameText();
+        created->user = user;
+    }
+    if (created && args.onFeedComment) {
+        args.onFeedComment(*created);
+    }
+    EventBusUtil::fire(CommentFeedEvent { feedId, PostFeedCommentType::comment });
+    TrackManager::ClickArgs click;
+    click.content = posted;
+    if (created && created->commentId.raw()) {
+        click.commentId = QString::number(*created->commentId.raw());
+    }
+    if (args.topicId) {
+        click.topicId = QString::number(*args.topicId);
+    }
+    click.feedId = QString::number(feedId);
+    click.page = TrackPage::hlfDialogInputComment;
+    TrackManager::click(TrackClick::postComment, click);
+}
+
+void topicSuccess(const CommentInputArgs &args, QObject *context, const BaseResponse<TopicCommentBean> &response,
+    const QString &posted)
+{
+    const qint64 topicId = args.topicId.value_or(0);
+    toastSuccess(context, response);
+    std::optional<TopicCommentBean> created = response.data;
+    const std::optional<UserInfo> info = UserModel::get().getUserInfo();
+    if (created && info) {
+        created->user = localUser(*info);
+        created->createTime = TimeUtil::currentTimeStamp();
+    }
+    if (created && args.onTopicComment) {
+        args.onTopicComment(*created);
+    }
+    EventBusUtil::fire(CommentTopicEvent {});
+    TrackManager::ClickArgs click;
+    click.content = posted;
+    if (created) {
+        click.commentId = created->commentId;
+    }
+    click.topicId = QString::number(topicId);
+    click.page = TrackPage::hlfDialogInputComment;
+    TrackManager::click(TrackClick::postComment, click);
+}
+
+void replySuccess(const CommentInputArgs &args, QObject *context, const BaseResponse<TopicCommentBean> &response,
+    const QString &posted)
+{
+    toastSuccess(context, response);
+    std::optional<TopicCommentBean> created = response.data;
+    const std::optional<UserInfo> info = UserModel::get().getUserInfo();
+    if (created && info) {
+        created->user = localUser(*info);
+        TopicCommentUser replyTo;
+        replyTo.userId = 0;
+        if (args.comment && args.comment->user.raw()) {
+            const TopicCommentUser &author = *args.comment->user.raw();
+            replyTo.userId = author.userId.raw().value_or(0);
+            replyTo.avatar = author.avatarText();
+            replyTo.nickname = author.nicknameText();
+        } else {
+            replyTo.avatar = QString();
+            replyTo.nickname = QString();
+        }
+        created->replyToUser = replyTo;
+        if (args.comment) {
+            created->parentCommentId = args.comment->theParentCommentId();
+            created->replyToId = args.comment->primaryId();
+        }
+        created->createTime = TimeUtil::currentTimeStamp();
+    }
+    if (created && args.onCommentReply) {
+        args.onCommentReply(*created);
+    }
+    TrackManager::ClickArgs click;
+    click.content = posted;
+    if (created) {
+        click.commentId = created->id;
+    }
+    if (args.topicId) {
+        click.topicId = QString::number(*args.topicId);
+    }
+    click.page = TrackPage::hlfDialogInputComment;
+    TrackManager::click(TrackClick::postComment, click);
+}
 } // namespace
 
 void CommentHalfScreenBottomState::setDelaysForTest(int openMs, int closeMs)
@@ -31,27 +207,18 @@ CommentHalfScreenBottomState::CommentHalfScreenBottomState(CommentInputArgs args
     , _args(std::move(args))
     , _context(context)
 {
-    CommentUtil &drafts = CommentUtil::get();
-    std::optional<QString> draft;
-    switch (_args.type) {
-    case CommentType::feed:
-        draft = drafts.getFeedDraft(_args.feedId.value_or(0));
-        break;
-    case CommentType::topic:
-        draft = drafts.getTopicDraft(_args.topicId.value_or(0));
-        break;
-    case CommentType::reply:
-        draft = drafts.getReplyDraft(draftKey());
-        break;
-    }
+    const std::optional<QString> draft = readDraft(_args);
     if (draft && !draft->isEmpty()) {
         _text = *draft;
         _hasText = true;
     }
+    _isPosting = runningPosts().contains(postKey());
+    openSheets().append(this);
 }
 
 CommentHalfScreenBottomState::~CommentHalfScreenBottomState()
 {
+    openSheets().removeAll(this);
     dispose();
 }
 
@@ -85,15 +252,12 @@ QString CommentHalfScreenBottomState::hintText() const
 
 QString CommentHalfScreenBottomState::draftKey() const
 {
-    switch (_args.type) {
-    case CommentType::feed:
-        return QString::number(_args.feedId.value_or(0));
-    case CommentType::topic:
-        return QString::number(_args.topicId.value_or(0));
-    case CommentType::reply:
-        return _args.comment ? _args.comment->primaryId() : QString();
-    }
-    return QString();
+    return draftKeyOf(_args);
+}
+
+QString CommentHalfScreenBottomState::postKey() const
+{
+    return QString::number(int(_args.type)) + QLatin1Char(':') + draftKey();
 }
 
 QString CommentHalfScreenBottomState::textEdited(const QString &edited)
@@ -150,29 +314,32 @@ QCoro::Task<void> CommentHalfScreenBottomState::_comment()
     _isPosting = true;
     Q_EMIT changed();
 
+    // Everything the answer needs is copied: the sheet may be closed before it arrives.
     QPointer<CommentHalfScreenBottomState> self(this);
+    const CommentInputArgs args = _args;
+    const QPointer<QObject> context = _context;
+    const QString key = postKey();
     const QString posted = _text;
-    const CommentType type = _args.type;
-    const qint64 feedId = _args.feedId.value_or(0);
-    const qint64 topicId = _args.topicId.value_or(0);
     const QString replyToId = draftKey();
+    runningPosts().insert(key);
     std::optional<BaseResponse<CommentBean>> feedAnswer;
     std::optional<BaseResponse<TopicCommentBean>> topicAnswer;
     std::optional<NetException> failure;
     try {
-        switch (type) {
+        switch (args.type) {
         case CommentType::feed: {
-            BaseResponse<CommentBean> answer = co_await qzPostFeedComment(posted, feedId);
+            BaseResponse<CommentBean> answer = co_await qzPostFeedComment(posted, args.feedId.value_or(0));
             feedAnswer = std::move(answer);
             break;
         }
         case CommentType::topic: {
-            BaseResponse<TopicCommentBean> answer = co_await qzPostTopicComment(posted, topicId);
+            BaseResponse<TopicCommentBean> answer = co_await qzPostTopicComment(posted, args.topicId.value_or(0));
             topicAnswer = std::move(answer);
             break;
         }
         case CommentType::reply: {
-            BaseResponse<TopicCommentBean> answer = co_await qzPostReplyComment(posted, replyToId, topicId);
+            BaseResponse<TopicCommentBean> answer
+                = co_await qzPostReplyComment(posted, replyToId, args.topicId.value_or(0));
             topicAnswer = std::move(answer);
             break;
         }
@@ -184,164 +351,68 @@ QCoro::Task<void> CommentHalfScreenBottomState::_comment()
         // as a network failure so the sheet never stays busy.
         failure = NetException::fromError(QStringLiteral("unexpected failure while posting"));
     }
-    QZLoading::dismissLoading();
-    if (!self) {
-        // The sheet went away while its post ran: the comment exists now, so its draft goes and
-        // the counts still follow; nothing that needs the sheet runs.
-        if (!failure) {
-            CommentUtil &drafts = CommentUtil::get();
-            switch (type) {
-            case CommentType::feed:
-                drafts.removeFeedDraft(feedId);
-                EventBusUtil::fire(CommentFeedEvent { feedId, PostFeedCommentType::comment });
-                break;
-            case CommentType::topic:
-                drafts.removeTopicDraft(topicId);
-                EventBusUtil::fire(CommentTopicEvent {});
-                break;
-            case CommentType::reply:
-                drafts.removeReplyDraft(replyToId);
-                break;
+    runningPosts().remove(key);
+    if (self) {
+        // The overlay is shared: a closed sheet already took its own away, and another sheet's
+        // must stay.
+        QZLoading::dismissLoading();
+    }
+    QObject *toastAt = context ? context.data() : GlobalScreenUtils::context.data();
+    QList<QPointer<CommentHalfScreenBottomState>> waiting;
+    for (CommentHalfScreenBottomState *sheet : std::as_const(openSheets())) {
+        if (sheet->postKey() == key) {
+            waiting.append(sheet);
+        }
+    }
+    if (failure) {
+        QZToastUtils::showToast(toastAt, failure->toString());
+        for (const QPointer<CommentHalfScreenBottomState> &sheet : std::as_const(waiting)) {
+            if (sheet) {
+                sheet->_isPosting = false;
+                Q_EMIT sheet->changed();
             }
         }
         co_return;
     }
-    if (failure) {
-        QZToastUtils::showToast(toastContext(), failure->toString());
-        _isPosting = false;
-        Q_EMIT changed();
-        co_return;
+    // The sheet that sent the text closes with its field cleared, so its draft goes. Without it the
+    // draft goes only while it still holds the text sent: a text written since, in a sheet opened
+    // again, is kept.
+    const std::optional<QString> draft = readDraft(args);
+    const bool draftRemoved = self || (draft && *draft == posted);
+    if (draftRemoved) {
+        removeDraft(args);
     }
-    // The post is over; the text is cleared below, so a second tap cannot send it again.
-    _isPosting = false;
-    switch (type) {
+    switch (args.type) {
     case CommentType::feed:
-        feedSuccess(*feedAnswer, posted);
+        feedSuccess(args, toastAt, *feedAnswer, posted);
         break;
     case CommentType::topic:
-        topicSuccess(*topicAnswer, posted);
+        topicSuccess(args, toastAt, *topicAnswer, posted);
         break;
     case CommentType::reply:
-        replySuccess(*topicAnswer, posted);
+        replySuccess(args, toastAt, *topicAnswer, posted);
         break;
     }
-}
-
-void CommentHalfScreenBottomState::toastSuccess(const EnvelopeHead &response)
-{
-    const QString desc = response.desc.value_or(QString());
-    QZToastUtils::showToast(toastContext(), desc.isEmpty() ? QStringLiteral("发布成功") : desc);
-}
-
-void CommentHalfScreenBottomState::feedSuccess(const BaseResponse<CommentBean> &response, const QString &posted)
-{
-    const qint64 feedId = _args.feedId.value_or(0);
-    CommentUtil::get().removeFeedDraft(feedId);
-    toastSuccess(response);
-    std::optional<CommentBean> created = response.data;
-    const std::optional<UserInfo> info = UserModel::get().getUserInfo();
-    if (created && info) {
-        CommentUser user;
-        user.userId = info->uidValue();
-        user.avatar = info->avatarText();
-        user.nickname = info->nicknameText();
-        created->user = user;
-    }
-    if (created && _args.onFeedComment) {
-        _args.onFeedComment(*created);
-    }
-    EventBusUtil::fire(CommentFeedEvent { feedId, PostFeedCommentType::comment });
-    TrackManager::ClickArgs click;
-    click.content = posted;
-    if (created && created->commentId.raw()) {
-        click.commentId = QString::number(*created->commentId.raw());
-    }
-    if (_args.topicId) {
-        click.topicId = QString::number(*_args.topicId);
-    }
-    click.feedId = QString::number(feedId);
-    click.page = TrackPage::hlfDialogInputComment;
-    TrackManager::click(TrackClick::postComment, click);
-    _commentSuccessAnim();
-}
-
-namespace {
-TopicCommentUser localUser(const UserInfo &info)
-{
-    TopicCommentUser user;
-    user.userId = info.uidValue();
-    user.avatar = info.avatarText();
-    user.nickname = info.nicknameText();
-    return user;
-}
-} // namespace
-
-void CommentHalfScreenBottomState::topicSuccess(const BaseResponse<TopicCommentBean> &response, const QString &posted)
-{
-    const qint64 topicId = _args.topicId.value_or(0);
-    CommentUtil::get().removeTopicDraft(topicId);
-    toastSuccess(response);
-    std::optional<TopicCommentBean> created = response.data;
-    const std::optional<UserInfo> info = UserModel::get().getUserInfo();
-    if (created && info) {
-        created->user = localUser(*info);
-        created->createTime = TimeUtil::currentTimeStamp();
-    }
-    if (created && _args.onTopicComment) {
-        _args.onTopicComment(*created);
-    }
-    EventBusUtil::fire(CommentTopicEvent {});
-    TrackManager::ClickArgs click;
-    click.content = posted;
-    if (created) {
-        click.commentId = created->commentId;
-    }
-    click.topicId = QString::number(topicId);
-    click.page = TrackPage::hlfDialogInputComment;
-    TrackManager::click(TrackClick::postComment, click);
-    _commentSuccessAnim();
-}
-
-void CommentHalfScreenBottomState::replySuccess(const BaseResponse<TopicCommentBean> &response, const QString &posted)
-{
-    CommentUtil::get().removeReplyDraft(draftKey());
-    toastSuccess(response);
-    std::optional<TopicCommentBean> created = response.data;
-    const std::optional<UserInfo> info = UserModel::get().getUserInfo();
-    if (created && info) {
-        created->user = localUser(*info);
-        TopicCommentUser replyTo;
-        replyTo.userId = 0;
-        if (_args.comment && _args.comment->user.raw()) {
-            const TopicCommentUser &author = *_args.comment->user.raw();
-            replyTo.userId = author.userId.raw().value_or(0);
-            replyTo.avatar = author.avatarText();
-            replyTo.nickname = author.nicknameText();
+    bool shown = false;
+    for (const QPointer<CommentHalfScreenBottomState> &sheet : std::as_const(waiting)) {
+        if (!sheet) {
+            continue;
+        }
+        shown = true;
+        sheet->_isPosting = false;
+        // A sheet opened again while the text was being sent closes as the sender would have,
+        // unless its text was changed meanwhile.
+        if (sheet == self || sheet->_text == posted) {
+            sheet->_commentSuccessAnim();
         } else {
-            replyTo.avatar = QString();
-            replyTo.nickname = QString();
+            Q_EMIT sheet->changed();
         }
-        created->replyToUser = replyTo;
-        if (_args.comment) {
-            created->parentCommentId = _args.comment->theParentCommentId();
-            created->replyToId = _args.comment->primaryId();
-        }
-        created->createTime = TimeUtil::currentTimeStamp();
     }
-    if (created && _args.onCommentReply) {
-        _args.onCommentReply(*created);
+    if (!shown && draftRemoved && args.type != CommentType::reply) {
+        // The sheet closed with the text still unsent; the comment bar learns that it went.
+        EventBusUtil::fire(
+            CommentDraftEvent { args.type, args.type == CommentType::feed ? args.feedId : std::nullopt, QString() });
     }
-    TrackManager::ClickArgs click;
-    click.content = posted;
-    if (created) {
-        click.commentId = created->id;
-    }
-    if (_args.topicId) {
-        click.topicId = QString::number(*_args.topicId);
-    }
-    click.page = TrackPage::hlfDialogInputComment;
-    TrackManager::click(TrackClick::postComment, click);
-    _commentSuccessAnim();
 }
 
 void CommentHalfScreenBottomState::_commentSuccessAnim()

@@ -97,10 +97,8 @@ Q_SIGNALS:
 
 private:
     void setText(const QString &text);
-    void feedSuccess(const BaseResponse<CommentBean> &response, const QString &posted);
-    void topicSuccess(const BaseResponse<TopicCommentBean> &response, const QString &posted);
-    void replySuccess(const BaseResponse<TopicCommentBean> &response, const QString &posted);
-    void toastSuccess(const EnvelopeHead &response);
+    // The target and draft key together: one post at a time per target, across sheets.
+    QString postKey() const;
     void _commentSuccessAnim();
     QObject *toastContext() const;
 

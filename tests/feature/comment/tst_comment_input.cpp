@@ -356,6 +356,121 @@ private Q_SLOTS:
         QVERIFY(!CommentUtil::get().getFeedDraft(7));
     }
 
+    // A sheet closed while its post runs: the post still ends with its toast and the comment in
+    // the caller's list; a sheet opened again on the same target meanwhile sends nothing and waits
+    // for that post; the draft stays until the post succeeded, and a text written since is kept.
+    void dismissWhilePosting_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("reopen");
+        QTest::addColumn<QString>("editedTo"); // "" for no edit in the reopened sheet
+        QTest::addColumn<int>("status");
+        QTest::newRow("feed, closed") << int(CommentType::feed) << false << "" << 200;
+        QTest::newRow("feed, reopened") << int(CommentType::feed) << true << "" << 200;
+        QTest::newRow("feed, reopened and edited") << int(CommentType::feed) << true << "还想说" << 200;
+        QTest::newRow("topic, reopened") << int(CommentType::topic) << true << "" << 200;
+        QTest::newRow("reply, closed") << int(CommentType::reply) << false << "" << 200;
+        QTest::newRow("reply, reopened and edited") << int(CommentType::reply) << true << "还想说" << 200;
+        QTest::newRow("feed, closed, refused") << int(CommentType::feed) << false << "" << 700;
+        QTest::newRow("topic, reopened, refused") << int(CommentType::topic) << true << "" << 700;
+    }
+
+    void dismissWhilePosting()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, reopen);
+        QFETCH(QString, editedTo);
+        QFETCH(int, status);
+        const QString path = CommentType(type) == CommentType::feed ? QStringLiteral("/tarvo/comment/feed/comment/add")
+            : CommentType(type) == CommentType::topic               ? QStringLiteral("/tarvo/topic/comment/v1/add")
+                                                      : QStringLiteral("/tarvo/topic/comment/reply/v1/add");
+        const QByteArray data = CommentType(type) == CommentType::feed
+            ? QByteArray(R"({"comment_id":501,"content":"好文"})")
+            : QByteArray(R"({"commentId":"c77","id":"r88","content":"好文"})");
+        FakeBackend::Reply slow = FakeBackend::Reply::json(
+            QByteArray(R"({"status":)") + QByteArray::number(status) + R"(,"data":)" + data + "}");
+        slow.delayMs = 300;
+        m_server->route("POST", path, slow);
+        CommentInputArgs args;
+        args.type = CommentType(type);
+        args.feedId = 7;
+        args.topicId = 42;
+        args.comment = target(false);
+        int listed = 0; // comments the caller put into its list
+        args.onFeedComment = [&listed](const CommentBean &) { ++listed; };
+        args.onTopicComment = [&listed](const TopicCommentBean &) { ++listed; };
+        args.onCommentReply = [&listed](const TopicCommentBean &) { ++listed; };
+        const auto draft = [] {
+            CommentUtil &drafts = CommentUtil::get();
+            return drafts.getFeedDraft(7).value_or(
+                drafts.getTopicDraft(42).value_or(drafts.getReplyDraft(QStringLiteral("c1")).value_or(QString())));
+        };
+        CommentTest::ToastLog toasts;
+        QObject caller; // the toast's context: the page that opened the sheet stays
+
+        auto *first = new CommentHalfScreenBottomState(args, &caller);
+        first->textEdited(QStringLiteral("好文"));
+        first->comment();
+        QVERIFY(first->isPosting());
+        delete first; // the dimming layer closed it
+        QCOMPARE(draft(), QStringLiteral("好文"));
+
+        std::unique_ptr<CommentHalfScreenBottomState> second;
+        if (reopen) {
+            second = std::make_unique<CommentHalfScreenBottomState>(args, &caller);
+            QCOMPARE(second->text(), QStringLiteral("好文"));
+            QVERIFY(second->isPosting());
+            second->comment(); // the same text again: nothing is sent
+            if (!editedTo.isEmpty()) {
+                second->textEdited(editedTo);
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.texts.size(), 1, 8000);
+        TestSupport::spin(30);
+        QCOMPARE(m_server->requestsTo(path).size(), 1);
+
+        if (status != 200) {
+            QCOMPARE(toasts.texts.last(), QStringLiteral("内容不见啦，先看看其他内容吧~"));
+            QCOMPARE(listed, 0);
+            QCOMPARE(draft(), QStringLiteral("好文"));
+            if (second) {
+                QVERIFY(!second->isPosting());
+                QVERIFY(!second->closing());
+                QCOMPARE(second->text(), QStringLiteral("好文"));
+            }
+            return;
+        }
+        QCOMPARE(toasts.texts.last(), QStringLiteral("发布成功"));
+        QCOMPARE(listed, 1);
+        QCOMPARE(m_feedEvents.size(), CommentType(type) == CommentType::feed ? 1 : 0);
+        if (!editedTo.isEmpty()) {
+            // The text written since stays, in the sheet and as its draft, and goes out on its own.
+            QCOMPARE(draft(), editedTo);
+            QVERIFY(!second->isPosting());
+            QVERIFY(!second->closing());
+            QCOMPARE(second->text(), editedTo);
+            second->comment();
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(path).size(), 2, 8000);
+            QVERIFY(m_server->requestsTo(path)[1].body.contains(editedTo.toUtf8()));
+            QTRY_VERIFY_WITH_TIMEOUT(second->closing(), 8000);
+            QCOMPARE(listed, 2);
+            return;
+        }
+        QVERIFY(draft().isEmpty());
+        if (second) {
+            // The reopened sheet closes as the sender would have.
+            QVERIFY(second->closing());
+            QVERIFY(second->text().isEmpty());
+            second.reset();
+        }
+        if (CommentType(type) != CommentType::reply) {
+            // The comment bar's last word on the target is that no text is left.
+            TestSupport::spin(30);
+            QVERIFY(!m_draftEvents.isEmpty());
+            QVERIFY(m_draftEvents.last().text.isEmpty());
+        }
+    }
+
     void closingAnnouncesTheText_data()
     {
         QTest::addColumn<int>("type");

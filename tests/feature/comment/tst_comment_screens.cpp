@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QtTest>
 
 // The comment bar, the like button and the input sheet in a real Qt Quick scene: what a tap does,
@@ -175,6 +176,44 @@ private Q_SLOTS:
         tap(item(QStringLiteral("commentEntry")));
         QTRY_VERIFY(sheet());
         QCOMPARE(inSheet(QStringLiteral("commentField"))->property("text").toString(), QStringLiteral("   ok"));
+    }
+
+    // The sheet closed by a tap on the dimming layer while its post runs: the text stays in the
+    // bar until the answer; then the toast, the comment handed to the bar's owner, the count up
+    // by one and the bar empty; one request in all, also after the sheet was opened again.
+    void dismissWhilePostingInScene()
+    {
+        FakeBackend::Reply slow
+            = FakeBackend::Reply::json(R"({"status":200,"data":{"comment_id":501,"content":"ok"}})");
+        slow.delayMs = 600;
+        m_server->route("POST", "/tarvo/comment/feed/comment/add", slow);
+        openScene(false);
+        auto *bar = item(QStringLiteral("bar"))->findChild<CommentWidgetState *>();
+        QSignalSpy commented(bar, &CommentWidgetState::feedCommented);
+        CommentTest::ToastLog toasts;
+        tap(item(QStringLiteral("commentEntry")));
+        QTRY_VERIFY(sheet());
+        QTRY_VERIFY(inSheet(QStringLiteral("commentField"))->hasActiveFocus());
+        typeText(m_view.get(), "ok");
+        tap(inSheet(QStringLiteral("commentSendButton")));
+        QTRY_VERIFY(sheet()->property("inputState").value<CommentHalfScreenBottomState *>()->isPosting());
+        tap(inSheet(QStringLiteral("commentDimLayer")), QPointF(20, 20));
+        QTRY_VERIFY(!sheet());
+        QCOMPARE(bar->entryText(), QStringLiteral("ok")); // kept until the post succeeds
+
+        // Opened again at once: the text is there, the send waits for the first post.
+        tap(item(QStringLiteral("commentEntry")));
+        QTRY_VERIFY(sheet());
+        QCOMPARE(inSheet(QStringLiteral("commentField"))->property("text").toString(), QStringLiteral("ok"));
+        tap(inSheet(QStringLiteral("commentSendButton")));
+
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.texts, QStringList { QStringLiteral("发布成功") }, 8000);
+        QCOMPARE(commented.size(), 1);
+        QTRY_COMPARE(item(QStringLiteral("commentCount"))->property("text").toString(), QStringLiteral("129"));
+        QTRY_VERIFY(!sheet()); // the reopened sheet closed as the sender would have
+        QTRY_COMPARE(bar->entryText(), QStringLiteral("发表你的观点~"));
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/add")).size(), 1);
+        QVERIFY(!CommentUtil::get().getFeedDraft(7));
     }
 
     void likeTapInScene()

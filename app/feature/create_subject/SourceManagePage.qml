@@ -35,7 +35,7 @@ Rectangle {
     Component.onCompleted: {
         sourceVM.setContext(root)
         if (routeArguments)
-            sourceVM.start(routeArguments.topicId, routeArguments.tip)
+            sourceVM.start(routeArguments.topicIdText, routeArguments.tip)
     }
     Component.onDestruction: sourceVM.dispose()
 

@@ -46,6 +46,15 @@ void SourceManageVM::start(qint64 topicId, QObject *tip)
     m_tip = tip;
 }
 
+void SourceManageVM::deleteFromCardDetached(const QString &sourceId)
+{
+    bool ok = false;
+    const qint64 id = sourceId.toLongLong(&ok);
+    if (ok) {
+        deleteFromCard(id);
+    }
+}
+
 AddSourceTip *SourceManageVM::addSourceTip() const
 {
     return qobject_cast<AddSourceTip *>(m_tip.data());
@@ -90,7 +99,7 @@ QVariantMap SourceManageVM::sourceAt(int index) const
     }
     const SourceData &source = values[size_t(index)];
     QVariantMap row;
-    row.insert(QStringLiteral("sourceId"), source.sourceXId.value_or(0));
+    row.insert(QStringLiteral("sourceId"), QString::number(source.sourceXId.value_or(0)));
     row.insert(QStringLiteral("status"), source.status.value_or(-1));
     row.insert(QStringLiteral("icon"), source.icon.value_or(QString()));
     row.insert(QStringLiteral("name"), source.name.value_or(QString()));

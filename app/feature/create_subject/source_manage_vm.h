@@ -23,7 +23,8 @@ class SourceManageVM : public QZSetStateBaseVM
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qint64 topicId READ topicId NOTIFY rebuilt)
+    // Ids cross QML as decimal text: a JavaScript number changes those above 2^53.
+    Q_PROPERTY(QString topicId READ topicIdText NOTIFY rebuilt)
     Q_PROPERTY(int count READ count NOTIFY rebuilt)
     // Cards plus the add tile (none while nothing can be shown, none beside five sources).
     Q_PROPERTY(int tileCount READ tileCount NOTIFY rebuilt)
@@ -38,11 +39,14 @@ public:
     ~SourceManageVM() override;
 
     // The topic and the manager page's flags object (an AddSourceTip; may be null).
-    Q_INVOKABLE void start(qint64 topicId, QObject *tip);
+    void start(qint64 topicId, QObject *tip);
+    // The same with the topic id as decimal text, as the page hands it over.
+    Q_INVOKABLE void start(const QString &topicId, QObject *tip) { start(topicId.toLongLong(), tip); }
     // Tests shorten the wait between two polls.
     void setPollInterval(int ms) { m_pollInterval = ms; }
 
     qint64 topicId() const { return m_topicId; }
+    QString topicIdText() const { return QString::number(m_topicId); }
     int count() const { return int(values.size()); }
     int tileCount() const;
     bool isFirstLoad() const { return m_isFirstLoad; }
@@ -77,7 +81,8 @@ public:
 
     // The card's deletion after any confirmation; one request per source at a time.
     QCoro::Task<void> deleteFromCard(qint64 sourceId);
-    Q_INVOKABLE void deleteFromCardDetached(qint64 sourceId) { deleteFromCard(sourceId); }
+    // The card's "sourceId" text; an id that is no integer deletes nothing.
+    Q_INVOKABLE void deleteFromCardDetached(const QString &sourceId);
     // The page's part once the back end confirmed a deletion.
     void onDeleted(qint64 sourceId);
 

@@ -10,7 +10,7 @@ Rectangle {
 
     property var feed: null
     property bool showDelete: false
-    signal deleteTapped(var feedId)
+    signal deleteTapped()
     signal tapped()
 
     readonly property bool pureText: feed !== null && feed.contentType === 0
@@ -124,7 +124,7 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -8
-                onClicked: root.deleteTapped(root.feed ? root.feed.id : 0)
+                onClicked: root.deleteTapped()
             }
         }
     }

@@ -12,7 +12,7 @@ Item {
     property real pinnedHeight: 0
     property real bottomInset: 0
     property real screenHeight: height
-    property int topicId: 0
+    property string topicId: ""
     // The page's view model: its hasSources is this tab's tip notifier.
     property SubjectManagerVM pageVM: null
     signal listChanged()
@@ -93,7 +93,7 @@ Item {
             width: root.width
             feed: indexPath ? listModel.feedAt(indexPath.row) : null
             showDelete: true
-            onDeleteTapped: feedId => root.askDelete(feedId)
+            onDeleteTapped: root.askDelete(listModel.feedIdAt(indexPath.row))
             onTapped: {
                 const opened = listModel.tapFeed(indexPath.row)
                 QZRouter.openFeed(opened, root.topicDetailInterestPage, "",

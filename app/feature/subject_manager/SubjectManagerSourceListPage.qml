@@ -12,7 +12,7 @@ Item {
     property real pinnedHeight: 0
     property real bottomInset: 0
     property real screenHeight: height
-    property int topicId: 0
+    property string topicId: ""
     signal listChanged()
 
     readonly property alias vm: sourceModel

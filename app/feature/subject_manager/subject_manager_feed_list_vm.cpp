@@ -121,9 +121,21 @@ QCoro::Task<bool> SubjectManagerFeedListVM::deleteFeed(qint64 feedId)
     co_return deleted;
 }
 
-void SubjectManagerFeedListVM::confirmDelete(qint64 feedId)
+void SubjectManagerFeedListVM::confirmDelete(const QString &feedId)
 {
-    confirmDeleteTask(feedId);
+    bool ok = false;
+    const qint64 id = feedId.toLongLong(&ok);
+    if (ok) {
+        confirmDeleteTask(id);
+    }
+}
+
+QString SubjectManagerFeedListVM::feedIdAt(int row) const
+{
+    if (row < 0 || row >= count() || !m_values[size_t(row)].id) {
+        return {};
+    }
+    return QString::number(*m_values[size_t(row)].id);
 }
 
 QCoro::Task<void> SubjectManagerFeedListVM::confirmDeleteTask(qint64 feedId)

@@ -15,7 +15,8 @@ class SubjectManagerFeedListVM : public QZSetStateBaseVM
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qint64 topicId READ topicId WRITE setTopicId NOTIFY rebuilt)
+    // Ids cross QML as decimal text: a JavaScript number changes those above 2^53.
+    Q_PROPERTY(QString topicId READ topicIdText WRITE setTopicIdText NOTIFY rebuilt)
     Q_PROPERTY(int count READ count NOTIFY rebuilt)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY rebuilt)
     Q_PROPERTY(bool isFirstLoading READ isFirstLoading NOTIFY rebuilt)
@@ -26,6 +27,8 @@ public:
 
     qint64 topicId() const { return m_topicId; }
     void setTopicId(qint64 id) { m_topicId = id; }
+    QString topicIdText() const { return QString::number(m_topicId); }
+    void setTopicIdText(const QString &id) { m_topicId = id.toLongLong(); }
     int count() const { return int(m_values.size()); }
     bool isEmpty() const { return m_values.empty(); }
     bool isFirstLoading() const { return m_isFirstLoading; }
@@ -35,6 +38,8 @@ public:
     const std::vector<FeedBeanData> &values() const { return m_values; }
 
     Q_INVOKABLE QVariant feedAt(int row) const;
+    // The row's item id as decimal text ("" past the end).
+    Q_INVOKABLE QString feedIdAt(int row) const;
 
     QCoro::Task<void> refresh();
     QCoro::Task<void> loadMore();
@@ -42,8 +47,9 @@ public:
     QCoro::Task<bool> deleteFeed(qint64 feedId);
     Q_INVOKABLE void refreshDetached() { refresh(); }
     Q_INVOKABLE void loadMoreDetached() { loadMore(); }
-    // "确认删除" in the sheet: records the click and deletes; ends with deleteFinished.
-    Q_INVOKABLE void confirmDelete(qint64 feedId);
+    // "确认删除" in the sheet: records the click and deletes; ends with deleteFinished. An id that is
+    // no integer deletes nothing.
+    Q_INVOKABLE void confirmDelete(const QString &feedId);
     // A tap on a cell: counts the read and marks the item read; the item to open (a FeedBeanData).
     Q_INVOKABLE QVariant tapFeed(int row);
 

@@ -39,7 +39,7 @@ SubjectManagerHeaderListener *SubjectManagerPageState::listenerOf(int tab) const
     return tab == 0 ? m_listenerOne : m_listenerTwo;
 }
 
-bool SubjectManagerPageState::tapTab(int index, qint64 topicId)
+bool SubjectManagerPageState::tapTab(int index, const QString &topicId)
 {
     if (index == m_currentTab) {
         return false;
@@ -47,7 +47,7 @@ bool SubjectManagerPageState::tapTab(int index, qint64 topicId)
     TrackManager::ClickArgs click;
     click.page = TrackPage::topicManagement;
     click.content = index == 0 ? QStringLiteral("1") : QStringLiteral("2");
-    click.topicId = QString::number(topicId);
+    click.topicId = topicId;
     TrackManager::click(TrackClick::topicManagementTab, click);
     setCurrentTab(index);
     return true;

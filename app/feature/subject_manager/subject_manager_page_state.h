@@ -56,7 +56,7 @@ public:
     Q_INVOKABLE SubjectManagerHeaderListener *ensureListenerTwo();
 
     // A tap on a tab button; true when the tab changed (the page then jumps its page view).
-    Q_INVOKABLE bool tapTab(int index, qint64 topicId);
+    Q_INVOKABLE bool tapTab(int index, const QString &topicId);
     // The horizontal page view moved to `offset`.
     Q_INVOKABLE void pageOffsetChanged(double offset);
     // Keeps the header and the other list in step with the current list; runs on every scroll of the

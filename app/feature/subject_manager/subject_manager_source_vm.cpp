@@ -46,7 +46,7 @@ QVariantMap SubjectManagerSourceVM::rowOf(const Entry &entry)
     row.insert(QStringLiteral("showLoading"), entry->showLoading());
     if (entry->feed) {
         row.insert(QStringLiteral("feed"), QVariant::fromValue(*entry->feed));
-        row.insert(QStringLiteral("feedId"), entry->feed->id.value_or(0));
+        row.insert(QStringLiteral("feedId"), QString::number(entry->feed->id.value_or(0)));
     }
     return row;
 }
@@ -388,8 +388,13 @@ void SubjectManagerSourceVM::deleteLink(const QString &taskId)
     }
 }
 
-void SubjectManagerSourceVM::confirmDeleteContent(qint64 feedId)
+void SubjectManagerSourceVM::confirmDeleteContent(const QString &feedIdText)
 {
+    bool ok = false;
+    const qint64 feedId = feedIdText.toLongLong(&ok);
+    if (!ok) {
+        return;
+    }
     for (const auto *list : { &m_contents, &m_links }) {
         auto found = std::find_if(list->begin(), list->end(), [feedId](const Entry &e) { return sameFeed(e, feedId); });
         if (found != list->end()) {

@@ -18,7 +18,8 @@ class SubjectManagerSourceVM : public QZSetStateBaseVM
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qint64 topicId READ topicId WRITE setTopicId NOTIFY rebuilt)
+    // Ids cross QML as decimal text: a JavaScript number changes those above 2^53.
+    Q_PROPERTY(QString topicId READ topicIdText WRITE setTopicIdText NOTIFY rebuilt)
     Q_PROPERTY(int linkCount READ linkCount NOTIFY rebuilt)
     Q_PROPERTY(int contentCount READ contentCount NOTIFY rebuilt)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY rebuilt)
@@ -39,6 +40,8 @@ public:
 
     qint64 topicId() const { return m_topicId; }
     void setTopicId(qint64 id) { m_topicId = id; }
+    QString topicIdText() const { return QString::number(m_topicId); }
+    void setTopicIdText(const QString &id) { m_topicId = id.toLongLong(); }
     // Tests shorten the poll's wait; takes effect from the next cycle.
     void setPollInterval(int ms) { m_pollInterval = ms; }
 
@@ -77,8 +80,9 @@ public:
     Q_INVOKABLE void retryTask(const QString &taskId);
     // A failed link, deleted without confirmation; ends with deleteFinished.
     Q_INVOKABLE void deleteLink(const QString &taskId);
-    // "确认删除" for a parsed item: records the click and deletes; ends with deleteFinished.
-    Q_INVOKABLE void confirmDeleteContent(qint64 feedId);
+    // "确认删除" for a parsed item (its row's "feedId" text): records the click and deletes; ends
+    // with deleteFinished.
+    Q_INVOKABLE void confirmDeleteContent(const QString &feedId);
     // A tap on a parsed item: marks it read; the item to open (a FeedBeanData).
     Q_INVOKABLE QVariant tapContent(int row);
 

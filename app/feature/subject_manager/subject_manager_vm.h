@@ -20,7 +20,8 @@ class SubjectManagerVM : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("feature/subject_manager/add_source_tip.h")
-    Q_PROPERTY(qint64 topicId READ topicId NOTIFY topicChanged)
+    // Ids cross QML as decimal text: a JavaScript number changes those above 2^53.
+    Q_PROPERTY(QString topicId READ topicIdText NOTIFY topicChanged)
     Q_PROPERTY(QString title READ title NOTIFY topicChanged)
     Q_PROPERTY(QString creatorName READ creatorName NOTIFY topicChanged)
     Q_PROPERTY(QString description READ description NOTIFY topicChanged)
@@ -46,6 +47,7 @@ public:
     const TopicManagerBean &topic() const { return m_topic; }
 
     qint64 topicId() const { return m_topic.id; }
+    QString topicIdText() const { return QString::number(m_topic.id); }
     QString title() const { return m_topic.title; }
     QString creatorName() const;
     QString description() const { return m_topic.description; }

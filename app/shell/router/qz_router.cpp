@@ -1,7 +1,6 @@
 #include "shell/router/qz_router.h"
 
 #include "common/event_bus/event_bus_util.h"
-#include "common/live/live_records.h"
 #include "common/track/track_manager.h"
 #include "shell/link/link_events.h"
 #include "shell/router/router_functions.h"
@@ -61,14 +60,14 @@ bool QZRouter::openSubjectManager(const QVariant &topic)
     return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectManagerPage), QVariant::fromValue(argument));
 }
 
-bool QZRouter::openSourceManager(qint64 topicId, QObject *tip, const QJSValue &onReturn)
+bool QZRouter::openSourceManager(const QString &topicId, QObject *tip, const QJSValue &onReturn)
 {
     QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
     if (!navigator) {
         return false;
     }
     SourceManagerPageArgument argument;
-    argument.topicId = topicId;
+    argument.topicId = topicId.toLongLong();
     argument.tip = tip;
     if (!navigator->pushNamed(QString::fromLatin1(RouteNames::sourceManagerPage), QVariant::fromValue(argument))) {
         return false;
@@ -109,15 +108,7 @@ void QZRouter::openUrl(const QString &link, int discoverClickPage)
 void QZRouter::openFeed(
     const QVariant &feed, int page, const QString &referId, const QJSValue &pageChangedBack, const QString &clickPlace)
 {
-    QSharedPointer<LiveFeed> live;
-    if (auto *row = qobject_cast<LiveFeed *>(feed.value<QObject *>())) {
-        live = LiveRecords::get().feed(row->id());
-        if (live.data() != row) {
-            live = LiveRecords::get().shareFeed(row->feed());
-        }
-    } else if (feed.canConvert<FeedBeanData>()) {
-        live = LiveRecords::get().shareFeed(feed.value<FeedBeanData>());
-    } else {
+    if (!feed.canConvert<FeedBeanData>()) {
         return;
     }
     GoDetailOptions options;
@@ -134,7 +125,7 @@ void QZRouter::openFeed(
         options.pageChangedBack
             = [callback = pageChangedBack](bool changed) mutable { callback.call({ QJSValue(changed) }); };
     }
-    ::goDetail(std::move(live), std::move(options));
+    ::goDetail(feed.value<FeedBeanData>(), std::move(options));
 }
 
 void QZRouter::openDiscover(int tabBarType)

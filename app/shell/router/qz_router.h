@@ -29,7 +29,7 @@ public:
     Q_INVOKABLE bool openSubjectManager(const QVariant &topic);
     // "sourceManagerPageRouter" for a managed topic with the manager page's flags object (an
     // AddSourceTip); `onReturn` (may be undefined) is called once, when that page is closed.
-    Q_INVOKABLE bool openSourceManager(qint64 topicId, QObject *tip, const QJSValue &onReturn = {});
+    Q_INVOKABLE bool openSourceManager(const QString &topicId, QObject *tip, const QJSValue &onReturn = {});
     // A link of the app's own scheme, handled without waiting (an unknown path is only logged).
     // With `discoverClickPage` (a TrackPage number) a link to the discover page reports an event
     // click on that page.

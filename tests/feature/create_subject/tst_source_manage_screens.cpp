@@ -209,6 +209,40 @@ private Q_SLOTS:
         shoot(nav.window(), QStringLiteral("delete-confirm-") + theme);
     }
 
+    // Ids above 2^53 cross the page as text: the list asks for the topic and a failed source's
+    // delete sends both ids exactly.
+    void deleteSendsExactIds()
+    {
+        const QByteArray sourceId("9007199254740993");
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/source/v1/list"),
+            FakeBackend::Reply::envelope("{\"sources\":[{\"status\":2,\"source_x_id\":" + sourceId
+                + ",\"icon\":\"\",\"name\":\"long\",\"err_msg\":\"gone\",\"platform_name\":\"weibo\","
+                  "\"url\":\"https://weibo.example/long\"}]}"));
+        NavFixture nav(false);
+        nav.window()->resize(390, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        AddSourceTip tip;
+        SourceManagerPageArgument argument;
+        argument.topicId = 9007199254740995LL;
+        argument.tip = &tip;
+        QVERIFY(nav.navigator()->pushNamed(QStringLiteral("sourceManagerPageRouter"), QVariant::fromValue(argument)));
+        nav.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("sourceManageCard")).size(), 1, 10000);
+        QCOMPARE(
+            m_server->requestsTo(QStringLiteral("/tarvo/source/v1/list")).last().queryValue(QStringLiteral("topic_id")),
+            QStringLiteral("9007199254740995"));
+
+        tap(TestSupport::visibleItems(
+            allVisible(QStringLiteral("sourceManageCard")).value(0), QStringLiteral("sourceManageDelete"))
+                .value(0));
+        const QString deletePath = QStringLiteral("/tarvo/source/v1/delete");
+        QTRY_COMPARE(m_server->requestsTo(deletePath).size(), 1);
+        const QByteArray body = m_server->requestsTo(deletePath)[0].body;
+        QVERIFY2(body.contains("\"topic_id\":9007199254740995"), body.constData());
+        QVERIFY2(body.contains("\"source_x_id\":" + sourceId), body.constData());
+    }
+
     void linkSheetKeys_data()
     {
         QTest::addColumn<int>("key");

@@ -112,8 +112,8 @@ private Q_SLOTS:
         auto two = makeList();
         state.listenerOne()->setScrollController(one.get());
         scroll(one.get(), 100);
-        QVERIFY(state.tapTab(1, 42));
-        QVERIFY(!state.tapTab(1, 42));
+        QVERIFY(state.tapTab(1, QStringLiteral("42")));
+        QVERIFY(!state.tapTab(1, QStringLiteral("42")));
         QVERIFY(state.listenerTwo());
         QCOMPARE(state.listenerTwo()->initialScrollOffset(), 100.0);
         state.listenerTwo()->setScrollController(two.get());

@@ -2,12 +2,16 @@
 // the fake back end with the sample back end's manager routes. Both tabs in both themes (PNG files
 // for review), and what its QML does: switching tabs, the bottom button's text, a link added
 // through the sheet, a failed link retried and finished by the poll, the created sheet.
+#include "common/database/app_database.h"
+#include "common/database/database_util.h"
+#include "common/database/feed_dao.h"
 #include "common/network_state/network_utils.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "fake_backend.h"
+#include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/subject_manager/subject_manager_feed_list_vm.h"
 #include "feature/subject_manager/subject_manager_page_state.h"
 #include "feature/subject_manager/subject_manager_prefs.h"
@@ -156,6 +160,52 @@ private Q_SLOTS:
         QTRY_VERIFY(find(page, QStringLiteral("subjectManagerParsedHeader")));
         QTRY_VERIFY(find(page, QStringLiteral("subjectManagerLinkRetry")));
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-manual"));
+    }
+
+    // Ids above 2^53 cross the page as text: the list asks for the topic and the confirmed delete
+    // sends the item's id exactly as the back end gave them, and takes that item, not its
+    // neighbour, out of the read history.
+    void deleteSendsExactIds()
+    {
+        const QByteArray feedId("9007199254740993");
+        const qint64 topicId = 9007199254740995LL;
+        QVERIFY(TestSupport::awaitVoid(DatabaseUtil::initDatabase()));
+        for (const qint64 id : { 9007199254740992LL, 9007199254740993LL }) {
+            auto read = std::make_shared<FeedBeanData>();
+            read->id = id;
+            read->title = QStringLiteral("读过");
+            QVERIFY(TestSupport::awaitVoid(FeedDaoProxy::get().insertFeed(read)));
+        }
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/topic/management/v1/feed-list"),
+            FakeBackend::Reply::envelope(R"({"cursor":"end","has_more":false,"data":[{"id":)" + feedId
+                + R"(,"type":0,"title":"一条很长的编号","text":"正文","url":"","contentType":0,"content_type":0}]})"));
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openManager(nav, topicId, false);
+        QVERIFY(page);
+        auto *synced = page->findChild<SubjectManagerFeedListVM *>();
+        QVERIFY(synced);
+        QTRY_COMPARE_WITH_TIMEOUT(synced->count(), 1, 10000);
+        const auto listed = m_server->requestsTo(QStringLiteral("/tarvo/topic/management/v1/feed-list"));
+        QCOMPARE(listed.last().queryValue(QStringLiteral("topic_id")), QString::number(topicId));
+
+        QQuickItem *control = nullptr;
+        QTRY_VERIFY((control = find(page, QStringLiteral("subjectManagerFeedDelete"))));
+        tap(nav.window(), control);
+        QQuickItem *confirm = nullptr;
+        QTRY_VERIFY((confirm = findAnywhere(QStringLiteral("sheetItem0"))));
+        tap(confirm->window(), confirm);
+        const QString deletePath = QStringLiteral("/tarvo/api/v1/feed/delete");
+        QTRY_COMPARE(m_server->requestsTo(deletePath).size(), 1);
+        QVERIFY(m_server->requestsTo(deletePath)[0].body.contains("\"feed_id\":" + feedId));
+        QTRY_COMPARE(synced->count(), 0);
+        FeedDao &dao = DatabaseUtil::database()->feedDao();
+        QTRY_VERIFY(!TestSupport::awaitFor(dao.findFeedBeanDataById(9007199254740993LL)).value_or(std::nullopt));
+        QVERIFY(TestSupport::awaitFor(dao.findFeedBeanDataById(9007199254740992LL)).value_or(std::nullopt));
+        // Closed while the application is still there.
+        DatabaseUtil::shutdown();
     }
 
     // Adding a link through the sheet lists it at once; the poll finishes it into the items; the

@@ -1,6 +1,7 @@
 #include "shell/router/qz_router.h"
 
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/track/track_manager.h"
 #include "shell/link/link_events.h"
 #include "shell/router/router_functions.h"
@@ -108,7 +109,15 @@ void QZRouter::openUrl(const QString &link, int discoverClickPage)
 void QZRouter::openFeed(
     const QVariant &feed, int page, const QString &referId, const QJSValue &pageChangedBack, const QString &clickPlace)
 {
-    if (!feed.canConvert<FeedBeanData>()) {
+    QSharedPointer<LiveFeed> live;
+    if (auto *row = qobject_cast<LiveFeed *>(feed.value<QObject *>())) {
+        live = LiveRecords::get().feed(row->id());
+        if (live.data() != row) {
+            live = LiveRecords::get().shareFeed(row->feed());
+        }
+    } else if (feed.canConvert<FeedBeanData>()) {
+        live = LiveRecords::get().shareFeed(feed.value<FeedBeanData>());
+    } else {
         return;
     }
     GoDetailOptions options;
@@ -125,7 +134,7 @@ void QZRouter::openFeed(
         options.pageChangedBack
             = [callback = pageChangedBack](bool changed) mutable { callback.call({ QJSValue(changed) }); };
     }
-    ::goDetail(feed.value<FeedBeanData>(), std::move(options));
+    ::goDetail(std::move(live), std::move(options));
 }
 
 void QZRouter::openDiscover(int tabBarType)

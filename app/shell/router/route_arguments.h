@@ -2,10 +2,12 @@
 
 #include "common/track/track_enums.h"
 #include "model/feed/feed_bean_data.h"
+#include "model/live/live_feed.h"
 #include "model/topic/topic_bean_data.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -24,16 +26,20 @@ public:
 };
 
 // A feed item opened in the in-app detail page. `routeId` is a fresh UUID per opening, so a detail
-// page can tell whether it is the topmost one (FeedDetailRouteStack).
+// page can tell whether it is the topmost one (FeedDetailRouteStack). `live` is the item's live
+// instance, the one the opening list shows; the page writes its changes into it.
 struct FeedDetailArguments {
     Q_GADGET
     Q_PROPERTY(FeedBeanData feed READ feedValue)
+    Q_PROPERTY(LiveFeed *liveFeed READ liveFeed)
     Q_PROPERTY(QString routeId MEMBER routeId)
 public:
     FeedBeanData feed;
+    QSharedPointer<LiveFeed> live;
     QString routeId;
 
-    FeedBeanData feedValue() const { return feed; }
+    FeedBeanData feedValue() const { return live ? live->feed() : feed; }
+    LiveFeed *liveFeed() const { return live.data(); }
     // Called once by the detail page when it closes, with whether the content was loaded (and so
     // marked read) while it was open.
     std::function<void(bool)> pageChangedBack;

@@ -55,22 +55,17 @@ Rectangle {
         onRefresh: vm.refresh(controller)
         onLoad: vm.load(controller)
 
-        delegate: AccountFeedCell {
+        delegate: CommonFeedCell {
             required property var model
             required property int index
             width: ListView.view ? ListView.view.width : 0
-            title: model.title
-            text: model.text
-            cover: model.cover
-            isVideo: model.isVideo
-            topicTitle: model.topicTitle
-            topicIcon: model.topicIcon
-            showTime: model.showTime
-            showCollect: true
-            isCollected: model.isCollected
-            onTapped: QZRouter.openFeed(model.feed, 22 /* TrackPage.favorites */, "",
+            feed: model.feed
+            showTopic: true
+            showFooter: true
+            showCollection: true
+            onTapped: QZRouter.openFeed(vm.tapFeed(index), 22 /* TrackPage.favorites */, "",
                                         function (changed) { if (changed) redraw.restart() })
-            onCollectTapped: vm.toggleCollection(index, root)
+            onCollectionChanged: collected => vm.setCollectedAt(index, collected)
         }
     }
 

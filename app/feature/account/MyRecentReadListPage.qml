@@ -62,15 +62,10 @@ Rectangle {
                 }
                 Component {
                     id: cell
-                    AccountFeedCell {
-                        title: row.model.title
-                        text: row.model.text
-                        cover: row.model.cover
-                        isVideo: row.model.isVideo
-                        topicTitle: row.model.topicTitle
-                        topicIcon: row.model.topicIcon
-                        showTime: row.model.showTime
-                        onTapped: QZRouter.openFeed(row.model.feed, 13 /* TrackPage.footPrint */)
+                    CommonFeedCell {
+                        feed: row.model.feed
+                        showTopic: true
+                        onTapped: QZRouter.openFeed(vm.tapFeed(row.index), 13 /* TrackPage.footPrint */)
                     }
                 }
             }

@@ -1,14 +1,14 @@
 #include "feature/account/my_collection_view_model.h"
 
 #include "common/base/new_base_repository.h"
+#include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_manager.h"
 #include "common/utils/log.h"
-#include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/account/collection_api.h"
-#include "common/event_bus/collection_event.h"
+#include "feature/home/feed_cell_rules.h"
 
 #include <QPointer>
 
@@ -105,43 +105,24 @@ QCoro::Task<void> MyCollectionViewModel::finishAfter(bool refresh, QPointer<Easy
     }
 }
 
-void MyCollectionViewModel::toggleCollection(int row, QObject *context)
-{
-    toggleCollectionTask(row, context);
-}
-
-QCoro::Task<void> MyCollectionViewModel::toggleCollectionTask(int row, QPointer<QObject> context)
+QVariant MyCollectionViewModel::tapFeed(int row)
 {
     if (row < 0 || row >= int(_list.size())) {
-        co_return;
+        return {};
     }
-    const qint64 feedId = _list[size_t(row)].id.value_or(0);
-    if (_toggling.contains(feedId)) {
-        co_return;
+    FeedCellRules::applyTap(_list[size_t(row)]);
+    m_feeds->rowChanged(row);
+    return QVariant::fromValue(_list[size_t(row)]);
+}
+
+void MyCollectionViewModel::setCollectedAt(int row, bool collected)
+{
+    if (row < 0 || row >= int(_list.size())) {
+        return;
     }
-    _toggling.insert(feedId);
-    const bool wasCollected = _list[size_t(row)].isCollectedValue();
-    QPointer<MyCollectionViewModel> self(this);
-    bool done = false;
-    if (wasCollected) {
-        done = co_await deleteCollection(feedId);
-    } else {
-        done = co_await addCollection(feedId);
-    }
-    if (!self) {
-        co_return;
-    }
-    _toggling.remove(feedId);
-    if (context) {
-        const QString text = wasCollected
-            ? (done ? QStringLiteral("移除收藏成功") : QStringLiteral("移除失败，请稍后重试"))
-            : (done ? QStringLiteral("收藏成功") : QStringLiteral("收藏失败"));
-        QZToastUtils::showToast(context, text);
-    }
-    if (done) {
-        // The list may have been reloaded meanwhile: the feed is found again by its id.
-        applyCollectionEvent(feedId, !wasCollected);
-    }
+    _list[size_t(row)].setIsCollected(collected);
+    m_feeds->rowChanged(row);
+    notifyListeners();
 }
 
 void MyCollectionViewModel::applyCollectionEvent(qint64 feedId, bool collected)

@@ -5,7 +5,6 @@
 #include "feature/account/account_feed_list_model.h"
 #include "model/feed/feed_bean_data.h"
 
-#include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 #include <vector>
@@ -37,11 +36,10 @@ public:
     Q_INVOKABLE void refresh(EasyRefreshController *controller);
     Q_INVOKABLE void load(EasyRefreshController *controller);
 
-    // The row's favourite toggle: removes a favourite or adds it back, toasts the outcome over
-    // `context` and shows the new state on the row; the row stays until the next refresh. A second
-    // tap on the same row while its request runs does nothing.
-    Q_INVOKABLE void toggleCollection(int row, QObject *context);
-    QCoro::Task<void> toggleCollectionTask(int row, QPointer<QObject> context);
+    // A tap on row `row`: one more read, read here; returns the record to open.
+    Q_INVOKABLE QVariant tapFeed(int row);
+    // The row's own favourite toggle was accepted by the back end: its record keeps the new state.
+    Q_INVOKABLE void setCollectedAt(int row, bool collected);
 
     // A favourite state changed elsewhere: the first row of that feed shows it. Rows are never
     // added or removed here.
@@ -66,6 +64,5 @@ private:
     qint64 _cursor = 0;
     BlankPageStatus _blankStatus = BlankPageStatus::noDataError;
     std::vector<FeedBeanData> _list;
-    QSet<qint64> _toggling;
     AccountFeedListModel *m_feeds;
 };

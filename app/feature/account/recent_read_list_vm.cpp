@@ -6,6 +6,7 @@
 #include "common/utils/string_extension.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/account/account_feed_list_model.h"
+#include "feature/home/feed_cell_rules.h"
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/home/read_history/feed_delete_event.h"
 
@@ -73,6 +74,15 @@ QHash<int, QByteArray> RecentReadRowModel::roleNames() const
     names.insert(IsHeaderRole, "isHeader");
     names.insert(SectionTitleRole, "sectionTitle");
     return names;
+}
+
+FeedBeanData *RecentReadRowModel::feedAt(int row) const
+{
+    const auto [section, feed] = locate(row);
+    if (section < 0 || feed < 0) {
+        return nullptr;
+    }
+    return &(*m_sections)[size_t(section)].feeds[size_t(feed)];
 }
 
 QString RecentReadRowModel::sectionTitleAt(int row) const
@@ -166,6 +176,17 @@ void RecentReadListVM::deleteFeed(qint64 feedId)
     }
     m_rows->reload();
     notifyListeners();
+}
+
+QVariant RecentReadListVM::tapFeed(int row)
+{
+    FeedBeanData *feed = m_rows->feedAt(row);
+    if (!feed) {
+        return {};
+    }
+    FeedCellRules::applyTap(*feed);
+    m_rows->rowChanged(row);
+    return QVariant::fromValue(*feed);
 }
 
 void RecentReadListVM::beginLoad(EasyRefreshController *controller)

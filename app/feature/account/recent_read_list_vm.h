@@ -40,6 +40,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     // The day title of the section that row `row` belongs to ("" outside the list).
     Q_INVOKABLE QString sectionTitleAt(int row) const;
+    // The feed shown on row `row`; null for a header or outside the list.
+    FeedBeanData *feedAt(int row) const;
 
 private:
     // (section, feed index or -1 for the header) of a flat row.
@@ -69,6 +71,9 @@ public:
     QCoro::Task<void> getList(bool firstPage);
     // Removes the feed from every section; a section left empty keeps its header.
     Q_INVOKABLE void deleteFeed(qint64 feedId);
+    // A tap on the feed of row `row`: one more read, read here; returns the record to open
+    // (undefined for a header).
+    Q_INVOKABLE QVariant tapFeed(int row);
 
     // The page's first read (the blank view shows loading until it ends) and its load-more, each
     // ending the list's header or footer with the current has-more.

@@ -2,6 +2,7 @@
 // subscription list (offset paging, count, subscription events) and the message list (cursor paging
 // on the message host, unread dots, opening a message).
 
+#include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/message/message_manager.h"
 #include "common/utils/sp_utils.h"
@@ -11,7 +12,6 @@
 #include "fake_backend.h"
 #include "feature/account/account_hooks.h"
 #include "feature/account/collection_api.h"
-#include "common/event_bus/collection_event.h"
 #include "feature/account/message_list_vm.h"
 #include "feature/account/my_collection_view_model.h"
 #include "feature/account/subscribe_list_vm.h"
@@ -256,28 +256,6 @@ private Q_SLOTS:
         QTRY_VERIFY(vm.list()[1].isCollectedValue());
         QVERIFY(vm.list()[0].isCollectedValue());
         QCOMPARE(vm.count(), 2);
-    }
-
-    void toggleRemovesAndAddsBack()
-    {
-        QQuickItem page; // the toast's context
-        api().route(QStringLiteral("GET"), kFeeds, Reply::envelope(feedsPage({ 21 }, false, 0)));
-        api().route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/user/collection/feed/delete/"),
-            Reply::envelope("null", 507));
-        api().route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/user/collection/feed/add/"),
-            Reply::envelope("null", 500));
-        MyCollectionViewModel vm;
-        QVERIFY(awaitVoid(vm.getList(false)));
-        QCoro::Task<void> removing = vm.toggleCollectionTask(0, &page);
-        QVERIFY(awaitVoid(vm.toggleCollectionTask(0, &page))); // a second tap while it runs
-        QVERIFY(awaitVoid(std::move(removing)));
-        QCOMPARE(api().requestsTo(QStringLiteral("/tarvo/api/v1/user/collection/feed/delete/")).size(), 1);
-        QVERIFY(!vm.list()[0].isCollectedValue());
-        QCOMPARE(vm.count(), 1); // stays until the next refresh
-        QCOMPARE(QZToastUtils::instance()->msg(), QStringLiteral("移除收藏成功"));
-        QVERIFY(awaitVoid(vm.toggleCollectionTask(0, &page)));
-        QVERIFY(!vm.list()[0].isCollectedValue());
-        QCOMPARE(QZToastUtils::instance()->msg(), QStringLiteral("收藏失败"));
     }
 
     // ---- subscriptions

@@ -9,6 +9,7 @@
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "common/utils/time_util.h"
+#include "common/widgets/qz_toast/qz_toast.h"
 #include "db_fixture.h"
 #include "fake_backend.h"
 #include "feature/account/account_hooks.h"
@@ -22,6 +23,7 @@
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
+#include "shell/router/route_arguments.h"
 #include "test_support.h"
 
 #include <QQuickItem>
@@ -48,6 +50,16 @@ class TestAccountScreens : public QObject
     {
         const QList<QQuickItem *> all = findAll(root, name);
         return all.isEmpty() ? nullptr : all.first();
+    }
+
+    static QQuickItem *cellOf(QQuickItem *page, qint64 feedId)
+    {
+        for (QQuickItem *cell : findAll(page, QStringLiteral("commonFeedCell"))) {
+            if (cell->property("feed").value<FeedBeanData>().idValue() == feedId) {
+                return cell;
+            }
+        }
+        return nullptr;
     }
 
     void tap(QQuickItem *item)
@@ -77,6 +89,30 @@ class TestAccountScreens : public QObject
     template <typename T> static T *viewModel(QQuickItem *page)
     {
         return qvariant_cast<T *>(page->property("viewModel"));
+    }
+
+    // The favourites fixture read one item after the other, three today and the rest yesterday;
+    // `count` gets the number of rows recorded.
+    void fillReadHistory(int *count)
+    {
+        DbFixture::removeAppDatabase();
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        const QString fixture = QStringLiteral(LUMO_SAMPLE_FIXTURES "/GET/tarvo/api/v1/user/collection/feeds.json");
+        QFile file(fixture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray json = file.readAll().replace("{base}", m_server->baseUrl().toUtf8());
+        const auto page0
+            = BaseResponse<CollectionFeedsBean>::fromJson(nlohmann::ordered_json::parse(json.toStdString()));
+        // Noon, so that the reads minutes before it fall on the same local day at any hour of the run.
+        const qint64 realNow = QDateTime(QDate::currentDate(), QTime(12, 0)).toMSecsSinceEpoch();
+        int i = 0;
+        for (FeedBeanData feed : *page0.data->data) {
+            m_now = realNow - (i < 3 ? i * 600000 : 86400000 + i * 600000);
+            QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(std::make_shared<FeedBeanData>(feed))));
+            ++i;
+        }
+        m_now = realNow;
+        *count = i;
     }
 
 private Q_SLOTS:
@@ -122,7 +158,7 @@ private Q_SLOTS:
 
         QQuickItem *page = open("myCollectionPage");
         QVERIFY(page);
-        QTRY_COMPARE(findAll(page, QStringLiteral("accountFeedCell")).size() > 3, true);
+        QTRY_COMPARE(findAll(page, QStringLiteral("commonFeedCell")).size() > 3, true);
         grab(page, QStringLiteral("favourites-") + theme);
         m_nav->navigator()->pop();
         m_nav->settle();
@@ -146,23 +182,11 @@ private Q_SLOTS:
         m_nav->settle();
 
         // Reads recorded today and yesterday, through the read history.
-        DbFixture::removeAppDatabase();
-        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
-        const QString fixture = QStringLiteral(LUMO_SAMPLE_FIXTURES "/GET/tarvo/api/v1/user/collection/feeds.json");
-        QFile file(fixture);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray json = file.readAll().replace("{base}", m_server->baseUrl().toUtf8());
-        const auto page0 = BaseResponse<CollectionFeedsBean>::fromJson(
-            nlohmann::ordered_json::parse(json.toStdString()));
-        // Noon, so that the reads minutes before it fall on the same local day at any hour of the run.
-        const qint64 realNow = QDateTime(QDate::currentDate(), QTime(12, 0)).toMSecsSinceEpoch();
         int i = 0;
-        for (FeedBeanData feed : *page0.data->data) {
-            m_now = realNow - (i < 3 ? i * 600000 : 86400000 + i * 600000);
-            QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(std::make_shared<FeedBeanData>(feed))));
-            ++i;
+        fillReadHistory(&i);
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        m_now = realNow;
         page = open("MyRecentReadListPage");
         QVERIFY(page);
         RecentReadListVM *reads = viewModel<RecentReadListVM>(page);
@@ -170,7 +194,7 @@ private Q_SLOTS:
         QTRY_COMPARE(reads->sections().size(), size_t(2));
         QCOMPARE(reads->sections()[0].title, QStringLiteral("今天"));
         QCOMPARE(reads->sections()[0].feeds.size() + reads->sections()[1].feeds.size(), size_t(i));
-        QTRY_VERIFY(findAll(page, QStringLiteral("accountFeedCell")).size() >= 3);
+        QTRY_VERIFY(findAll(page, QStringLiteral("commonFeedCell")).size() >= 3);
         QVERIFY(!findAll(page, QStringLiteral("recentReadSectionHeader")).isEmpty());
         grab(page, QStringLiteral("recent-reads-") + theme);
         m_nav->navigator()->pop();
@@ -181,6 +205,73 @@ private Q_SLOTS:
         QTRY_COMPARE(findAll(page, QStringLiteral("messageCell")).size(), 5);
         QCOMPARE(findAll(page, QStringLiteral("messageUnreadDot")).size(), 2);
         grab(page, QStringLiteral("messages-") + theme);
+    }
+
+    // Favourites and recent reads draw the common feed cell: its topic line, the footer and the
+    // favourite toggle as each list asks for them; a tap on the topic line pushes the topic page
+    // with the list's own source page, and a tap on the row opens the item counted as read.
+    void rowsAreTheCommonCell_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<bool>("collection");
+        QTest::addColumn<int>("sourcePage");
+        QTest::newRow("favourites") << "myCollectionPage" << true << true << int(TrackPage::favorites);
+        QTest::newRow("recent reads") << "MyRecentReadListPage" << false << false << int(TrackPage::footPrint);
+    }
+
+    void rowsAreTheCommonCell()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, footer);
+        QFETCH(bool, collection);
+        QFETCH(int, sourcePage);
+        int reads = 0;
+        fillReadHistory(&reads);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QQuickItem *page = open(route.toLatin1().constData());
+        QVERIFY(page);
+        QTRY_VERIFY(findAll(page, QStringLiteral("commonFeedCell")).size() >= 3);
+        QQuickItem *cell = findAll(page, QStringLiteral("commonFeedCell")).first();
+        QVERIFY(find(cell, QStringLiteral("commonTopicLine")));
+        QCOMPARE(find(cell, QStringLiteral("homeMainFooter")) != nullptr, footer);
+        QCOMPARE(find(cell, QStringLiteral("collectionToggle")) != nullptr, collection);
+        if (footer) {
+            QVERIFY(!find(cell, QStringLiteral("footerTime"))->property("text").toString().isEmpty());
+        }
+
+        const QString title = cell->property("d").toMap().value(QStringLiteral("topicTitle")).toString();
+        QVERIFY(!title.isEmpty());
+        QQuickItem *line = find(cell, QStringLiteral("commonTopicLine"));
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, line->mapToScene(QPointF(24, 25)).toPoint());
+        m_nav->settle();
+        auto top = m_nav->navigator()->topRoute();
+        QVERIFY(top);
+        QCOMPARE(top->name, QStringLiteral("SubjectDetailPageRouter"));
+        const auto argument = top->arguments.value<SubjectPageArgument>();
+        QCOMPARE(argument.topic.title, title);
+        QVERIFY(argument.trackClick && !argument.autoShowComments);
+        QVERIFY(argument.page);
+        QCOMPARE(int(*argument.page), sourcePage);
+        m_nav->navigator()->pop();
+        m_nav->settle();
+
+        // The row itself opens the item, counted as read.
+        cell = findAll(page, QStringLiteral("commonFeedCell")).first();
+        FeedBeanData before = cell->property("feed").value<FeedBeanData>();
+        QVERIFY(before.readCount());
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, cell->mapToScene(QPointF(40, 40)).toPoint());
+        m_nav->settle();
+        top = m_nav->navigator()->topRoute();
+        QVERIFY(top);
+        QVERIFY(top->name != route && top->name != QStringLiteral("SubjectDetailPageRouter"));
+        m_nav->navigator()->pop();
+        m_nav->settle();
+        FeedBeanData after = cellOf(page, before.idValue())->property("feed").value<FeedBeanData>();
+        QCOMPARE(after.readCount().value_or(0), *before.readCount() + 1);
+        QVERIFY(after.isLocalReadValue());
     }
 
     // The message page: opening it clears the count, a tap takes the dot away and opens the link.

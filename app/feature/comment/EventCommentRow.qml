@@ -100,7 +100,12 @@ Item {
             type: TapBackType.Background
             backgroundColor: bean && bean.isSelected ? Colors.colorsTheme("#F2F3F4", "#2C2C31")
                                                      : Colors.colorsTheme("#FFFFFF", "#1C1C1E")
-            onLongPress: if (root.vm && root.vm.rowIsOwn(root.rowIndex)) root.later(() => root.deleteAsked(root.rowIndex))
+            // The row is taken when pressed: the action runs after the event, when the rows may have moved.
+            onLongPress: {
+                const row = root.rowIndex
+                if (root.vm && root.vm.rowIsOwn(row))
+                    root.later(() => root.deleteAsked(row))
+            }
 
             Item {
                 id: content
@@ -114,7 +119,7 @@ Item {
                     width: cell.isReply ? 24 : 32
                     height: width
                     radius: 16
-                    url: cell.bean ? cell.bean.user.avatar : ""
+                    url: cell.bean && cell.bean.user ? cell.bean.user.avatar : ""
                 }
                 Column {
                     id: column
@@ -126,7 +131,7 @@ Item {
                         Text {
                             objectName: "chatRoomNickname"
                             width: Math.min(implicitWidth, cell.toReply ? 120 : 200)
-                            text: cell.bean ? cell.bean.user.nickname : ""
+                            text: cell.bean && cell.bean.user ? cell.bean.user.nickname : ""
                             textFormat: Text.PlainText
                             font.pixelSize: 12
                             font.bold: true

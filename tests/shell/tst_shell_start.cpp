@@ -36,6 +36,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -410,10 +413,14 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile::remove(path);
         {
-            QFile damaged(path);
-            QVERIFY(damaged.open(QIODevice::WriteOnly));
-            damaged.write(QByteArray(8192, 'x'));
+            // A file of a newer program: never touched, so never opened (a damaged one is rebuilt).
+            QSqlDatabase newer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            newer.setDatabaseName(path);
+            QVERIFY(newer.open());
+            QVERIFY(newer.exec(QStringLiteral("PRAGMA user_version = 9999")).lastError().type() == QSqlError::NoError);
+            newer.close();
         }
+        QSqlDatabase::removeDatabase(QStringLiteral("newer"));
         QSignalSpy recorded(&CrashReporter::instance(), &CrashReporter::errorRecorded);
         QVERIFY(TestSupport::awaitVoid(AppDelegate::get().setup()));
         QCOMPARE(steps, allSteps(false, false));

@@ -482,9 +482,10 @@ private Q_SLOTS:
         // The same topic found by its description: marked once there, whatever the fixture marked.
         topics.setQuery(QStringLiteral("咖啡"));
         QVERIFY(awaitVoid(topics.loadSearchResult(), kWait));
-        const auto latte = std::find_if(topics.topicList().begin(), topics.topicList().end(),
-            [](const TopicBeanData &topic) { return topic.idValue() == 2102; });
-        QVERIFY(latte != topics.topicList().end());
+        const std::vector<TopicBeanData> found = topics.topicList();
+        const auto latte = std::find_if(
+            found.begin(), found.end(), [](const TopicBeanData &topic) { return topic.idValue() == 2102; });
+        QVERIFY(latte != found.end());
         QCOMPARE(latte->highlightField, std::optional<QString>(QStringLiteral("description")));
         QVERIFY(latte->highlightStyle->startsWith(QStringLiteral("奶泡、拉花与一杯<em>咖啡</em>的造型练习")));
 

@@ -12,6 +12,7 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
+#include "feature/comment/subject_event_comment_list_vm.h"
 #include "feature/subject/event/subject_detail_event_list_vm.h"
 #include "feature/subject/event/subject_event_sheet_state.h"
 #include "feature/subject/event/subject_vote_vm.h"
@@ -32,6 +33,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QStyleHints>
 #include <QtTest>
 
 class TestSubjectScreens : public QObject
@@ -322,6 +324,83 @@ private Q_SLOTS:
         tap(nav.window(), title);
         QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::inactive));
         QVERIFY(!find(page, QStringLiteral("sheetLayer")));
+    }
+
+    // A long press acts on the row pressed: the user's own comment is marked and its delete sheet
+    // opens; another user's comment opens nothing; Escape closes the sheet and clears the mark.
+    void chatRoomLongPressActsOnPressedRow()
+    {
+        UserBeanData user;
+        user.uid = 31002; // the author of the fixture's second comment
+        user.token = QStringLiteral("tok-31002");
+        UserModel::get().saveUserData(user);
+        UserInfo info;
+        info.uid = 31002;
+        UserModel::get().saveUserInfo(info);
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openTopic(nav, 1001);
+        QVERIFY(page);
+        QQuickItem *strip = nullptr;
+        QTRY_VERIFY((strip = find(page, QStringLiteral("subjectAutoScrollComments"))) != nullptr);
+        auto *sheet = page->findChild<SubjectEventSheetState *>();
+        QVERIFY(sheet);
+        tap(nav.window(), strip);
+        QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::showComplicate));
+
+        // Each bean row with its row number, from the row item that holds it.
+        SubjectEventCommentListVM *vm = nullptr;
+        QList<QPair<QQuickItem *, int>> rows;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                rows.clear();
+                for (QQuickItem *cell : TestSupport::visibleItems(page, QStringLiteral("chatRoomBeanRow"))) {
+                    QQuickItem *row = cell->parentItem() ? cell->parentItem()->parentItem() : nullptr;
+                    if (row && row->property("rowIndex").isValid()) {
+                        vm = row->property("vm").value<SubjectEventCommentListVM *>();
+                        rows << qMakePair(cell, row->property("rowIndex").toInt());
+                    }
+                }
+                return rows.size() >= 2;
+            }(),
+            10000);
+        QVERIFY(vm);
+        QTRY_VERIFY(TestSupport::imagesSettled(page));
+        auto selectedRows = [vm] {
+            QList<int> out;
+            for (int row = 0; row < vm->rowCount(); ++row) {
+                if (vm->rowBean(row).value<TopicCommentBean>().isSelected) {
+                    out << row;
+                }
+            }
+            return out;
+        };
+        auto longPress = [&nav](QQuickItem *cell) {
+            const QPoint at = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint();
+            QTest::mousePress(nav.window(), Qt::LeftButton, {}, at);
+            QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+            QTest::mouseRelease(nav.window(), Qt::LeftButton, {}, at);
+        };
+        const auto own = std::find_if(rows.begin(), rows.end(), [vm](const auto &r) { return vm->rowIsOwn(r.second); });
+        const auto other
+            = std::find_if(rows.begin(), rows.end(), [vm](const auto &r) { return !vm->rowIsOwn(r.second); });
+        QVERIFY(own != rows.end() && other != rows.end());
+        QCOMPARE(
+            vm->rowBean(own->second).value<TopicCommentBean>().user.raw()->userId.raw(), std::optional<qint64>(31002));
+
+        longPress(other->first);
+        QTest::qWait(300);
+        QCOMPARE(selectedRows(), QList<int>());
+        QVERIFY(!findTextAnywhere(QStringLiteral("删除评论")));
+
+        longPress(own->first);
+        QTRY_COMPARE(selectedRows(), QList<int>({ own->second }));
+        QTRY_VERIFY(findTextAnywhere(QStringLiteral("删除评论")));
+        QTest::keyClick(nav.window(), Qt::Key_Escape);
+        QTRY_COMPARE(selectedRows(), QList<int>());
+        QTRY_VERIFY(!findTextAnywhere(QStringLiteral("删除评论")));
     }
 
     // On a phone the subscribed topic shows the push button; it opens the push sheet, whose switch

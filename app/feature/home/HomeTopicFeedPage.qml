@@ -54,6 +54,20 @@ Item {
         onScrollEnd: pageState.report(true)
     }
 
+    // The home page brings a collapsed top bar back while the refresh header is pulled out (not
+    // while it springs back after a refresh).
+    signal headerPulled()
+    Connections {
+        target: refresh.headerInUse ? refresh.headerInUse.linkNotifier : null
+        property real lastPulled: 0
+        function onChanged() {
+            const pulled = refresh.headerInUse.linkNotifier.pulledExtent
+            if (pulled > 0 && pulled > lastPulled)
+                root.headerPulled()
+            lastPulled = pulled
+        }
+    }
+
     QZRefresh {
         id: refresh
         anchors.fill: parent

@@ -201,6 +201,7 @@ Item {
                         id: combinedPage
                         HomeSubcribeListPage {
                             subscribedCount: homeState.topicCount
+                            onHeaderPulled: homeState.headerPulled()
                             loggedIn: true
                             Component.onCompleted: {
                                 refreshOnCreate = homeState.isFirstBuild
@@ -214,6 +215,7 @@ Item {
                         id: topicPage
                         HomeTopicFeedPage {
                             topicId: holder.topicId
+                            onHeaderPulled: homeState.headerPulled()
                             pageIndex: holder.index
                             hasTopBar: root.bar !== null
                             selectedTopicId: root.bar ? root.bar.barState.currentTopicId : -1

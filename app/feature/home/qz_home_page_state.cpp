@@ -338,6 +338,13 @@ void QZHomePageState::velocityCheck(double scrollDistance)
     m_startScrollDistance = 0;
 }
 
+void QZHomePageState::headerPulled()
+{
+    if (m_bar && m_bar->touchStatus() == SubscribeBarState::collapsed) {
+        m_bar->handleExpandAnimation();
+    }
+}
+
 void QZHomePageState::trackMySubscribed()
 {
     TrackManager::ClickArgs args;

@@ -103,6 +103,9 @@ public:
     Q_INVOKABLE void pointerUp();
     // 150 ms after the touch: a list that went more than 100 towards its top expands the bar.
     Q_INVOKABLE void velocityCheck(double scrollDistance);
+    // A feed page's refresh header is pulled: a collapsed top bar comes back (with a wheel there
+    // is no press for the velocity rule to see).
+    Q_INVOKABLE void headerPulled();
 
 Q_SIGNALS:
     void changed();

@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtTest>
 
 class TestHomeScreens : public QObject
@@ -263,6 +264,43 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(settledAtTop(), 5000);
         QVERIFY(
             count(page, QStringLiteral("homeSubscribeFeedCell")) >= 1 || find(page, QStringLiteral("homeFeedBlank")));
+    }
+
+    // A collapsed top bar comes back when the feed's refresh header is pulled, with the wheel as
+    // with a press (the velocity rule needs a press).
+    void pullBringsTheBarBack()
+    {
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-123");
+        UserModel::get().saveUserData(user);
+        auto scene = open();
+        QVERIFY(scene);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
+        QQuickItem *page = scene->page();
+        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
+        auto *bar = find(page, QStringLiteral("subscribeTabBar"))->property("barState").value<SubscribeBarState *>();
+        QVERIFY(bar);
+        QTest::mousePress(&scene->window, Qt::LeftButton, {}, QPoint(200, 600));
+        for (int y = 580; y >= 400; y -= 20) {
+            QTest::mouseMove(&scene->window, QPoint(200, y), 16);
+        }
+        QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, QPoint(200, 400), 16);
+        QTRY_COMPARE(bar->touchStatus(), SubscribeBarState::collapsed);
+        QTRY_VERIFY(!bar->isAnimating());
+
+        QQuickItem *combined = find(page, QStringLiteral("homeSubcribeListPage"));
+        QVERIFY(combined);
+        auto *list = combined->property("refreshList").value<QQuickItem *>();
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, 200));
+        // Wheel notches up until the list is at its top and the header is pulled.
+        for (int notch = 0; notch < 40 && bar->touchStatus() == SubscribeBarState::collapsed; ++notch) {
+            QWheelEvent wheel(at, scene->window.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(&scene->window, &wheel);
+            QTest::qWait(30);
+        }
+        QTRY_COMPARE(bar->touchStatus(), SubscribeBarState::expand);
     }
 
     void loggedOut_data()

@@ -100,6 +100,14 @@ class TestSubjectScreens : public QObject
             window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
+    // The navigator's window at a phone's size, shown.
+    static bool showWindow(NavFixture &nav)
+    {
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        return QTest::qWaitForWindowExposed(nav.window());
+    }
+
     // The topic page the router pushed for `id`, loaded with its first page of items.
     QQuickItem *openTopic(NavFixture &nav, qint64 id)
     {
@@ -178,9 +186,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
         NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, id);
         QVERIFY(page);
         auto *state = page->property("pageState").value<SubjectDetailPageState *>();
@@ -214,9 +220,7 @@ private Q_SLOTS:
         installTopicFeedRoute(*m_server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
         const QString feeds = QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list");
         NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1002);
         QVERIFY(page);
         auto *list = page->findChild<SubjectDetailListVM *>();
@@ -242,9 +246,7 @@ private Q_SLOTS:
         UserModel::get().saveUserData(user);
         QZToastUtils::resetForTest();
         NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 2001);
         QVERIFY(page);
         auto *state = page->property("pageState").value<SubjectDetailPageState *>();
@@ -287,9 +289,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
         NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
         QVERIFY(find(page, QStringLiteral("eventOrderSwitch")));
@@ -338,9 +338,7 @@ private Q_SLOTS:
         info.uid = 31002;
         UserModel::get().saveUserInfo(info);
         NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
         QQuickItem *strip = nullptr;
@@ -416,9 +414,7 @@ private Q_SLOTS:
         Refused refused;
         PlatformServices::registerService(QString::fromLatin1(kPermissionServiceKey), &refused);
         NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
         auto *state = page->property("pageState").value<SubjectDetailPageState *>();
@@ -445,9 +441,7 @@ private Q_SLOTS:
     void descriptionToggle()
     {
         NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
         auto *state = page->property("pageState").value<SubjectDetailPageState *>();

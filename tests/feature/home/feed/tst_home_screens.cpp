@@ -61,6 +61,24 @@ class TestHomeScreens : public QObject
         std::unique_ptr<QObject> root;
         QQuickItem *page() const { return qobject_cast<QQuickItem *>(root.get()); }
     };
+    static void logIn()
+    {
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-123");
+        UserModel::get().saveUserData(user);
+    }
+
+    // An upward mouse drag over the feed (its list and cells take the pointer).
+    static void dragUpOverTheFeed(Scene &scene)
+    {
+        QTest::mousePress(&scene.window, Qt::LeftButton, {}, QPoint(200, 600));
+        for (int y = 580; y >= 400; y -= 20) {
+            QTest::mouseMove(&scene.window, QPoint(200, y), 16);
+        }
+        QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, QPoint(200, 400), 16);
+    }
+
     std::unique_ptr<Scene> open()
     {
         auto scene = std::make_unique<Scene>();
@@ -117,10 +135,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
-        UserBeanData user;
-        user.uid = 10086;
-        user.token = QStringLiteral("tok-123");
-        UserModel::get().saveUserData(user);
+        logIn();
         auto scene = open();
         QVERIFY(scene);
         QQuickItem *page = scene->page();
@@ -138,15 +153,10 @@ private Q_SLOTS:
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         shoot(*scene, QStringLiteral("combined-expanded-") + tag);
 
-        // An upward mouse drag over the feed (its list and cells take the pointer) collapses the
-        // header; the release finishes it.
+        // An upward drag over the feed collapses the header; the release finishes it.
         auto *bar = find(page, QStringLiteral("subscribeTabBar"))->property("barState").value<SubscribeBarState *>();
         QVERIFY(bar);
-        QTest::mousePress(&scene->window, Qt::LeftButton, {}, QPoint(200, 600));
-        for (int y = 580; y >= 400; y -= 20) {
-            QTest::mouseMove(&scene->window, QPoint(200, y), 16);
-        }
-        QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, QPoint(200, 400), 16);
+        dragUpOverTheFeed(*scene);
         QTRY_COMPARE(bar->touchStatus(), SubscribeBarState::collapsed);
         QTRY_VERIFY(!bar->isAnimating());
         shoot(*scene, QStringLiteral("combined-collapsed-") + tag);
@@ -164,10 +174,7 @@ private Q_SLOTS:
     // beside the current one must neither draw over it nor take its clicks.
     void pagerStaysInItsArea()
     {
-        UserBeanData user;
-        user.uid = 10086;
-        user.token = QStringLiteral("tok-123");
-        UserModel::get().saveUserData(user);
+        logIn();
         Scene scene;
         scene.engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
         QQmlComponent component(&scene.engine);
@@ -209,10 +216,7 @@ private Q_SLOTS:
     // the answer comes and it is shown again.
     void pullToRefreshEnds()
     {
-        UserBeanData user;
-        user.uid = 10086;
-        user.token = QStringLiteral("tok-123");
-        UserModel::get().saveUserData(user);
+        logIn();
         auto scene = open();
         QVERIFY(scene);
         QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
@@ -270,10 +274,7 @@ private Q_SLOTS:
     // with a press (the velocity rule needs a press).
     void pullBringsTheBarBack()
     {
-        UserBeanData user;
-        user.uid = 10086;
-        user.token = QStringLiteral("tok-123");
-        UserModel::get().saveUserData(user);
+        logIn();
         auto scene = open();
         QVERIFY(scene);
         QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
@@ -281,11 +282,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
         auto *bar = find(page, QStringLiteral("subscribeTabBar"))->property("barState").value<SubscribeBarState *>();
         QVERIFY(bar);
-        QTest::mousePress(&scene->window, Qt::LeftButton, {}, QPoint(200, 600));
-        for (int y = 580; y >= 400; y -= 20) {
-            QTest::mouseMove(&scene->window, QPoint(200, y), 16);
-        }
-        QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, QPoint(200, 400), 16);
+        dragUpOverTheFeed(*scene);
         QTRY_COMPARE(bar->touchStatus(), SubscribeBarState::collapsed);
         QTRY_VERIFY(!bar->isAnimating());
 

@@ -16,6 +16,7 @@
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_detail_view_model.h"
 #include "nav_fixture.h"
+#include "one_folder.h"
 #include "scene_items.h"
 #include "shell/router/qz_router.h"
 #include "test_support.h"
@@ -30,22 +31,6 @@
 #include <QtTest>
 
 namespace {
-
-class DownloadsFolder : public StandardFoldersService
-{
-public:
-    explicit DownloadsFolder(QString dir)
-        : m_dir(std::move(dir))
-    {
-    }
-    QString documents() const override { return m_dir; }
-    QString caches() const override { return m_dir; }
-    QString temporary() const override { return m_dir; }
-    QString downloads() const override { return m_dir; }
-
-private:
-    QString m_dir;
-};
 
 QQuickItem *findIn(QQuickWindow *window, const QString &name)
 {
@@ -73,7 +58,7 @@ class TestShareScreens : public QObject
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
     std::unique_ptr<NavFixture> m_nav;
     QTemporaryDir m_downloads;
-    std::unique_ptr<DownloadsFolder> m_folders;
+    std::unique_ptr<TestSupport::OneFolder> m_folders;
     int m_ratings = 0;
     QList<std::optional<qint64>> m_complaints;
 
@@ -121,7 +106,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
         QVERIFY(m_downloads.isValid());
-        m_folders = std::make_unique<DownloadsFolder>(m_downloads.path());
+        m_folders = std::make_unique<TestSupport::OneFolder>(m_downloads.path());
         PlatformServices::registerService(PlatformServiceKey::standardFolders, m_folders.get());
     }
 

@@ -15,6 +15,7 @@
 #include "feature/web/web_hooks.h"
 #include "feature/web/web_log_redaction.h"
 #include "feature/web/web_page_status_view_model.h"
+#include "one_folder.h"
 #include "test_support.h"
 
 #include <QGuiApplication>
@@ -27,22 +28,6 @@
 using nlohmann::ordered_json;
 
 namespace {
-
-class Folders : public StandardFoldersService
-{
-public:
-    explicit Folders(QString dir)
-        : m_dir(std::move(dir))
-    {
-    }
-    QString documents() const override { return m_dir; }
-    QString caches() const override { return m_dir; }
-    QString temporary() const override { return m_dir; }
-    QString downloads() const override { return m_dir; }
-
-private:
-    QString m_dir;
-};
 
 // The keys of a JSON object, in order.
 QStringList keysOf(const ordered_json &object)
@@ -542,7 +527,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QByteArray, bytes);
         QTemporaryDir downloads;
-        Folders folders(downloads.path());
+        TestSupport::OneFolder folders(downloads.path());
         PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::standardFolders), &folders);
         FakeBackend server;
         server.setRejectBadSignature(false);

@@ -5,6 +5,7 @@
 #include "feature/web/js_inject_utils.h"
 #include "feature/web/pc_browser_widget.h"
 #include "feature/web/web_engine_module.h"
+#include "one_folder.h"
 #include "shell/link/link_events.h"
 #include "shell/service_wiring.h"
 #include "test_support.h"
@@ -59,23 +60,6 @@ bool mapped(const QByteArray &name)
     const QByteArray text = maps.readAll();
     return text.contains("/" + name);
 }
-
-// Every per-user folder in one temporary folder, so the saved script copy stays out of the user's.
-class StandardFolders : public StandardFoldersService
-{
-public:
-    explicit StandardFolders(QString dir)
-        : m_dir(std::move(dir))
-    {
-    }
-    QString documents() const override { return m_dir; }
-    QString caches() const override { return m_dir; }
-    QString temporary() const override { return m_dir; }
-    QString downloads() const override { return m_dir; }
-
-private:
-    QString m_dir;
-};
 
 } // namespace
 
@@ -242,7 +226,7 @@ private Q_SLOTS:
     void sampleScriptOpensFolds()
     {
         QTemporaryDir dir;
-        StandardFolders folders(dir.path());
+        TestSupport::OneFolder folders(dir.path());
         PlatformServices::registerService(PlatformServiceKey::standardFolders, &folders);
         FakeBackend backend;
         backend.setRejectBadSignature(false);

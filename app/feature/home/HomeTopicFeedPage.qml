@@ -54,18 +54,11 @@ Item {
         onScrollEnd: pageState.report(true)
     }
 
-    // The home page brings a collapsed top bar back while the refresh header is pulled out (not
-    // while it springs back after a refresh).
-    signal headerPulled()
+    // How far the refresh header is pulled: the home page brings a collapsed top bar back.
+    signal headerPulled(real extent)
     Connections {
         target: refresh.headerInUse ? refresh.headerInUse.linkNotifier : null
-        property real lastPulled: 0
-        function onChanged() {
-            const pulled = refresh.headerInUse.linkNotifier.pulledExtent
-            if (pulled > 0 && pulled > lastPulled)
-                root.headerPulled()
-            lastPulled = pulled
-        }
+        function onChanged() { root.headerPulled(refresh.headerInUse.linkNotifier.pulledExtent) }
     }
 
     QZRefresh {

@@ -201,7 +201,7 @@ Item {
                         id: combinedPage
                         HomeSubcribeListPage {
                             subscribedCount: homeState.topicCount
-                            onHeaderPulled: homeState.headerPulled()
+                            onHeaderPulled: extent => homeState.headerPulled(extent)
                             loggedIn: true
                             Component.onCompleted: {
                                 refreshOnCreate = homeState.isFirstBuild
@@ -215,7 +215,7 @@ Item {
                         id: topicPage
                         HomeTopicFeedPage {
                             topicId: holder.topicId
-                            onHeaderPulled: homeState.headerPulled()
+                            onHeaderPulled: extent => homeState.headerPulled(extent)
                             pageIndex: holder.index
                             hasTopBar: root.bar !== null
                             selectedTopicId: root.bar ? root.bar.barState.currentTopicId : -1

@@ -338,9 +338,11 @@ void QZHomePageState::velocityCheck(double scrollDistance)
     m_startScrollDistance = 0;
 }
 
-void QZHomePageState::headerPulled()
+void QZHomePageState::headerPulled(double extent)
 {
-    if (m_bar && m_bar->touchStatus() == SubscribeBarState::collapsed) {
+    const bool pulledOut = extent > 0 && extent > m_headerExtent;
+    m_headerExtent = extent;
+    if (pulledOut && m_bar && m_bar->touchStatus() == SubscribeBarState::collapsed) {
         m_bar->handleExpandAnimation();
     }
 }

@@ -103,9 +103,10 @@ public:
     Q_INVOKABLE void pointerUp();
     // 150 ms after the touch: a list that went more than 100 towards its top expands the bar.
     Q_INVOKABLE void velocityCheck(double scrollDistance);
-    // A feed page's refresh header is pulled: a collapsed top bar comes back (with a wheel there
-    // is no press for the velocity rule to see).
-    Q_INVOKABLE void headerPulled();
+    // A feed page's refresh header moved to `extent`: while it is pulled out (not while it springs
+    // back after a refresh) a collapsed top bar comes back (a wheel has no press for the velocity
+    // rule to see).
+    Q_INVOKABLE void headerPulled(double extent);
 
 Q_SIGNALS:
     void changed();
@@ -143,5 +144,6 @@ private:
     int m_keyGeneration = 0;
     QPointer<SubscribeBarState> m_bar;
     double m_deltaY = 0, m_deltaX = 0, m_startY = 0, m_startX = 0, m_lastY = 0, m_startScrollDistance = 0;
+    double m_headerExtent = 0; // the refresh header last reported by a feed page
     bool m_directionSet = false, m_isMovingUp = false;
 };

@@ -181,7 +181,8 @@ Item {
     }
 
     // One item of a sectioned list, chosen by its index path. A delegate that declares
-    // `property var indexPath` receives {index, section, row, type}.
+    // `property var indexPath` receives {index, section, row, type}; one that declares `record`
+    // receives the row's record from its section's model.
     Component {
         id: cellDelegate
 
@@ -194,6 +195,7 @@ Item {
                     "row": model.row,
                     "type": model.type
                 })
+            readonly property var record: model.record
 
             width: ListView.view ? ListView.view.width : 0
             sourceComponent: {
@@ -205,6 +207,8 @@ Item {
             onLoaded: {
                 if ("indexPath" in item)
                     item.indexPath = Qt.binding(() => cell.indexPath)
+                if ("record" in item)
+                    item.record = Qt.binding(() => cell.record)
             }
         }
     }

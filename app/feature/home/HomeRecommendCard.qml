@@ -2,12 +2,14 @@ import QtQuick
 import App
 
 // The card of one recommended item: the topic row with its subscribe button above a box with the
-// title, the footer and the thumbnail. An item without a topic shows the box alone.
+// title, the footer and the thumbnail. An item without a topic shows the box alone. The button
+// follows the topic's live instance, so a subscription made anywhere shows on every card of it.
 Item {
     id: root
     objectName: "homeRecommendCard"
 
     property var feed: null
+    property LiveTopic liveTopic: null
     signal tapped()
 
     readonly property var d: FeedCellRules.describe(feed)
@@ -90,7 +92,7 @@ Item {
                 }
                 SubscribeBtnState {
                     id: subscribeState
-                    topic: root.topic
+                    topic: root.liveTopic ? root.liveTopic.topic : root.topic
                     page: 2 /* TrackPage.subscribe */
                     clickPlace: "1"
                     updatesTopic: false

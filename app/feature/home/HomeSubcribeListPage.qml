@@ -23,35 +23,24 @@ Item {
     }
     Component.onDestruction: pageState.dispose()
 
-    Connections {
-        target: root.vm
-        function onRebuilt() { handler.reload() }
-    }
-
     Rectangle {
         anchors.fill: parent
         color: Colors.colorsTheme("#FFF8F7FA", "#FF111214")
     }
 
+    // The subscribed feed, then the recommended one: the rows follow the lists' own inserts and
+    // removals, and the cells follow their live items (the detail page writes into the same ones).
     QZListViewHandler {
         id: handler
         hasHeader: true
         sectionCount: 2
-        rowCountOf: section => !root.vm ? 0 : (section === 0 ? root.vm.userFeedCount : root.vm.recommendCount)
+        sectionModels: root.vm ? [root.vm.userFeeds, root.vm.recommends] : []
     }
 
-    // The detail page may have changed the item (read state, reactions): show it a moment later.
-    Timer {
-        id: changedTimer
-        interval: 101
-        onTriggered: handler.reload()
-    }
-    function openFeed(recommend, row) {
+    function openFeed(recommend, row, record) {
         if (!recommend)
             vm.markTopicSubscribed(false, row)
-        const feed = recommend ? vm.recommendAt(row) : vm.userFeedAt(row)
-        QZRouter.openFeed(feed, 2 /* TrackPage.subscribe */, "",
-                          changed => { if (changed) changedTimer.restart() })
+        QZRouter.openFeed(record, 2 /* TrackPage.subscribe */)
     }
 
     FocusDetector {
@@ -94,6 +83,7 @@ Item {
         rowDelegate: Item {
             id: row
             property var indexPath
+            property LiveFeed record: null
             readonly property bool recommend: indexPath ? indexPath.section === 1 : false
             readonly property int rowIndex: indexPath ? indexPath.row : -1
             width: root.width
@@ -108,10 +98,10 @@ Item {
                 HomeSubscribeFeedCell {
                     width: row.width
                     showTopic: true
-                    feed: (root.vm.revision, root.vm.userFeedAt(row.rowIndex))
+                    feed: row.record ? row.record.feed : null
                     onTapped: {
                         root.vm.markTapped(false, row.rowIndex)
-                        root.openFeed(false, row.rowIndex)
+                        root.openFeed(false, row.rowIndex, row.record)
                     }
                 }
             }
@@ -119,10 +109,11 @@ Item {
                 id: recommendCell
                 HomeRecommendCard {
                     width: row.width
-                    feed: (root.vm.revision, root.vm.recommendAt(row.rowIndex))
+                    feed: row.record ? row.record.feed : null
+                    liveTopic: root.vm.recommendTopicOf(row.record)
                     onTapped: {
                         root.vm.markTapped(true, row.rowIndex)
-                        root.openFeed(true, row.rowIndex)
+                        root.openFeed(true, row.rowIndex, row.record)
                     }
                 }
             }

@@ -19,11 +19,6 @@ Item {
     }
     Component.onDestruction: pageState.dispose()
 
-    Connections {
-        target: root.vm
-        function onRebuilt() { handler.reload() }
-    }
-
     Rectangle {
         anchors.fill: parent
         color: Colors.colorsTheme("#FFF8F7FA", "#FF111214")
@@ -33,13 +28,7 @@ Item {
         id: handler
         hasHeader: true
         sectionCount: 1
-        rowCountOf: section => root.vm ? root.vm.recommendCount : 0
-    }
-
-    Timer {
-        id: changedTimer
-        interval: 100
-        onTriggered: handler.reload()
+        sectionModels: root.vm ? [root.vm.recommends] : []
     }
 
     FocusDetector {
@@ -74,17 +63,18 @@ Item {
         rowDelegate: Item {
             id: row
             property var indexPath
+            property LiveFeed record: null
             readonly property int rowIndex: indexPath ? indexPath.row : -1
             width: root.width
             height: card.height
             HomeRecommendCard {
                 id: card
                 width: row.width
-                feed: (root.vm.revision, root.vm.recommendAt(row.rowIndex))
+                feed: row.record ? row.record.feed : null
+                liveTopic: root.vm.recommendTopicOf(row.record)
                 onTapped: {
                     root.vm.markTapped(true, row.rowIndex)
-                    QZRouter.openFeed(root.vm.recommendAt(row.rowIndex), 2 /* TrackPage.subscribe */, "",
-                                      changed => { if (changed) changedTimer.restart() })
+                    QZRouter.openFeed(row.record, 2 /* TrackPage.subscribe */)
                 }
             }
             FocusDetector {

@@ -25,11 +25,6 @@ Item {
     }
     Component.onDestruction: pageState.dispose()
 
-    Connections {
-        target: root.vm
-        function onRebuilt() { handler.reload() }
-    }
-
     Rectangle {
         anchors.fill: parent
         color: Colors.colorsTheme("#FFF8F7FA", "#FF111214")
@@ -38,13 +33,7 @@ Item {
     QZListViewHandler {
         id: handler
         sectionCount: 1
-        rowCountOf: section => root.vm ? root.vm.userFeedCount : 0
-    }
-
-    Timer {
-        id: changedTimer
-        interval: 100
-        onTriggered: handler.reload()
+        sectionModels: root.vm ? [root.vm.userFeeds] : []
     }
 
     FocusDetector {
@@ -76,6 +65,7 @@ Item {
         rowDelegate: Item {
             id: row
             property var indexPath
+            property LiveFeed record: null
             readonly property int rowIndex: indexPath ? indexPath.row : -1
             width: root.width
             height: cell.height
@@ -83,12 +73,11 @@ Item {
                 id: cell
                 width: row.width
                 showTopic: false
-                feed: (root.vm.revision, root.vm.userFeedAt(row.rowIndex))
+                feed: row.record ? row.record.feed : null
                 onTapped: {
                     root.vm.markTapped(false, row.rowIndex)
                     root.vm.markTopicSubscribed(false, row.rowIndex)
-                    QZRouter.openFeed(root.vm.userFeedAt(row.rowIndex), 5 /* TrackPage.topicDetailInterest */, "",
-                                      changed => { if (changed) changedTimer.restart() })
+                    QZRouter.openFeed(row.record, 5 /* TrackPage.topicDetailInterest */)
                 }
             }
             FocusDetector {

@@ -1,12 +1,15 @@
 #include "feature/home/home_main_footer_state.h"
 
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "feature/comment/comment_events.h"
 #include "feature/home/feed_cell_rules.h"
+#include "feature/home/live_comment_counts.h"
 
 HomeMainFooterState::HomeMainFooterState(QObject *parent)
     : QObject(parent)
 {
+    LiveCommentCounts::ensure();
     EventBusUtil::listen<CommentFeedEvent>(this, [this](const CommentFeedEvent &e) { onComment(e); });
 }
 
@@ -37,7 +40,8 @@ QString HomeMainFooterState::commentText() const
 
 void HomeMainFooterState::onComment(const CommentFeedEvent &event)
 {
-    if (!m_feed.id || *m_feed.id != event.feedId) {
+    // A live item counts the comment itself; the cell hands its footer the new values.
+    if (!m_feed.id || *m_feed.id != event.feedId || LiveRecords::get().feed(event.feedId)) {
         return;
     }
     FeedCellRules::applyCommentEvent(m_feed, event);

@@ -9,8 +9,9 @@
 struct CommentFeedEvent;
 
 // The footer line of a feed cell: reactions, comments and time of its item. It keeps its own
-// copy of the item and moves the comment count by the comment events of that item until the
-// cell hands it the item again.
+// copy of the item; while the item has no live instance it moves the comment count by the
+// comment events of that item until the cell hands it the item again (a live item counts the
+// comment itself and the cell hands the footer its new values).
 class HomeMainFooterState : public QObject
 {
     Q_OBJECT

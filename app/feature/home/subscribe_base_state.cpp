@@ -218,7 +218,7 @@ QCoro::Task<void> HomeTopicFeedPageState::refresh()
 void HomeTopicFeedPageState::storeDisplayTime()
 {
     SubscribeRecommendViewmodel *vm = viewModel();
-    if (!vm || vm->userFeedList().empty() || !m_hasTopBar) {
+    if (!vm || vm->userFeedCount() == 0 || !m_hasTopBar) {
         return;
     }
     if (QString::number(m_selectedTopicId) != m_topicId) {

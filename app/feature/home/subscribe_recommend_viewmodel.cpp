@@ -1,7 +1,7 @@
 #include "feature/home/subscribe_recommend_viewmodel.h"
 
 #include "common/base/new_base_repository.h"
-#include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_exception.h"
 #include "common/net/net_manager.h"
@@ -9,8 +9,8 @@
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
-#include "feature/comment/comment_events.h"
 #include "feature/home/feed_cell_rules.h"
+#include "feature/home/live_comment_counts.h"
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/home/user_feed_api.h"
 
@@ -35,9 +35,11 @@ SubscribeRecommendViewmodel::SubscribeRecommendViewmodel(DataType type, QString 
     : QZSetStateBaseVM(parent)
     , m_dataType(type)
     , m_topicId(std::move(topicId))
+    , m_userFeeds(new LiveListModel(this))
+    , m_recommends(new LiveListModel(this))
 {
     createController();
-    EventBusUtil::listen<CommentFeedEvent>(this, [this](const CommentFeedEvent &e) { onCommentEvent(e); });
+    LiveCommentCounts::ensure();
 }
 
 void SubscribeRecommendViewmodel::setDataTypeValue(int type)
@@ -60,7 +62,7 @@ void SubscribeRecommendViewmodel::setShowLoading(bool show)
 
 bool SubscribeRecommendViewmodel::isFeedEmpty() const
 {
-    return m_dataType == DataType::recommendOnly ? m_recommendList.empty() : m_userFeedList.empty();
+    return m_dataType == DataType::recommendOnly ? m_recommends->count() == 0 : m_userFeeds->count() == 0;
 }
 
 QCoro::Task<void> SubscribeRecommendViewmodel::parseCertainFeed(FeedPtr feed)
@@ -74,13 +76,12 @@ QCoro::Task<void> SubscribeRecommendViewmodel::parseCertainFeed(FeedPtr feed)
     }
 }
 
-QCoro::Task<std::vector<SubscribeRecommendViewmodel::FeedPtr>> SubscribeRecommendViewmodel::fetchPage(bool recommend)
+QCoro::Task<SubscribeRecommendViewmodel::Page> SubscribeRecommendViewmodel::fetchPage(bool recommend, QString cursor)
 {
-    std::vector<FeedPtr> result;
+    Page result;
     try {
         ordered_json entries = ordered_json::object();
         entries["limit"] = 20;
-        const QString cursor = recommend ? m_recommendCursor : m_userFeedCursor;
         if (!cursor.isEmpty()) {
             entries["cursor"] = cursor.toStdString();
         }
@@ -88,7 +89,6 @@ QCoro::Task<std::vector<SubscribeRecommendViewmodel::FeedPtr>> SubscribeRecommen
             entries["topicId"] = m_topicId.toStdString();
         }
         const ordered_json query = BaseRequestParams().makeSignMap(&entries);
-        QPointer<SubscribeRecommendViewmodel> self(this);
         UserFeedApi api = NetManager::client<UserFeedApi>();
         BaseResponse<RcmdFeedData> reply;
         if (recommend) {
@@ -99,23 +99,15 @@ QCoro::Task<std::vector<SubscribeRecommendViewmodel::FeedPtr>> SubscribeRecommen
         if (reply.status != 200 || !reply.data) {
             throw FailedReply { reply };
         }
-        if (!self) {
-            co_return result;
-        }
         RcmdFeedData &data = *reply.data;
-        if (recommend) {
-            m_recommendHasMore = data.hasMore.value_or(false);
-            m_recommendCursor = data.cursor.value_or(QString());
-        } else {
-            m_userFeedHasMore = data.hasMore.value_or(false);
-            m_userFeedCursor = data.cursor.value_or(QString());
-        }
+        result.hasMore = data.hasMore.value_or(false);
+        result.cursor = data.cursor.value_or(QString());
         if (data.data) {
-            result.reserve(data.data->size());
+            result.feeds.reserve(data.data->size());
             for (FeedBeanData &feed : *data.data) {
-                result.push_back(std::make_shared<FeedBeanData>(std::move(feed)));
+                result.feeds.push_back(std::make_shared<FeedBeanData>(std::move(feed)));
             }
-            for (const FeedPtr &feed : result) {
+            for (const FeedPtr &feed : result.feeds) {
                 co_await parseCertainFeed(feed);
             }
         }
@@ -129,14 +121,14 @@ QCoro::Task<std::vector<SubscribeRecommendViewmodel::FeedPtr>> SubscribeRecommen
     co_return result;
 }
 
-QCoro::Task<std::vector<SubscribeRecommendViewmodel::FeedPtr>> SubscribeRecommendViewmodel::getUserFeedList()
+QCoro::Task<SubscribeRecommendViewmodel::Page> SubscribeRecommendViewmodel::getUserFeedList(QString cursor)
 {
-    return fetchPage(false);
+    return fetchPage(false, std::move(cursor));
 }
 
-QCoro::Task<std::vector<SubscribeRecommendViewmodel::FeedPtr>> SubscribeRecommendViewmodel::getRecommendList()
+QCoro::Task<SubscribeRecommendViewmodel::Page> SubscribeRecommendViewmodel::getRecommendList(QString cursor)
 {
-    return fetchPage(true);
+    return fetchPage(true, std::move(cursor));
 }
 
 void SubscribeRecommendViewmodel::showFailureToast()
@@ -147,16 +139,13 @@ void SubscribeRecommendViewmodel::showFailureToast()
     }
 }
 
-QCoro::Task<std::optional<std::vector<SubscribeRecommendViewmodel::FeedPtr>>> SubscribeRecommendViewmodel::fetchPage(const char *what)
+QCoro::Task<std::optional<SubscribeRecommendViewmodel::Page>> SubscribeRecommendViewmodel::tryFetchPage(
+    bool recommend, QString cursor, const char *what)
 {
     QPointer<SubscribeRecommendViewmodel> self(this);
-    std::optional<std::vector<FeedPtr>> page;
+    std::optional<Page> page;
     try {
-        if (m_dataType == DataType::recommendOnly) {
-            page = co_await getRecommendList();
-        } else {
-            page = co_await getUserFeedList();
-        }
+        page = co_await fetchPage(recommend, std::move(cursor));
     } catch (const NetException &e) {
         if (self) {
             qCCritical(lcApp).noquote() << "home feed" << what << "failed:" << e.toString();
@@ -165,37 +154,69 @@ QCoro::Task<std::optional<std::vector<SubscribeRecommendViewmodel::FeedPtr>>> Su
     co_return page;
 }
 
+LiveListModel::Rows SubscribeRecommendViewmodel::liveRows(const Page &page, bool recommend, TopicHold &topics)
+{
+    LiveListModel::Rows rows;
+    rows.reserve(qsizetype(page.feeds.size()));
+    for (const FeedPtr &feed : page.feeds) {
+        // A fresh answer: an instance another screen holds takes its values and redraws there too.
+        const QSharedPointer<LiveFeed> live = LiveRecords::get().updateFeed(*feed);
+        rows.append(live);
+        if (!recommend) {
+            continue;
+        }
+        const std::optional<FeedBeanDataTopic> &t = live->record()->topic;
+        if (t && t->id && !topics.contains(*t->id)) {
+            TopicBeanData topic(t->id, t->title, t->description, t->icon, std::nullopt, t->kind);
+            topic.setIsSubscribed(t->isSubscribedValue());
+            // The item's topic is a summary: a fuller instance another screen holds keeps its values.
+            topics.insert(*t->id, LiveRecords::get().shareTopic(topic));
+        }
+    }
+    return rows;
+}
+
 QCoro::Task<void> SubscribeRecommendViewmodel::refresh()
 {
-    if (m_isRequesting || isDisposed()) {
+    if (isRequesting() || isDisposed()) {
         co_return;
     }
-    m_isRequesting = true;
-    bool noMore = true;
-    bool hasMoreNow = false;
-    bool gotItems = false;
-    m_recommendCursor.clear();
-    m_userFeedCursor.clear();
-    QPointer<SubscribeRecommendViewmodel> self(this);
     const bool recommend = m_dataType == DataType::recommendOnly;
-    std::optional<std::vector<FeedPtr>> page = co_await fetchPage("refresh");
+    LiveListModel *mine = recommend ? m_recommends : m_userFeeds;
+    LiveListModel *other = recommend ? m_userFeeds : m_recommends;
+    mine->beginRequest();
+    QPointer<SubscribeRecommendViewmodel> self(this);
+    // A refresh always asks for the first page.
+    std::optional<Page> page = co_await tryFetchPage(recommend, QString(), "refresh");
     if (!self) {
         co_return;
     }
+    bool noMore = true;
+    bool hasMoreNow = false;
     if (page) {
-        std::vector<FeedPtr> &other = recommend ? m_userFeedList : m_recommendList;
-        std::vector<FeedPtr> &mine = recommend ? m_recommendList : m_userFeedList;
-        const bool more = recommend ? m_recommendHasMore : m_userFeedHasMore;
-        other.clear();
-        noMore = !more;
-        hasMoreNow = more;
-        if (!page->empty()) {
-            mine = std::move(*page);
-            gotItems = true;
+        other->clear();
+        if (!recommend) {
+            m_recommendTopics.clear();
         }
-        m_hasData = gotItems;
-        m_blankStatus = gotItems ? BlankPageStatus::none : BlankPageStatus::noDataError;
+        noMore = !page->hasMore;
+        hasMoreNow = page->hasMore;
+        const std::optional<QString> cursor = page->cursor.isEmpty() ? std::nullopt : std::optional(page->cursor);
+        m_hasData = !page->feeds.empty();
+        if (m_hasData) {
+            // The topics of the rows going stay held until the new rows hold theirs.
+            TopicHold topics;
+            LiveListModel::Rows rows = liveRows(*page, recommend, topics);
+            if (recommend) {
+                m_recommendTopics.swap(topics);
+            }
+            mine->finishRefresh(std::move(rows), cursor, page->hasMore);
+        } else {
+            // An empty first page keeps the items on screen: only the paging state is taken.
+            mine->finishLoadMore({}, cursor, page->hasMore);
+        }
+        m_blankStatus = m_hasData ? BlankPageStatus::none : BlankPageStatus::noDataError;
     } else {
+        mine->finishFailure();
         m_blankStatus = BlankPageStatus::noNetworkError;
         showFailureToast();
     }
@@ -209,31 +230,31 @@ QCoro::Task<void> SubscribeRecommendViewmodel::refresh()
     }
     m_isFirstLoading = false;
     m_showLoading = false;
-    m_isRequesting = false;
     rebuild();
 }
 
 QCoro::Task<void> SubscribeRecommendViewmodel::loadMore()
 {
-    if (m_isRequesting || isDisposed()) {
+    if (isRequesting() || isDisposed()) {
         co_return;
     }
-    m_isRequesting = true;
-    bool noMore = false;
-    QPointer<SubscribeRecommendViewmodel> self(this);
     const bool recommend = m_dataType == DataType::recommendOnly;
-    const std::optional<std::vector<FeedPtr>> page = co_await fetchPage("load-more");
+    LiveListModel *mine = recommend ? m_recommends : m_userFeeds;
+    mine->beginRequest();
+    QPointer<SubscribeRecommendViewmodel> self(this);
+    const std::optional<Page> page = co_await tryFetchPage(recommend, mine->cursor().value_or(QString()), "load-more");
     if (!self) {
         co_return;
     }
+    bool noMore = false;
     if (page) {
-        std::vector<FeedPtr> &mine = recommend ? m_recommendList : m_userFeedList;
-        mine.insert(mine.end(), page->begin(), page->end());
-        noMore = !(recommend ? m_recommendHasMore : m_userFeedHasMore);
+        const std::optional<QString> cursor = page->cursor.isEmpty() ? std::nullopt : std::optional(page->cursor);
+        mine->finishLoadMore(liveRows(*page, recommend, m_recommendTopics), cursor, page->hasMore);
+        noMore = !page->hasMore;
     } else {
+        mine->finishFailure();
         showFailureToast();
     }
-    m_isRequesting = false;
     if (!isDisposed()) {
         controller()->finishLoad(noMore);
     }
@@ -254,76 +275,60 @@ void SubscribeRecommendViewmodel::dispose()
     QZSetStateBaseVM::dispose();
 }
 
-SubscribeRecommendViewmodel::FeedPtr SubscribeRecommendViewmodel::rowAt(bool recommend, int row) const
+QSharedPointer<LiveFeed> SubscribeRecommendViewmodel::rowAt(bool recommend, int row) const
 {
-    const std::vector<FeedPtr> &list = recommend ? m_recommendList : m_userFeedList;
-    if (row < 0 || row >= int(list.size())) {
-        return nullptr;
-    }
-    return list[size_t(row)];
+    return (recommend ? m_recommends : m_userFeeds)->at<LiveFeed>(row);
 }
 
-QVariant SubscribeRecommendViewmodel::userFeedAt(int row) const
+QSharedPointer<LiveFeed> SubscribeRecommendViewmodel::userFeed(int row) const
 {
-    const FeedPtr feed = rowAt(false, row);
-    return feed ? QVariant::fromValue(*feed) : QVariant();
+    return rowAt(false, row);
 }
 
-QVariant SubscribeRecommendViewmodel::recommendAt(int row) const
+QSharedPointer<LiveFeed> SubscribeRecommendViewmodel::recommend(int row) const
 {
-    const FeedPtr feed = rowAt(true, row);
-    return feed ? QVariant::fromValue(*feed) : QVariant();
+    return rowAt(true, row);
+}
+
+LiveTopic *SubscribeRecommendViewmodel::recommendTopicOf(LiveFeed *feed) const
+{
+    const std::optional<FeedBeanDataTopic> &topic = feed ? feed->record()->topic : std::nullopt;
+    return topic && topic->id ? m_recommendTopics.value(*topic->id).data() : nullptr;
 }
 
 void SubscribeRecommendViewmodel::markTapped(bool recommend, int row)
 {
-    if (const FeedPtr feed = rowAt(recommend, row)) {
-        FeedCellRules::applyTap(*feed);
-        ++m_revision;
-        Q_EMIT revisionChanged();
+    if (const QSharedPointer<LiveFeed> feed = rowAt(recommend, row)) {
+        feed->markRead(true);
     }
 }
 
 void SubscribeRecommendViewmodel::markTopicSubscribed(bool recommend, int row)
 {
-    if (const FeedPtr feed = rowAt(recommend, row); feed && feed->topic) {
-        feed->topic->isSubscribedOld = feed->topic->isSubscribedNew = true;
+    const QSharedPointer<LiveFeed> feed = rowAt(recommend, row);
+    if (feed && feed->record()->topic && feed->record()->topic->id) {
+        feed->setTopicSubscribed(*feed->record()->topic->id, true);
     }
 }
 
 QString SubscribeRecommendViewmodel::exposureText(bool recommend, int row, const QString &pageTopicId) const
 {
-    const FeedPtr feed = rowAt(recommend, row);
-    if (!feed || !feed->id) {
+    const QSharedPointer<LiveFeed> live = rowAt(recommend, row);
+    if (!live || !live->record()->id) {
         return {};
     }
     QString topic = pageTopicId;
     if (topic.isEmpty()) {
-        if (!feed->topic || !feed->topic->id) {
+        topic = live->topicId();
+        if (topic.isEmpty()) {
             return {};
         }
-        topic = QString::number(*feed->topic->id);
     }
-    return topic + QLatin1Char('_') + QString::number(*feed->id);
+    return topic + QLatin1Char('_') + live->idText();
 }
 
 qint64 SubscribeRecommendViewmodel::newestDisplayTime() const
 {
-    if (m_userFeedList.empty()) {
-        return 0;
-    }
-    return m_userFeedList.front()->displayTime.value_or(0);
-}
-
-void SubscribeRecommendViewmodel::onCommentEvent(const CommentFeedEvent &event)
-{
-    // The footers follow the event themselves; the records follow here, quietly, so a cell built
-    // again later shows the same count.
-    for (auto *list : { &m_userFeedList, &m_recommendList }) {
-        for (const FeedPtr &feed : *list) {
-            if (feed->id && *feed->id == event.feedId) {
-                FeedCellRules::applyCommentEvent(*feed, event);
-            }
-        }
-    }
+    const QSharedPointer<LiveFeed> first = userFeed(0);
+    return first ? first->record()->displayTime.value_or(0) : 0;
 }

@@ -1,24 +1,30 @@
 #pragma once
 
 #include "common/base/blank_page_status.h"
+#include "common/live/live_list_model.h"
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
 #include "feature/home/home_feed_types.h"
 #include "model/feed/feed_bean_data.h"
+#include "model/live/live_feed.h"
+#include "model/live/live_topic.h"
 
+#include <QHash>
+#include <QSharedPointer>
 #include <QString>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
 #include <vector>
 
-struct CommentFeedEvent;
-
 // The loader of every feed page of the home tab: the subscribed feed (all topics, or one when
-// `topicId` is set) or the recommended feed, paged by cursor. One busy flag serves refresh and
-// load-more; a call that arrives while a request runs is dropped. The records are shared with the
-// cells (by row) and changed in place by taps and comment events.
+// `topicId` is set) or the recommended feed, paged by cursor. Each feed is a list model of the
+// items' live instances (`userFeeds`, `recommends`), which also keeps each feed's cursor and
+// has-more; one busy flag serves refresh and load-more of both, so a call that arrives while a
+// request runs is dropped. A change made to an item anywhere (a tap, the detail page, a
+// subscription) is made in its live instance and redraws its rows; a refresh replaces a list's
+// rows and a page loaded inserts its rows. The recommended items' topics are held live too, so a
+// subscription made on one card shows on every card of the topic.
 class SubscribeRecommendViewmodel : public QZSetStateBaseVM
 {
     Q_OBJECT
@@ -33,11 +39,18 @@ class SubscribeRecommendViewmodel : public QZSetStateBaseVM
     Q_PROPERTY(bool isRequesting READ isRequesting NOTIFY rebuilt)
     Q_PROPERTY(int blankStatus READ blankStatusValue NOTIFY rebuilt)
     Q_PROPERTY(bool isFeedEmpty READ isFeedEmpty NOTIFY rebuilt)
-    // Raised after a record changed in place (a tap), so the cells read their row again.
-    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(LiveListModel *userFeeds READ userFeeds CONSTANT)
+    Q_PROPERTY(LiveListModel *recommends READ recommends CONSTANT)
 
 public:
     using FeedPtr = std::shared_ptr<FeedBeanData>;
+    // One answered page: its items (marked as the read history says), the next cursor ("" when
+    // absent) and has-more.
+    struct Page {
+        std::vector<FeedPtr> feeds;
+        QString cursor;
+        bool hasMore = false;
+    };
 
     explicit SubscribeRecommendViewmodel(QObject *parent = nullptr);
     SubscribeRecommendViewmodel(DataType type, QString topicId = {}, QObject *parent = nullptr);
@@ -47,11 +60,9 @@ public:
     Q_INVOKABLE void refreshDetached() { refresh(); }
     Q_INVOKABLE void loadMoreDetached() { loadMore(); }
 
-    // One page of each feed, from the stored cursor; they fail with a NetException only.
-    QCoro::Task<std::vector<FeedPtr>> getUserFeedList();
-    QCoro::Task<std::vector<FeedPtr>> getRecommendList();
-    // The next page of the shown feed; nothing (after logging `what` failed) when the request failed.
-    QCoro::Task<std::optional<std::vector<FeedPtr>>> fetchPage(const char *what);
+    // One page of each feed after `cursor` (the first page for ""); they fail with a NetException only.
+    QCoro::Task<Page> getUserFeedList(QString cursor);
+    QCoro::Task<Page> getRecommendList(QString cursor);
     // Marks the item as shown on the home feed and, when the read history holds it, as read. A
     // failing lookup leaves it unmarked: the history is optional and must not cost the page.
     static QCoro::Task<void> parseCertainFeed(FeedPtr feed);
@@ -61,10 +72,13 @@ public:
     Q_INVOKABLE void reset();
     void dispose() override;
 
-    // The row's record for QML (a copy); undefined outside the list.
-    Q_INVOKABLE QVariant userFeedAt(int row) const;
-    Q_INVOKABLE QVariant recommendAt(int row) const;
-    // A card was tapped: one more read, read on this device. The page opens it afterwards.
+    // The live item of a row; null outside the list.
+    QSharedPointer<LiveFeed> userFeed(int row) const;
+    QSharedPointer<LiveFeed> recommend(int row) const;
+    // The live topic of a recommended item's topic while the list shows it; null without one.
+    Q_INVOKABLE LiveTopic *recommendTopicOf(LiveFeed *feed) const;
+    // A card was tapped: one more read, read on this device, on every row that shows the item.
+    // The page opens it afterwards.
     Q_INVOKABLE void markTapped(bool recommend, int row);
     // Subscribed-item tap: its topic counts as subscribed, so the detail page offers no subscription.
     Q_INVOKABLE void markTopicSubscribed(bool recommend, int row);
@@ -79,46 +93,41 @@ public:
     void setDataTypeValue(int type);
     QString topicId() const { return m_topicId; }
     void setTopicId(const QString &id);
-    const std::vector<FeedPtr> &userFeedList() const { return m_userFeedList; }
-    const std::vector<FeedPtr> &recommendList() const { return m_recommendList; }
-    int userFeedCount() const { return int(m_userFeedList.size()); }
-    int recommendCount() const { return int(m_recommendList.size()); }
-    bool recommendHasMore() const { return m_recommendHasMore; }
-    bool userFeedHasMore() const { return m_userFeedHasMore; }
-    QString recommendCursor() const { return m_recommendCursor; }
-    QString userFeedCursor() const { return m_userFeedCursor; }
+    LiveListModel *userFeeds() const { return m_userFeeds; }
+    LiveListModel *recommends() const { return m_recommends; }
+    int userFeedCount() const { return m_userFeeds->count(); }
+    int recommendCount() const { return m_recommends->count(); }
+    bool recommendHasMore() const { return m_recommends->hasMore(); }
+    bool userFeedHasMore() const { return m_userFeeds->hasMore(); }
+    QString recommendCursor() const { return m_recommends->cursor().value_or(QString()); }
+    QString userFeedCursor() const { return m_userFeeds->cursor().value_or(QString()); }
     bool hasData() const { return m_hasData; }
     bool isFirstLoading() const { return m_isFirstLoading; }
     bool showLoading() const { return m_showLoading; }
     void setShowLoading(bool show);
-    bool isRequesting() const { return m_isRequesting; }
+    bool isRequesting() const { return m_userFeeds->busy() || m_recommends->busy(); }
     BlankPageStatus blankStatus() const { return m_blankStatus; }
     int blankStatusValue() const { return int(m_blankStatus); }
-    int revision() const { return m_revision; }
 
     static constexpr auto kNetworkToast = "网络异常，请重试";
 
-Q_SIGNALS:
-    void revisionChanged();
-
 private:
-    void onCommentEvent(const CommentFeedEvent &event);
     void showFailureToast();
-    FeedPtr rowAt(bool recommend, int row) const;
-    QCoro::Task<std::vector<FeedPtr>> fetchPage(bool recommend);
+    QSharedPointer<LiveFeed> rowAt(bool recommend, int row) const;
+    QCoro::Task<Page> fetchPage(bool recommend, QString cursor);
+    // The page of the shown feed after `cursor`; nothing (after logging `what` failed) on failure.
+    QCoro::Task<std::optional<Page>> tryFetchPage(bool recommend, QString cursor, const char *what);
+    using TopicHold = QHash<qint64, QSharedPointer<LiveTopic>>;
+    // The live rows of a page; the recommended items' topics go into `topics` for their cards.
+    LiveListModel::Rows liveRows(const Page &page, bool recommend, TopicHold &topics);
 
     DataType m_dataType = DataType::topicOnly;
     QString m_topicId;
-    std::vector<FeedPtr> m_userFeedList;
-    std::vector<FeedPtr> m_recommendList;
-    bool m_recommendHasMore = false;
-    bool m_userFeedHasMore = false;
-    QString m_recommendCursor;
-    QString m_userFeedCursor;
+    LiveListModel *m_userFeeds;
+    LiveListModel *m_recommends;
+    TopicHold m_recommendTopics;
     bool m_hasData = false;
     bool m_isFirstLoading = true;
     bool m_showLoading = true;
-    bool m_isRequesting = false;
     BlankPageStatus m_blankStatus = BlankPageStatus::none;
-    int m_revision = 0;
 };

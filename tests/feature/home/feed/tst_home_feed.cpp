@@ -2,7 +2,9 @@
 // failed pages, the refresh controller's finish calls, toasts, read marking), the page states
 // (re-tap, reset, display time) and the rules of the feed cells.
 #include "common/database/database_util.h"
+#include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/network_state/network_utils.h"
 #include "common/platform/host_platform.h"
 #include "common/session/in_memory_protected_store.h"
@@ -12,18 +14,26 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
+#include "common/widgets/refresh/qz_list_view_handler.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "common/widgets/subscribe/subscribe_btn_state.h"
 #include "fake_backend.h"
 #include "feature/comment/comment_events.h"
+#include "feature/comment/comment_hooks.h"
+#include "feature/comment/comment_widget_state.h"
+#include "feature/detail/detail_content_state.h"
+#include "feature/detail/feed_detail_page_state.h"
 #include "feature/home/feed_cell_rules.h"
 #include "feature/home/home_main_footer_state.h"
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/home/subscribe_base_state.h"
 #include "feature/home/subscribe_recommend_viewmodel.h"
 #include "model/generated/json/base/json_convert.h"
+#include "nav_fixture.h"
+#include "state_tests.h"
 #include "test_support.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -134,6 +144,161 @@ private Q_SLOTS:
     {
         disconnect(QZToastUtils::instance(), nullptr, this, nullptr);
         HostPlatform::resetForTest();
+        CommentHooks::reset();
+        loginForTest(false);
+    }
+
+    // The lists as the pages see them: each feed's model and the sectioned handler over both,
+    // under the model tester, through a refresh, a load-more, a change of one item and a refresh
+    // again. A page loaded inserts its rows after the shown ones, a changed item redraws its row
+    // alone, and only a refresh replaces rows.
+    void listsTellWhatChanged()
+    {
+        SubscribeRecommendViewmodel vm(DataType::topicOnly);
+        QAbstractItemModelTester feedsTester(vm.userFeeds(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester recommendsTester(
+            vm.recommends(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QZListViewHandler handler;
+        QAbstractItemModelTester handlerTester(&handler, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        handler.setHasHeader(true);
+        handler.setSectionCount(2);
+        handler.setSectionModels(
+            { QVariant::fromValue<QObject *>(vm.userFeeds()), QVariant::fromValue<QObject *>(vm.recommends()) });
+        QSignalSpy resets(&handler, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&handler, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&handler, &QAbstractItemModel::dataChanged);
+
+        QVERIFY(awaitVoid(vm.refresh()));
+        QCOMPARE(handler.rowCount(), 1 + 3);
+        m_server->route("GET", kUserFeed, FakeBackend::Reply::envelope(page(4, 2, false)));
+        inserted.clear();
+        QVERIFY(awaitVoid(vm.loadMore()));
+        QCOMPARE(handler.rowCount(), 1 + 5);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 4);
+        QCOMPARE(inserted.first().at(2).toInt(), 5);
+        QCOMPARE(
+            handler.data(handler.index(5), QZListViewHandler::RecordRole).value<LiveFeed *>(), vm.userFeed(4).data());
+
+        changed.clear();
+        vm.markTapped(false, 1);
+        QVERIFY(vm.userFeed(1)->isLocalRead());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 2);
+        QCOMPARE(resets.size(), 0);
+
+        // The recommended feed takes over: the subscribed rows go, the recommended ones come.
+        vm.setDataType(DataType::recommendOnly);
+        QVERIFY(awaitVoid(vm.refresh()));
+        QCOMPARE(vm.userFeedCount(), 0);
+        QCOMPARE(handler.rowCount(), 1 + 2);
+        QCOMPARE(handler.data(handler.index(1), QZListViewHandler::SectionRole).toInt(), 1);
+        QCOMPARE(resets.size(), 0);
+    }
+
+    // A feed opened from the home subscribed list or from the recommended cards and changed in the
+    // detail page (read, like, favourite) shows the change in its row at once, through the row's
+    // own live item: one redraw of that row, no reset, nothing asked again.
+    void detailChangesReachTheRow_data()
+    {
+        QTest::addColumn<bool>("recommend");
+        QTest::addColumn<QString>("change");
+        for (const bool recommend : { false, true }) {
+            for (const char *change : { "read", "like", "favourite" }) {
+                QTest::addRow("%s, %s", recommend ? "recommended" : "subscribed", change) << recommend << change;
+            }
+        }
+    }
+    void detailChangesReachTheRow()
+    {
+        QFETCH(bool, recommend);
+        QFETCH(QString, change);
+        loginForTest(true);
+        m_server->route("GET", QStringLiteral("/tarvo/aggr/feed/v1/detail"),
+            FakeBackend::Reply::envelope(R"({"id":102,"title":"第102条","type":0,"zols":8,"collectedNum":3,)"
+                                         R"("isCollected":false,"topic":{"id":12,"title":"主题","kind":1}})"));
+        m_server->route("POST", QStringLiteral("/tarvo/api/v1/feed/view/"), FakeBackend::Reply::envelope("null"));
+        m_server->route("POST", QStringLiteral("/tarvo/api/v1/feed/zol/"), FakeBackend::Reply::envelope("null"));
+        m_server->route("GET", kRecommend, FakeBackend::Reply::envelope(page(101, 2, false)));
+        m_server->route("GET", kUserFeed, FakeBackend::Reply::envelope(page(101, 2, false)));
+        CommentHooks::addCollection = [](qint64) -> QCoro::Task<bool> { co_return true; };
+        CommentHooks::collectionChanged = [](qint64 id, bool collected) {
+            EventBusUtil::fire(CollectionEvent { id, collected });
+        };
+
+        SubscribeRecommendViewmodel vm(recommend ? DataType::recommendOnly : DataType::topicOnly);
+        QVERIFY(awaitVoid(vm.refresh()));
+        LiveListModel *list = recommend ? vm.recommends() : vm.userFeeds();
+        QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QSharedPointer<LiveFeed> row = list->at<LiveFeed>(1);
+        QCOMPARE(row->idText(), QStringLiteral("102"));
+        QVERIFY(!row->isLocalRead());
+        QSignalSpy redrawn(list, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(list, &QAbstractItemModel::modelReset);
+
+        // Opened as the page opens it: the row's record itself.
+        FeedDetailPageState detail;
+        detail.setFeedValue(list->data(list->index(1), LiveListModel::RecordRole));
+        QCOMPARE(detail.liveFeed(), row.data());
+        DetailContentState content;
+        content.setPage(&detail);
+        content.setRouteId(QStringLiteral("r-home"));
+        CommentWidgetState comments;
+        content.start(nullptr);
+        content.bindCommentBar(&comments);
+        QTRY_VERIFY(content.detailApplied());
+        QVERIFY(row->isLocalRead());
+        QCOMPARE(row->zols(), 8);
+        if (change == QLatin1String("like")) {
+            comments.zolAdd();
+            QCOMPARE(row->zols(), 9);
+        } else if (change == QLatin1String("favourite")) {
+            comments.collect(nullptr);
+            QTRY_VERIFY(row->isCollected());
+            drain();
+            QCOMPARE(row->collectedNum(), 4);
+        }
+        QVERIFY(!redrawn.isEmpty());
+        for (const QList<QVariant> &signal : std::as_const(redrawn)) {
+            QCOMPARE(signal.at(0).value<QModelIndex>().row(), 1);
+        }
+        QCOMPARE(resets.size(), 0);
+        // The row as the cell reads it.
+        const auto *shown = list->data(list->index(1), LiveListModel::RecordRole).value<LiveFeed *>();
+        QCOMPARE(shown->zols(), change == QLatin1String("like") ? 9 : 8);
+        QCOMPARE(shown->isCollected(), change == QLatin1String("favourite"));
+        QVERIFY(shown->isLocalRead());
+        QCOMPARE(m_server->requestsTo(recommend ? kRecommend : kUserFeed).size(), 1);
+    }
+
+    // A topic subscribed on one recommended card is subscribed on every card of the topic, in this
+    // list and another, and stays so when the rows are made again from an older answer.
+    void recommendedTopicIsShared()
+    {
+        m_server->route("GET", kRecommend,
+            FakeBackend::Reply::envelope(R"({"data":[{"id":1,"topic":{"id":7,"title":"t","isSubscribed":false}},)"
+                                         R"({"id":2,"topic":{"id":8,"title":"u"}},)"
+                                         R"({"id":3,"topic":{"id":7,"title":"t","isSubscribed":false}}]})"));
+        SubscribeRecommendViewmodel combined(DataType::recommendOnly);
+        SubscribeRecommendViewmodel loggedOut(DataType::recommendOnly);
+        QVERIFY(awaitVoid(combined.refresh()));
+        QVERIFY(awaitVoid(loggedOut.refresh()));
+        LiveTopic *first = combined.recommendTopicOf(combined.recommend(0).data());
+        QVERIFY(first);
+        QCOMPARE(combined.recommendTopicOf(combined.recommend(2).data()), first);
+        QCOMPARE(loggedOut.recommendTopicOf(loggedOut.recommend(0).data()), first);
+        QVERIFY(combined.recommendTopicOf(combined.recommend(1).data()) != first);
+        QVERIFY(!first->isSubscribed());
+
+        LiveRecords::get().applySubscription(7, true, true);
+        QVERIFY(first->isSubscribed());
+        QVERIFY(combined.recommend(2)->record()->topic->isSubscribed());
+        // The same (older) answer again: the rows are made anew and keep the subscription.
+        QVERIFY(awaitVoid(combined.refresh()));
+        QVERIFY(combined.recommendTopicOf(combined.recommend(0).data())->isSubscribed());
+        QVERIFY(combined.recommendTopicOf(combined.recommend(2).data())->isSubscribed());
+        LiveRecords::get().applySubscription(7, false, true);
+        QVERIFY(!loggedOut.recommendTopicOf(loggedOut.recommend(2).data())->isSubscribed());
     }
 
     // First page of a topic: limit and topic, no cursor; the next page sends the reply's cursor,
@@ -151,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(!keysOf(sent[0]).contains("cursor"));
         QVERIFY(sent[0].sigValid);
         QCOMPARE(vm.userFeedCount(), 3);
-        QCOMPARE(vm.userFeedList().front()->currentPage, CurrentPage::homeSubscribeFeedPage);
+        QCOMPARE(vm.userFeed(0)->record()->currentPage, CurrentPage::homeSubscribeFeedPage);
 
         m_server->route("GET", kUserFeed, FakeBackend::Reply::envelope(page(4, 2, true)));
         QVERIFY(awaitVoid(vm.loadMore()));
@@ -302,8 +467,8 @@ private Q_SLOTS:
         QVERIFY(awaitVoid(closed.refresh()));
         QCOMPARE(closed.userFeedCount(), 3);
         QCOMPARE(closed.blankStatus(), BlankPageStatus::none);
-        for (const auto &feed : closed.userFeedList()) {
-            QVERIFY(!feed->isLocalReadValue());
+        for (int row = 0; row < closed.userFeedCount(); ++row) {
+            QVERIFY(!closed.userFeed(row)->isLocalRead());
         }
 
         QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
@@ -312,8 +477,8 @@ private Q_SLOTS:
         SubscribeRecommendViewmodel open(DataType::topicOnly);
         QVERIFY(awaitVoid(open.refresh()));
         QCOMPARE(open.userFeedCount(), 3);
-        QVERIFY(!open.userFeedList()[0]->isLocalReadValue());
-        QVERIFY(open.userFeedList()[1]->isLocalReadValue());
+        QVERIFY(!open.userFeed(0)->isLocalRead());
+        QVERIFY(open.userFeed(1)->isLocalRead());
         DatabaseUtil::resetForTest();
     }
 
@@ -328,15 +493,15 @@ private Q_SLOTS:
         vm.markTapped(false, 0);
         vm.markTapped(false, 0);
         vm.markTapped(false, 1);
-        QCOMPARE(vm.userFeedList()[0]->oldReadCount, std::optional<qint64>(9));
-        QCOMPARE(vm.userFeedList()[0]->newReadCount, std::optional<qint64>(9));
-        QVERIFY(!vm.userFeedList()[1]->readCount());
-        QVERIFY(vm.userFeedList()[1]->isLocalReadValue());
+        QCOMPARE(vm.userFeed(0)->record()->oldReadCount, std::optional<qint64>(9));
+        QCOMPARE(vm.userFeed(0)->record()->newReadCount, std::optional<qint64>(9));
+        QVERIFY(!vm.userFeed(1)->record()->readCount());
+        QVERIFY(vm.userFeed(1)->isLocalRead());
 
         EventBusUtil::fire(CommentFeedEvent { 8, PostFeedCommentType::comment });
         EventBusUtil::fire(CommentFeedEvent { 7, PostFeedCommentType::delete_ });
-        QTRY_COMPARE(vm.userFeedList()[0]->commentNum(), std::optional<qint64>(-1));
-        QCOMPARE(vm.userFeedList()[1]->commentNumOld, std::optional<qint64>(1));
+        QTRY_COMPARE(vm.userFeed(0)->record()->commentNum(), std::optional<qint64>(-1));
+        QCOMPARE(vm.userFeed(1)->record()->commentNumOld, std::optional<qint64>(1));
         QCOMPARE(vm.exposureText(false, 0), QString()); // no topic: nothing to report
         QCOMPARE(vm.exposureText(false, 0, QStringLiteral("12")), QStringLiteral("12_7"));
     }

@@ -7,13 +7,17 @@
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/focus_detector/focus_detector.h"
 #include "fake_backend.h"
 #include "feature/home/qz_home_page_state.h"
 #include "feature/home/subscribe_bar_state.h"
+#include "feature/home/subscribe_base_state.h"
 #include "feature/home/subscribe_recommend_viewmodel.h"
+#include "model/live/live_topic.h"
 #include "scene_items.h"
 #include "test_support.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -79,12 +83,15 @@ class TestHomeScreens : public QObject
         QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, QPoint(200, 400), 16);
     }
 
-    std::unique_ptr<Scene> open()
+    std::unique_ptr<Scene> open() { return openPage("QZHomePage { width: 420; height: 800 }"); }
+
+    // A page of the home tab alone in a window.
+    std::unique_ptr<Scene> openPage(const QByteArray &page)
     {
         auto scene = std::make_unique<Scene>();
         scene->engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
         QQmlComponent component(&scene->engine);
-        component.setData("import QtQuick\nimport App\nQZHomePage { width: 420; height: 800 }", QUrl());
+        component.setData("import QtQuick\nimport App\n" + page, QUrl());
         scene->root.reset(component.create());
         if (!scene->page()) {
             qWarning() << component.errorString();
@@ -94,6 +101,32 @@ class TestHomeScreens : public QObject
         scene->page()->setParentItem(scene->window.contentItem());
         scene->window.show();
         return scene;
+    }
+
+    // The texts of the subscribe buttons on screen on the recommended cards of `topicId`.
+    static QStringList buttonTexts(QQuickItem *root, qint64 topicId, QList<QQuickItem *> *buttons = nullptr)
+    {
+        QStringList texts;
+        for (QQuickItem *card : TestSupport::sceneItems(root)) {
+            if (card->objectName() != QLatin1String("homeRecommendCard") || !card->isVisible()) {
+                continue;
+            }
+            auto *topic = card->property("liveTopic").value<LiveTopic *>();
+            if (!topic || topic->id() != topicId) {
+                continue;
+            }
+            for (QQuickItem *item : TestSupport::sceneItems(card)) {
+                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                const bool onScreen = centre.y() > 0 && centre.y() < root->window()->height();
+                if (item->objectName() == QLatin1String("recommendSubscribeButton") && item->isVisible() && onScreen) {
+                    texts << item->childItems().first()->property("text").toString();
+                    if (buttons) {
+                        *buttons << item;
+                    }
+                }
+            }
+        }
+        return texts;
     }
 
     void shoot(Scene &scene, const QString &name)
@@ -298,6 +331,109 @@ private Q_SLOTS:
             QTest::qWait(30);
         }
         QTRY_COMPARE(bar->touchStatus(), SubscribeBarState::expand);
+    }
+
+    // A page loaded below the view inserts its rows: the cells already shown are neither built
+    // again nor report their exposure again.
+    void loadMoreKeepsShownRows()
+    {
+        logIn();
+        auto scene
+            = openPage("HomeSubcribeListPage { width: 420; height: 800; subscribedCount: 3; refreshOnCreate: true }");
+        QVERIFY(scene);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
+        QQuickItem *page = scene->page();
+        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
+        auto *vm = page->property("vm").value<SubscribeRecommendViewmodel *>();
+        QVERIFY(vm);
+        QTest::qWait(300);
+        QList<QPointer<QQuickItem>> shown;
+        QSet<FocusDetector *> rowDetectors;
+        int exposures = 0;
+        for (QQuickItem *item : TestSupport::sceneItems(page)) {
+            if (item->objectName() == QLatin1String("homeSubscribeFeedCell") && item->isVisible()) {
+                shown << item;
+                for (QQuickItem *sibling : item->parentItem()->parentItem()->childItems()) {
+                    if (auto *detector = qobject_cast<FocusDetector *>(sibling)) {
+                        rowDetectors << detector;
+                        connect(detector, &FocusDetector::visibilityGained, this, [&exposures] { ++exposures; });
+                    }
+                }
+            }
+        }
+        QCOMPARE(rowDetectors.size(), shown.size());
+        const int rows = vm->userFeedCount();
+        // The rows' first reports come with the detectors' own measuring.
+        QTest::qWait(1500);
+        exposures = 0;
+
+        QVERIFY(TestSupport::awaitVoid(vm->loadMore()));
+        QCOMPARE(vm->userFeedCount(), 2 * rows);
+        QTest::qWait(300);
+        for (const QPointer<QQuickItem> &cell : std::as_const(shown)) {
+            QVERIFY(cell);
+            QVERIFY(cell->isVisible());
+        }
+        QCOMPARE(exposures, 0);
+        // Every row reported on screen is one of those shown before.
+        for (QQuickItem *item : TestSupport::sceneItems(page)) {
+            if (item->objectName() == QLatin1String("homeSubscribeFeedCell") && item->isVisible()) {
+                for (QQuickItem *sibling : item->parentItem()->parentItem()->childItems()) {
+                    auto *detector = qobject_cast<FocusDetector *>(sibling);
+                    QVERIFY(!detector || !detector->isVisibleNow() || rowDetectors.contains(detector));
+                }
+            }
+        }
+    }
+
+    // A topic subscribed on one recommended card shows "已订阅" on every card of the topic, and
+    // stays so when the rows are made again and after scrolling; a second press unsubscribes
+    // instead of asking to subscribe again.
+    void recommendedSubscriptionStays()
+    {
+        logIn();
+        auto scene = openPage("HomeSubcribeUnloginPage { width: 420; height: 800 }");
+        QVERIFY(scene);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
+        QQuickItem *page = scene->page();
+        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeRecommendCard")) >= 2, 10000);
+        auto *vm = page->property("vm").value<SubscribeRecommendViewmodel *>();
+        auto *list = page->property("refreshList").value<QQuickItem *>();
+        QObject *engine = list->property("engine").value<QObject *>();
+        // The sample's cards two and four share topic 1002; a short jump brings both on screen.
+        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 300.0));
+        QTRY_COMPARE(buttonTexts(page, 1002).size(), 2);
+        QCOMPARE(buttonTexts(page, 1002), QStringList({ "订阅", "订阅" }));
+
+        QList<QQuickItem *> buttons;
+        buttonTexts(page, 1002, &buttons);
+        const QPoint at = buttons.first()
+                              ->mapToScene(QPointF(buttons.first()->width() / 2, buttons.first()->height() / 2))
+                              .toPoint();
+        QTest::mouseClick(&scene->window, Qt::LeftButton, {}, at);
+        const QString subscribePath = QStringLiteral("/tarvo/api/v1/topics/1002/subscribe/");
+        QTRY_COMPARE(m_server->requestsTo(subscribePath).size(), 1);
+        QTRY_COMPARE(buttonTexts(page, 1002), QStringList({ "已订阅", "已订阅" }));
+        shoot(*scene, QStringLiteral("recommended-subscribed"));
+
+        // The rows made again from the same (older) answer.
+        QVERIFY(TestSupport::awaitVoid(vm->refresh()));
+        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 300.0));
+        QTRY_COMPARE(buttonTexts(page, 1002), QStringList({ "已订阅", "已订阅" }));
+        // Scrolled away and back: the cards are built anew.
+        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 4000.0));
+        QTest::qWait(200);
+        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 300.0));
+        QTRY_COMPARE(buttonTexts(page, 1002), QStringList({ "已订阅", "已订阅" }));
+
+        buttons.clear();
+        buttonTexts(page, 1002, &buttons);
+        const QPoint again
+            = buttons.last()->mapToScene(QPointF(buttons.last()->width() / 2, buttons.last()->height() / 2)).toPoint();
+        QTest::mouseClick(&scene->window, Qt::LeftButton, {}, again);
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/1002/unsubscribe/")).size(), 1);
+        QCOMPARE(m_server->requestsTo(subscribePath).size(), 1);
+        QTRY_COMPARE(buttonTexts(page, 1002), QStringList({ "订阅", "订阅" }));
     }
 
     void loggedOut_data()

@@ -110,7 +110,7 @@ Item {
                 HomeRecommendCard {
                     width: row.width
                     feed: row.record ? row.record.feed : null
-                    liveTopic: root.vm.recommendTopicOf(row.record)
+                    liveTopic: row.record ? (row.record.topicId, root.vm.recommendTopicOf(row.record)) : null
                     onTapped: {
                         root.vm.markTapped(true, row.rowIndex)
                         root.openFeed(true, row.rowIndex, row.record)

@@ -71,7 +71,7 @@ Item {
                 id: card
                 width: row.width
                 feed: row.record ? row.record.feed : null
-                liveTopic: root.vm.recommendTopicOf(row.record)
+                liveTopic: row.record ? (row.record.topicId, root.vm.recommendTopicOf(row.record)) : null
                 onTapped: {
                     root.vm.markTapped(true, row.rowIndex)
                     QZRouter.openFeed(row.record, 2 /* TrackPage.subscribe */)

@@ -293,7 +293,12 @@ QSharedPointer<LiveFeed> SubscribeRecommendViewmodel::recommend(int row) const
 LiveTopic *SubscribeRecommendViewmodel::recommendTopicOf(LiveFeed *feed) const
 {
     const std::optional<FeedBeanDataTopic> &topic = feed ? feed->record()->topic : std::nullopt;
-    return topic && topic->id ? m_recommendTopics.value(*topic->id).data() : nullptr;
+    if (!topic || !topic->id) {
+        return nullptr;
+    }
+    // The detail page may have given the item a fresher topic, which another screen may hold live.
+    const QSharedPointer<LiveTopic> held = m_recommendTopics.value(*topic->id);
+    return held ? held.data() : LiveRecords::get().topic(*topic->id).data();
 }
 
 void SubscribeRecommendViewmodel::markTapped(bool recommend, int row)

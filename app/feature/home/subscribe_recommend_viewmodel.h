@@ -75,7 +75,8 @@ public:
     // The live item of a row; null outside the list.
     QSharedPointer<LiveFeed> userFeed(int row) const;
     QSharedPointer<LiveFeed> recommend(int row) const;
-    // The live topic of a recommended item's topic while the list shows it; null without one.
+    // The live topic of a recommended item's topic (the item's topic changes with a detail answer):
+    // the one the list holds, else one another screen holds; null without one.
     Q_INVOKABLE LiveTopic *recommendTopicOf(LiveFeed *feed) const;
     // A card was tapped: one more read, read on this device, on every row that shows the item.
     // The page opens it afterwards.

@@ -299,6 +299,12 @@ private Q_SLOTS:
         QVERIFY(combined.recommendTopicOf(combined.recommend(2).data())->isSubscribed());
         LiveRecords::get().applySubscription(7, false, true);
         QVERIFY(!loggedOut.recommendTopicOf(loggedOut.recommend(2).data())->isSubscribed());
+
+        // A detail answer gave an item another topic, which another screen holds: the card follows it.
+        const QSharedPointer<LiveTopic> detailTopic
+            = LiveRecords::get().shareTopic(TopicBeanData(99, QStringLiteral("fresher")));
+        combined.recommend(1)->record()->topic->id = 99;
+        QCOMPARE(combined.recommendTopicOf(combined.recommend(1).data()), detailTopic.data());
     }
 
     // First page of a topic: limit and topic, no cursor; the next page sends the reply's cursor,

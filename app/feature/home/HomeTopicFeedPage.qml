@@ -10,7 +10,7 @@ Item {
 
     property string topicId: ""
     property int pageIndex: 1
-    property var selectedTopicId: -1
+    property string selectedTopicId: "-1"
     property bool hasTopBar: false
     readonly property alias pageState: pageState
     readonly property SubscribeRecommendViewmodel vm: pageState.viewModel

@@ -218,7 +218,7 @@ Item {
                             onHeaderPulled: extent => homeState.headerPulled(extent)
                             pageIndex: holder.index
                             hasTopBar: root.bar !== null
-                            selectedTopicId: root.bar ? root.bar.barState.currentTopicId : -1
+                            selectedTopicId: root.bar ? root.bar.barState.currentTopicId : "-1"
                         }
                     }
                 }

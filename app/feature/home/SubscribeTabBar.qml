@@ -40,7 +40,7 @@ Rectangle {
                 root.indicatorVanish = 1
                 const i = bar.pendingIndex
                 const topic = i > 0 && root.homeState ? root.homeState.topics[i - 1] : undefined
-                bar.switchToCurrentIndex(topic ? topic.id : -1, topic ? topic.displayTime : 0)
+                bar.switchToCurrentIndex(topic ? topic.idText : "", topic ? topic.displayTime : 0)
                 root.shownIndex = i
                 root.dropVisible = false
             }
@@ -176,7 +176,7 @@ Rectangle {
                 Rectangle {
                     objectName: "newContentDot"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: tab.index > 0 && (bar.dotRevision, bar.showDot(Number(tab.topicId), tab.displayTime))
+                    visible: tab.index > 0 && (bar.dotRevision, bar.showDot(tab.topicId, tab.displayTime))
                     width: 6
                     height: 6
                     radius: 3

@@ -143,14 +143,16 @@ void SubscribeBarState::listenPageChanged(int index)
     Q_EMIT changed();
 }
 
-void SubscribeBarState::switchToCurrentIndex(qint64 topicId, qint64 displayTime)
+void SubscribeBarState::switchToCurrentIndex(const QString &topicIdText, qint64 displayTime)
 {
+    bool isId = false;
+    const qint64 topicId = topicIdText.toLongLong(&isId);
     TrackManager::ClickArgs args;
     args.page = TrackPage::subscribe;
     if (m_pendingIndex == 0) {
         args.content = QStringLiteral("1");
         TrackManager::click(TrackClick::topTab, args);
-    } else if (m_pendingIndex > 0 && topicId >= 0) {
+    } else if (m_pendingIndex > 0 && isId && topicId >= 0) {
         args.content = QStringLiteral("2");
         args.topicId = QString::number(topicId);
         TrackManager::click(TrackClick::topTab, args);
@@ -166,11 +168,10 @@ void SubscribeBarState::switchToCurrentIndex(qint64 topicId, qint64 displayTime)
     Q_EMIT changed();
 }
 
-bool SubscribeBarState::showDot(qint64 topicId, qint64 displayTime) const
+bool SubscribeBarState::showDot(const QString &topicId, qint64 displayTime) const
 {
-    const qint64 stored = SpUtils::isOpen()
-        ? SpUtils::getInt(HomeTopicFeedPageState::displayTimeKey(QString::number(topicId))).value_or(0)
-        : 0;
+    const qint64 stored
+        = SpUtils::isOpen() ? SpUtils::getInt(HomeTopicFeedPageState::displayTimeKey(topicId)).value_or(0) : 0;
     return stored < displayTime;
 }
 

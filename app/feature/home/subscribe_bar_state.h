@@ -16,7 +16,8 @@ class SubscribeBarState : public QObject
     Q_PROPERTY(int touchStatus READ touchStatusValue NOTIFY changed)
     Q_PROPERTY(int settledStatus READ settledStatusValue NOTIFY changed)
     Q_PROPERTY(bool isAnimating READ isAnimating NOTIFY changed)
-    Q_PROPERTY(qint64 currentTopicId READ currentTopicId NOTIFY changed)
+    // The id of the topic tab selected last, as text; "-1" before any.
+    Q_PROPERTY(QString currentTopicId READ currentTopicIdText NOTIFY changed)
     Q_PROPERTY(int pendingIndex READ pendingIndex NOTIFY changed)
     Q_PROPERTY(double headerOpacity READ headerOpacity NOTIFY changed)
     Q_PROPERTY(double avatarScale READ avatarScale NOTIFY changed)
@@ -42,6 +43,7 @@ public:
     int settledStatusValue() const { return m_settledStatus; }
     bool isAnimating() const { return m_isAnimating; }
     qint64 currentTopicId() const { return m_currentTopicId; }
+    QString currentTopicIdText() const { return QString::number(m_currentTopicId); }
     int pendingIndex() const { return m_pendingIndex; }
     double headerOpacity() const;
     double avatarScale() const { return 0.8 + 0.2 * m_height / kMaxHeight; }
@@ -69,10 +71,11 @@ public:
     // The page view moved to `index`: the selection follows once the old indicator has faded.
     Q_INVOKABLE void listenPageChanged(int index);
     // End of the fade: reports the tab click, remembers the topic and its newest content time.
-    // `topicId` and `displayTime` are those of the tab at `pendingIndex` (-1 for the combined tab).
-    Q_INVOKABLE void switchToCurrentIndex(qint64 topicId, qint64 displayTime);
-    // Whether the topic's tab shows the new-content dot.
-    Q_INVOKABLE bool showDot(qint64 topicId, qint64 displayTime) const;
+    // `topicId` (decimal text, "" for the combined tab) and `displayTime` are those of the tab at
+    // `pendingIndex`.
+    Q_INVOKABLE void switchToCurrentIndex(const QString &topicId, qint64 displayTime);
+    // Whether the tab of the topic (decimal text) shows the new-content dot.
+    Q_INVOKABLE bool showDot(const QString &topicId, qint64 displayTime) const;
     // At most 5 characters, else the first 5 and "...".
     Q_INVOKABLE static QString getTopicTitle(const QString &title);
 

@@ -221,7 +221,7 @@ void HomeTopicFeedPageState::storeDisplayTime()
     if (!vm || vm->userFeedCount() == 0 || !m_hasTopBar) {
         return;
     }
-    if (QString::number(m_selectedTopicId) != m_topicId) {
+    if (m_selectedTopicId != m_topicId) {
         return;
     }
     if (!SpUtils::isOpen()) {

@@ -106,9 +106,9 @@ class HomeTopicFeedPageState : public SubscribeBaseState
     QML_ELEMENT
     Q_PROPERTY(QString topicId MEMBER m_topicId NOTIFY configChanged)
     Q_PROPERTY(int pageIndex MEMBER m_pageIndex NOTIFY configChanged)
-    // The id of the topic the top bar selected last (-1 before any); with no top bar the page
-    // stores no display time.
-    Q_PROPERTY(qint64 selectedTopicId MEMBER m_selectedTopicId NOTIFY configChanged)
+    // The id of the topic the top bar selected last, as text ("-1" before any); with no top bar
+    // the page stores no display time.
+    Q_PROPERTY(QString selectedTopicId MEMBER m_selectedTopicId NOTIFY configChanged)
     Q_PROPERTY(bool hasTopBar MEMBER m_hasTopBar NOTIFY configChanged)
 
 public:
@@ -129,6 +129,6 @@ Q_SIGNALS:
 private:
     QString m_topicId;
     int m_pageIndex = 1;
-    qint64 m_selectedTopicId = -1;
+    QString m_selectedTopicId = QStringLiteral("-1");
     bool m_hasTopBar = false;
 };

@@ -390,17 +390,26 @@ private Q_SLOTS:
         const QString key = HomeTopicFeedPageState::displayTimeKey(QStringLiteral("77"));
         SpUtils::setInt(key, 1000);
         SubscribeBarState bar;
-        QVERIFY(bar.showDot(77, 2000));
+        QVERIFY(bar.showDot(QStringLiteral("77"), 2000));
         bar.listenPageChanged(2);
-        bar.switchToCurrentIndex(77, 2000);
+        bar.switchToCurrentIndex(QStringLiteral("77"), 2000);
         QCOMPARE(SpUtils::getInt(key), std::optional<qint64>(2000));
         QCOMPARE(bar.currentTopicId(), qint64(77));
-        QVERIFY(!bar.showDot(77, 2000));
-        bar.switchToCurrentIndex(77, 500);
+        QVERIFY(!bar.showDot(QStringLiteral("77"), 2000));
+        bar.switchToCurrentIndex(QStringLiteral("77"), 500);
         QCOMPARE(SpUtils::getInt(key), std::optional<qint64>(2000));
         bar.listenPageChanged(0);
-        bar.switchToCurrentIndex(-1, 0);
+        bar.switchToCurrentIndex(QString(), 0);
         QCOMPARE(bar.currentTopicId(), qint64(77)); // the combined tab leaves it
+
+        // An id above 2^53 keeps every digit, in the selection and in its preference key.
+        const QString big = QStringLiteral("9007199254740993");
+        SpUtils::setInt(HomeTopicFeedPageState::displayTimeKey(QStringLiteral("9007199254740992")), 5000);
+        QVERIFY(bar.showDot(big, 3000));
+        bar.listenPageChanged(3);
+        bar.switchToCurrentIndex(big, 3000);
+        QCOMPARE(bar.property("currentTopicId").toString(), big);
+        QVERIFY(!bar.showDot(big, 3000));
     }
 
     // Drags on the pages: a sideways swipe with little upward part leaves the bar; an upward drag

@@ -16,13 +16,6 @@ Rectangle {
     EasyRefreshController { id: controller }
     Component.onDestruction: controller.dispose()
 
-    // A detail page that reports a change redraws the list a moment after it closed.
-    Timer {
-        id: redraw
-        interval: 100
-        onTriggered: vm.redraw()
-    }
-
     QZAppBar {
         id: appBar
         anchors.left: parent.left
@@ -63,8 +56,8 @@ Rectangle {
             showTopic: true
             showFooter: true
             showCollection: true
-            onTapped: QZRouter.openFeed(vm.tapFeed(index), 22 /* TrackPage.favorites */, "",
-                                        function (changed) { if (changed) redraw.restart() })
+            // The row holds the item's live instance: what the detail page changes shows here.
+            onTapped: QZRouter.openFeed(vm.tapFeed(index), 22 /* TrackPage.favorites */)
             onCollectionChanged: collected => vm.setCollectedAt(index, collected)
         }
     }

@@ -1,65 +1,44 @@
 #include "feature/account/account_feed_list_model.h"
 
-namespace AccountFeedRoles {
-
-QHash<int, QByteArray> roleNames()
+AccountFeedListModel::AccountFeedListModel(CurrentPage page, QObject *parent)
+    : LiveListModel(parent)
+    , m_page(page)
 {
-    return { { FeedRole, "feed" }, { FeedIdRole, "feedId" }, { TitleRole, "title" }, { TextRole, "text" },
-        { CoverRole, "cover" }, { IsVideoRole, "isVideo" }, { TopicTitleRole, "topicTitle" },
-        { TopicIconRole, "topicIcon" }, { ShowTimeRole, "showTime" }, { IsCollectedRole, "isCollected" } };
 }
 
-QVariant data(FeedBeanData &feed, int role)
+FeedBeanData AccountFeedListModel::shown(const LiveFeed &live) const
 {
-    const QString title = feed.title.value_or(QString()).trimmed();
+    FeedBeanData feed = *live.record();
+    feed.currentPage = m_page;
+    return feed;
+}
+
+std::optional<FeedBeanData> AccountFeedListModel::feedAt(int row) const
+{
+    const QSharedPointer<LiveFeed> live = at<LiveFeed>(row);
+    if (!live) {
+        return std::nullopt;
+    }
+    return shown(*live);
+}
+
+QVariant AccountFeedListModel::extraData(const LiveRecord &record, int, int role) const
+{
+    const auto *live = qobject_cast<const LiveFeed *>(&record);
+    if (!live) {
+        return {};
+    }
     switch (role) {
     case FeedRole:
-        return QVariant::fromValue(feed);
+        return QVariant::fromValue(shown(*live));
     case FeedIdRole:
-        return feed.id.value_or(0);
-    case TitleRole:
-        return title.isEmpty() ? feed.text.value_or(QString()).trimmed() : title;
-    case TextRole:
-        return title.isEmpty() ? QString() : feed.text.value_or(QString()).trimmed();
-    case CoverRole:
-        return feed.isPureText() ? QString() : feed.displayUrl();
-    case IsVideoRole:
-        return feed.isVideo();
-    case TopicTitleRole:
-        return feed.topic ? feed.topic->title.value_or(QString()) : QString();
-    case TopicIconRole:
-        return feed.topic ? feed.topic->icon.value_or(QString()) : QString();
-    case ShowTimeRole:
-        return feed.formatShowTimeInCurrentPage();
-    case IsCollectedRole:
-        return feed.isCollectedValue();
+        return live->idText();
     default:
         return {};
     }
 }
 
-} // namespace AccountFeedRoles
-
-AccountFeedListModel::AccountFeedListModel(std::vector<FeedBeanData> *feeds, QObject *parent)
-    : AccountRowsModel(parent)
-    , m_feeds(feeds)
+QHash<int, QByteArray> AccountFeedListModel::extraRoles() const
 {
-}
-
-int AccountFeedListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_feeds->size());
-}
-
-QVariant AccountFeedListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
-        return {};
-    }
-    return AccountFeedRoles::data((*m_feeds)[size_t(index.row())], role);
-}
-
-QHash<int, QByteArray> AccountFeedListModel::roleNames() const
-{
-    return AccountFeedRoles::roleNames();
+    return { { FeedRole, "feed" }, { FeedIdRole, "feedId" } };
 }

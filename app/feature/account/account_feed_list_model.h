@@ -1,44 +1,39 @@
 #pragma once
 
+#include "common/live/live_list_model.h"
 #include "model/feed/feed_bean_data.h"
-
-#include "feature/account/account_rows_model.h"
+#include "model/live/live_feed.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <vector>
 
-// The roles of a feed row on the account lists (favourites, recent reads), read from the record.
-namespace AccountFeedRoles {
-enum Role {
-    FeedRole = Qt::UserRole + 100, // the FeedBeanData, for opening it
-    FeedIdRole,
-    TitleRole, // the title, else the text
-    TextRole, // the text under a title ("" when the title is the only text)
-    CoverRole, // the cover picture, "" for pure text
-    IsVideoRole,
-    TopicTitleRole, // "" without a topic
-    TopicIconRole,
-    ShowTimeRole, // the list's time text
-    IsCollectedRole,
-};
-QHash<int, QByteArray> roleNames();
-QVariant data(FeedBeanData &feed, int role);
-} // namespace AccountFeedRoles
-
-// The feed rows of a view model's list, in list order.
-class AccountFeedListModel : public AccountRowsModel
+// The feed rows of an account list (favourites, recent reads): the items' live instances, so a
+// like, favourite or read in the detail page opened from a row shows on the row. The record a row
+// hands to its cell carries the list's own page kind (the topic line's source page, the time
+// format), whatever list shared the instance first.
+class AccountFeedListModel : public LiveListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its view model")
 
 public:
-    AccountFeedListModel(std::vector<FeedBeanData> *feeds, QObject *parent);
+    enum Role {
+        FeedRole = FirstExtraRole, // the FeedBeanData, for the cell
+        FeedIdRole, // its id as decimal text
+        FirstAccountRole, // the roles of a subclass
+    };
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    AccountFeedListModel(CurrentPage page, QObject *parent);
+
+    // The row's record as the list shows it (with the list's page kind); empty off the list or on a
+    // row that is not a feed.
+    std::optional<FeedBeanData> feedAt(int row) const;
+
+protected:
+    QVariant extraData(const LiveRecord &record, int row, int role) const override;
+    QHash<int, QByteArray> extraRoles() const override;
+    FeedBeanData shown(const LiveFeed &live) const;
 
 private:
-    std::vector<FeedBeanData> *m_feeds;
+    const CurrentPage m_page;
 };

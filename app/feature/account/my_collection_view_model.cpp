@@ -1,14 +1,12 @@
 #include "feature/account/my_collection_view_model.h"
 
 #include "common/base/new_base_repository.h"
-#include "common/event_bus/collection_event.h"
-#include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_manager.h"
 #include "common/utils/log.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/account/collection_api.h"
-#include "feature/home/feed_cell_rules.h"
 
 #include <QPointer>
 
@@ -16,27 +14,26 @@ using nlohmann::ordered_json;
 
 MyCollectionViewModel::MyCollectionViewModel(QObject *parent)
     : BaseViewModel(parent)
-    , m_feeds(new AccountFeedListModel(&_list, this))
+    , m_feeds(new AccountFeedListModel(CurrentPage::myCollection, this))
 {
-    EventBusUtil::listen<CollectionEvent>(
-        this, [this](const CollectionEvent &event) { applyCollectionEvent(event.feedId, event.isCollection); });
+}
+
+qint64 MyCollectionViewModel::cursor() const
+{
+    return m_feeds->cursor().value_or(QString()).toLongLong();
 }
 
 QCoro::Task<void> MyCollectionViewModel::getList(bool loadMore)
 {
-    if (_isBusy) {
+    if (!m_feeds->beginRequest()) {
         co_return;
-    }
-    _isBusy = true;
-    if (!loadMore) {
-        _cursor = 0;
     }
     QPointer<MyCollectionViewModel> self(this);
     std::optional<BaseResponse<CollectionFeedsBean>> reply;
     try {
         ordered_json map = ordered_json::object();
         map["limit"] = "20";
-        map["min_cursor"] = _cursor;
+        map["min_cursor"] = loadMore ? cursor() : 0;
         const ordered_json query = BaseRequestParams().makeSignMap(&map);
         CollectionApi api = NetManager::client<CollectionApi>();
         reply = co_await api.collectionFeeds(query);
@@ -48,36 +45,35 @@ QCoro::Task<void> MyCollectionViewModel::getList(bool loadMore)
     }
     if (!reply) {
         // A failed further page keeps what is shown: only the footer stops.
-        if (!loadMore) {
-            _list.clear();
+        if (loadMore) {
+            m_feeds->finishFailure();
+        } else {
             _blankStatus = BlankPageStatus::noNetworkError;
+            m_feeds->finishRefresh({}, m_feeds->cursor(), m_feeds->hasMore());
         }
     } else if (reply->status != 200) {
         if (!loadMore) {
             _blankStatus = BlankPageStatus::noNetworkError;
         }
+        m_feeds->finishFailure();
     } else {
-        std::vector<FeedBeanData> page;
+        LiveListModel::Rows rows;
         if (reply->data && reply->data->data) {
-            page = std::move(*reply->data->data);
-        }
-        for (FeedBeanData &feed : page) {
-            feed.currentPage = CurrentPage::myCollection;
-            feed.setIsCollected(true);
-        }
-        if (loadMore) {
-            for (FeedBeanData &feed : page) {
-                _list.push_back(std::move(feed));
+            for (FeedBeanData &feed : *reply->data->data) {
+                // Every row of this list is a favourite, whatever the answer says.
+                feed.setIsCollected(true);
+                rows.append(LiveRecords::get().updateFeed(feed));
             }
-        } else {
-            _list = std::move(page);
-            _blankStatus = _list.empty() ? BlankPageStatus::noDataError : BlankPageStatus::none;
         }
-        _hasMore = reply->data ? reply->data->hasMore.value_or(false) : false;
-        _cursor = reply->data ? reply->data->minCursor.value_or(0) : 0;
+        const bool hasMore = reply->data ? reply->data->hasMore.value_or(false) : false;
+        const QString next = QString::number(reply->data ? reply->data->minCursor.value_or(0) : 0);
+        if (loadMore) {
+            m_feeds->finishLoadMore(std::move(rows), next, hasMore);
+        } else {
+            _blankStatus = rows.isEmpty() ? BlankPageStatus::noDataError : BlankPageStatus::none;
+            m_feeds->finishRefresh(std::move(rows), next, hasMore);
+        }
     }
-    _isBusy = false;
-    m_feeds->reload();
     notifyListeners();
 }
 
@@ -99,46 +95,36 @@ QCoro::Task<void> MyCollectionViewModel::finishAfter(bool refresh, QPointer<Easy
         co_return;
     }
     if (refresh) {
-        controller->qzFinishRefresh(_hasMore);
+        controller->qzFinishRefresh(hasMore());
     } else {
-        controller->qzFinishLoad(_hasMore);
+        controller->qzFinishLoad(hasMore());
     }
 }
 
-QVariant MyCollectionViewModel::tapFeed(int row)
+LiveFeed *MyCollectionViewModel::tapFeed(int row)
 {
-    if (row < 0 || row >= int(_list.size())) {
-        return {};
+    const QSharedPointer<LiveFeed> live = m_feeds->at<LiveFeed>(row);
+    if (!live) {
+        return nullptr;
     }
-    FeedCellRules::applyTap(_list[size_t(row)]);
-    m_feeds->rowChanged(row);
-    return QVariant::fromValue(_list[size_t(row)]);
+    live->markRead(true);
+    return live.data();
 }
 
 void MyCollectionViewModel::setCollectedAt(int row, bool collected)
 {
-    if (row < 0 || row >= int(_list.size())) {
-        return;
+    if (const QSharedPointer<LiveFeed> live = m_feeds->at<LiveFeed>(row)) {
+        live->setCollected(collected);
     }
-    _list[size_t(row)].setIsCollected(collected);
-    m_feeds->rowChanged(row);
-    notifyListeners();
 }
 
-void MyCollectionViewModel::applyCollectionEvent(qint64 feedId, bool collected)
+std::vector<FeedBeanData> MyCollectionViewModel::list() const
 {
-    for (size_t i = 0; i < _list.size(); ++i) {
-        if (_list[i].id == feedId) {
-            _list[i].setIsCollected(collected);
-            m_feeds->rowChanged(int(i));
-            notifyListeners();
-            return;
+    std::vector<FeedBeanData> out;
+    for (int row = 0; row < m_feeds->count(); ++row) {
+        if (std::optional<FeedBeanData> feed = m_feeds->feedAt(row)) {
+            out.push_back(std::move(*feed));
         }
     }
-}
-
-void MyCollectionViewModel::redraw()
-{
-    m_feeds->reload();
-    notifyListeners();
+    return out;
 }

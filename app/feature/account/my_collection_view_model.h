@@ -4,15 +4,19 @@
 #include "common/base/blank_page_status.h"
 #include "feature/account/account_feed_list_model.h"
 #include "model/feed/feed_bean_data.h"
+#include "model/live/live_feed.h"
 
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 #include <vector>
 
 class EasyRefreshController;
 
-// The user's favourite feeds in the server's order, paged by the server's cursor. One load at a
-// time; a load asked for meanwhile does nothing. It follows CollectionEvent while it lives.
+// The user's favourite feeds in the server's order, paged by the server's cursor, as live items: a
+// change made in a detail page opened from a row (a like, the favourite, a read) shows on the row.
+// One load at a time (the list's busy flag); a load asked for meanwhile does nothing. A favourite
+// change announced anywhere (CollectionEvent) reaches the rows through the live items.
 class MyCollectionViewModel : public BaseViewModel
 {
     Q_OBJECT
@@ -36,33 +40,25 @@ public:
     Q_INVOKABLE void refresh(EasyRefreshController *controller);
     Q_INVOKABLE void load(EasyRefreshController *controller);
 
-    // A tap on row `row`: one more read, read here; returns the record to open.
-    Q_INVOKABLE QVariant tapFeed(int row);
-    // The row's own favourite toggle was accepted by the back end: its record keeps the new state.
+    // A tap on row `row`: one more read, read here; returns the live item to open (null off the list).
+    Q_INVOKABLE LiveFeed *tapFeed(int row);
+    // The row's own favourite toggle was accepted by the back end: the live item keeps the new
+    // state (no CollectionEvent: the toggle announces nothing).
     Q_INVOKABLE void setCollectedAt(int row, bool collected);
 
-    // A favourite state changed elsewhere: the first row of that feed shows it. Rows are never
-    // added or removed here.
-    void applyCollectionEvent(qint64 feedId, bool collected);
-    // Draws every row again from its record (after a detail page reported a change).
-    Q_INVOKABLE void redraw();
-
-    const std::vector<FeedBeanData> &list() const { return _list; }
+    // The rows as shown now (copies of the live items, with this list's page kind).
+    std::vector<FeedBeanData> list() const;
     AccountFeedListModel *feeds() const { return m_feeds; }
-    int count() const { return int(_list.size()); }
-    bool hasMore() const { return _hasMore; }
-    bool isBusy() const { return _isBusy; }
-    qint64 cursor() const { return _cursor; }
+    int count() const { return m_feeds->count(); }
+    bool hasMore() const { return m_feeds->hasMore(); }
+    bool isBusy() const { return m_feeds->busy(); }
+    qint64 cursor() const;
     BlankPageStatus blankStatus() const { return _blankStatus; }
     int blankStatusValue() const { return int(_blankStatus); }
 
 private:
     QCoro::Task<void> finishAfter(bool refresh, QPointer<EasyRefreshController> controller);
 
-    bool _isBusy = false;
-    bool _hasMore = true;
-    qint64 _cursor = 0;
     BlankPageStatus _blankStatus = BlankPageStatus::noDataError;
-    std::vector<FeedBeanData> _list;
     AccountFeedListModel *m_feeds;
 };

@@ -2,11 +2,10 @@
 
 #include "common/base/new_base_repository.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/utils/log.h"
 #include "common/utils/string_extension.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
-#include "feature/account/account_feed_list_model.h"
-#include "feature/home/feed_cell_rules.h"
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/home/read_history/feed_delete_event.h"
 
@@ -15,87 +14,49 @@
 
 // ---- rows
 
-RecentReadRowModel::RecentReadRowModel(std::vector<TimeModel> *sections, QObject *parent)
-    : AccountRowsModel(parent)
-    , m_sections(sections)
+RecentReadRowModel::RecentReadRowModel(QObject *parent)
+    : AccountFeedListModel(CurrentPage::recentReadPage, parent)
 {
 }
 
-int RecentReadRowModel::rowCount(const QModelIndex &parent) const
+QVariant RecentReadRowModel::extraData(const LiveRecord &record, int row, int role) const
 {
-    if (parent.isValid()) {
-        return 0;
+    switch (role) {
+    case IsHeaderRole:
+        return qobject_cast<const RecentReadDay *>(&record) != nullptr;
+    case SectionTitleRole:
+        return sectionTitleAt(row);
+    default:
+        return AccountFeedListModel::extraData(record, row, role);
     }
-    int rows = 0;
-    for (const TimeModel &section : *m_sections) {
-        rows += 1 + int(section.feeds.size());
-    }
-    return rows;
 }
 
-std::pair<int, int> RecentReadRowModel::locate(int row) const
+QHash<int, QByteArray> RecentReadRowModel::extraRoles() const
 {
-    int first = 0;
-    for (size_t s = 0; s < m_sections->size(); ++s) {
-        const int size = 1 + int((*m_sections)[s].feeds.size());
-        if (row < first + size) {
-            return { int(s), row - first - 1 };
-        }
-        first += size;
-    }
-    return { -1, -1 };
-}
-
-QVariant RecentReadRowModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
-        return {};
-    }
-    const auto [section, feed] = locate(index.row());
-    if (section < 0) {
-        return {};
-    }
-    TimeModel &day = (*m_sections)[size_t(section)];
-    if (role == IsHeaderRole) {
-        return feed < 0;
-    }
-    if (role == SectionTitleRole) {
-        return day.title;
-    }
-    if (feed < 0) {
-        return {};
-    }
-    return AccountFeedRoles::data(day.feeds[size_t(feed)], role);
-}
-
-QHash<int, QByteArray> RecentReadRowModel::roleNames() const
-{
-    QHash<int, QByteArray> names = AccountFeedRoles::roleNames();
+    QHash<int, QByteArray> names = AccountFeedListModel::extraRoles();
     names.insert(IsHeaderRole, "isHeader");
     names.insert(SectionTitleRole, "sectionTitle");
     return names;
 }
 
-FeedBeanData *RecentReadRowModel::feedAt(int row) const
-{
-    const auto [section, feed] = locate(row);
-    if (section < 0 || feed < 0) {
-        return nullptr;
-    }
-    return &(*m_sections)[size_t(section)].feeds[size_t(feed)];
-}
-
 QString RecentReadRowModel::sectionTitleAt(int row) const
 {
-    const int section = locate(row).first;
-    return section < 0 ? QString() : (*m_sections)[size_t(section)].title;
+    if (row >= count()) {
+        return {};
+    }
+    for (; row >= 0; --row) {
+        if (const QSharedPointer<RecentReadDay> day = at<RecentReadDay>(row)) {
+            return day->title();
+        }
+    }
+    return {};
 }
 
 // ---- view model
 
 RecentReadListVM::RecentReadListVM(QObject *parent)
     : BaseViewModel(parent)
-    , m_rows(new RecentReadRowModel(&_sections, this))
+    , m_rows(new RecentReadRowModel(this))
 {
     EventBusUtil::listen<FeedDeleteEvent>(this, [this](const FeedDeleteEvent &event) { deleteFeed(event.feedId); });
 }
@@ -111,17 +72,14 @@ void RecentReadListVM::setBlankStatusValue(int status)
 
 QCoro::Task<void> RecentReadListVM::getList(bool firstPage)
 {
-    if (_isBusy) {
+    if (!m_rows->beginRequest()) {
         co_return;
     }
-    _isBusy = true;
-    if (firstPage) {
-        _offset = 0;
-    }
+    const qint64 from = firstPage ? 0 : offset();
     QPointer<RecentReadListVM> self(this);
     std::optional<std::vector<FeedBeanData>> rows;
     try {
-        rows = co_await FeedDaoProxy::get().findFeedsByOffset(_offset);
+        rows = co_await FeedDaoProxy::get().findFeedsByOffset(from);
     } catch (...) {
         qCInfo(lcApp).noquote() << "recent reads not read:" << describeFailure(std::current_exception());
     }
@@ -130,19 +88,16 @@ QCoro::Task<void> RecentReadListVM::getList(bool firstPage)
     }
     if (rows) {
         const int read = int(rows->size());
-        _offset += read;
-        configureList(firstPage, std::move(*rows));
-        _hasMore = read == kPageSize;
+        configureList(firstPage, std::move(*rows), from + read, read == kPageSize);
         _blankStatus = _sections.empty() ? BlankPageStatus::noDataError : BlankPageStatus::none;
     } else {
         _blankStatus = BlankPageStatus::noNetworkError;
+        m_rows->finishFailure();
     }
-    _isBusy = false;
-    m_rows->reload();
     notifyListeners();
 }
 
-void RecentReadListVM::configureList(bool firstPage, std::vector<FeedBeanData> rows)
+void RecentReadListVM::configureList(bool firstPage, std::vector<FeedBeanData> rows, qint64 offset, bool hasMore)
 {
     if (firstPage) {
         _sections.clear();
@@ -151,49 +106,77 @@ void RecentReadListVM::configureList(bool firstPage, std::vector<FeedBeanData> r
         if (!row.contentType()) {
             break;
         }
-        row.currentPage = CurrentPage::recentReadPage;
         const qint64 readMs = row.readTimeNew ? *row.readTimeNew : row.readTimeOld.value_or(0);
         const qint64 seconds = qint64(std::llround(double(readMs) / 1000.0));
         const QString title = StringExtension::formatShowTimeInTitle(seconds);
-        auto section = std::find_if(
-            _sections.begin(), _sections.end(), [&title](const TimeModel &day) { return day.title == title; });
+        QSharedPointer<LiveFeed> live = LiveRecords::get().shareFeed(row);
+        // The flat row after the last feed of the day (its header and the days above it first).
+        int end = 0;
+        auto section = _sections.begin();
+        for (; section != _sections.end(); ++section) {
+            end += 1 + int(section->feeds.size());
+            if (section->title == title) {
+                break;
+            }
+        }
         if (section == _sections.end()) {
             TimeModel day;
             day.title = title;
             day.time = seconds;
-            day.feeds.push_back(std::move(row));
+            day.feeds.push_back(live);
             _sections.push_back(std::move(day));
+            if (!firstPage) {
+                m_rows->insertRecords(end, { QSharedPointer<RecentReadDay>::create(title), live });
+            }
         } else {
-            section->feeds.push_back(std::move(row));
+            section->feeds.push_back(live);
+            if (!firstPage) {
+                m_rows->insertRecords(end, { live });
+            }
         }
+    }
+    if (firstPage) {
+        LiveListModel::Rows flat;
+        for (const TimeModel &day : _sections) {
+            flat.append(QSharedPointer<RecentReadDay>::create(day.title));
+            for (const QSharedPointer<LiveFeed> &feed : day.feeds) {
+                flat.append(feed);
+            }
+        }
+        m_rows->finishRefresh(std::move(flat), QString::number(offset), hasMore);
+    } else {
+        m_rows->finishLoadMore({}, QString::number(offset), hasMore);
     }
 }
 
 void RecentReadListVM::deleteFeed(qint64 feedId)
 {
     for (TimeModel &day : _sections) {
-        std::erase_if(day.feeds, [feedId](const FeedBeanData &feed) { return feed.id == feedId; });
+        std::erase_if(day.feeds, [feedId](const QSharedPointer<LiveFeed> &feed) { return feed->id() == feedId; });
     }
-    m_rows->reload();
+    for (int row = m_rows->count() - 1; row >= 0; --row) {
+        if (const QSharedPointer<LiveFeed> feed = m_rows->at<LiveFeed>(row); feed && feed->id() == feedId) {
+            m_rows->removeRecordAt(row);
+        }
+    }
     notifyListeners();
 }
 
-QVariant RecentReadListVM::tapFeed(int row)
+LiveFeed *RecentReadListVM::tapFeed(int row)
 {
-    FeedBeanData *feed = m_rows->feedAt(row);
-    if (!feed) {
-        return {};
+    const QSharedPointer<LiveFeed> live = m_rows->at<LiveFeed>(row);
+    if (!live) {
+        return nullptr;
     }
-    FeedCellRules::applyTap(*feed);
-    m_rows->rowChanged(row);
-    return QVariant::fromValue(*feed);
+    live->markRead(true);
+    return live.data();
 }
 
 void RecentReadListVM::beginLoad(EasyRefreshController *controller)
 {
     readAndFinish(true, controller);
     // Started first, so a finished read (a closed database answers at once) is not covered again.
-    if (_isBusy) {
+    if (isBusy()) {
         setBlankStatusValue(int(BlankPageStatus::loading));
     }
 }
@@ -211,8 +194,8 @@ QCoro::Task<void> RecentReadListVM::readAndFinish(bool firstPage, QPointer<EasyR
         co_return;
     }
     if (firstPage) {
-        controller->qzFinishRefresh(_hasMore);
+        controller->qzFinishRefresh(hasMore());
     } else {
-        controller->qzFinishLoad(_hasMore);
+        controller->qzFinishLoad(hasMore());
     }
 }

@@ -3,6 +3,7 @@
 
 #include "common/database/database_util.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/utils/sp_utils.h"
 #include "common/utils/string_extension.h"
 #include "common/utils/time_util.h"
@@ -14,6 +15,7 @@
 #include "services_fixture.h"
 #include "test_support.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QtTest>
 #include <ctime>
@@ -132,7 +134,7 @@ private Q_SLOTS:
         vm.configureList(true, std::move(rows));
         QCOMPARE(vm.sections().size(), size_t(1));
         QCOMPARE(vm.sections()[0].title, title);
-        QCOMPARE(vm.sections()[0].feeds[0].currentPage, CurrentPage::recentReadPage);
+        QCOMPARE(vm.rows()->feedAt(1)->currentPage, CurrentPage::recentReadPage);
         QCOMPARE(vm.sections()[0].time, qint64(std::llround(localMs(read) / 1000.0)));
     }
 
@@ -161,11 +163,18 @@ private Q_SLOTS:
         m_now = localMs("2026-03-10T12:00:00.000");
 
         RecentReadListVM vm;
+        QAbstractItemModelTester tester(vm.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(awaitVoid(vm.getList(true)));
         QCOMPARE(titles(vm), QStringList { "今天:20" });
         QVERIFY(vm.hasMore());
-        QCOMPARE(vm.sections()[0].feeds.front().id, std::optional<qint64>(224));
+        QCOMPARE(vm.sections()[0].feeds.front()->id(), qint64(224));
+        // The next page inserts its rows where their days are: five more today, then a new day.
+        QSignalSpy inserted(vm.rows(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(vm.rows(), &QAbstractItemModel::modelReset);
         QVERIFY(awaitVoid(vm.getList(false)));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 10); // row by row, each where its day ends
+        QCOMPARE(inserted.first().at(1).toInt(), 21);
         QCOMPARE(titles(vm), (QStringList { "今天:25", "昨天:5" }));
         QVERIFY(!vm.hasMore());
         QCOMPARE(vm.offset(), 30);
@@ -175,6 +184,14 @@ private Q_SLOTS:
         QVERIFY(vm.rows()->index(0).data(RecentReadRowModel::IsHeaderRole).toBool());
         QVERIFY(vm.rows()->index(26).data(RecentReadRowModel::IsHeaderRole).toBool());
         QCOMPARE(vm.rows()->sectionTitleAt(27), QStringLiteral("昨天"));
+        QCOMPARE(vm.rows()->index(27).data(RecentReadRowModel::SectionTitleRole), QVariant(QStringLiteral("昨天")));
+
+        // A read of an item elsewhere (its live instance) redraws that row alone.
+        QSignalSpy redrawn(vm.rows(), &QAbstractItemModel::dataChanged);
+        LiveRecords::get().feed(100)->setZols(4);
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 31);
+        QCOMPARE(vm.rows()->feedAt(31)->zolsValue(), 4);
 
         // Deleted elsewhere: the row goes at once; an emptied day keeps its header.
         QVERIFY(awaitVoid(FeedDaoProxy::get().deleteFeed(203)));
@@ -184,6 +201,7 @@ private Q_SLOTS:
         }
         QCOMPARE(titles(vm), (QStringList { "今天:24", "昨天:0" }));
         QCOMPARE(vm.rows()->rowCount(), 26);
+        QCOMPARE(resets.count(), 0);
 
         // Reading from the start again replaces the sections.
         QVERIFY(awaitVoid(vm.getList(true)));

@@ -2,24 +2,35 @@
 // subscription list (offset paging, count, subscription events) and the message list (cursor paging
 // on the message host, unread dots, opening a message).
 
+#include "common/database/database_util.h"
 #include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/message/message_manager.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
+#include "db_fixture.h"
 #include "fake_backend.h"
 #include "feature/account/account_hooks.h"
 #include "feature/account/collection_api.h"
 #include "feature/account/message_list_vm.h"
 #include "feature/account/my_collection_view_model.h"
+#include "feature/account/recent_read_list_vm.h"
 #include "feature/account/subscribe_list_vm.h"
+#include "feature/comment/comment_hooks.h"
+#include "feature/comment/comment_widget_state.h"
+#include "feature/detail/detail_content_state.h"
+#include "feature/detail/feed_detail_page_state.h"
+#include "feature/home/read_history/feed_dao_proxy.h"
+#include "feature/home/read_history/feed_delete_event.h"
 #include "nav_fixture.h"
 #include "services_fixture.h"
 #include "split_hosts.h"
 #include "test_support.h"
 
+#include <QAbstractItemModelTester>
 #include <QQuickItem>
 
 #include <QtTest>
@@ -39,7 +50,9 @@ QByteArray feedsPage(QList<qint64> ids, bool hasMore, qint64 cursor)
 {
     QStringList feeds;
     for (qint64 id : ids) {
-        feeds << QStringLiteral(R"({"id":%1,"title":"收藏%1","contentType":0,"isCollected":false})").arg(id);
+        feeds << QStringLiteral(R"({"id":%1,"title":"收藏%1","contentType":0,"isCollected":false,"zols":1,)"
+                                R"("collectedNum":3,"readCount":2})")
+                     .arg(id);
     }
     return QStringLiteral(R"({"min_cursor":%1,"has_more":%2,"data":[%3]})")
         .arg(cursor)
@@ -250,11 +263,154 @@ private Q_SLOTS:
         EventBusUtil::fire(CollectionEvent { 12, false });
         QTRY_VERIFY(!vm.list()[1].isCollectedValue());
         QCOMPARE(vm.count(), 2);
-        QCOMPARE(vm.feeds()->index(1).data(AccountFeedRoles::IsCollectedRole).toBool(), false);
+        QVERIFY(!vm.feeds()->index(1).data(AccountFeedListModel::FeedRole).value<FeedBeanData>().isCollectedValue());
         EventBusUtil::fire(CollectionEvent { 99, false }); // not listed: nothing changes
         EventBusUtil::fire(CollectionEvent { 12, true });
         QTRY_VERIFY(vm.list()[1].isCollectedValue());
         QVERIFY(vm.list()[0].isCollectedValue());
+        QCOMPARE(vm.count(), 2);
+    }
+
+    // A feed opened from a favourites or recent-reads row and changed on its detail page (read,
+    // like, favourite) shows the change on that row: the row holds the page's live item, the model
+    // signals that row alone, and nothing is reset or loaded again.
+    void detailChangesShowOnTheRow_data()
+    {
+        QTest::addColumn<bool>("favourites");
+        QTest::addColumn<QString>("change");
+        for (const bool favourites : { true, false }) {
+            const char *list = favourites ? "favourites" : "recent reads";
+            for (const char *change : { "read", "like", "favourite" }) {
+                QTest::addRow("%s, %s", list, change) << favourites << QString::fromLatin1(change);
+            }
+        }
+    }
+
+    void detailChangesShowOnTheRow()
+    {
+        QFETCH(bool, favourites);
+        QFETCH(QString, change);
+        // The detail answer: item 5, a favourite (as the favourites list says), 8 likes.
+        api().route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/feed/v1/detail"),
+            Reply::envelope(R"({"id":5,"title":"收藏5","type":0,"zols":8,"collectedNum":3,"isCollected":true,)"
+                            R"("topic":{"id":9,"title":"咖啡","isSubscribed":false}})"));
+        api().route(QStringLiteral("GET"), kFeeds, Reply::envelope(feedsPage({ 4, 5, 6 }, false, 0)));
+        api().route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/user/collection/feed/delete/"),
+            Reply::envelope("null"));
+        CommentHooks::deleteCollection = [](qint64 id) { return deleteCollection(id); };
+        CommentHooks::collectionChanged = [](qint64 id, bool collected) {
+            EventBusUtil::fire(CollectionEvent { id, collected });
+        };
+        auto hooks = qScopeGuard([] { CommentHooks::reset(); });
+
+        MyCollectionViewModel collection;
+        RecentReadListVM reads;
+        AccountFeedListModel *model = nullptr;
+        if (favourites) {
+            model = collection.feeds();
+            QVERIFY(awaitVoid(collection.getList(false)));
+        } else {
+            DatabaseUtil::resetForTest();
+            DbFixture::removeAppDatabase();
+            QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+            for (qint64 id : { 6, 5, 4 }) {
+                auto feed = std::make_shared<FeedBeanData>();
+                feed->id = id;
+                feed->title = QStringLiteral("读过%1").arg(id);
+                feed->newContentType = 0;
+                feed->zols = 1;
+                feed->collectedNumNew = 3;
+                feed->setIsCollected(true);
+                feed->setReadCount(2);
+                QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(feed)));
+            }
+            model = reads.rows();
+            QVERIFY(awaitVoid(reads.getList(true)));
+        }
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int row = model->rowOf(5);
+        QVERIFY(row >= 0);
+        const auto shown
+            = [model, row] { return model->index(row).data(AccountFeedListModel::FeedRole).value<FeedBeanData>(); };
+        QCOMPARE(shown().idValue(), 5);
+        QSignalSpy redrawn(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        const int rows = model->rowCount();
+
+        LiveFeed *opened = favourites ? collection.tapFeed(row) : reads.tapFeed(row);
+        QVERIFY(opened);
+        QCOMPARE(shown().readCount().value_or(0), 3); // the tap counts one read on the row at once
+        FeedDetailPageState page;
+        page.setFeedValue(QVariant::fromValue<QObject *>(opened));
+        QCOMPARE(page.liveFeed(), opened);
+        DetailContentState content;
+        content.setPage(&page);
+        content.setRouteId(QStringLiteral("r-account"));
+        CommentWidgetState comments;
+        content.start(nullptr);
+        content.bindCommentBar(&comments);
+        QTRY_VERIFY(content.detailApplied());
+        QCOMPARE(shown().zolsValue(), 8); // the detail answer reaches the row too
+
+        if (change == QLatin1String("read")) {
+            QVERIFY(shown().isLocalReadValue());
+            QCOMPARE(shown().readCount().value_or(0), 3);
+        } else if (change == QLatin1String("like")) {
+            comments.zolAdd();
+            QCOMPARE(shown().zolsValue(), 9);
+        } else {
+            comments.collect(nullptr);
+            QTRY_VERIFY(!shown().isCollectedValue());
+            QCOMPARE(shown().collectedNumValue(), 2);
+            QCOMPARE(api().requestsTo(QStringLiteral("/tarvo/api/v1/user/collection/feed/delete/")).size(), 1);
+        }
+        QTest::qWait(20); // any late announcement
+        QVERIFY(!redrawn.isEmpty());
+        for (const QList<QVariant> &signal : redrawn) {
+            QCOMPARE(signal.at(0).value<QModelIndex>().row(), row);
+            QCOMPARE(signal.at(1).value<QModelIndex>().row(), row);
+        }
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(model->rowCount(), rows); // a removed favourite stays listed until a refresh
+        QCOMPARE(api().requestsTo(kFeeds).size(), favourites ? 1 : 0);
+        if (!favourites) {
+            DatabaseUtil::resetForTest();
+        }
+    }
+
+    // Favourites page by inserting rows; a change announced for one item redraws its row; only a
+    // refresh resets; all under the model tester.
+    void favouriteRowsUnderTheModelTester()
+    {
+        int call = 0;
+        api().route(QStringLiteral("GET"), kFeeds, [&call](const FakeBackend::Received &) {
+            ++call;
+            return Reply::envelope(call == 2 ? feedsPage({ 3, 4 }, false, 9) : feedsPage({ 1, 2 }, true, 7));
+        });
+        MyCollectionViewModel vm;
+        QAbstractItemModelTester tester(vm.feeds(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(awaitVoid(vm.getList(false)));
+        QSignalSpy inserted(vm.feeds(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(vm.feeds(), &QAbstractItemModel::modelReset);
+        QSignalSpy redrawn(vm.feeds(), &QAbstractItemModel::dataChanged);
+        QVERIFY(awaitVoid(vm.getList(true)));
+        QCOMPARE(vm.count(), 4);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 2);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(vm.feeds()->index(3).data(AccountFeedListModel::FeedIdRole), QVariant(QStringLiteral("4")));
+
+        EventBusUtil::fire(CollectionEvent { 3, false });
+        QTRY_COMPARE(redrawn.count(), 1);
+        QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 2);
+        QVERIFY(!vm.list()[2].isCollectedValue());
+        vm.setCollectedAt(2, true); // the row's own toggle: no event, the live item alone
+        QCOMPARE(redrawn.count(), 2);
+        QVERIFY(vm.list()[2].isCollectedValue());
+        QCOMPARE(vm.list()[2].currentPage, CurrentPage::myCollection);
+
+        QVERIFY(awaitVoid(vm.getList(false)));
+        QCOMPARE(resets.count(), 1);
         QCOMPARE(vm.count(), 2);
     }
 

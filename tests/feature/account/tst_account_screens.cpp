@@ -17,6 +17,7 @@
 #include "feature/account/my_collection_view_model.h"
 #include "feature/account/recent_read_list_vm.h"
 #include "feature/account/subscribe_list_vm.h"
+#include "feature/comment/comment_hooks.h"
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "model/feed/feed_pages.h"
 #include "nav_fixture.h"
@@ -24,6 +25,7 @@
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
+#include "shell/service_wiring.h"
 #include "test_support.h"
 
 #include <QQuickItem>
@@ -60,6 +62,19 @@ class TestAccountScreens : public QObject
             }
         }
         return nullptr;
+    }
+
+    // The picture of a cell's favourite toggle, by file name.
+    static QString starOf(QQuickItem *cell)
+    {
+        QQuickItem *toggle = find(cell, QStringLiteral("collectionToggle"));
+        for (QQuickItem *child : toggle ? toggle->childItems() : QList<QQuickItem *>()) {
+            const QUrl source = child->property("source").toUrl();
+            if (!source.isEmpty()) {
+                return source.fileName();
+            }
+        }
+        return {};
     }
 
     void tap(QQuickItem *item)
@@ -272,6 +287,45 @@ private Q_SLOTS:
         FeedBeanData after = cellOf(page, before.idValue())->property("feed").value<FeedBeanData>();
         QCOMPARE(after.readCount().value_or(0), *before.readCount() + 1);
         QVERIFY(after.isLocalReadValue());
+    }
+
+    // The star of a favourites row, with the favourites wired as the running client wires them: a
+    // tap sends the removal once (a second tap while it runs sends nothing), the row then shows the
+    // item as no longer a favourite and stays listed until the next refresh.
+    void favouriteToggleOnTheRow()
+    {
+        ServiceWiring::installCommentHooks();
+        auto hooks = qScopeGuard([] { CommentHooks::reset(); });
+        QQuickItem *page = open("myCollectionPage");
+        QVERIFY(page);
+        QTRY_VERIFY(findAll(page, QStringLiteral("commonFeedCell")).size() >= 3);
+        const int rows = viewModel<MyCollectionViewModel>(page)->count();
+        QQuickItem *cell = findAll(page, QStringLiteral("commonFeedCell")).first();
+        const FeedBeanData before = cell->property("feed").value<FeedBeanData>();
+        QVERIFY(before.isCollectedValue());
+        QCOMPARE(starOf(cell), QStringLiteral("icon_dingyueshoucang_pressed.svg"));
+        QQuickItem *toggle = find(cell, QStringLiteral("collectionToggle"));
+        QVERIFY(toggle);
+        tap(toggle);
+        tap(toggle);
+        const QString removed = QStringLiteral("/tarvo/api/v1/user/collection/feed/delete/");
+        QTRY_VERIFY(!cellOf(page, before.idValue())->property("feed").value<FeedBeanData>().isCollectedValue());
+        m_nav->settle();
+        QCOMPARE(m_server->requestsTo(removed).size(), 1);
+        QCOMPARE(m_server->requestsTo(removed).first().body,
+            QStringLiteral(R"({"feed_id":%1})").arg(before.idValue()).toUtf8());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/user/collection/feed/add/")).size(), 0);
+        cell = cellOf(page, before.idValue());
+        QCOMPARE(cell->property("feed").value<FeedBeanData>().collectedNumValue(),
+            std::max<qint64>(0, before.collectedNumValue() - 1));
+        QCOMPARE(starOf(cell), QStringLiteral("icon_dingyueshoucang_normal.svg"));
+        QCOMPARE(viewModel<MyCollectionViewModel>(page)->count(), rows);
+        grab(page, QStringLiteral("favourites-toggled"));
+
+        // A second tap once the first is answered adds it back.
+        tap(find(cell, QStringLiteral("collectionToggle")));
+        QTRY_VERIFY(cellOf(page, before.idValue())->property("feed").value<FeedBeanData>().isCollectedValue());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/user/collection/feed/add/")).size(), 1);
     }
 
     // The message page: opening it clears the count, a tap takes the dot away and opens the link.

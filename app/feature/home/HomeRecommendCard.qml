@@ -95,7 +95,6 @@ Item {
                     topic: root.liveTopic ? root.liveTopic.topic : root.topic
                     page: 2 /* TrackPage.subscribe */
                     clickPlace: "1"
-                    updatesTopic: false
                 }
                 Rectangle {
                     objectName: "recommendSubscribeButton"

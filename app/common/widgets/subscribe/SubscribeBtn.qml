@@ -2,8 +2,9 @@ import QtQuick
 import App
 
 // A small image button that subscribes to a topic or drops it. While the change is under way a
-// spinner takes its place, so no second press is possible. `topic` is a TopicBeanData; the button
-// keeps its own copy in line with subscription events and reports them through subscribeChanged.
+// spinner takes its place, so no second press is possible. `topic` is a TopicBeanData or a LiveTopic;
+// the button shows the topic's live instance, so a subscription made anywhere shows here, and it
+// reports the topic's subscription events through subscribeChanged.
 Item {
     id: root
     objectName: "subscribeBtn"

@@ -1,6 +1,7 @@
 #include "common/widgets/subscribe/subscribe_btn_state.h"
 
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
@@ -11,19 +12,40 @@
 SubscribeBtnState::SubscribeBtnState(QObject *parent)
     : QObject(parent)
 {
+    // The live topic has the change already; the event only tells the button's owner.
     EventBusUtil::listen<SubjectOperatorEvent>(this, [this](const SubjectOperatorEvent &event) {
-        if (!m_topic.id || event.topicId != QString::number(*m_topic.id)) {
-            return;
+        if (m_live && m_live->record()->id && event.topicId == m_live->idText()) {
+            Q_EMIT subscribeChanged();
         }
-        m_topic.setIsSubscribed(event.action == 1);
-        Q_EMIT subscribeChanged();
-        Q_EMIT topicChanged();
     });
+}
+
+QVariant SubscribeBtnState::topic() const
+{
+    return m_live ? QVariant::fromValue(m_live->topic()) : QVariant::fromValue(TopicBeanData());
 }
 
 void SubscribeBtnState::setTopic(const QVariant &topic)
 {
-    m_topic = topic.canConvert<TopicBeanData>() ? topic.value<TopicBeanData>() : TopicBeanData();
+    QSharedPointer<LiveTopic> live;
+    if (auto *given = qobject_cast<LiveTopic *>(topic.value<QObject *>())) {
+        live = LiveRecords::get().topic(given->id());
+        if (live.data() != given) {
+            live = LiveRecords::get().shareTopic(given->topic());
+        }
+    } else if (topic.canConvert<TopicBeanData>()) {
+        live = LiveRecords::get().shareTopic(topic.value<TopicBeanData>());
+    }
+    if (live == m_live) {
+        return;
+    }
+    if (m_live) {
+        disconnect(m_live.data(), &LiveRecord::changed, this, &SubscribeBtnState::topicChanged);
+    }
+    m_live = std::move(live);
+    if (m_live) {
+        connect(m_live.data(), &LiveRecord::changed, this, &SubscribeBtnState::topicChanged);
+    }
     Q_EMIT topicChanged();
 }
 
@@ -50,12 +72,17 @@ QCoro::Task<void> SubscribeBtnState::onPressed(QObject *context)
         EventBusUtil::fire(LoginHalfScreenRequest { context, true, page });
         co_return;
     }
+    if (!m_live) {
+        co_return;
+    }
     setLoading(true);
-    const bool subscribing = !m_topic.isSubscribedValue();
-    const QString topicId = m_topic.id ? QString::number(*m_topic.id) : QString();
+    // Held for the wait: the button may be given another topic meanwhile.
+    const QSharedPointer<LiveTopic> live = m_live;
+    const bool subscribing = !live->isSubscribed();
+    const QString topicId = live->record()->id ? live->idText() : QString();
     SubscribeOptions options;
     options.refreshHome = false;
-    options.topicBeanData = std::make_shared<TopicBeanData>(m_topic);
+    options.topicBeanData = std::make_shared<TopicBeanData>(live->topic());
     if (!m_referId.isEmpty()) {
         options.referId = m_referId;
     }
@@ -71,12 +98,6 @@ QCoro::Task<void> SubscribeBtnState::onPressed(QObject *context)
         std::move(options));
     if (!self) {
         co_return;
-    }
-    if (ok && m_updatesTopic) {
-        const qint64 count = m_topic.subscribeCount().value_or(0);
-        m_topic.setIsSubscribed(subscribing);
-        m_topic.setSubscribeCount(subscribing ? count + 1 : count - 1);
-        Q_EMIT topicChanged();
     }
     setLoading(false);
     Q_EMIT changeFinished(subscribing, ok);

@@ -2,10 +2,12 @@
 // failure the back end can give, the event after the awaited result, the stale-state corrections
 // of 601/602 through the start-up wiring, and the "has_subscribe" preference.
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_manager.h"
 #include "common/network_state/network_utils.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/login_event.h"
 #include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/track/discover_track_util.h"
@@ -14,6 +16,7 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "common/widgets/subscribe/subject_subscribe_api.h"
+#include "common/widgets/subscribe/subscribe_btn_state.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "fake_backend.h"
 #include "shell/service_wiring.h"
@@ -296,6 +299,60 @@ private Q_SLOTS:
     }
 
     // An empty id still reports the click, but sends nothing, shows nothing and gives false.
+    // Every button of a topic shows the topic's live flag and count: a change accepted through one
+    // button shows on the others at once and moves the count once; a button given an older copy of
+    // the topic (a row built again) shows the live state, not the copy's.
+    void buttonsShowTheLiveTopic()
+    {
+        EventBusUtil::fire(LoginEvent { 0 }); // the subscriptions earlier tests accepted go
+        TestSupport::spin();
+        logIn();
+        m_server->route("POST", kSubscribe, FakeBackend::Reply::envelope("{}"));
+        m_server->route("POST", kUnsubscribe, FakeBackend::Reply::envelope("{}"));
+        TopicBeanData topic(42, QStringLiteral("话题"));
+        topic.setSubscribeCount(10);
+        topic.setIsSubscribed(false);
+        SubscribeBtnState first;
+        SubscribeBtnState second;
+        first.setTopic(QVariant::fromValue(topic));
+        TopicBeanData older = topic;
+        older.setSubscribeCount(3);
+        second.setTopic(QVariant::fromValue(older)); // the same live topic: its values stay
+        QCOMPARE(second.liveTopic(), first.liveTopic());
+        QCOMPARE(second.subscribeCount(), 10);
+        QSignalSpy redrawn(&second, &SubscribeBtnState::topicChanged);
+        QSignalSpy announced(&second, &SubscribeBtnState::subscribeChanged);
+
+        QVERIFY(TestSupport::awaitVoid(first.onPressed(&m_page)));
+        QVERIFY(first.isSubscribed());
+        QVERIFY(second.isSubscribed());
+        QCOMPARE(first.subscribeCount(), 11);
+        QCOMPARE(second.subscribeCount(), 11);
+        QCOMPARE(redrawn.count(), 1);
+        QTRY_COMPARE(announced.count(), 1);
+
+        {
+            SubscribeBtnState rebuilt;
+            rebuilt.setTopic(QVariant::fromValue(topic)); // the answer's copy, from before the change
+            QVERIFY(rebuilt.isSubscribed());
+            QCOMPARE(rebuilt.subscribeCount(), 11);
+            QCOMPARE(rebuilt.liveTopic(), first.liveTopic());
+        }
+
+        QVERIFY(TestSupport::awaitVoid(second.onPressed(&m_page)));
+        QVERIFY(!first.isSubscribed());
+        QCOMPARE(first.subscribeCount(), 10);
+        QCOMPARE(m_server->requestsTo(kSubscribe).size(), 1);
+        QCOMPARE(m_server->requestsTo(kUnsubscribe).size(), 1);
+
+        // A button handed the live topic itself shows it.
+        SubscribeBtnState byLive;
+        byLive.setTopic(QVariant::fromValue<QObject *>(first.liveTopic()));
+        QCOMPARE(byLive.liveTopic(), first.liveTopic());
+        EventBusUtil::fire(LoginEvent { 0 }); // the session's subscriptions go with this test
+        TestSupport::spin();
+    }
+
     void emptyTopicId()
     {
         QCOMPARE(awaitFor(change(SubscribeActions::toSubscribe, &m_page, QString())), std::optional<bool>(false));

@@ -17,6 +17,7 @@
 #include "common/widgets/refresh/qz_list_view_handler.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "common/widgets/subscribe/subscribe_btn_state.h"
+#include "common/widgets/subscribe/subscribe_manager.h"
 #include "fake_backend.h"
 #include "feature/comment/comment_events.h"
 #include "feature/comment/comment_hooks.h"
@@ -751,8 +752,8 @@ private Q_SLOTS:
     }
 
     // The subscribe button: logged out it asks for the login sheet and sends nothing; logged in a
-    // successful press turns it subscribed and counts one more; a failed one changes nothing; an
-    // event for the topic from elsewhere turns it without touching the count.
+    // successful press turns it subscribed and counts one more; a failed one changes nothing; a
+    // change accepted elsewhere for the topic turns it without touching the count.
     void subscribeButton()
     {
         const int requests = m_server->requests().size();
@@ -774,8 +775,8 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), requests);
 
         QSignalSpy changed(&btn, &SubscribeBtnState::subscribeChanged);
-        EventBusUtil::fire(SubjectOperatorEvent { 1, QStringLiteral("43") });
-        EventBusUtil::fire(SubjectOperatorEvent { 1, QStringLiteral("42") });
+        SubscribeManager::get().doubleRefreshSubscribe(QStringLiteral("43"));
+        SubscribeManager::get().doubleRefreshSubscribe(QStringLiteral("42"));
         QTRY_COMPARE(changed.size(), 1);
         QVERIFY(btn.isSubscribed());
         QCOMPARE(btn.subscribeCount(), qint64(10));

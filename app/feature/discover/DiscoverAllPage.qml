@@ -146,6 +146,8 @@ Item {
                 id: cell
                 property var indexPath
                 readonly property var row: root.topicsVm.topics.get(indexPath ? indexPath.row : -1)
+                // The live topic: its flag and count follow a subscription made anywhere.
+                readonly property QtObject live: row.record
                 width: root.width
                 height: topicCell.height + 24
                 type: TapBackType.Background
@@ -162,8 +164,8 @@ Item {
                     description: cell.row.description
                     icon: cell.row.icon
                     isEvent: cell.row.isEvent
-                    isSubscribed: cell.row.isSubscribed
-                    subscribeText: cell.row.subscribeText
+                    isSubscribed: cell.live ? cell.live.isSubscribed : false
+                    subscribeText: cell.live ? cell.live.displaySubscribeCount : ""
                     creatorName: cell.row.creatorName
                     trackPage: 10
                 }

@@ -160,6 +160,8 @@ Rectangle {
             id: cell
             property var indexPath
             readonly property var row: pageState.specialListViewModel.topics.get(indexPath ? indexPath.row : -1)
+            // The live topic: its flag and count follow a subscription made anywhere.
+            readonly property QtObject live: row.record
             width: root.width
             height: topicCell.height + 20
             type: TapBackType.Background
@@ -177,8 +179,8 @@ Rectangle {
                 description: cell.row.description
                 icon: cell.row.icon
                 isEvent: cell.row.isEvent
-                isSubscribed: cell.row.isSubscribed
-                subscribeText: cell.row.subscribeText
+                isSubscribed: cell.live ? cell.live.isSubscribed : false
+                subscribeText: cell.live ? cell.live.displaySubscribeCount : ""
                 creatorName: cell.row.creatorName
                 trackPage: 34
             }

@@ -1,7 +1,6 @@
 #include "feature/discover/discover_all_page_state.h"
 
 #include "common/track/discover_track_util.h"
-#include "common/widgets/subscribe/subject_operator_event.h"
 #include "feature/discover/discover_global_keys.h"
 #include "feature/discover/discover_track.h"
 
@@ -30,9 +29,6 @@ DiscoverAllPageState::~DiscoverAllPageState()
 void DiscoverAllPageState::componentComplete()
 {
     DiscoverGlobalKeys::classifyKey() = this;
-    _subjectEvent = EventBusUtil::listen<SubjectOperatorEvent>(this, [this](const SubjectOperatorEvent &event) {
-        m_topicsVm->updateSubscribeStatus(event.action == 1, event.topicId.toLongLong());
-    });
     m_selectVm->getAllClassification();
 }
 
@@ -143,9 +139,9 @@ QString DiscoverAllPageState::referId() const
     return DiscoverTrackUtil::get().referId;
 }
 
-void DiscoverAllPageState::addExposed(qint64 topicId)
+void DiscoverAllPageState::addExposed(const QString &topicId)
 {
-    exposedIds << QString::number(topicId);
+    exposedIds << topicId;
 }
 
 void DiscoverAllPageState::sendRequestReport()
@@ -163,7 +159,6 @@ void DiscoverAllPageState::dispose()
     m_disposed = true;
     m_topicsVm->dispose();
     m_selectVm->dispose();
-    _subjectEvent.cancel();
     QZTrackElementReport::dispose();
     if (DiscoverGlobalKeys::classifyKey() == this) {
         DiscoverGlobalKeys::classifyKey().clear();

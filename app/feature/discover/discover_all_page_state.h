@@ -65,7 +65,7 @@ public:
 
     // The refer id a topic opened from this tab carries.
     Q_INVOKABLE QString referId() const;
-    Q_INVOKABLE void addExposed(qint64 topicId);
+    Q_INVOKABLE void addExposed(const QString &topicId);
     Q_INVOKABLE void reportAll() { reportElement(false); }
     Q_INVOKABLE void reportChecked() { reportElement(true); }
     Q_INVOKABLE void dispose();
@@ -94,5 +94,4 @@ private:
     bool m_floatShown = false;
     bool m_toggleExpanded = true;
     bool m_disposed = false;
-    EventSubscription _subjectEvent;
 };

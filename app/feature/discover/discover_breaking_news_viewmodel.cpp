@@ -21,9 +21,8 @@ QCoro::Task<void> DiscoverBreakingNewsViewmodel::refreshTask()
         co_return;
     }
     if (page) {
-        m_rows = std::move(*page->topics);
-        _hasMore = page->hasMore.value_or(false);
-        m_rowModel->reload();
+        m_rowModel->finishRefresh(
+            DiscoverTopicListModel::take(*page->topics), std::nullopt, page->hasMore.value_or(false));
     } else {
         _isNetError = true;
     }

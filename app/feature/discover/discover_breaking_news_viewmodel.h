@@ -23,9 +23,10 @@ public:
 
     explicit DiscoverBreakingNewsViewmodel(QObject *parent = nullptr);
 
-    const std::vector<TopicBeanData> &newsList() const { return m_rows; }
+    // The rows as shown now (copies of the live topics).
+    std::vector<TopicBeanData> newsList() const { return m_rowModel->topics(); }
     DiscoverTopicListModel *news() const { return m_rowModel; }
-    int newsCount() const { return int(m_rows.size()); }
+    int newsCount() const { return m_rowModel->count(); }
     bool isNetError() const { return _isNetError; }
     bool hasRefreshed() const { return _hasRefreshed; }
 

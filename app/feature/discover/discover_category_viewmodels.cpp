@@ -122,48 +122,39 @@ void DiscoverSelectViewModel::dispose()
 DiscoverTopicPagesVM::DiscoverTopicPagesVM(QObject *parent)
     : BaseViewModel(parent)
     , m_refreshController(new EasyRefreshController(this))
-    , m_topics(new DiscoverTopicListModel(&m_rows, this))
+    , m_topics(new DiscoverTopicListModel(this))
 {
 }
 
-void DiscoverTopicPagesVM::syncRows()
+std::optional<AllTopicData> DiscoverTopicPagesVM::topicData() const
 {
-    m_rows = _topicData && _topicData->data ? *_topicData->data : std::vector<TopicBeanData>();
-    m_topics->reload();
+    if (!m_answered) {
+        return std::nullopt;
+    }
+    AllTopicData data;
+    data.data = m_topics->topics();
+    data.hasMore = m_topics->hasMore();
+    return data;
+}
+
+void DiscoverTopicPagesVM::showFirstPage(std::optional<AllTopicData> page)
+{
+    m_answered = page.has_value();
+    if (!page) {
+        m_topics->finishRefresh({}, std::nullopt, false);
+        return;
+    }
+    const std::vector<TopicBeanData> topics = page->data.value_or(std::vector<TopicBeanData>());
+    m_topics->finishRefresh(DiscoverTopicListModel::take(topics), std::nullopt, page->hasMore.value_or(false));
 }
 
 void DiscoverTopicPagesVM::appendPage(AllTopicData page)
 {
-    if (!_topicData) {
+    if (!m_answered) {
         return;
     }
-    if (page.data && !page.data->empty()) {
-        if (!_topicData->data) {
-            _topicData->data.emplace();
-        }
-        for (TopicBeanData &topic : *page.data) {
-            _topicData->data->push_back(std::move(topic));
-        }
-    }
-    _topicData->hasMore = page.hasMore;
-    syncRows();
-}
-
-bool DiscoverTopicPagesVM::updateSubscribeStatus(bool subscribed, qint64 topicId)
-{
-    if (!_topicData || !_topicData->data || _topicData->data->empty()) {
-        return false;
-    }
-    const std::vector<int> rows = applySubscribeStatus(*_topicData->data, subscribed, topicId);
-    if (rows.empty()) {
-        return false;
-    }
-    applySubscribeStatus(m_rows, subscribed, topicId);
-    for (int row : rows) {
-        m_topics->rowChanged(row);
-    }
-    notifyListeners();
-    return true;
+    const std::vector<TopicBeanData> topics = page.data.value_or(std::vector<TopicBeanData>());
+    m_topics->finishLoadMore(DiscoverTopicListModel::take(topics), std::nullopt, page.hasMore.value_or(false));
 }
 
 void DiscoverTopicPagesVM::dispose()
@@ -193,7 +184,7 @@ QCoro::Task<void> DiscoverTopicViewModel::getTopic(LoadType loadType, qint64 cat
     query["order_by"] = 0;
     if (loadType == LoadType::refresh) {
         _offset = 0;
-        if (_topicData && !_topicData->hasMore.value_or(false)) {
+        if (answered() && !pageHasMore()) {
             m_refreshController->resetLoadState();
         }
     }
@@ -223,20 +214,19 @@ void DiscoverTopicViewModel::onAnswer(
     _isSuccess = success;
     const size_t arrived = success && data && data->data ? data->data->size() : 0;
     if (loadType == LoadType::refresh) {
-        _topicData = success ? std::move(data) : std::nullopt;
+        showFirstPage(success ? std::move(data) : std::nullopt);
         m_refreshController->finishRefresh();
-        if (!_topicData || !_topicData->hasMore.value_or(false)) {
+        if (!pageHasMore()) {
             m_refreshController->finishLoad(true);
         }
         _offset = qint64(arrived);
-        syncRows();
     } else {
         // An empty page changes nothing, has-more included, so the footer stays ready.
-        if (arrived > 0 && _topicData) {
+        if (arrived > 0 && answered()) {
             appendPage(std::move(*data));
             _offset += qint64(arrived);
         }
-        m_refreshController->finishLoad(!(_topicData && _topicData->hasMore.value_or(false)));
+        m_refreshController->finishLoad(!pageHasMore());
     }
     notifyListeners();
     Q_EMIT answerHandled();

@@ -52,8 +52,8 @@ private:
 };
 
 // Pages of topics ("data" and "has_more") behind a list with a refresh controller: the topics of a
-// category and of a featured collection. An accepted subscription change updates every listed
-// copy of the topic in place.
+// category and of a featured collection. The rows are the topics' live instances, so a
+// subscription accepted anywhere shows on them without a copy to update here.
 class DiscoverTopicPagesVM : public BaseViewModel
 {
     Q_OBJECT
@@ -64,25 +64,27 @@ class DiscoverTopicPagesVM : public BaseViewModel
 public:
     explicit DiscoverTopicPagesVM(QObject *parent = nullptr);
 
-    const std::optional<AllTopicData> &topicData() const { return _topicData; }
+    // The pages answered so far as one (copies of the live rows); nothing before a first answer or
+    // after a failed refresh.
+    std::optional<AllTopicData> topicData() const;
     DiscoverTopicListModel *topics() const { return m_topics; }
     EasyRefreshController *refreshController() const { return m_refreshController; }
-    int topicCount() const { return int(m_rows.size()); }
-    // True (and one notification) when the topic is listed.
-    bool updateSubscribeStatus(bool subscribed, qint64 topicId);
+    int topicCount() const { return m_topics->count(); }
     void dispose() override;
 
 protected:
-    // After `_topicData` changed.
-    void syncRows();
+    // A first page answered (the rows become its topics), or none (a failed refresh: no rows).
+    void showFirstPage(std::optional<AllTopicData> page);
     // A further page: its topics (when any) join the list, with its has-more.
     void appendPage(AllTopicData page);
+    // A page was answered and there is a further one.
+    bool pageHasMore() const { return m_answered && m_topics->hasMore(); }
+    bool answered() const { return m_answered; }
 
-    std::optional<AllTopicData> _topicData;
     EasyRefreshController *m_refreshController;
 
 private:
-    std::vector<TopicBeanData> m_rows;
+    bool m_answered = false;
     DiscoverTopicListModel *m_topics;
 };
 

@@ -1,6 +1,26 @@
 #include "feature/discover/discover_columns_model.h"
 
+#include "common/live/live_records.h"
 #include "feature/discover/discover_template_data.h"
+
+namespace {
+
+template <typename Entry>
+void shareTopics(const std::optional<std::vector<Entry>> &entries, std::vector<QSharedPointer<LiveTopic>> &out)
+{
+    if (!entries) {
+        return;
+    }
+    for (const Entry &entry : *entries) {
+        if (entry.groupData) {
+            for (const TopicBeanData &topic : *entry.groupData) {
+                out.push_back(LiveRecords::get().updateTopic(topic));
+            }
+        }
+    }
+}
+
+} // namespace
 
 DiscoverColumnsModel::DiscoverColumnsModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -95,63 +115,18 @@ void DiscoverColumnsModel::setColumns(std::vector<DiscoverTplData> columns)
     m_columns = std::move(columns);
     m_views.clear();
     m_views.reserve(m_columns.size());
+    std::vector<QSharedPointer<LiveTopic>> live;
     for (const DiscoverTplData &column : m_columns) {
         m_views.push_back(DiscoverTemplateData::build(column));
+        shareTopics(column.tplOneList, live);
+        shareTopics(column.tplTwoList, live);
+        shareTopics(column.tplThreeList, live);
+        shareTopics(column.tplFourList, live);
+        shareTopics(column.tplFiveList, live);
     }
+    m_liveTopics = std::move(live);
     endResetModel();
     Q_EMIT countChanged();
-}
-
-namespace {
-
-bool updateTopics(std::optional<std::vector<TopicBeanData>> &topics, bool subscribed, qint64 topicId)
-{
-    if (!topics) {
-        return false;
-    }
-    bool changed = false;
-    for (TopicBeanData &topic : *topics) {
-        if (topic.id != topicId || topic.isSubscribedValue() == subscribed) {
-            continue;
-        }
-        const qint64 count = topic.subscribeCount().value_or(0);
-        topic.setIsSubscribed(subscribed);
-        topic.setSubscribeCount(subscribed ? count + 1 : count - 1);
-        changed = true;
-    }
-    return changed;
-}
-
-template <typename Entry>
-bool updateEntries(std::optional<std::vector<Entry>> &entries, bool subscribed, qint64 topicId)
-{
-    if (!entries) {
-        return false;
-    }
-    bool changed = false;
-    for (Entry &entry : *entries) {
-        changed = updateTopics(entry.groupData, subscribed, topicId) || changed;
-    }
-    return changed;
-}
-
-} // namespace
-
-void DiscoverColumnsModel::updateSubscribeStatus(bool subscribed, qint64 topicId)
-{
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        DiscoverTplData &column = m_columns[i];
-        bool changed = updateEntries(column.tplOneList, subscribed, topicId);
-        changed = updateEntries(column.tplTwoList, subscribed, topicId) || changed;
-        changed = updateEntries(column.tplThreeList, subscribed, topicId) || changed;
-        changed = updateEntries(column.tplFourList, subscribed, topicId) || changed;
-        changed = updateEntries(column.tplFiveList, subscribed, topicId) || changed;
-        // No dataChanged: a new map would rebuild the live template, throwing away template two's
-        // strip offset and template five's page, while its buttons already show the change.
-        if (changed) {
-            m_views[i] = DiscoverTemplateData::build(column);
-        }
-    }
 }
 
 void DiscoverColumnsModel::setFirstLoading(bool firstLoading)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/discover/discover_tpl_data.h"
+#include "model/live/live_topic.h"
 
 #include <QAbstractListModel>
+#include <QSharedPointer>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -43,9 +45,9 @@ public:
     int count() const { return int(m_columns.size()); }
     void setColumns(std::vector<DiscoverTplData> columns);
     void setFirstLoading(bool firstLoading);
-    // A topic's subscription changed somewhere: every copy of it in the columns takes the flag
-    // (and the count moves by one where the flag turns), for the rows built from now on.
-    void updateSubscribeStatus(bool subscribed, qint64 topicId);
+    // The live instances of the columns' topics (their subscription flag and count as every
+    // screen shows them).
+    const std::vector<QSharedPointer<LiveTopic>> &liveTopics() const { return m_liveTopics; }
     // The column at a column index.
     const DiscoverTplData *column(int columnIndex) const;
 
@@ -58,4 +60,7 @@ private:
     bool m_firstLoading = true;
     std::vector<DiscoverTplData> m_columns;
     std::vector<QVariantMap> m_views;
+    // Held while the columns are shown: every button of a topic, also one built again after
+    // scrolling, shows the one live flag and count, and no copy here needs updating.
+    std::vector<QSharedPointer<LiveTopic>> m_liveTopics;
 };

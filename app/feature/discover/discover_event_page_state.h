@@ -43,8 +43,8 @@ public:
 
     // Exposure: a card (type "2") or a carousel page (type "1") became at least half visible. The
     // page's report sends the carousel's ids first; the carousel applies no count check.
-    Q_INVOKABLE void addExposed(qint64 topicId) { exposedIds << QString::number(topicId); }
-    Q_INVOKABLE void addCarouselExposed(qint64 topicId) { m_carouselIds << QString::number(topicId); }
+    Q_INVOKABLE void addExposed(const QString &topicId) { exposedIds << topicId; }
+    Q_INVOKABLE void addCarouselExposed(const QString &topicId) { m_carouselIds << topicId; }
     Q_INVOKABLE void report(bool checkCount) { reportElement(checkCount); }
     Q_INVOKABLE void reportCarousel();
 
@@ -76,7 +76,7 @@ public:
     // A card: the topic to open, as an event topic.
     Q_INVOKABLE QVariant tapTopic(const QVariant &topic);
     Q_INVOKABLE void dispose();
-    Q_INVOKABLE void addExposed(qint64 topicId) { exposedIds << QString::number(topicId); }
+    Q_INVOKABLE void addExposed(const QString &topicId) { exposedIds << topicId; }
     Q_INVOKABLE void report(bool checkCount) { reportElement(checkCount); }
 
 protected:

@@ -1,5 +1,6 @@
 #include "feature/discover/discover_event_viewmodel.h"
 
+#include "common/live/live_records.h"
 #include "common/utils/log.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 
@@ -40,7 +41,7 @@ QCoro::Task<std::optional<EventListData>> requestEventPage(
 DiscoverEventListVM::DiscoverEventListVM(int limit, NewBaseRepository<EventListData> *repository, QObject *parent)
     : QZSetStateBaseVM(parent)
     , m_limit(limit)
-    , m_rowModel(new DiscoverTopicListModel(&m_rows, this))
+    , m_rowModel(new DiscoverTopicListModel(this))
     , m_rowRepository(repository)
 {
     repository->setParent(this);
@@ -54,20 +55,17 @@ QCoro::Task<void> DiscoverEventListVM::loadMoreTask()
     }
     QPointer<DiscoverEventListVM> self(this);
     _isLoading = true;
-    _offset = qint64(m_rows.size());
+    _offset = qint64(m_rowModel->count());
     std::optional<EventListData> page = co_await requestEventPage(m_rowRepository, _offset, m_limit);
     if (!self) {
         co_return;
     }
     if (page) {
-        for (TopicBeanData &topic : *page->topics) {
-            m_rows.push_back(std::move(topic));
-        }
-        _hasMore = page->hasMore.value_or(false);
-        m_rowModel->reload();
+        m_rowModel->finishLoadMore(
+            DiscoverTopicListModel::take(*page->topics), std::nullopt, page->hasMore.value_or(false));
     }
     if (!isDisposed()) {
-        controller()->finishLoad(!_hasMore);
+        controller()->finishLoad(!hasMore());
     }
     _isLoading = false;
     rebuild();
@@ -77,7 +75,7 @@ void DiscoverEventListVM::endRefresh()
 {
     if (!isDisposed()) {
         controller()->finishRefresh();
-        if (_hasMore) {
+        if (hasMore()) {
             controller()->resetLoadState();
         } else {
             controller()->finishLoad(true);
@@ -96,7 +94,7 @@ void DiscoverEventListVM::dispose()
 DiscoverEventViewmodel::DiscoverEventViewmodel(QObject *parent)
     : DiscoverEventListVM(kEventLimit, new DiscoverEventListRepository, parent)
     , m_newsRepository(new BreakingNewsRepository(this))
-    , m_breakingNews(new DiscoverTopicListModel(&_breakingNewsList, this))
+    , m_breakingNews(new DiscoverTopicListModel(this))
 {
 }
 std::vector<TopicBeanData> DiscoverEventViewmodel::carouselOf(std::vector<TopicBeanData> topics)
@@ -130,10 +128,9 @@ QCoro::Task<void> DiscoverEventViewmodel::refreshTask()
         co_return;
     }
     if (events) {
-        m_rows = std::move(*events->topics);
-        _hasMore = events->hasMore.value_or(false);
+        m_rowModel->finishRefresh(
+            DiscoverTopicListModel::take(*events->topics), std::nullopt, events->hasMore.value_or(false));
         _eventListLoaded = true;
-        m_rowModel->reload();
     }
 
     std::optional<EventListData> news = co_await requestEventPage(m_newsRepository, 0, kCarouselLimit);
@@ -141,9 +138,17 @@ QCoro::Task<void> DiscoverEventViewmodel::refreshTask()
         co_return;
     }
     if (news) {
-        _breakingNewsList = carouselOf(std::move(*news->topics));
+        const std::vector<TopicBeanData> carousel = carouselOf(std::move(*news->topics));
+        LiveListModel::Rows pages;
+        for (std::size_t i = 0; i < carousel.size(); ++i) {
+            // The closing copy of the first page is that topic's instance again; its few fields
+            // must not blank the others.
+            const bool closingCopy = carousel.size() > 1 && i + 1 == carousel.size();
+            pages.append(
+                closingCopy ? LiveRecords::get().shareTopic(carousel[i]) : LiveRecords::get().updateTopic(carousel[i]));
+        }
+        m_breakingNews->finishRefresh(std::move(pages), std::nullopt, false);
         _breakingNewsLoaded = true;
-        m_breakingNews->reload();
     }
 
     endRefresh();

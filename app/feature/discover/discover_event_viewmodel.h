@@ -28,7 +28,7 @@ public:
     DiscoverEventListVM(int limit, NewBaseRepository<EventListData> *repository, QObject *parent);
 
     qint64 offset() const { return _offset; }
-    bool hasMore() const { return _hasMore; }
+    bool hasMore() const { return m_rowModel->hasMore(); }
     bool isLoading() const { return _isLoading; }
 
     QCoro::Task<void> loadMoreTask();
@@ -40,11 +40,9 @@ protected:
     void endRefresh();
 
     const int m_limit;
-    std::vector<TopicBeanData> m_rows;
     DiscoverTopicListModel *m_rowModel;
     QPointer<NewBaseRepository<EventListData>> m_rowRepository;
     qint64 _offset = 0;
-    bool _hasMore = false;
     bool _isLoading = false;
 };
 
@@ -67,8 +65,9 @@ public:
 
     explicit DiscoverEventViewmodel(QObject *parent = nullptr);
 
-    const std::vector<TopicBeanData> &eventList() const { return m_rows; }
-    const std::vector<TopicBeanData> &breakingNewsList() const { return _breakingNewsList; }
+    // The rows as shown now (copies of the live topics).
+    std::vector<TopicBeanData> eventList() const { return m_rowModel->topics(); }
+    std::vector<TopicBeanData> breakingNewsList() const { return m_breakingNews->topics(); }
     DiscoverTopicListModel *events() const { return m_rowModel; }
     DiscoverTopicListModel *breakingNews() const { return m_breakingNews; }
     bool isFirstLoad() const { return _isFirstLoad; }
@@ -85,7 +84,6 @@ public:
     void dispose() override;
 
 private:
-    std::vector<TopicBeanData> _breakingNewsList;
     bool _isFirstLoad = true;
     bool _eventListLoaded = false;
     bool _breakingNewsLoaded = false;

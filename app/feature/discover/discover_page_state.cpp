@@ -3,7 +3,6 @@
 #include "common/platform/host_platform.h"
 #include "common/session/login_event.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
-#include "common/widgets/subscribe/subject_operator_event.h"
 #include "feature/discover/discover_global_keys.h"
 #include "feature/discover/discover_tab_bar_type.h"
 #include "feature/discover/discover_template_data.h"
@@ -58,14 +57,6 @@ void QZDiscoverPageState::initState()
     }
     m_initialised = true;
     _loginEvent = EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &) { _refresh(); });
-    // The buttons on screen follow the event themselves; the columns keep it for the rows built later.
-    _subjectEvent = EventBusUtil::listen<SubjectOperatorEvent>(this, [this](const SubjectOperatorEvent &event) {
-        bool ok = false;
-        const qint64 topicId = event.topicId.toLongLong(&ok);
-        if (ok) {
-            m_viewModel->columns()->updateSubscribeStatus(event.action == 1, topicId);
-        }
-    });
     _refresh();
 }
 
@@ -77,7 +68,6 @@ void QZDiscoverPageState::dispose()
     m_disposed = true;
     m_tracks.dispose();
     _loginEvent.cancel();
-    _subjectEvent.cancel();
     m_viewModel->dispose();
     if (DiscoverGlobalKeys::discoverKey() == this) {
         DiscoverGlobalKeys::discoverKey() = nullptr;

@@ -89,5 +89,4 @@ private:
     // all its batches, so a column is reported again only after a rebuild.
     std::vector<std::shared_ptr<QStringList>> m_columnIds;
     EventSubscription _loginEvent;
-    EventSubscription _subjectEvent;
 };

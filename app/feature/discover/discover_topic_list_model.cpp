@@ -1,19 +1,35 @@
 #include "feature/discover/discover_topic_list_model.h"
 
+#include "common/live/live_records.h"
 #include "model/feed/feed_bean_data.h"
 
 #include <QDateTime>
 #include <QVariantMap>
 
-DiscoverTopicListModel::DiscoverTopicListModel(const std::vector<TopicBeanData> *topics, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_topics(topics)
+DiscoverTopicListModel::DiscoverTopicListModel(QObject *parent)
+    : LiveListModel(parent)
 {
 }
 
-int DiscoverTopicListModel::rowCount(const QModelIndex &parent) const
+LiveListModel::Rows DiscoverTopicListModel::take(const std::vector<TopicBeanData> &topics)
 {
-    return parent.isValid() || !m_topics ? 0 : int(m_topics->size());
+    Rows rows;
+    rows.reserve(qsizetype(topics.size()));
+    for (const TopicBeanData &topic : topics) {
+        rows.append(LiveRecords::get().updateTopic(topic));
+    }
+    return rows;
+}
+
+std::vector<TopicBeanData> DiscoverTopicListModel::topics() const
+{
+    std::vector<TopicBeanData> out;
+    for (int row = 0; row < count(); ++row) {
+        if (const QSharedPointer<LiveTopic> topic = at<LiveTopic>(row)) {
+            out.push_back(topic->topic());
+        }
+    }
+    return out;
 }
 
 QString DiscoverTopicListModel::dateText(qint64 msecsSinceEpoch, const QTimeZone &zone)
@@ -33,12 +49,10 @@ QString DiscoverTopicListModel::feedDescription(const FeedBeanData &feed)
     return {};
 }
 
-QVariant DiscoverTopicListModel::data(const QModelIndex &index, int role) const
+QVariant DiscoverTopicListModel::extraData(const LiveRecord &record, int row, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount()) {
-        return {};
-    }
-    return roleValue((*m_topics)[size_t(index.row())], index.row(), role);
+    const auto *topic = qobject_cast<const LiveTopic *>(&record);
+    return topic ? roleValue(*topic->record(), row, role) : QVariant();
 }
 
 QVariant DiscoverTopicListModel::roleValue(const TopicBeanData &topic, int row, int role)
@@ -47,7 +61,7 @@ QVariant DiscoverTopicListModel::roleValue(const TopicBeanData &topic, int row, 
     case TopicRole:
         return QVariant::fromValue(topic);
     case TopicIdRole:
-        return topic.idValue();
+        return QString::number(topic.idValue());
     case TitleRole:
         return topic.titleText();
     case DescriptionRole:
@@ -89,7 +103,7 @@ QVariant DiscoverTopicListModel::roleValue(const TopicBeanData &topic, int row, 
     }
 }
 
-QHash<int, QByteArray> DiscoverTopicListModel::roleNames() const
+QHash<int, QByteArray> DiscoverTopicListModel::extraRoles() const
 {
     return {
         { TopicRole, "topic" },
@@ -110,30 +124,23 @@ QHash<int, QByteArray> DiscoverTopicListModel::roleNames() const
 
 QVariantMap DiscoverTopicListModel::get(int row) const
 {
-    // A row that is not (or no longer) there reads as an empty topic, so bindings get values.
-    static const TopicBeanData empty;
-    const bool listed = row >= 0 && row < rowCount();
-    const TopicBeanData &topic = listed ? (*m_topics)[size_t(row)] : empty;
     QVariantMap map;
     const QHash<int, QByteArray> names = roleNames();
+    if (row >= 0 && row < count()) {
+        const QModelIndex at = index(row);
+        for (auto it = names.begin(); it != names.end(); ++it) {
+            map.insert(QString::fromLatin1(it.value()), data(at, it.key()));
+        }
+        return map;
+    }
+    // A row that is not (or no longer) there reads as an empty topic, so bindings get values.
+    static const TopicBeanData empty;
     for (auto it = names.begin(); it != names.end(); ++it) {
-        map.insert(QString::fromLatin1(it.value()), roleValue(topic, listed ? row : 10, it.key()));
+        map.insert(QString::fromLatin1(it.value()), roleValue(empty, 10, it.key()));
     }
+    map.insert(QStringLiteral("record"), QVariant::fromValue<QObject *>(nullptr));
+    map.insert(QStringLiteral("recordId"), QString());
     return map;
-}
-
-void DiscoverTopicListModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-    Q_EMIT countChanged();
-}
-
-void DiscoverTopicListModel::rowChanged(int row)
-{
-    if (row >= 0 && row < rowCount()) {
-        Q_EMIT dataChanged(index(row), index(row));
-    }
 }
 
 QVariant asEventTopic(const QVariant &topic)
@@ -144,22 +151,4 @@ QVariant asEventTopic(const QVariant &topic)
     TopicBeanData value = topic.value<TopicBeanData>();
     value.kind = 1;
     return QVariant::fromValue(value);
-}
-
-std::vector<int> applySubscribeStatus(std::vector<TopicBeanData> &topics, bool subscribed, qint64 topicId)
-{
-    std::vector<int> rows;
-    for (size_t i = 0; i < topics.size(); ++i) {
-        TopicBeanData &topic = topics[i];
-        if (topic.id != topicId) {
-            continue;
-        }
-        topic.setIsSubscribed(subscribed);
-        if (const std::optional<qint64> count = topic.subscribeCount()) {
-            // A stale count of 0 must not show a negative number of subscribers.
-            topic.setSubscribeCount(subscribed ? *count + 1 : std::max<qint64>(0, *count - 1));
-        }
-        rows.push_back(int(i));
-    }
-    return rows;
 }

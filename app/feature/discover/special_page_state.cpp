@@ -1,7 +1,6 @@
 #include "feature/discover/special_page_state.h"
 
 #include "common/session/login_event.h"
-#include "common/widgets/subscribe/subject_operator_event.h"
 
 SpecialPageState::SpecialPageState(QObject *parent)
     : QObject(parent)
@@ -30,9 +29,6 @@ const SpecialData &SpecialPageState::special() const
 void SpecialPageState::componentComplete()
 {
     _loginEvent = EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &) { _refresh(); });
-    _subjectEvent = EventBusUtil::listen<SubjectOperatorEvent>(this, [this](const SubjectOperatorEvent &event) {
-        m_listViewModel->updateSubscribeStatus(event.action == 1, event.topicId.toLongLong());
-    });
 }
 
 QCoro::Task<void> SpecialPageState::refreshTask()
@@ -60,7 +56,6 @@ void SpecialPageState::dispose()
     }
     m_disposed = true;
     _loginEvent.cancel();
-    _subjectEvent.cancel();
     m_specialViewModel->dispose();
     m_listViewModel->dispose();
 }

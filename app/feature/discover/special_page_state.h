@@ -55,7 +55,6 @@ private:
     SpecialViewModel *m_specialViewModel;
     SpecialListViewModel *m_listViewModel;
     EventSubscription _loginEvent;
-    EventSubscription _subjectEvent;
     bool m_disposed = false;
 };
 

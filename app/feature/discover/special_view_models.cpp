@@ -87,8 +87,7 @@ QCoro::Task<void> SpecialListViewModel::getSpecialList(qint64 id, bool loadMore)
             if (loadMore) {
                 vm.appendPage(std::move(*data));
             } else {
-                vm._topicData = std::move(data);
-                vm.syncRows();
+                vm.showFirstPage(std::move(data));
             }
             const bool empty = vm.topicCount() == 0;
             vm.m_emptyType = empty ? SubjectDetailEmptyType::NoContent : SubjectDetailEmptyType::HasContent;
@@ -101,7 +100,7 @@ QCoro::Task<void> SpecialListViewModel::getSpecialList(qint64 id, bool loadMore)
     if (!self || !answered || isDisposed()) {
         co_return;
     }
-    const bool noMore = !(_topicData && _topicData->hasMore.value_or(false));
+    const bool noMore = !pageHasMore();
     QPointer<EasyRefreshController> controller = m_refreshController;
     if (!loadMore) {
         auto finish = [controller, noMore] {

@@ -1,4 +1,5 @@
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
@@ -419,15 +420,19 @@ private Q_SLOTS:
         QVERIFY(!vm.topicData()->hasMore.value_or(false));
         QCOMPARE(m_server->requests().last().queryValue(QStringLiteral("subject_id")), QStringLiteral("8"));
 
-        QSignalSpy changed(&vm, &BaseViewModel::changed);
-        QVERIFY(!vm.updateSubscribeStatus(true, 99)); // not listed: nothing, no notification
-        QCOMPARE(changed.count(), 0);
-        QVERIFY(vm.updateSubscribeStatus(true, 2));
-        QCOMPARE(changed.count(), 1);
+        // A subscription accepted anywhere (the manager moves the live topic once) redraws the row
+        // of that topic alone; nothing is copied here.
+        QSignalSpy redrawn(vm.topics(), &QAbstractItemModel::dataChanged);
+        LiveRecords::get().applySubscription(99, true, true); // not listed: nothing
+        QCOMPARE(redrawn.count(), 0);
+        LiveRecords::get().applySubscription(2, true, true);
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 1);
         QCOMPARE(vm.topicData()->data->at(1).subscribeCountValue(), 11);
         QVERIFY(vm.topicData()->data->at(1).isSubscribedValue());
         QCOMPARE(vm.topics()->data(vm.topics()->index(1), DiscoverTopicListModel::SubscribeTextRole).toString(),
             QStringLiteral("11人订阅"));
+        LiveRecords::get().applySubscription(2, false, true);
 
         // A collection without topics says so; a failed first page says the network failed.
         m_server->route("GET", kSpecialTopics, FakeBackend::Reply::envelope(allTopicPage(0)));
@@ -547,8 +552,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!tab.topicsVm()->isLoading());
 
         // Exposures go out with the refer id of the last category chosen.
-        tab.addExposed(1);
-        tab.addExposed(2);
+        tab.addExposed(QStringLiteral("1"));
+        tab.addExposed(QStringLiteral("2"));
         tab.reportAll();
         QCOMPARE(m_views.size(), 1);
         QCOMPARE(m_views.last().first, TrackView::allTopics);
@@ -561,9 +566,9 @@ private Q_SLOTS:
     void eventExposures()
     {
         QZDiscoverEventPageState page;
-        page.addCarouselExposed(5);
-        for (qint64 id : { 1, 2, 3 }) {
-            page.addExposed(id);
+        page.addCarouselExposed(QStringLiteral("5"));
+        for (const char *id : { "1", "2", "3" }) {
+            page.addExposed(QString::fromLatin1(id));
         }
         page.report(true); // only 3 cards: held
         QVERIFY(m_views.isEmpty());

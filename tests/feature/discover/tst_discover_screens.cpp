@@ -1,5 +1,6 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/login_event.h"
 #include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
@@ -180,6 +181,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // The user of this test goes, as a log-out would: the subscriptions accepted go with them.
+        EventBusUtil::fire(LoginEvent { 0 });
+        TestSupport::spin();
         DiscoverTrack::setForTest({});
         ExposureViewSink::setForTest({});
         AppScreenMedia::setTheme(Brightness::light);
@@ -290,7 +294,7 @@ private Q_SLOTS:
                 continue;
             }
             const auto *state = item->findChild<SubscribeBtnState *>();
-            if (state && state->topicRecord().id.value_or(0) == topicId) {
+            if (state && state->liveTopic() && state->liveTopic()->id() == topicId) {
                 return item;
             }
         }
@@ -390,27 +394,29 @@ private Q_SLOTS:
             QVERIFY(shown);
         }
 
-        // A row built from now on reads the change from the columns.
+        // A row built from now on shows the change: its map still carries the answer's copy, and
+        // its button shows the live topic that the columns hold.
         DiscoverColumnsModel *columns = state->viewModel()->columns();
-        QTRY_VERIFY([&] {
-            const QModelIndex index = columns->index(columnIndex + 1);
-            const QVariantMap map = columns->data(index, DiscoverColumnsModel::ViewRole).toMap();
-            const QVariantList rows = map.value(QStringLiteral("pages"),
-                                             map.value(QStringLiteral("topics"),
-                                                 map.value(QStringLiteral("groups"))
-                                                     .toList()
-                                                     .value(0)
-                                                     .toMap()
-                                                     .value(QStringLiteral("topics"))))
-                                          .toList();
-            for (const QVariant &row : rows) {
-                const auto topic = row.toMap().value(QStringLiteral("topic")).value<TopicBeanData>();
-                if (topic.id == topicId) {
-                    return topic.isSubscribedValue() && topic.subscribeCountValue() == count + 1;
-                }
+        const QVariantMap map = columns->data(columns->index(columnIndex + 1), DiscoverColumnsModel::ViewRole).toMap();
+        const QVariantList rows
+            = map.value(QStringLiteral("pages"),
+                     map.value(QStringLiteral("topics"),
+                         map.value(QStringLiteral("groups")).toList().value(0).toMap().value(QStringLiteral("topics"))))
+                  .toList();
+        QVariant copy;
+        for (const QVariant &row : rows) {
+            const QVariant topic = row.toMap().value(QStringLiteral("topic"));
+            if (topic.value<TopicBeanData>().id == topicId) {
+                copy = topic;
             }
-            return false;
-        }());
+        }
+        QVERIFY(copy.isValid());
+        SubscribeBtnState rebuilt;
+        rebuilt.setTopic(copy);
+        QVERIFY(rebuilt.isSubscribed());
+        QCOMPARE(rebuilt.subscribeCount(), count + 1);
+        QVERIFY(std::any_of(columns->liveTopics().begin(), columns->liveTopics().end(),
+            [&](const QSharedPointer<LiveTopic> &topic) { return topic.data() == rebuilt.liveTopic(); }));
     }
 
     // Template six's button is bound to an empty topic: logged out it asks for the login sheet,

@@ -7,19 +7,30 @@ ResultCompositeModel::ResultCompositeModel(QObject *parent)
 {
 }
 
+void ResultCompositeModel::follow(LiveListModel *source, Kind kind)
+{
+    connect(source, &QAbstractItemModel::modelReset, this, &ResultCompositeModel::reset);
+    connect(source, &QAbstractItemModel::rowsInserted, this, &ResultCompositeModel::sync);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, &ResultCompositeModel::sync);
+    connect(source, &QAbstractItemModel::dataChanged, this,
+        [this, kind](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            sourceChanged(kind, topLeft.row(), bottomRight.row(), roles);
+        });
+}
+
 void ResultCompositeModel::setTopicViewModel(ResultTopicViewModel *vm)
 {
     if (vm == m_topics) {
         return;
     }
     if (m_topics) {
-        disconnect(m_topics, nullptr, this, nullptr);
+        disconnect(m_topics->topics(), nullptr, this, nullptr);
     }
     m_topics = vm;
     if (vm) {
-        connect(vm, &BaseViewModel::changed, this, &ResultCompositeModel::rebuild);
+        follow(vm->topics(), Topic);
     }
-    rebuild();
+    reset();
     Q_EMIT sourcesChanged();
 }
 
@@ -29,41 +40,100 @@ void ResultCompositeModel::setContentViewModel(ResultContentViewModel *vm)
         return;
     }
     if (m_contents) {
-        disconnect(m_contents, nullptr, this, nullptr);
+        disconnect(m_contents->feeds(), nullptr, this, nullptr);
     }
     m_contents = vm;
     if (vm) {
-        connect(vm, &BaseViewModel::changed, this, &ResultCompositeModel::rebuild);
+        follow(vm->feeds(), Feed);
     }
-    rebuild();
+    reset();
     Q_EMIT sourcesChanged();
 }
 
-void ResultCompositeModel::rebuild()
+std::vector<ResultCompositeModel::Row> ResultCompositeModel::layout() const
 {
     std::vector<Row> rows;
-    const int topicCount = m_topics ? m_topics->topicCount() : 0;
-    const int feedCount = m_contents ? m_contents->feedCount() : 0;
+    const LiveListModel *topics = m_topics ? m_topics->topics() : nullptr;
+    const LiveListModel *feeds = m_contents ? m_contents->feeds() : nullptr;
+    const int topicCount = topics ? topics->count() : 0;
+    const int feedCount = feeds ? feeds->count() : 0;
     if (topicCount > 0) {
-        rows.push_back({ TopicTitle, -1 });
+        rows.push_back({ TopicTitle, -1, nullptr });
         for (int i = 0; i < std::min(topicCount, ResultTopicViewModel::kPreviewRows); ++i) {
-            rows.push_back({ Topic, i });
+            rows.push_back({ Topic, i, topics->rows().at(i).data() });
         }
-        rows.push_back({ topicCount > ResultTopicViewModel::kPreviewRows ? MoreTopics : TopicGap, -1 });
+        rows.push_back({ topicCount > ResultTopicViewModel::kPreviewRows ? MoreTopics : TopicGap, -1, nullptr });
     }
     if (feedCount > 0) {
         if (topicCount == 0) {
-            rows.push_back({ CreateBox, -1 });
+            rows.push_back({ CreateBox, -1, nullptr });
         }
-        rows.push_back({ FeedHead, -1 });
+        rows.push_back({ FeedHead, -1, nullptr });
         for (int i = 0; i < feedCount; ++i) {
-            rows.push_back({ Feed, i });
+            rows.push_back({ Feed, i, feeds->rows().at(i).data() });
         }
     }
+    return rows;
+}
+
+void ResultCompositeModel::reset()
+{
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows = layout();
     endResetModel();
     Q_EMIT countChanged();
+}
+
+void ResultCompositeModel::sync()
+{
+    std::vector<Row> rows = layout();
+    const int before = int(m_rows.size());
+    const int after = int(rows.size());
+    // The rows both layouts share at the start and at the end stay; the ones between are replaced.
+    int head = 0;
+    while (head < before && head < after && m_rows[size_t(head)].sameAs(rows[size_t(head)])) {
+        ++head;
+    }
+    int tail = 0;
+    while (tail < before - head && tail < after - head
+        && m_rows[size_t(before - 1 - tail)].sameAs(rows[size_t(after - 1 - tail)])) {
+        ++tail;
+    }
+    if (before - head - tail > 0) {
+        beginRemoveRows({}, head, before - tail - 1);
+        m_rows.erase(m_rows.begin() + head, m_rows.begin() + (before - tail));
+        endRemoveRows();
+    }
+    if (after - head - tail > 0) {
+        beginInsertRows({}, head, after - tail - 1);
+        m_rows.insert(m_rows.begin() + head, rows.begin() + head, rows.begin() + (after - tail));
+        endInsertRows();
+    }
+    // A kept row whose place in its list moved (a row above it went) reads from its new place.
+    for (int row = 0; row < after; ++row) {
+        if (m_rows[size_t(row)].sourceRow != rows[size_t(row)].sourceRow) {
+            m_rows[size_t(row)].sourceRow = rows[size_t(row)].sourceRow;
+            Q_EMIT dataChanged(index(row), index(row), { SourceRowRole });
+        }
+    }
+    if (before != after) {
+        Q_EMIT countChanged();
+    }
+}
+
+void ResultCompositeModel::sourceChanged(Kind kind, int first, int last, const QList<int> &roles)
+{
+    QList<int> shifted;
+    const int base = kind == Topic ? TopicRoleBase : FeedRoleBase;
+    for (int role : roles) {
+        shifted << role - Qt::UserRole + base;
+    }
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        const Row &entry = m_rows[size_t(row)];
+        if (entry.kind == kind && entry.sourceRow >= first && entry.sourceRow <= last) {
+            Q_EMIT dataChanged(index(row), index(row), shifted);
+        }
+    }
 }
 
 int ResultCompositeModel::rowCount(const QModelIndex &parent) const

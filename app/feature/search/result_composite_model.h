@@ -3,6 +3,7 @@
 #include "feature/search/result_view_models.h"
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
@@ -10,6 +11,8 @@
 // The rows of the "综合" tab, top to bottom: with topics, the heading, the first three topics and
 // either "查看更多" (more than three) or a 35-pixel gap; when contents are loaded, the create-topic
 // box (only without topics), the contents' heading and the contents. Empty without both.
+// It follows the two lists' own signals: a page loaded inserts its rows, a removal removes them, a
+// changed record redraws its rows, and only a refresh of a list (a new search) resets.
 class ResultCompositeModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -42,8 +45,6 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return int(m_rows.size()); }
 
-    void rebuild();
-
 Q_SIGNALS:
     void sourcesChanged();
     void countChanged();
@@ -52,7 +53,18 @@ private:
     struct Row {
         Kind kind;
         int sourceRow;
+        const LiveRecord *record; // the topic or content shown; null for the other rows
+        bool sameAs(const Row &other) const { return kind == other.kind && record == other.record; }
     };
+
+    std::vector<Row> layout() const;
+    // Moves the rows to the layout of the lists now with row signals only.
+    void sync();
+    // A list was refreshed: the rows start over.
+    void reset();
+    // Rows of `kind` showing source rows first..last changed.
+    void sourceChanged(Kind kind, int first, int last, const QList<int> &roles);
+    void follow(LiveListModel *source, Kind kind);
 
     QPointer<ResultTopicViewModel> m_topics;
     QPointer<ResultContentViewModel> m_contents;

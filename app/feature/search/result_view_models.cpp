@@ -126,10 +126,10 @@ LiveListModel::Rows SearchFeedListModel::take(std::vector<FeedBeanData> feeds)
     return rows;
 }
 
-void SearchFeedListModel::appendPage(const Rows &rows, bool hasMore)
+void SearchFeedListModel::appendPage(const Rows &rows, std::optional<QString> cursor, bool hasMore)
 {
     const int lastRow = count() - 1;
-    finishLoadMore(rows, std::nullopt, hasMore);
+    finishLoadMore(rows, std::move(cursor), hasMore);
     if (lastRow >= 0 && !rows.isEmpty()) {
         Q_EMIT dataChanged(index(lastRow), index(lastRow), { IsLastRole });
     }
@@ -236,11 +236,7 @@ PageOutcome takePage(
         = answer && (!answer->isSuccess() || (answer->data && answer->data->data && answer->data->hasMore));
     isSuccess = complete && answer->isSuccess();
     if (!complete) {
-        if (!loadMore) {
-            hasMore = false;
-            return PageOutcome::cleared;
-        }
-        return PageOutcome::kept;
+        return loadMore ? PageOutcome::kept : PageOutcome::cleared;
     }
     if (!isSuccess) {
         return PageOutcome::kept;
@@ -269,33 +265,36 @@ std::vector<TopicBeanData> ResultTopicViewModel::topicList() const
 
 QCoro::Task<void> ResultTopicViewModel::loadSearchResult(bool loadMore)
 {
-    if (_query.isEmpty() || _isLoading) {
+    if (_query.isEmpty() || !m_topics->beginRequest()) {
         co_return;
     }
-    _isLoading = true;
     QPointer<ResultTopicViewModel> self(this);
-    const ordered_json query = queryMap(loadMore ? _offset : 0, _query);
+    const ordered_json query = queryMap(loadMore ? offset() : 0, _query);
     std::optional<BaseResponse<SearchTopicResult>> answer = co_await runSearch<SearchTopicResult>(
         query, [](SearchNetApi &api, ordered_json q) { return api.getSearchTopicResult(std::move(q)); });
     if (!self) {
         co_return;
     }
-    _isLoading = false;
     std::vector<TopicBeanData> page;
-    const PageOutcome outcome = takePage(answer, loadMore, page, _hasMore, _isSuccess);
-    if (outcome == PageOutcome::taken) {
+    bool hasMore = false;
+    switch (takePage(answer, loadMore, page, hasMore, _isSuccess)) {
+    case PageOutcome::taken: {
         const LiveListModel::Rows rows = m_topics->take(page);
+        // The next page starts after the topics listed.
+        const qint64 next = (loadMore ? m_topics->count() : 0) + rows.size();
         if (loadMore) {
-            m_topics->finishLoadMore(rows, std::nullopt, _hasMore);
+            m_topics->finishLoadMore(rows, QString::number(next), hasMore);
         } else {
-            m_topics->finishRefresh(rows, std::nullopt, _hasMore);
+            m_topics->finishRefresh(rows, QString::number(next), hasMore);
         }
-        _offset = m_topics->count();
-    } else if (outcome == PageOutcome::cleared) {
-        m_topics->finishRefresh({}, std::nullopt, false);
+        break;
     }
-    if (!_isSuccess && !loadMore && m_topics->count() == 0) {
-        _offset = 0;
+    case PageOutcome::cleared:
+        m_topics->finishRefresh({}, std::nullopt, false);
+        break;
+    case PageOutcome::kept:
+        m_topics->finishFailure();
+        break;
     }
     showPreview();
     endRequest(loadMore);
@@ -348,37 +347,36 @@ LiveFeed *ResultContentViewModel::feedAt(int row) const
 
 QCoro::Task<void> ResultContentViewModel::loadSearchResult(bool loadMore)
 {
-    if (_query.isEmpty() || _isLoading) {
+    if (_query.isEmpty() || !m_feeds->beginRequest()) {
         co_return;
     }
-    _isLoading = true;
-    if (!loadMore) {
-        _offset = 0;
-    }
     QPointer<ResultContentViewModel> self(this);
-    const ordered_json query = queryMap(_offset, _query);
+    const ordered_json query = queryMap(loadMore ? offset() : 0, _query);
     std::optional<BaseResponse<SearchFeedResult>> answer = co_await runSearch<SearchFeedResult>(
         query, [](SearchNetApi &api, ordered_json q) { return api.getSearchFeedResult(std::move(q)); });
     if (!self) {
         co_return;
     }
-    _isLoading = false;
     std::vector<FeedBeanData> page;
-    const PageOutcome outcome = takePage(answer, loadMore, page, _hasMore, _isSuccess);
-    if (outcome == PageOutcome::taken) {
+    bool hasMore = false;
+    switch (takePage(answer, loadMore, page, hasMore, _isSuccess)) {
+    case PageOutcome::taken: {
         const LiveListModel::Rows rows = m_feeds->take(std::move(page));
-        if (loadMore) {
-            m_feeds->appendPage(rows, _hasMore);
-        } else {
-            m_feeds->finishRefresh(rows, std::nullopt, _hasMore);
-        }
         // The server chooses where the next page starts; without it the next page starts over.
-        _offset = answer->data->offset.value_or(0);
-    } else if (outcome == PageOutcome::cleared) {
-        m_feeds->finishRefresh({}, std::nullopt, false);
+        const QString next = QString::number(answer->data->offset.value_or(0));
+        if (loadMore) {
+            m_feeds->appendPage(rows, next, hasMore);
+        } else {
+            m_feeds->finishRefresh(rows, next, hasMore);
+        }
+        break;
     }
-    if (!_isSuccess && !loadMore && m_feeds->count() == 0) {
-        _offset = 0;
+    case PageOutcome::cleared:
+        m_feeds->finishRefresh({}, std::nullopt, false);
+        break;
+    case PageOutcome::kept:
+        m_feeds->finishFailure();
+        break;
     }
     endRequest(loadMore);
 }

@@ -81,7 +81,7 @@ public:
 
     Rows take(std::vector<FeedBeanData> feeds);
     // A page inserted at the end moves the last row's separator.
-    void appendPage(const Rows &rows, bool hasMore);
+    void appendPage(const Rows &rows, std::optional<QString> cursor, bool hasMore);
 
 protected:
     QVariant extraData(const LiveRecord &record, int row, int role) const override;
@@ -97,8 +97,9 @@ QString searchTopicDescriptionStyled(const TopicBeanData &topic);
 QString searchFeedTextStyled(FeedBeanData &feed);
 QString displaySubscribeCount(const TopicBeanData &topic);
 
-// Shared by the two result view models: the query, the busy and success flags, has-more and the
-// next offset. Each runs at most one request at a time; a load asked for meanwhile is dropped.
+// Shared by the two result view models: the query and the success flag; the busy flag, has-more and
+// the next offset are the paging state of each one's list. Each runs at most one request at a
+// time; a load asked for meanwhile is dropped.
 class SearchResultViewModelBase : public BaseViewModel
 {
     Q_OBJECT
@@ -115,11 +116,12 @@ public:
 
     QString query() const { return _query; }
     void setQuery(const QString &query) { _query = query; }
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const { return list()->busy(); }
     bool isSuccess() const { return _isSuccess; }
-    bool hasMore() const { return _hasMore; }
-    qint64 offset() const { return _offset; }
-    int offsetValue() const { return int(_offset); }
+    bool hasMore() const { return list()->hasMore(); }
+    // The offset the next page starts at (the list's cursor).
+    qint64 offset() const { return list()->cursor().value_or(QString()).toLongLong(); }
+    int offsetValue() const { return int(offset()); }
 
     virtual QCoro::Task<void> loadSearchResult(bool loadMore = false) = 0;
     // QML: starts a load without waiting.
@@ -137,13 +139,11 @@ Q_SIGNALS:
     void firstPageHandled();
 
 protected:
+    virtual LiveListModel *list() const = 0;
     void endRequest(bool loadMore);
 
     QString _query;
-    bool _isLoading = false;
     bool _isSuccess = false;
-    bool _hasMore = false;
-    qint64 _offset = 0;
 };
 
 class ResultTopicViewModel : public SearchResultViewModelBase
@@ -171,6 +171,9 @@ public:
     // once, where the change was accepted); true (and a notification) when the topic is listed.
     bool updateSubscribeStatus(bool subscribed, qint64 topicId);
 
+protected:
+    LiveListModel *list() const override { return m_topics; }
+
 private:
     void showPreview();
 
@@ -197,6 +200,9 @@ public:
     Q_INVOKABLE LiveFeed *feedAt(int row) const;
 
     QCoro::Task<void> loadSearchResult(bool loadMore = false) override;
+
+protected:
+    LiveListModel *list() const override { return m_feeds; }
 
 private:
     SearchFeedListModel *m_feeds;

@@ -1,6 +1,7 @@
 #include "feature/search/search_topic_cell_state.h"
 
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
@@ -27,7 +28,8 @@ void SearchTopicCellState::tapSubscribe(const QVariant &topic, int page, QObject
 
 QCoro::Task<void> SearchTopicCellState::subscribeFlow(QVariant topicValue, int page, QObject *context)
 {
-    if (m_busy || !topicValue.canConvert<TopicBeanData>()) {
+    auto *given = qobject_cast<LiveTopic *>(topicValue.value<QObject *>());
+    if (m_busy || (!given && !topicValue.canConvert<TopicBeanData>())) {
         co_return;
     }
     const TrackPage trackPage = TrackPage(page);
@@ -35,8 +37,12 @@ QCoro::Task<void> SearchTopicCellState::subscribeFlow(QVariant topicValue, int p
         EventBusUtil::fire(LoginHalfScreenRequest { context, true, trackPage });
         co_return;
     }
-    auto topic = std::make_shared<TopicBeanData>(topicValue.value<TopicBeanData>());
-    const bool subscribed = topic->isSubscribedValue();
+    // The flag of the topic's live instance: the row's copy may be older than a change made on
+    // another screen, and asking for it again would be refused.
+    const TopicBeanData shown = given ? given->topic() : topicValue.value<TopicBeanData>();
+    const QSharedPointer<LiveTopic> live = LiveRecords::get().shareTopic(shown);
+    auto topic = std::make_shared<TopicBeanData>(live->topic());
+    const bool subscribed = live->isSubscribed();
     const QString topicId = topic->id ? QString::number(*topic->id) : QString();
     QPointer<SearchTopicCellState> self(this);
     setBusy(true);

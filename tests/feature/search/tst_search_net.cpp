@@ -7,13 +7,17 @@
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
+#include "common/widgets/subscribe/subscribe_btn_state.h"
 #include "fake_backend.h"
 #include "feature/detail/feed_detail_page_state.h"
+#include "feature/discover/discover_category_viewmodels.h"
+#include "feature/discover/discover_columns_model.h"
 #include "feature/discover/discover_track.h"
 #include "feature/search/result_composite_model.h"
 #include "feature/search/result_view_models.h"
 #include "feature/search/search_net_api.h"
 #include "feature/search/search_page_state.h"
+#include "feature/search/search_topic_cell_state.h"
 #include "test_support.h"
 
 #include <QAbstractItemModelTester>
@@ -487,6 +491,163 @@ private Q_SLOTS:
             const int base = ResultCompositeModel::FeedRoleBase - Qt::UserRole;
             QCOMPARE(model.data(model.index(last), base + SearchFeedListModel::IsLastRole).toBool(), true);
         }
+    }
+
+    // The composite rows follow the two lists: a page loaded inserts rows (the gap turning into
+    // "查看更多" replaces that one row), a changed topic or content redraws its one row, and only a
+    // new search resets; all under the model tester.
+    void compositeFollowsTheLists()
+    {
+        m_server->route("GET", kTopics, [](const FakeBackend::Received &r) {
+            return FakeBackend::Reply::envelope(
+                r.queryValue("offset") == QLatin1String("0") ? topicsJson(1, 2, true) : topicsJson(3, 2, false));
+        });
+        m_server->route("GET", kFeeds, [](const FakeBackend::Received &r) {
+            return FakeBackend::Reply::envelope(r.queryValue("offset") == QLatin1String("0")
+                    ? feedsJson(101, 2, true, 2)
+                    : feedsJson(103, 2, false, 4));
+        });
+        ResultTopicViewModel topicVm;
+        ResultContentViewModel contentVm;
+        ResultCompositeModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setTopicViewModel(&topicVm);
+        model.setContentViewModel(&contentVm);
+        topicVm.setQuery(QStringLiteral("q"));
+        contentVm.setQuery(QStringLiteral("q"));
+        QVERIFY(TestSupport::awaitVoid(topicVm.loadSearchResult()));
+        QVERIFY(TestSupport::awaitVoid(contentVm.loadSearchResult()));
+        const auto kinds = [&model] {
+            QList<int> got;
+            for (int i = 0; i < model.rowCount(); ++i) {
+                got << model.data(model.index(i), ResultCompositeModel::KindRole).toInt();
+            }
+            return got;
+        };
+        using K = ResultCompositeModel;
+        QCOMPARE(
+            kinds(), (QList<int> { K::TopicTitle, K::Topic, K::Topic, K::TopicGap, K::FeedHead, K::Feed, K::Feed }));
+
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy redrawn(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(TestSupport::awaitVoid(contentVm.loadSearchResult(true)));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 7);
+        QCOMPARE(inserted.first().at(2).toInt(), 8);
+        QCOMPARE(removed.count(), 0);
+        // The old last content loses its closing line.
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 6);
+        const int feedBase = ResultCompositeModel::FeedRoleBase - Qt::UserRole;
+        QVERIFY(!model.data(model.index(6), feedBase + SearchFeedListModel::IsLastRole).toBool());
+        QVERIFY(model.data(model.index(8), feedBase + SearchFeedListModel::IsLastRole).toBool());
+
+        inserted.clear();
+        redrawn.clear();
+        QVERIFY(TestSupport::awaitVoid(topicVm.loadSearchResult(true)));
+        QCOMPARE(kinds(),
+            (QList<int> { K::TopicTitle, K::Topic, K::Topic, K::Topic, K::MoreTopics, K::FeedHead, K::Feed, K::Feed,
+                K::Feed, K::Feed }));
+        QCOMPARE(removed.count(), 1); // the gap
+        QCOMPARE(inserted.count(), 1); // the third topic and "查看更多"
+        QCOMPARE(inserted.first().at(1).toInt(), 3);
+        QCOMPARE(inserted.first().at(2).toInt(), 4);
+        QCOMPARE(resets.count(), 0);
+
+        // A changed record redraws its own row and nothing else.
+        redrawn.clear();
+        LiveRecords::get().applySubscription(2, true, true);
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 2);
+        const int topicBase = ResultCompositeModel::TopicRoleBase - Qt::UserRole;
+        QVERIFY(model.data(model.index(2), topicBase + SearchTopicListModel::IsSubscribedRole).toBool());
+        redrawn.clear();
+        contentVm.feedAt(1)->setZols(5);
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 7);
+        QCOMPARE(resets.count(), 0);
+
+        // A new search starts the rows over.
+        QVERIFY(TestSupport::awaitVoid(contentVm.loadSearchResult()));
+        QVERIFY(resets.count() >= 1);
+        QCOMPARE(model.rowCount(), 8);
+        EventBusUtil::fire(LoginEvent { 0 });
+        TestSupport::spin();
+    }
+
+    // A topic subscribed from a search row shows subscribed, with its count moved once, on every
+    // search and discover row and button of that topic; and it stays so when those rows are made
+    // again from answers that predate the change.
+    void topicSubscribedEverywhere()
+    {
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-123");
+        UserModel::get().saveUserData(user);
+        const QByteArray stale = R"({"data":[{"id":7,"title":"主题7","subscribeCount":10,"isSubscribed":false},)"
+                                 R"({"id":8,"title":"主题8","subscribeCount":3}],"has_more":false})";
+        m_server->route("GET", kTopics, FakeBackend::Reply::envelope(stale));
+        m_server->route("GET", QStringLiteral("/tarvo/api/v1/topics/"), FakeBackend::Reply::envelope(stale));
+        m_server->route(
+            "POST", QStringLiteral("/tarvo/api/v1/topics/7/subscribe/"), FakeBackend::Reply::envelope("{}"));
+
+        ResultTopicViewModel search;
+        search.setQuery(QStringLiteral("主题"));
+        QAbstractItemModelTester searchTester(search.topics(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(TestSupport::awaitVoid(search.loadSearchResult()));
+        DiscoverTopicViewModel discover;
+        QAbstractItemModelTester discoverTester(
+            discover.topics(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy answered(&discover, &DiscoverTopicViewModel::answerHandled);
+        discover.refreshCategory(1);
+        QTRY_COMPARE(answered.count(), 1);
+        QCOMPARE(discover.topicCount(), 2);
+        TopicBeanData copy(7, QStringLiteral("主题7"));
+        copy.setSubscribeCount(10);
+        SubscribeBtnState columnButton; // a discover column's button, given the column's copy
+        columnButton.setTopic(QVariant::fromValue(copy));
+        QSignalSpy discoverRows(discover.topics(), &QAbstractItemModel::dataChanged);
+
+        SearchTopicCellState cell;
+        cell.tapSubscribe(search.topics()->data(search.topics()->index(0), SearchTopicListModel::TopicRole), 3, this);
+        QTRY_VERIFY(columnButton.isSubscribed());
+        QTRY_VERIFY(!cell.busy());
+        const auto flagAndCount = [](LiveListModel *list, int row, int flagRole, int textRole) {
+            const QModelIndex at = list->index(row);
+            return QStringLiteral("%1 %2").arg(at.data(flagRole).toBool()).arg(at.data(textRole).toString());
+        };
+        QCOMPARE(flagAndCount(search.topics(), 0, SearchTopicListModel::IsSubscribedRole,
+                     SearchTopicListModel::SubscribeTextRole),
+            QStringLiteral("1 11人订阅"));
+        QCOMPARE(flagAndCount(discover.topics(), 0, DiscoverTopicListModel::IsSubscribedRole,
+                     DiscoverTopicListModel::SubscribeTextRole),
+            QStringLiteral("1 11人订阅"));
+        QCOMPARE(columnButton.subscribeCount(), 11);
+        QCOMPARE(discoverRows.count(), 1);
+        QCOMPARE(discoverRows.first().at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/7/subscribe/")).size(), 1);
+
+        // Rows made again from the same older answers still show the subscription.
+        QVERIFY(TestSupport::awaitVoid(search.loadSearchResult()));
+        discover.refreshCategory(1);
+        QTRY_COMPARE(answered.count(), 2);
+        QVERIFY(search.topics()->index(0).data(SearchTopicListModel::IsSubscribedRole).toBool());
+        QVERIFY(discover.topics()->index(0).data(DiscoverTopicListModel::IsSubscribedRole).toBool());
+        QVERIFY(columnButton.isSubscribed());
+        SubscribeBtnState rebuilt;
+        rebuilt.setTopic(QVariant::fromValue(copy));
+        QVERIFY(rebuilt.isSubscribed());
+        // A second tap on the search row now asks to drop it, never to subscribe again.
+        m_server->route(
+            "POST", QStringLiteral("/tarvo/api/v1/topics/7/unsubscribe/"), FakeBackend::Reply::envelope("{}"));
+        cell.tapSubscribe(search.topics()->data(search.topics()->index(0), SearchTopicListModel::TopicRole), 3, this);
+        QTRY_VERIFY(!columnButton.isSubscribed());
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/7/subscribe/")).size(), 1);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/7/unsubscribe/")).size(), 1);
+        EventBusUtil::fire(LoginEvent { 0 });
+        TestSupport::spin();
     }
 };
 

@@ -275,7 +275,8 @@ private Q_SLOTS:
     }
 
     // Paging: the next offset counts only what arrived, so a failed page is asked for again; a
-    // failed load-more never hides the rows shown (no no-network view, footer still ready).
+    // failed load-more never hides the rows shown (no no-network view, footer still ready); a page
+    // loaded inserts its rows (no reset), under the model tester.
     void offsetsAfterFailedPage_data()
     {
         QTest::addColumn<int>("list"); // 0 events tab, 1 breaking news, 2 category topics, 3 collection
@@ -308,6 +309,7 @@ private Q_SLOTS:
         std::function<void()> refresh, loadMore;
         std::function<int()> rows;
         std::function<bool()> coverShown;
+        DiscoverTopicListModel *model = nullptr;
         DiscoverEventViewmodel events;
         DiscoverBreakingNewsViewmodel news;
         DiscoverTopicViewModel topics;
@@ -319,12 +321,14 @@ private Q_SLOTS:
             loadMore = [&] { QVERIFY(TestSupport::awaitVoid(events.loadMoreTask())); };
             rows = [&] { return int(events.eventList().size()); };
             coverShown = [&] { return events.loadFailed(); };
+            model = events.events();
             break;
         case 1:
             refresh = [&] { QVERIFY(TestSupport::awaitVoid(news.refreshTask())); };
             loadMore = [&] { QVERIFY(TestSupport::awaitVoid(news.loadMoreTask())); };
             rows = [&] { return news.newsCount(); };
             coverShown = [&] { return news.isNetError(); };
+            model = news.news();
             break;
         case 2:
             refresh = [&] {
@@ -337,6 +341,7 @@ private Q_SLOTS:
             };
             rows = [&] { return topics.topicCount(); };
             coverShown = [&] { return false; };
+            model = topics.topics();
             break;
         default:
             refresh = [&] { QVERIFY(TestSupport::awaitVoid(special.getSpecialList(8))); };
@@ -344,10 +349,14 @@ private Q_SLOTS:
             rows = [&] { return special.topicCount(); };
             coverShown
                 = [&] { return special.emptyType() == SubjectDetailEmptyType::NoNet && special.topicCount() == 0; };
+            model = special.topics();
             break;
         }
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         refresh();
         QCOMPARE(rows(), size);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         loadMore(); // fails
         QCOMPARE(rows(), size);
         QVERIFY(!coverShown());
@@ -356,6 +365,9 @@ private Q_SLOTS:
         loadMore();
         QCOMPARE(rows(), 3 * size);
         QCOMPARE(offsetsOf(path), offsets);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(model->index(size).data(DiscoverTopicListModel::TopicIdRole).toString(), QString::number(size + 1));
     }
 
     // A refresh of the breaking news that fails covers the page until a refresh succeeds.

@@ -17,32 +17,16 @@ Item {
     SubjectDetailListVM {
         id: listModel
         pageState: root.pageState
-        onRebuilt: handler.reload()
-        onOpenFeedRequested: (feed, eventPage) => QZRouter.openFeed(feed, eventPage, "",
-                                                                    changed => { if (changed) changedTimer.restart() })
+        onOpenFeedRequested: (feed, eventPage) => QZRouter.openFeed(feed, eventPage)
         Component.onCompleted: setContext(root)
     }
     Component.onDestruction: listModel.dispose()
-
-    // The detail page may have changed the item (read count, reactions): show it a moment later.
-    Timer {
-        id: changedTimer
-        interval: 100
-        onTriggered: handler.reload()
-    }
-
-    QZListViewHandler {
-        id: handler
-        hasHeader: true
-        sectionCount: 1
-        rowCountOf: section => listModel.count
-    }
 
     QZRefresh {
         id: refresh
         anchors.fill: parent
         controller: listModel.controller
-        listHandler: handler
+        model: listModel.listRows
         header: root.loadingHeader
         loadEnabled: listModel.count > 0
         topBouncing: false
@@ -51,22 +35,37 @@ Item {
         onRefresh: listModel.refreshDataDetached()
         onLoad: listModel.loadMoreDetached()
 
-        headerDelegate: SubjectTopHeader {
-            width: root.width
-            pageState: root.pageState
-            listEmptyType: listModel.emptyType
-            pageHeight: root.height
-            onSubscribeTapped: root.subscribeTapped()
-        }
-        rowDelegate: CommonFeedCell {
-            property var indexPath
-            objectName: "subjectFeedCell"
-            width: root.width
-            feed: indexPath ? listModel.feedAt(indexPath.row) : null
-            showFooter: true
-            showReadState: true
-            backgroundColor: Colors.colorsTheme("#FFFFFFFF", "#FF1C1D21")
-            onTapped: listModel.tapFeed(indexPath.row)
+        // The topic header, then one cell per item; a cell draws its item's live record.
+        delegate: Loader {
+            id: cell
+            required property int kind
+            required property int row
+            required property var feed
+            width: ListView.view ? ListView.view.width : 0
+            sourceComponent: kind === SubjectListRows.Header ? headerCell : feedCell
+
+            Component {
+                id: headerCell
+                SubjectTopHeader {
+                    width: root.width
+                    pageState: root.pageState
+                    listEmptyType: listModel.emptyType
+                    pageHeight: root.height
+                    onSubscribeTapped: root.subscribeTapped()
+                }
+            }
+            Component {
+                id: feedCell
+                CommonFeedCell {
+                    objectName: "subjectFeedCell"
+                    width: root.width
+                    feed: cell.feed
+                    showFooter: true
+                    showReadState: true
+                    backgroundColor: Colors.colorsTheme("#FFFFFFFF", "#FF1C1D21")
+                    onTapped: listModel.tapFeed(cell.row)
+                }
+            }
         }
     }
 

@@ -6,9 +6,12 @@
 #include "feature/subject/subject_api.h"
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_detail_view_model.h"
+#include "model/live/live_feed.h"
 
 SubjectDetailListVM::SubjectDetailListVM(QObject *parent)
     : QZSetStateBaseVM(parent)
+    , m_rows(new SubjectFeedListModel(CurrentPage::topicDetailPage, this))
+    , m_listRows(new SubjectListRows({ SubjectListRows::Header }, m_rows, this))
 {
     createController();
 }
@@ -90,10 +93,9 @@ QCoro::Task<void> SubjectDetailListVM::refreshData()
 
 QCoro::Task<void> SubjectDetailListVM::refresh()
 {
-    if (m_isRequesting || isDisposed()) {
+    if (isDisposed() || !m_rows->beginRequest()) {
         co_return;
     }
-    m_isRequesting = true;
     rebuild();
     QPointer<SubjectDetailListVM> self(this);
     std::optional<TopicFeedsResult> page;
@@ -107,40 +109,39 @@ QCoro::Task<void> SubjectDetailListVM::refresh()
         co_return;
     }
     if (page) {
-        m_feeds = page->data.value_or(std::vector<FeedBeanData>());
-        markToPage(m_feeds);
-        m_cursor = page->cursor;
-        m_hasMore = page->hasMore.value_or(false);
         m_loadSuccess = true;
+        m_pagingEnded = false;
+        m_rows->finishRefresh(SubjectFeedListModel::take(page->data.value_or(std::vector<FeedBeanData>())),
+            page->cursor, page->hasMore.value_or(false));
     } else {
         m_loadSuccess = false;
-        m_hasMore = false;
+        m_pagingEnded = true;
         showToast(failure);
+        m_rows->finishFailure();
     }
-    m_isRequesting = false;
     if (!isDisposed()) {
-        controller()->qzFinishRefresh(m_hasMore);
+        controller()->qzFinishRefresh(hasMore());
     }
     rebuild();
 }
 
 QCoro::Task<void> SubjectDetailListVM::loadMore()
 {
-    if (m_isRequesting || isDisposed()) {
+    if (isDisposed() || m_rows->busy()) {
         co_return;
     }
     // The footer can still ask after the first page said there is no more (that page did not come
     // through the footer); asking again would fetch the last page twice.
-    if (!m_hasMore) {
+    if (!hasMore()) {
         controller()->qzFinishLoad(false);
         co_return;
     }
-    m_isRequesting = true;
+    m_rows->beginRequest();
     QPointer<SubjectDetailListVM> self(this);
     std::optional<TopicFeedsResult> page;
     QString failure;
     try {
-        page = co_await getSubjectFeedList(topicId(), LoadType::loadMore, m_cursor);
+        page = co_await getSubjectFeedList(topicId(), LoadType::loadMore, m_rows->cursor());
     } catch (const NetException &e) {
         failure = e.toString();
     }
@@ -148,50 +149,37 @@ QCoro::Task<void> SubjectDetailListVM::loadMore()
         co_return;
     }
     if (page) {
-        if (page->data) {
-            markToPage(*page->data);
-            m_feeds.insert(m_feeds.end(), page->data->begin(), page->data->end());
-        }
-        m_hasMore = page->hasMore.value_or(false);
-        m_cursor = page->cursor;
         m_loadSuccess = true;
+        m_rows->finishLoadMore(SubjectFeedListModel::take(page->data.value_or(std::vector<FeedBeanData>())),
+            page->cursor, page->hasMore.value_or(false));
     } else {
         m_loadSuccess = false;
         showToast(failure);
+        m_rows->finishFailure();
     }
-    m_isRequesting = false;
     if (!isDisposed()) {
-        controller()->qzFinishLoad(m_hasMore);
+        controller()->qzFinishLoad(hasMore());
     }
     rebuild();
 }
 
 SubjectDetailEmptyType SubjectDetailListVM::emptyType() const
 {
-    if (!m_feeds.empty() || m_isRequesting) {
+    if (count() > 0 || isRequesting()) {
         return SubjectDetailEmptyType::HasContent;
     }
     return m_loadSuccess ? SubjectDetailEmptyType::NoContent : SubjectDetailEmptyType::NoNet;
 }
 
-void SubjectDetailListVM::markToPage(std::vector<FeedBeanData> &feeds)
+LiveFeed *SubjectDetailListVM::feedAt(int row) const
 {
-    for (FeedBeanData &feed : feeds) {
-        feed.currentPage = CurrentPage::topicDetailPage;
-    }
-}
-
-QVariant SubjectDetailListVM::feedAt(int row) const
-{
-    if (row < 0 || row >= count()) {
-        return {};
-    }
-    return QVariant::fromValue(m_feeds[size_t(row)]);
+    return m_rows->at<LiveFeed>(row).data();
 }
 
 void SubjectDetailListVM::tapFeed(int row)
 {
-    if (row < 0 || row >= count()) {
+    const QSharedPointer<LiveFeed> tapped = m_rows->at<LiveFeed>(row);
+    if (!tapped) {
         return;
     }
     bool subscribed = false;
@@ -201,14 +189,14 @@ void SubjectDetailListVM::tapFeed(int row)
         const TopicBeanData *topic = detail ? detail.get() : brief.get();
         subscribed = topic && topic->isSubscribedValue();
     }
-    for (FeedBeanData &feed : m_feeds) {
-        if (feed.topic) {
-            feed.topic->isSubscribedOld = feed.topic->isSubscribedNew = subscribed;
+    for (int i = 0; i < count(); ++i) {
+        const QSharedPointer<LiveFeed> live = m_rows->at<LiveFeed>(i);
+        if (const auto &topic = live->record()->topic; topic && topic->id) {
+            live->setTopicSubscribed(*topic->id, subscribed);
         }
     }
-    m_feeds[size_t(row)].setIsFeedRead(true);
-    Q_EMIT openFeedRequested(QVariant::fromValue(m_feeds[size_t(row)]), int(TrackPage::topicDetailInterest));
-    rebuild();
+    tapped->markRead();
+    Q_EMIT openFeedRequested(QVariant::fromValue<QObject *>(tapped.data()), int(TrackPage::topicDetailInterest));
 }
 
 void SubjectDetailListVM::dispose()

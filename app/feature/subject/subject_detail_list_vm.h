@@ -2,6 +2,7 @@
 
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
 #include "feature/subject/subject_detail_empty_type.h"
+#include "feature/subject/subject_feed_rows.h"
 #include "model/feed/feed_bean_data.h"
 
 #include <QPointer>
@@ -16,7 +17,8 @@ class SubjectDetailPageState;
 
 // The feed list of an interest topic: the topic's items in the back end's default order, pulled to
 // refresh and paged by cursor. The first page waits for the topic page's detail load (its
-// firstLoadData); a refresh finds no detail loaded first reloads the topic.
+// firstLoadData); a refresh finds no detail loaded first reloads the topic. The rows are the
+// items' live records: a refresh replaces them, a further page is inserted after them.
 class SubjectDetailListVM : public QZSetStateBaseVM
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ class SubjectDetailListVM : public QZSetStateBaseVM
     Q_MOC_INCLUDE("feature/subject/subject_detail_page_state.h")
     Q_PROPERTY(SubjectDetailPageState *pageState READ pageState WRITE setPageState NOTIFY pageStateChanged)
     Q_PROPERTY(QString topicId READ topicId WRITE setTopicId NOTIFY rebuilt)
+    Q_PROPERTY(SubjectFeedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(SubjectListRows *listRows READ listRows CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY rebuilt)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY rebuilt)
     Q_PROPERTY(bool isRequesting READ isRequesting NOTIFY rebuilt)
@@ -50,16 +54,20 @@ public:
 
     SubjectDetailEmptyType emptyType() const;
     int emptyTypeValue() const { return int(emptyType()); }
-    static void markToPage(std::vector<FeedBeanData> &feeds);
 
-    int count() const { return int(m_feeds.size()); }
-    bool hasMore() const { return m_hasMore; }
-    bool isRequesting() const { return m_isRequesting; }
+    SubjectFeedListModel *rows() const { return m_rows; }
+    SubjectListRows *listRows() const { return m_listRows; }
+    int count() const { return m_rows->count(); }
+    // A failed refresh ends the paging until the next refresh answers.
+    bool hasMore() const { return m_rows->hasMore() && !m_pagingEnded; }
+    bool isRequesting() const { return m_rows->busy(); }
     bool loadSuccess() const { return m_loadSuccess; }
-    const std::vector<FeedBeanData> &feeds() const { return m_feeds; }
-    const std::optional<QString> &cursor() const { return m_cursor; }
+    // The items as the list shows them.
+    std::vector<FeedBeanData> feeds() const { return m_rows->feeds(); }
+    const std::optional<QString> &cursor() const { return m_rows->cursor(); }
 
-    Q_INVOKABLE QVariant feedAt(int row) const;
+    // The live item of a row, for opening it (null outside the list).
+    Q_INVOKABLE LiveFeed *feedAt(int row) const;
     // Opening an item: every listed item's topic takes the page topic's subscribed flag first, so
     // the detail page shows it right; then the item opens.
     Q_INVOKABLE void tapFeed(int row);
@@ -68,7 +76,7 @@ public:
 
 Q_SIGNALS:
     void pageStateChanged();
-    // The page opens the item (a FeedBeanData) through the router, reported for `eventPage`.
+    // The page opens the item (its LiveFeed) through the router, reported for `eventPage`.
     void openFeedRequested(const QVariant &feed, int eventPage);
 
 private:
@@ -76,9 +84,8 @@ private:
 
     QPointer<SubjectDetailPageState> m_pageState;
     QString m_topicId;
-    std::vector<FeedBeanData> m_feeds;
-    std::optional<QString> m_cursor;
-    bool m_hasMore = false;
-    bool m_isRequesting = false;
+    SubjectFeedListModel *m_rows;
+    SubjectListRows *m_listRows;
+    bool m_pagingEnded = false;
     bool m_loadSuccess = true;
 };

@@ -26,6 +26,10 @@ Item {
     // Given `indexPath` with the tab's own section number; null: an empty box.
     property Component sectionHeaderDelegate: null
     property Component rowDelegate: null
+    // In place of the sections: a model whose first row is the top area and whose other rows
+    // carry `row` and `feed` (SubjectListRows); inserts, removals and changes reach only their
+    // rows. `rowDelegate` then receives `row` and `feed` where it declares them.
+    property var model: null
     property EasyRefreshController refreshController: null
     property bool loadEnabled: true
 
@@ -70,7 +74,9 @@ Item {
         id: refreshView
         anchors.fill: parent
         controller: root.refreshController
-        listHandler: sectionHandler
+        listHandler: root.model === null ? sectionHandler : null
+        model: root.model
+        delegate: modelRow
         header: fakeHeader
         loadEnabled: root.loadEnabled
         topBouncing: false
@@ -120,6 +126,26 @@ Item {
     }
 
     Component.onCompleted: if (headerListener) headerListener.scrollController = refreshView.engine
+
+    Component {
+        id: modelRow
+        Loader {
+            id: modelLoader
+            required property int kind
+            required property int row
+            required property var feed
+            width: root.width
+            sourceComponent: kind === SubjectListRows.Header ? topArea : root.rowDelegate
+            onLoaded: {
+                if (modelLoader.kind === SubjectListRows.Header)
+                    return
+                if ("row" in item)
+                    item.row = Qt.binding(() => modelLoader.row)
+                if ("feed" in item)
+                    item.feed = Qt.binding(() => modelLoader.feed)
+            }
+        }
+    }
 
     Component {
         id: emptyBox

@@ -26,13 +26,11 @@ Item {
     SubjectManagerFeedListVM {
         id: listModel
         topicId: root.topicId
-        onRebuilt: listFrame.reload()
         onDeleteFinished: deleted => { if (deleted) listChangedLater.restart() }
         Component.onCompleted: setContext(root)
     }
     Component.onDestruction: {
         listChangedLater.stop()
-        changedTimer.stop()
         listModel.dispose()
     }
 
@@ -57,13 +55,6 @@ Item {
         }, { title: "删除此内容", routeSettings: "hlfDialogDeleteComment" })
     }
 
-    // The detail page may have changed the item: show it a moment after it closed.
-    Timer {
-        id: changedTimer
-        interval: 100
-        onTriggered: listFrame.reload()
-    }
-
     SubjectHeaderList {
         id: listFrame
         anchors.fill: parent
@@ -78,8 +69,7 @@ Item {
         doNotShowTip: root.tipClosed
         isEmpty: listModel.isEmpty
         isFirstLoading: listModel.isFirstLoading
-        sectionCount: 1
-        rowCountOf: section => listModel.count
+        model: listModel.listRows
         refreshController: listModel.controller
         loadEnabled: !listModel.isEmpty
         onRefresh: listModel.refreshDetached()
@@ -89,16 +79,11 @@ Item {
             root.tipClosed = true
         }
         rowDelegate: SubjectManagerFeedCell {
-            property var indexPath
+            property int row: -1
             width: root.width
-            feed: indexPath ? listModel.feedAt(indexPath.row) : null
             showDelete: true
-            onDeleteTapped: root.askDelete(listModel.feedIdAt(indexPath.row))
-            onTapped: {
-                const opened = listModel.tapFeed(indexPath.row)
-                QZRouter.openFeed(opened, root.topicDetailInterestPage, "",
-                                  changed => { if (changed) changedTimer.restart() })
-            }
+            onDeleteTapped: root.askDelete(listModel.feedIdAt(row))
+            onTapped: QZRouter.openFeed(listModel.tapFeed(row), root.topicDetailInterestPage)
         }
     }
 }

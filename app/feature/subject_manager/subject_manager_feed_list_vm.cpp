@@ -8,6 +8,7 @@
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/subject_manager/subject_manager_api.h"
 #include "feature/subject_manager/subject_manager_prefs.h"
+#include "model/live/live_feed.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -15,25 +16,23 @@
 
 SubjectManagerFeedListVM::SubjectManagerFeedListVM(QObject *parent)
     : QZSetStateBaseVM(parent)
+    , m_rows(new SubjectFeedListModel(CurrentPage::defaultPage, this))
+    , m_listRows(new SubjectListRows({ SubjectListRows::Header }, m_rows, this))
 {
     createController();
 }
 
-QVariant SubjectManagerFeedListVM::feedAt(int row) const
+LiveFeed *SubjectManagerFeedListVM::feedAt(int row) const
 {
-    if (row < 0 || row >= count()) {
-        return {};
-    }
-    return QVariant::fromValue(m_values[size_t(row)]);
+    return m_rows->at<LiveFeed>(row).data();
 }
 
 QCoro::Task<void> SubjectManagerFeedListVM::refresh()
 {
-    if (m_isRequesting) {
+    if (!m_rows->beginRequest()) {
         co_return;
     }
     QPointer<SubjectManagerFeedListVM> self(this);
-    m_isRequesting = true;
     std::optional<TopicManagerFeedList> page;
     try {
         page = co_await SubjectManagerNet::loadSubjectManagerFeedList(SubjectManagerGenerator::synced, m_topicId);
@@ -44,28 +43,26 @@ QCoro::Task<void> SubjectManagerFeedListVM::refresh()
         co_return;
     }
     if (page) {
-        m_values = page->data.value_or(std::vector<FeedBeanData>());
-        m_cursor = page->cursor;
-        m_hasMore = page->hasMore.value_or(false);
+        m_rows->finishRefresh(SubjectFeedListModel::take(page->data.value_or(std::vector<FeedBeanData>())),
+            page->cursor, page->hasMore.value_or(false));
+    } else {
+        m_rows->finishFailure();
     }
-    m_isRequesting = false;
-    controller()->qzFinishRefresh(m_hasMore);
-    m_isFirstLoading = false;
+    controller()->qzFinishRefresh(hasMore());
     rebuild();
 }
 
 QCoro::Task<void> SubjectManagerFeedListVM::loadMore()
 {
     // The running refresh resets the footer when it ends.
-    if (m_isRequesting) {
+    if (!m_rows->beginRequest()) {
         co_return;
     }
     QPointer<SubjectManagerFeedListVM> self(this);
-    m_isRequesting = true;
     std::optional<TopicManagerFeedList> page;
     try {
         page = co_await SubjectManagerNet::loadSubjectManagerFeedList(
-            SubjectManagerGenerator::synced, m_topicId, m_cursor);
+            SubjectManagerGenerator::synced, m_topicId, m_rows->cursor());
     } catch (const NetException &e) {
         qCCritical(lcNet).noquote() << "synced content load more:" << e.toString();
     }
@@ -73,14 +70,12 @@ QCoro::Task<void> SubjectManagerFeedListVM::loadMore()
         co_return;
     }
     if (page) {
-        if (page->data) {
-            m_values.insert(m_values.end(), page->data->begin(), page->data->end());
-        }
-        m_cursor = page->cursor;
-        m_hasMore = page->hasMore.value_or(false);
+        m_rows->finishLoadMore(SubjectFeedListModel::take(page->data.value_or(std::vector<FeedBeanData>())),
+            page->cursor, page->hasMore.value_or(false));
+    } else {
+        m_rows->finishFailure();
     }
-    m_isRequesting = false;
-    controller()->qzFinishLoad(m_hasMore);
+    controller()->qzFinishLoad(hasMore());
     rebuild();
 }
 
@@ -114,7 +109,7 @@ QCoro::Task<bool> SubjectManagerFeedListVM::deleteFeed(qint64 feedId)
     }
     if (deleted) {
         showToast(QStringLiteral("删除成功"));
-        std::erase_if(m_values, [feedId](const FeedBeanData &feed) { return feed.id == feedId; });
+        m_rows->removeRecord(feedId);
     }
     m_isDeleting = false;
     rebuild();
@@ -132,10 +127,8 @@ void SubjectManagerFeedListVM::confirmDelete(const QString &feedId)
 
 QString SubjectManagerFeedListVM::feedIdAt(int row) const
 {
-    if (row < 0 || row >= count() || !m_values[size_t(row)].id) {
-        return {};
-    }
-    return QString::number(*m_values[size_t(row)].id);
+    const QSharedPointer<LiveFeed> feed = m_rows->at<LiveFeed>(row);
+    return feed && feed->record()->id ? feed->idText() : QString();
 }
 
 QCoro::Task<void> SubjectManagerFeedListVM::confirmDeleteTask(qint64 feedId)
@@ -154,18 +147,12 @@ QCoro::Task<void> SubjectManagerFeedListVM::confirmDeleteTask(qint64 feedId)
 
 QVariant SubjectManagerFeedListVM::tapFeed(int row)
 {
-    if (row < 0 || row >= count()) {
+    const QSharedPointer<LiveFeed> feed = m_rows->at<LiveFeed>(row);
+    if (!feed) {
         return {};
     }
-    FeedBeanData &feed = m_values[size_t(row)];
-    if (const std::optional<qint64> reads = feed.readCount()) {
-        feed.setReadCount(*reads + 1);
-    }
-    if (!feed.isLocalReadValue()) {
-        feed.setIsFeedRead(true);
-    }
-    rebuild();
-    return QVariant::fromValue(feed);
+    feed->markRead(true);
+    return QVariant::fromValue<QObject *>(feed.data());
 }
 
 void SubjectManagerFeedListVM::closedBanner()

@@ -7,3 +7,4 @@ QObject *makeSubjectDetailViewModelTest();
 QObject *makeSubjectHeaderVMTest();
 QObject *makeSubjectDetailListTest();
 QObject *makeSubjectEventTest();
+QObject *makeSubjectLiveRowsTest();

@@ -13,6 +13,7 @@
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_detail_view_model.h"
 #include "feature/subject/subject_header_vm.h"
+#include "model/live/live_feed.h"
 #include "subject_tests.h"
 #include "test_support.h"
 
@@ -266,7 +267,7 @@ private Q_SLOTS:
         QSignalSpy opened(page->list.get(), &SubjectDetailListVM::openFeedRequested);
         page->list->tapFeed(2);
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.first().at(0).value<FeedBeanData>().idValue(), qint64(3));
+        QCOMPARE(qobject_cast<LiveFeed *>(opened.first().at(0).value<QObject *>())->id(), qint64(3));
         for (const FeedBeanData &feed : page->list->feeds()) {
             QCOMPARE(feed.topic->isSubscribedNew, std::optional<bool>(true));
             QCOMPARE(feed.topic->isSubscribedOld, std::optional<bool>(true));

@@ -22,6 +22,7 @@
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_detail_view_model.h"
 #include "feature/subject/subject_header_vm.h"
+#include "model/live/live_feed.h"
 #include "subject_tests.h"
 #include "test_support.h"
 
@@ -323,7 +324,10 @@ private Q_SLOTS:
         QVERIFY(feed.isLocalReadValue());
         QCOMPARE(open.size(), 1);
         QCOMPARE(open.first().at(2).toString(), QStringLiteral("2"));
-        QVERIFY(open.first().at(0).value<FeedBeanData>().topic->isSubscribedValue());
+        // The row's own live item opens, its topic's flag taken from the page.
+        auto *opened = qobject_cast<LiveFeed *>(open.first().at(0).value<QObject *>());
+        QCOMPARE(opened, page->list->feedAt(1));
+        QVERIFY(opened->feed().topic->isSubscribedValue());
     }
 
     // The sheet: shown, shown with the keyboard, asked to close, and the drags.

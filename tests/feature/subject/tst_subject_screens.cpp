@@ -12,7 +12,9 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
+#include "feature/comment/event_comment_list_state.h"
 #include "feature/comment/subject_event_comment_list_vm.h"
+#include "feature/subject/event/subject_auto_scroll_comments_state.h"
 #include "feature/subject/event/subject_detail_event_list_vm.h"
 #include "feature/subject/event/subject_event_sheet_state.h"
 #include "feature/subject/event/subject_vote_vm.h"
@@ -312,8 +314,19 @@ private Q_SLOTS:
         QVERIFY(card);
         auto *vote = card->property("voteVm").value<SubjectVoteVm *>();
         QVERIFY(vote && !vote->isVoted());
+        // The vote changes the shared room once: the strip under the sheet redraws from it, and the
+        // chat room's rows are told only of the rows that changed.
+        auto *stripState = strip->property("stripState").value<SubjectAutoScrollCommentsState *>();
+        QVERIFY(stripState);
+        QSignalSpy stripRedrawn(stripState, &SubjectAutoScrollCommentsState::itemsChanged);
+        auto *rows = page->findChild<EventCommentListState *>()->vm()->listRows();
+        QSignalSpy rowsReset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy rowsRemoved(rows, &QAbstractItemModel::rowsRemoved);
         tap(nav.window(), option);
         QTRY_VERIFY(vote->isVoted());
+        QTRY_VERIFY(!stripRedrawn.isEmpty());
+        QCOMPARE(rowsReset.count(), 0);
+        QCOMPARE(rowsRemoved.count(), 0);
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/vote/v1/vote")).size(), 1);
         QTRY_VERIFY(!option->property("animating").toBool());
         QVERIFY(find(page, QStringLiteral("voteCheck")));

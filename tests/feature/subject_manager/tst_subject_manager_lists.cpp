@@ -10,9 +10,11 @@
 #include "feature/subject_manager/subject_manager_feed_list_vm.h"
 #include "feature/subject_manager/subject_manager_prefs.h"
 #include "feature/subject_manager/subject_manager_source_vm.h"
+#include "model/live/live_feed.h"
 #include "subject_manager_tests.h"
 #include "test_support.h"
 
+#include <QAbstractItemModelTester>
 #include <QHash>
 #include <QtTest>
 #include <nlohmann/json.hpp>
@@ -142,15 +144,31 @@ private Q_SLOTS:
     {
         SubjectManagerFeedListVM vm;
         vm.setTopicId(42);
+        // The rows, and the rows under the frame's top area, pass the item-model checks; a page
+        // loaded more is inserted after the rows, a read redraws its row only.
+        QAbstractItemModelTester rowsTester(vm.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester viewTester(vm.listRows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         m_server->route("GET", kFeedList, FakeBackend::Reply::envelope(items(1, 20, true, QStringLiteral("p2"))));
         QVERIFY(awaitVoid(vm.refresh()));
         QCOMPARE(vm.count(), 20);
+        QCOMPARE(vm.listRows()->rowCount(), 21);
         QVERIFY(vm.hasMore());
         QVERIFY(!vm.isFirstLoading());
+        QSignalSpy inserted(vm.listRows(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(vm.listRows(), &QAbstractItemModel::modelReset);
+        QSignalSpy redrawn(vm.listRows(), &QAbstractItemModel::dataChanged);
         m_server->route("GET", kFeedList, FakeBackend::Reply::envelope(items(21, 2, false)));
         QVERIFY(awaitVoid(vm.loadMore()));
         QCOMPARE(vm.count(), 22);
         QVERIFY(!vm.hasMore());
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 21);
+        auto *opened = qobject_cast<LiveFeed *>(vm.tapFeed(3).value<QObject *>());
+        QCOMPARE(opened, vm.feedAt(3));
+        QVERIFY(opened->isLocalRead());
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 4);
+        QCOMPARE(resets.count(), 0);
         const auto sent = m_server->requestsTo(kFeedList);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0].queryValue(QStringLiteral("generator_type")), QStringLiteral("1"));
@@ -183,6 +201,7 @@ private Q_SLOTS:
         QCOMPARE(awaitFor(std::move(first)), std::optional<bool>(true));
         QCOMPARE(m_server->requestsTo(kDeleteFeed).size(), 1);
         QCOMPARE(vm.count(), 2);
+        QCOMPARE(vm.feedIdAt(1), QStringLiteral("3"));
         QCOMPARE(QZToastUtils::instance()->msg(), QStringLiteral("删除成功"));
 
         m_server->route("POST", kDeleteFeed, FakeBackend::Reply::json("{\"status\":501}"));

@@ -138,7 +138,7 @@ Rectangle {
                 id: positioned
                 objectName: "chatRoomList"
                 anchors.fill: parent
-                itemCount: st.vm.rowCount
+                model: st.vm.listRows
                 itemScrollController: st.itemScrollController
                 itemPositionsListener: st.itemPositionsListener
                 itemBuilder: EventCommentRow {

@@ -25,10 +25,7 @@ Item {
         id: listModel
         autoShowComments: root.autoShowComments
         pageState: root.pageState
-        onRebuilt: handler.reload()
-        onOpenFeedRequested: (feed, eventPage, clickPlace) => QZRouter.openFeed(feed, eventPage, "",
-                                                                                  changed => { if (changed) changedTimer.restart() },
-                                                                                  clickPlace)
+        onOpenFeedRequested: (feed, eventPage, clickPlace) => QZRouter.openFeed(feed, eventPage, "", null, clickPlace)
         onAutoShowCommentsRequested: sheet.showCommentList(false)
         Component.onCompleted: setContext(root)
     }
@@ -42,27 +39,12 @@ Item {
         screenHeight: root.height
     }
 
-    // The detail page may have changed the item (read count, reactions): show it a moment later.
-    Timer {
-        id: changedTimer
-        interval: 100
-        onTriggered: handler.reload()
-    }
-
-    QZListViewHandler {
-        id: handler
-        hasHeader: true
-        hasSectionHeader: true
-        sectionCount: 1
-        rowCountOf: section => listModel.count
-    }
-
     QZRefresh {
         id: refresh
         width: root.width
         height: root.height - (root.chatRoom !== null ? sheet.bottomBarHeight : 0)
         controller: listModel.controller
-        listHandler: handler
+        model: listModel.listRows
         // Under the chat-room sheet the timeline takes no taps: pointer handlers below a layer
         // that accepted a press still see it.
         enabled: !sheet.commentListVisible
@@ -75,70 +57,89 @@ Item {
         onRefresh: listModel.refreshDataDetached()
         onLoad: listModel.loadMoreDetached()
 
-        headerDelegate: SubjectTopHeader {
-            width: root.width
-            pageState: root.pageState
-            listEmptyType: listModel.emptyType
-            listToBottom: sheet.bottomBarHeight
-            pageHeight: root.height
-            onSubscribeTapped: root.subscribeTapped()
-        }
-        sectionHeaderDelegate: Rectangle {
-            property var indexPath
-            objectName: "eventSectionHeader"
-            width: root.width
-            height: listModel.count > 0 ? 54 : 0
-            color: Colors.colorsTheme("#FFFFFFFF")
-            visible: listModel.count > 0
+        // The topic header, the timeline's title row, then one row per item; a row draws its
+        // item's live record.
+        delegate: Loader {
+            id: cell
+            required property int kind
+            required property int row
+            required property var feed
+            width: ListView.view ? ListView.view.width : 0
+            sourceComponent: kind === SubjectListRows.Header ? headerCell
+                           : kind === SubjectListRows.SectionHeader ? sectionCell : feedCell
 
-            Text {
-                x: 20
-                anchors.verticalCenter: parent.verticalCenter
-                text: "事件追踪"
-                textFormat: Text.PlainText
-                font.pixelSize: 16
-                font.bold: true
-                color: Colors.colorsTheme("#242A32")
+            Component {
+                id: headerCell
+                SubjectTopHeader {
+                    width: root.width
+                    pageState: root.pageState
+                    listEmptyType: listModel.emptyType
+                    listToBottom: sheet.bottomBarHeight
+                    pageHeight: root.height
+                    onSubscribeTapped: root.subscribeTapped()
+                }
             }
-            QZButton {
-                objectName: "eventOrderSwitch"
-                anchors.right: parent.right
-                anchors.rightMargin: 15
-                anchors.verticalCenter: parent.verticalCenter
-                width: orderRow.width + 10
-                height: 30
-                action: () => listModel.changeOrderDetached()
-                Row {
-                    id: orderRow
-                    anchors.centerIn: parent
-                    spacing: 3
-                    Image {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 14
-                        height: 14
-                        sourceSize: Qt.size(28, 28)
-                        source: "qrc:/qt/qml/App/assets/images/"
-                                + (listModel.desc ? "ic_positive_" : "ic_inverted_")
-                                + (AppScreenMedia.isDark ? "night" : "normal") + ".svg"
-                    }
+            Component {
+                id: sectionCell
+                Rectangle {
+                    objectName: "eventSectionHeader"
+                    width: root.width
+                    height: listModel.count > 0 ? 54 : 0
+                    color: Colors.colorsTheme("#FFFFFFFF")
+                    visible: listModel.count > 0
+
                     Text {
-                        objectName: "eventOrderText"
+                        x: 20
                         anchors.verticalCenter: parent.verticalCenter
-                        text: listModel.desc ? "正序" : "倒序"
+                        text: "事件追踪"
                         textFormat: Text.PlainText
-                        font.pixelSize: 14
-                        color: Colors.colorsTheme("#646B72", "#C2C5CD")
+                        font.pixelSize: 16
+                        font.bold: true
+                        color: Colors.colorsTheme("#242A32")
+                    }
+                    QZButton {
+                        objectName: "eventOrderSwitch"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 15
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: orderRow.width + 10
+                        height: 30
+                        action: () => listModel.changeOrderDetached()
+                        Row {
+                            id: orderRow
+                            anchors.centerIn: parent
+                            spacing: 3
+                            Image {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 14
+                                height: 14
+                                sourceSize: Qt.size(28, 28)
+                                source: "qrc:/qt/qml/App/assets/images/"
+                                        + (listModel.desc ? "ic_positive_" : "ic_inverted_")
+                                        + (AppScreenMedia.isDark ? "night" : "normal") + ".svg"
+                            }
+                            Text {
+                                objectName: "eventOrderText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: listModel.desc ? "正序" : "倒序"
+                                textFormat: Text.PlainText
+                                font.pixelSize: 14
+                                color: Colors.colorsTheme("#646B72", "#C2C5CD")
+                            }
+                        }
                     }
                 }
             }
-        }
-        rowDelegate: SubjectDetailEventFeedCell {
-            property var indexPath
-            width: root.width
-            feed: indexPath ? listModel.feedAt(indexPath.row) : null
-            isFirst: indexPath ? indexPath.row === 0 : false
-            isLast: indexPath ? indexPath.row === listModel.count - 1 : false
-            onTapped: listModel.tapFeed(indexPath.row)
+            Component {
+                id: feedCell
+                SubjectDetailEventFeedCell {
+                    width: root.width
+                    feed: cell.feed
+                    isFirst: cell.row === 0
+                    isLast: cell.row === listModel.rows.count - 1
+                    onTapped: listModel.tapFeed(cell.row)
+                }
+            }
         }
     }
 

@@ -7,9 +7,12 @@
 #include "feature/subject/subject_api.h"
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_detail_view_model.h"
+#include "model/live/live_feed.h"
 
 SubjectDetailEventListVM::SubjectDetailEventListVM(QObject *parent)
     : QZSetStateBaseVM(parent)
+    , m_rows(new SubjectFeedListModel(CurrentPage::topicDetailPage, this))
+    , m_listRows(new SubjectListRows({ SubjectListRows::Header, SubjectListRows::SectionHeader }, m_rows, this))
 {
     createController();
 }
@@ -111,7 +114,10 @@ QCoro::Task<void> SubjectDetailEventListVM::refresh()
 
 QCoro::Task<void> SubjectDetailEventListVM::loadMergeData()
 {
-    m_isLoadingMergeData = true;
+    if (!m_rows->beginRequest()) {
+        co_return;
+    }
+    m_mergeRequest = true;
     rebuild();
     QPointer<SubjectDetailEventListVM> self(this);
     std::optional<SubjectDetailMergeBean> merged;
@@ -124,28 +130,26 @@ QCoro::Task<void> SubjectDetailEventListVM::loadMergeData()
     if (!self) {
         co_return;
     }
+    m_mergeRequest = false;
     if (merged) {
-        std::vector<FeedBeanData> feeds;
-        if (merged->feedList) {
-            feeds = merged->feedList->data.value_or(std::vector<FeedBeanData>());
-            m_cursor = merged->feedList->cursor;
-            m_hasMore = merged->feedList->hasMore.value_or(false);
-        } else {
-            m_cursor.reset();
-            m_hasMore = false;
-        }
-        markToPage(&feeds);
-        m_feeds = std::move(feeds);
-        m_chatRoomData = new ChatRoomHolder(ChatRoomData::fromMerge(*merged), this);
         m_loadSuccess = true;
+        m_pagingEnded = false;
+        m_chatRoomData = new ChatRoomHolder(ChatRoomData::fromMerge(*merged), this);
+        if (merged->feedList) {
+            m_rows->finishRefresh(
+                SubjectFeedListModel::take(merged->feedList->data.value_or(std::vector<FeedBeanData>())),
+                merged->feedList->cursor, merged->feedList->hasMore.value_or(false));
+        } else {
+            m_rows->finishRefresh({}, std::nullopt, false);
+        }
     } else {
         m_loadSuccess = false;
-        m_hasMore = false;
+        m_pagingEnded = true;
         showToast(failure);
+        m_rows->finishFailure();
     }
-    m_isLoadingMergeData = false;
     if (!isDisposed()) {
-        controller()->qzFinishRefresh(m_hasMore);
+        controller()->qzFinishRefresh(hasMore());
     }
     rebuild();
 }
@@ -156,7 +160,7 @@ QCoro::Task<std::optional<TopicFeedsResult>> SubjectDetailEventListVM::fetchTime
     // A refresh starts from the newest entry; a further page goes on from the held cursor.
     std::optional<QString> cursor;
     if (type == LoadType::loadMore) {
-        cursor = m_cursor;
+        cursor = m_rows->cursor();
     }
     std::optional<TopicFeedsResult> page;
     QString failure;
@@ -173,9 +177,10 @@ QCoro::Task<std::optional<TopicFeedsResult>> SubjectDetailEventListVM::fetchTime
 
 QCoro::Task<void> SubjectDetailEventListVM::refreshFeeds()
 {
-    m_cursor.reset();
-    m_hasMore = false;
-    m_isLoadingFeeds = true;
+    if (!m_rows->beginRequest()) {
+        co_return;
+    }
+    m_pagingEnded = true;
     rebuild();
     QPointer<SubjectDetailEventListVM> self(this);
     std::optional<TopicFeedsResult> page = co_await fetchTimelinePage(LoadType::refresh);
@@ -183,15 +188,14 @@ QCoro::Task<void> SubjectDetailEventListVM::refreshFeeds()
         co_return;
     }
     if (page) {
-        std::vector<FeedBeanData> feeds = page->data.value_or(std::vector<FeedBeanData>());
-        markToPage(&feeds);
-        m_feeds = std::move(feeds);
-        m_hasMore = page->hasMore.value_or(false);
-        m_cursor = page->cursor;
+        m_pagingEnded = false;
+        m_rows->finishRefresh(SubjectFeedListModel::take(page->data.value_or(std::vector<FeedBeanData>())),
+            page->cursor, page->hasMore.value_or(false));
+    } else {
+        m_rows->finishFailure();
     }
-    m_isLoadingFeeds = false;
     if (!isDisposed()) {
-        controller()->qzFinishRefresh(m_hasMore);
+        controller()->qzFinishRefresh(hasMore());
     }
     rebuild();
 }
@@ -203,11 +207,11 @@ QCoro::Task<void> SubjectDetailEventListVM::loadMore()
     }
     // The footer can still ask after a page said there is no more (that page did not come through
     // the footer); asking again would append the last page twice.
-    if (!m_hasMore) {
+    if (!hasMore()) {
         controller()->qzFinishLoad(false);
         co_return;
     }
-    m_isLoadingFeeds = true;
+    m_rows->beginRequest();
     rebuild();
     QPointer<SubjectDetailEventListVM> self(this);
     std::optional<TopicFeedsResult> page = co_await fetchTimelinePage(LoadType::loadMore);
@@ -215,16 +219,13 @@ QCoro::Task<void> SubjectDetailEventListVM::loadMore()
         co_return;
     }
     if (page) {
-        if (page->data) {
-            markToPage(&*page->data);
-            m_feeds.insert(m_feeds.end(), page->data->begin(), page->data->end());
-        }
-        m_hasMore = page->hasMore.value_or(false);
-        m_cursor = page->cursor;
+        m_rows->finishLoadMore(SubjectFeedListModel::take(page->data.value_or(std::vector<FeedBeanData>())),
+            page->cursor, page->hasMore.value_or(false));
+    } else {
+        m_rows->finishFailure();
     }
-    m_isLoadingFeeds = false;
     if (!isDisposed()) {
-        controller()->qzFinishLoad(m_hasMore);
+        controller()->qzFinishLoad(hasMore());
     }
     rebuild();
 }
@@ -257,41 +258,24 @@ QCoro::Task<void> SubjectDetailEventListVM::changeOrderFromPage()
 
 SubjectDetailEmptyType SubjectDetailEventListVM::emptyType() const
 {
-    if (!m_feeds.empty() || busy()) {
+    if (count() > 0 || busy()) {
         return SubjectDetailEmptyType::HasContent;
     }
     return m_loadSuccess ? SubjectDetailEmptyType::NoContent : SubjectDetailEmptyType::NoNet;
 }
 
-void SubjectDetailEventListVM::markToPage(std::vector<FeedBeanData> *feeds)
+LiveFeed *SubjectDetailEventListVM::feedAt(int row) const
 {
-    if (!feeds) {
-        return;
-    }
-    for (FeedBeanData &feed : *feeds) {
-        feed.currentPage = CurrentPage::topicDetailPage;
-    }
-}
-
-QVariant SubjectDetailEventListVM::feedAt(int row) const
-{
-    if (row < 0 || row >= count()) {
-        return {};
-    }
-    return QVariant::fromValue(m_feeds[size_t(row)]);
+    return m_rows->at<LiveFeed>(row).data();
 }
 
 void SubjectDetailEventListVM::tapFeed(int row)
 {
-    if (row < 0 || row >= count()) {
+    const QSharedPointer<LiveFeed> feed = m_rows->at<LiveFeed>(row);
+    if (!feed) {
         return;
     }
-    FeedBeanData &feed = m_feeds[size_t(row)];
-    if (const auto reads = feed.readCount()) {
-        feed.setReadCount(*reads + 1);
-    }
-    feed.setIsFeedRead(true);
-    rebuild();
+    feed->markRead(true);
 
     bool subscribed = false;
     if (m_pageState) {
@@ -300,10 +284,11 @@ void SubjectDetailEventListVM::tapFeed(int row)
         const TopicBeanData *topic = detail ? detail.get() : brief.get();
         subscribed = topic && topic->isSubscribedValue();
     }
-    if (feed.topic) {
-        feed.topic->isSubscribedOld = feed.topic->isSubscribedNew = subscribed;
+    if (const auto &topic = feed->record()->topic; topic && topic->id) {
+        feed->setTopicSubscribed(*topic->id, subscribed);
     }
-    Q_EMIT openFeedRequested(QVariant::fromValue(feed), int(TrackPage::topicDetailEvent), QStringLiteral("2"));
+    Q_EMIT openFeedRequested(
+        QVariant::fromValue<QObject *>(feed.data()), int(TrackPage::topicDetailEvent), QStringLiteral("2"));
 }
 
 void SubjectDetailEventListVM::dispose()

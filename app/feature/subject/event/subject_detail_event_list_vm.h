@@ -4,6 +4,7 @@
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
 #include "feature/subject/event/chat_room_holder.h"
 #include "feature/subject/subject_detail_empty_type.h"
+#include "feature/subject/subject_feed_rows.h"
 #include "model/feed/feed_bean_data.h"
 #include "model/topic/topic_pages.h"
 
@@ -21,7 +22,8 @@ class SubjectDetailPageState;
 // items, the chat room's first comments and the vote); once that has succeeded, a refresh reloads
 // only the timeline and the chat room keeps its object, which the sheet keeps current. The order
 // switch flips between newest first ("sort" "-1") and oldest first ("1"). Refresh, order switch
-// and load-more are exclusive: while one request runs the others return at once.
+// and load-more are exclusive: while one request runs the others return at once. The rows are the
+// items' live records: a refresh replaces them, a further page is inserted after them.
 class SubjectDetailEventListVM : public QZSetStateBaseVM
 {
     Q_OBJECT
@@ -30,6 +32,8 @@ class SubjectDetailEventListVM : public QZSetStateBaseVM
     Q_PROPERTY(SubjectDetailPageState *pageState READ pageState WRITE setPageState NOTIFY pageStateChanged)
     Q_PROPERTY(bool autoShowComments READ autoShowComments WRITE setAutoShowComments NOTIFY rebuilt)
     Q_PROPERTY(QString topicId READ topicId NOTIFY rebuilt)
+    Q_PROPERTY(SubjectFeedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(SubjectListRows *listRows READ listRows CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY rebuilt)
     Q_PROPERTY(bool desc READ desc NOTIFY rebuilt)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY rebuilt)
@@ -64,23 +68,27 @@ public:
 
     SubjectDetailEmptyType emptyType() const;
     int emptyTypeValue() const { return int(emptyType()); }
-    static void markToPage(std::vector<FeedBeanData> *feeds);
 
     QString topicId() const { return m_topicId; }
     void setTopicId(const QString &id) { m_topicId = id; }
-    int count() const { return int(m_feeds.size()); }
-    bool isEmpty() const { return m_feeds.empty(); }
+    SubjectFeedListModel *rows() const { return m_rows; }
+    SubjectListRows *listRows() const { return m_listRows; }
+    int count() const { return m_rows->count(); }
+    bool isEmpty() const { return m_rows->count() == 0; }
     bool desc() const { return m_desc; }
-    bool hasMore() const { return m_hasMore; }
-    bool isLoadingMergeData() const { return m_isLoadingMergeData; }
-    bool isLoadingFeeds() const { return m_isLoadingFeeds; }
+    // A timeline refresh starts the paging over: none until it answers.
+    bool hasMore() const { return m_rows->hasMore() && !m_pagingEnded; }
+    bool isLoadingMergeData() const { return m_rows->busy() && m_mergeRequest; }
+    bool isLoadingFeeds() const { return m_rows->busy() && !m_mergeRequest; }
     bool loadSuccess() const { return m_loadSuccess; }
     bool loadMergeDataSuccess() const { return m_chatRoomData != nullptr; }
     ChatRoomHolder *chatRoomData() const { return m_chatRoomData; }
-    const std::vector<FeedBeanData> &feeds() const { return m_feeds; }
-    const std::optional<QString> &cursor() const { return m_cursor; }
+    // The items as the timeline shows them.
+    std::vector<FeedBeanData> feeds() const { return m_rows->feeds(); }
+    const std::optional<QString> &cursor() const { return m_rows->cursor(); }
 
-    Q_INVOKABLE QVariant feedAt(int row) const;
+    // The live item of a row, for opening it (null outside the list).
+    Q_INVOKABLE LiveFeed *feedAt(int row) const;
     // A tap on a row: its read count goes up by one and it turns read at once; then every item's
     // topic takes the page topic's subscribed flag and the item opens.
     Q_INVOKABLE void tapFeed(int row);
@@ -89,7 +97,7 @@ public:
 
 Q_SIGNALS:
     void pageStateChanged();
-    // The page opens the item (a FeedBeanData) through the router.
+    // The page opens the item (its LiveFeed) through the router.
     void openFeedRequested(const QVariant &feed, int eventPage, const QString &clickPlace);
     // The first load has finished and the page was opened to show the chat room.
     void autoShowCommentsRequested();
@@ -100,17 +108,16 @@ private:
     // One timeline page in the current order; nothing (after the failure's toast) when it failed.
     QCoro::Task<std::optional<TopicFeedsResult>> fetchTimelinePage(LoadType type);
     void onFirstLoadData();
-    bool busy() const { return m_isLoadingMergeData || m_isLoadingFeeds; }
+    bool busy() const { return m_rows->busy(); }
 
     QPointer<SubjectDetailPageState> m_pageState;
     QString m_topicId;
-    std::vector<FeedBeanData> m_feeds;
+    SubjectFeedListModel *m_rows;
+    SubjectListRows *m_listRows;
     ChatRoomHolder *m_chatRoomData = nullptr;
-    std::optional<QString> m_cursor;
-    bool m_hasMore = false;
+    bool m_pagingEnded = false;
     bool m_desc = true;
-    bool m_isLoadingMergeData = false;
-    bool m_isLoadingFeeds = false;
+    bool m_mergeRequest = false; // the running request is the merged one
     bool m_loadSuccess = true;
     bool m_autoShowComments = false;
 };

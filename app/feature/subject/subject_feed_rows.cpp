@@ -1,0 +1,106 @@
+#include "feature/subject/subject_feed_rows.h"
+
+#include "common/live/live_records.h"
+#include "model/live/live_feed.h"
+
+SubjectFeedListModel::SubjectFeedListModel(CurrentPage page, QObject *parent)
+    : LiveListModel(parent)
+    , m_page(page)
+{
+}
+
+LiveListModel::Rows SubjectFeedListModel::take(const std::vector<FeedBeanData> &feeds)
+{
+    Rows rows;
+    rows.reserve(qsizetype(feeds.size()));
+    for (const FeedBeanData &feed : feeds) {
+        rows.append(LiveRecords::get().updateFeed(feed));
+    }
+    return rows;
+}
+
+FeedBeanData SubjectFeedListModel::shown(const FeedBeanData &feed) const
+{
+    FeedBeanData copy = feed;
+    copy.currentPage = m_page;
+    // Time texts kept by another list follow that list's rule.
+    copy.memoShowTime.reset();
+    copy.memoEventTime.reset();
+    return copy;
+}
+
+std::vector<FeedBeanData> SubjectFeedListModel::feeds() const
+{
+    std::vector<FeedBeanData> out;
+    out.reserve(size_t(count()));
+    for (const QSharedPointer<LiveRecord> &row : rows()) {
+        out.push_back(shown(*static_cast<const LiveFeed &>(*row).record()));
+    }
+    return out;
+}
+
+QVariant SubjectFeedListModel::extraData(const LiveRecord &record, int, int role) const
+{
+    const auto &live = static_cast<const LiveFeed &>(record);
+    switch (role) {
+    case FeedRole:
+        return QVariant::fromValue(shown(*live.record()));
+    case FeedIdRole:
+        return live.idText();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SubjectFeedListModel::extraRoles() const
+{
+    return { { FeedRole, "feed" }, { FeedIdRole, "feedId" } };
+}
+
+// ---- SubjectListRows
+
+class SubjectListRows::Leading : public QAbstractListModel
+{
+public:
+    Leading(QList<Kind> kinds, QObject *parent)
+        : QAbstractListModel(parent)
+        , kinds(std::move(kinds))
+    {
+    }
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(kinds.size()); }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+
+    const QList<Kind> kinds;
+};
+
+SubjectListRows::SubjectListRows(QList<Kind> leading, LiveListModel *rows, QObject *parent)
+    : QConcatenateTablesProxyModel(parent)
+    , m_leading(new Leading(std::move(leading), this))
+    , m_rows(rows)
+{
+    addSourceModel(m_leading);
+    addSourceModel(rows);
+}
+
+QVariant SubjectListRows::data(const QModelIndex &index, int role) const
+{
+    if (role != KindRole && role != RowRole) {
+        return QConcatenateTablesProxyModel::data(index, role);
+    }
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const QModelIndex source = mapToSource(index);
+    if (source.model() == m_leading) {
+        return role == KindRole ? QVariant(int(m_leading->kinds.at(source.row()))) : QVariant(-1);
+    }
+    return role == KindRole ? QVariant(int(Feed)) : QVariant(source.row());
+}
+
+QHash<int, QByteArray> SubjectListRows::roleNames() const
+{
+    QHash<int, QByteArray> names = m_rows->roleNames();
+    names.insert(KindRole, "kind");
+    names.insert(RowRole, "row");
+    return names;
+}

@@ -9,7 +9,9 @@ TapBack {
 
     property CommentListVM vm: null
     property int row: -1
-    readonly property var comment: { vm ? vm.revision : 0; return vm ? vm.commentAt(row) : undefined }
+    // The row's comment (a CommentBean), handed anew whenever it changes.
+    property var shown: undefined
+    readonly property var comment: shown
     readonly property bool expanded: comment ? comment.isExpanded : false
     signal exposed(string id)
 

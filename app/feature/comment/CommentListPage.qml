@@ -8,7 +8,8 @@ Item {
     id: root
     objectName: "commentListPage"
 
-    property real feedId: 0
+    // Decimal text: a JavaScript number changes ids above 2^53.
+    property string feedId: ""
     readonly property CommentListVM vm: listVm
     readonly property alias refreshList: refresh
     property real dragOffset: 0
@@ -39,7 +40,6 @@ Item {
     CommentListVM {
         id: listVm
         feedId: root.feedId
-        onRebuilt: handler.reload()
         Component.onCompleted: setContext(root)
     }
     Component.onCompleted: {
@@ -60,7 +60,7 @@ Item {
     Connections {
         target: listVm
         function onRebuilt() {
-            if (!root.firstReported && !listVm.isRefreshing && listVm.revision > 1) {
+            if (!root.firstReported && listVm.firstPageAnswered) {
                 root.firstReported = true
                 reporter.delay()
             }
@@ -142,12 +142,6 @@ Item {
             }
         }
 
-        QZListViewHandler {
-            id: handler
-            sectionCount: 1
-            rowCountOf: section => listVm.count
-        }
-
         FocusDetector {
             id: listArea
             anchors.top: header.bottom
@@ -166,7 +160,8 @@ Item {
                 objectName: "commentListRefresh"
                 anchors.fill: parent
                 controller: listVm.controller
-                listHandler: handler
+                model: listVm.rows
+                showEmpty: listVm.count === 0
                 refreshEnabled: false
                 loadEnabled: listVm.loadEnabled
                 topBouncing: false
@@ -190,11 +185,13 @@ Item {
                 }
                 onPointerCanceled: root.dragOffset = 0
                 emptyView: listVm.firstLoading ? null : emptyComponent
-                rowDelegate: CommentListCell {
-                    property var indexPath
+                delegate: CommentListCell {
+                    required property int index
+                    required property var model
                     width: refresh.width
                     vm: root.vm
-                    row: indexPath ? indexPath.row : -1
+                    row: index
+                    shown: model.comment
                     onExposed: id => reporter.add(id)
                 }
             }

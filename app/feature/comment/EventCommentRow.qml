@@ -8,6 +8,9 @@ Item {
 
     property EventCommentListState pageState: null
     property int rowIndex: -1
+    // The row's roles (rowType, bean, toReply, canExpand, rest): the list hands them
+    // anew when the row's comment changes.
+    property var rowData: null
     // The page's actions for this row's bean.
     signal replyTapped(int row)
     signal deleteAsked(int row)
@@ -36,8 +39,7 @@ Item {
     }
 
     readonly property SubjectEventCommentListVM vm: pageState ? pageState.vm : null
-    readonly property int rev: vm ? vm.revision : 0
-    readonly property int type: { rev; return vm ? vm.rowType(rowIndex) : ChatRoomRowType.Footer }
+    readonly property int type: rowData ? rowData.rowType : ChatRoomRowType.Footer
 
     width: parent ? parent.width : 0
     height: loader.item ? loader.item.height : 0
@@ -92,9 +94,9 @@ Item {
         TapBack {
             id: cell
             objectName: "chatRoomBeanRow"
-            readonly property var bean: { root.rev; return root.vm ? root.vm.rowBean(root.rowIndex) : undefined }
+            readonly property var bean: root.rowData ? root.rowData.bean : undefined
             readonly property bool isReply: root.type === ChatRoomRowType.Reply
-            readonly property bool toReply: { root.rev; return root.vm ? root.vm.rowIsReplyToReply(root.rowIndex) : false }
+            readonly property bool toReply: root.rowData ? root.rowData.toReply : false
             width: root.width
             height: content.height + 7 + 10
             type: TapBackType.Background
@@ -248,9 +250,9 @@ Item {
         Item {
             id: expandCell
             objectName: "chatRoomExpandRow"
-            readonly property var bean: { root.rev; return root.vm ? root.vm.rowBean(root.rowIndex) : undefined }
-            readonly property bool canExpand: { root.rev; return root.vm ? root.vm.rowCanExpand(root.rowIndex) : false }
-            readonly property int rest: { root.rev; return root.vm ? root.vm.rowRestReplyCount(root.rowIndex) : 0 }
+            readonly property var bean: root.rowData ? root.rowData.bean : undefined
+            readonly property bool canExpand: root.rowData ? root.rowData.canExpand : false
+            readonly property int rest: root.rowData ? root.rowData.rest : 0
             readonly property bool loading: bean ? bean.isLoadingReplies : false
             width: root.width
             height: 24 + 7

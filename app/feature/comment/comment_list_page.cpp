@@ -7,7 +7,7 @@
 QObject *showCommentListPage(QObject *context, qint64 feedId)
 {
     QObject *sheet = QZOverlay::createEntry(context, QStringLiteral("feature/comment/CommentListPage.qml"),
-        { { QStringLiteral("feedId"), double(feedId) } });
+        { { QStringLiteral("feedId"), QString::number(feedId) } });
     if (!sheet) {
         qCWarning(lcApp) << "comment list: no window to show it in; feed" << feedId;
         return nullptr;

@@ -24,10 +24,21 @@ qint64 authorOf(const CommentBean &c)
     return c.user.raw() ? c.user.raw()->userId.raw().value_or(0) : 0;
 }
 
+enum CommentRole { CommentRole = Qt::UserRole + 1, CommentIdRole };
+
+CommentRowsModel *makeRows(CommentListVM *vm)
+{
+    return new CommentRowsModel(
+        { { CommentRole, "comment" }, { CommentIdRole, "commentId" } },
+        [vm](int row, int role) { return role == CommentRole ? vm->commentAt(row) : QVariant(vm->commentIdAt(row)); },
+        vm);
+}
+
 } // namespace
 
 CommentListVM::CommentListVM(QObject *parent)
     : QZSetStateBaseVM(parent)
+    , m_rows(makeRows(this))
 {
     createController();
 }
@@ -35,6 +46,7 @@ CommentListVM::CommentListVM(QObject *parent)
 CommentListVM::CommentListVM(qint64 feedId, QObject *parent)
     : QZSetStateBaseVM(parent)
     , feedId(feedId)
+    , m_rows(makeRows(this))
 {
     createController();
 }
@@ -44,6 +56,15 @@ void CommentListVM::setFeedId(qint64 id)
     if (feedId != id) {
         feedId = id;
         update();
+    }
+}
+
+void CommentListVM::setFeedIdText(const QString &id)
+{
+    bool ok = false;
+    const qint64 value = id.toLongLong(&ok);
+    if (ok) {
+        setFeedId(value);
     }
 }
 
@@ -60,7 +81,17 @@ void CommentListVM::update()
     if (isDisposed()) {
         return;
     }
-    ++m_revision;
+    std::vector<CommentRowsModel::Row> rows;
+    rows.reserve(section.values.size());
+    for (const CommentBean &c : section.values) {
+        const CommentUser *user = c.user.raw() ? &*c.user.raw() : nullptr;
+        rows.push_back({ QString::number(idOf(c)),
+            QStringList { c.contentText(), user ? user->nicknameText() : QString(),
+                user ? user->avatarText() : QString(), QString::number(c.createTime.value_or(0)),
+                QString::number(int(c.isHighlighted) | int(c.isExpanded) << 1 | int(c.isSelected) << 2) }
+                .join(QChar(0x1f)) });
+    }
+    m_rows->apply(std::move(rows));
     rebuild();
 }
 
@@ -110,6 +141,7 @@ QCoro::Task<void> CommentListVM::refresh()
     }
     self->isLoading = false;
     self->isRefreshing = false;
+    self->m_firstPageAnswered = true;
     self->noMore = !hasMore;
     if (!self->isDisposed()) {
         self->controller()->qzFinishRefresh(hasMore);

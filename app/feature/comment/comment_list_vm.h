@@ -3,6 +3,7 @@
 #include "common/base/blank_page_status.h"
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
 #include "feature/comment/comment_net_api.h"
+#include "feature/comment/comment_rows_model.h"
 #include "model/comment/comment_bean.h"
 
 #include <QObject>
@@ -21,12 +22,14 @@ struct CommentListSection {
 
 // The view model of a feed's comment list sheet: the first page when the sheet opens (or the newer
 // page when a newer cursor is held), older pages as the list is scrolled, a posted comment on top,
-// deletion by the author or the topic's creator.
+// deletion by the author or the topic's creator. Each change tells the list only the rows it
+// touched.
 class CommentListVM : public QZSetStateBaseVM
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qint64 feedId READ feedIdValue WRITE setFeedId NOTIFY rebuilt)
+    // Decimal text: a JavaScript number changes ids above 2^53.
+    Q_PROPERTY(QString feedId READ feedIdText WRITE setFeedIdText NOTIFY rebuilt)
     Q_PROPERTY(int count READ count NOTIFY rebuilt)
     Q_PROPERTY(qint64 commentCount READ commentCountValue NOTIFY rebuilt)
     Q_PROPERTY(QString title READ title NOTIFY rebuilt)
@@ -34,7 +37,8 @@ class CommentListVM : public QZSetStateBaseVM
     Q_PROPERTY(bool isRefreshing READ refreshing NOTIFY rebuilt)
     Q_PROPERTY(bool firstLoading READ firstLoading NOTIFY rebuilt)
     Q_PROPERTY(bool loadEnabled READ loadEnabled NOTIFY rebuilt)
-    Q_PROPERTY(int revision READ revision NOTIFY rebuilt)
+    Q_PROPERTY(CommentRowsModel *rows READ rows CONSTANT)
+    Q_PROPERTY(bool firstPageAnswered READ firstPageAnswered NOTIFY rebuilt)
     Q_PROPERTY(bool noMore MEMBER noMore NOTIFY rebuilt)
 
 public:
@@ -56,6 +60,9 @@ public:
 
     qint64 feedIdValue() const { return feedId; }
     void setFeedId(qint64 id);
+    QString feedIdText() const { return QString::number(feedId); }
+    // Text that is no integer sets nothing.
+    void setFeedIdText(const QString &id);
     int count() const { return int(section.values.size()); }
     qint64 commentCountValue() const { return commentCount; }
     // "全部评论", with the count in the common number format once there is one.
@@ -66,7 +73,10 @@ public:
     bool firstLoading() const { return isRefreshing && !maxCursor; }
     // Loading more at the foot: off during the first page and while the list is empty.
     bool loadEnabled() const { return !isRefreshing && !section.values.empty(); }
-    int revision() const { return m_revision; }
+    // The list's rows: a comment each, redrawn when its comment changes.
+    CommentRowsModel *rows() const { return m_rows; }
+    // The first page's request has ended (answered or failed).
+    bool firstPageAnswered() const { return m_firstPageAnswered; }
 
     QCoro::Task<void> refresh();
     QCoro::Task<void> loadMore();
@@ -94,5 +104,6 @@ private:
     void applyPage(const CommentListBean &page);
     CommentBean *find(qint64 commentId);
 
-    int m_revision = 0;
+    CommentRowsModel *m_rows;
+    bool m_firstPageAnswered = false;
 };

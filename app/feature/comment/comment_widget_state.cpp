@@ -1,6 +1,7 @@
 #include "feature/comment/comment_widget_state.h"
 
 #include "common/session/user_model.h"
+#include "common/theme/app_screen_media.h"
 #include "common/track/track_manager.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/string_extension.h"
@@ -8,7 +9,6 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/comment/comment_input_page.h"
 #include "feature/comment/comment_util.h"
-#include "common/theme/app_screen_media.h"
 
 #include <QRandomGenerator>
 
@@ -82,6 +82,16 @@ qint64 CommentWidgetState::commentCount() const
 QString CommentWidgetState::commentShow() const
 {
     return StringExtension::formatCommonNumber(commentCount());
+}
+
+QString CommentWidgetState::feedIdText() const
+{
+    return _feed && _feed->id ? QString::number(*_feed->id) : QString();
+}
+
+QString CommentWidgetState::topicIdText() const
+{
+    return _feed && _feed->topic && _feed->topic->id ? QString::number(*_feed->topic->id) : QString();
 }
 
 qint64 CommentWidgetState::zolCount() const

@@ -42,6 +42,10 @@ class CommentWidgetState : public QObject
     Q_PROPERTY(qint64 collectedCount READ collectedCount NOTIFY changed)
     Q_PROPERTY(QString collectShow READ collectShow NOTIFY changed)
     Q_PROPERTY(bool isCollecting READ isCollecting NOTIFY changed)
+    // The item's and its topic's ids as decimal text ("" when absent): a JavaScript number changes
+    // ids above 2^53.
+    Q_PROPERTY(QString feedId READ feedIdText NOTIFY changed)
+    Q_PROPERTY(QString topicId READ topicIdText NOTIFY changed)
 
 public:
     explicit CommentWidgetState(QObject *parent = nullptr);
@@ -72,6 +76,8 @@ public:
     qint64 collectedCount() const;
     QString collectShow() const;
     bool isCollecting() const { return _isCollecting; }
+    QString feedIdText() const;
+    QString topicIdText() const;
 
     // A tap on the entry: the click report, the comment gate, then the feed input sheet.
     Q_INVOKABLE void clickCommentBar(QObject *context);

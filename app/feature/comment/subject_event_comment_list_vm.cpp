@@ -22,26 +22,70 @@ TopicCommentBean *findComment(ChatRoomData &room, const QString &commentId)
     return nullptr;
 }
 
+enum RowRole {
+    RowTypeRole = Qt::UserRole + 1,
+    BeanRole,
+    ToReplyRole,
+    CanExpandRole,
+    RestRole,
+};
+
+CommentRowsModel *makeRows(SubjectEventCommentListVM *vm)
+{
+    return new CommentRowsModel(
+        { { RowTypeRole, "rowType" }, { BeanRole, "bean" }, { ToReplyRole, "toReply" }, { CanExpandRole, "canExpand" },
+            { RestRole, "rest" } },
+        [vm](int row, int role) -> QVariant {
+            switch (role) {
+            case RowTypeRole:
+                return vm->rowType(row);
+            case BeanRole:
+                return vm->rowBean(row);
+            case ToReplyRole:
+                return vm->rowIsReplyToReply(row);
+            case CanExpandRole:
+                return vm->rowCanExpand(row);
+            default:
+                return vm->rowRestReplyCount(row);
+            }
+        },
+        vm);
+}
+
+QString userLook(const TopicCommentUser *user)
+{
+    return user ? QString(user->nicknameText() + QChar(0x1f) + user->avatarText()) : QString();
+}
+
 } // namespace
 
 SubjectEventCommentListVM::SubjectEventCommentListVM(QObject *parent)
     : QZSetStateBaseVM(parent)
+    , m_listRows(makeRows(this))
 {
 }
 
 SubjectEventCommentListVM::SubjectEventCommentListVM(ChatRoomHolder *datas, QString topicId, QObject *parent)
     : QZSetStateBaseVM(parent)
     , topicId(std::move(topicId))
-    , m_datas(datas)
+    , m_listRows(makeRows(this))
 {
+    setDatas(datas);
 }
 
 void SubjectEventCommentListVM::setDatas(ChatRoomHolder *datas)
 {
-    if (m_datas != datas) {
-        m_datas = datas;
-        update();
+    if (m_datas == datas) {
+        return;
     }
+    if (m_datas) {
+        disconnect(m_datas, nullptr, this, nullptr);
+    }
+    m_datas = datas;
+    if (datas) {
+        connect(datas, &ChatRoomHolder::changed, this, &SubjectEventCommentListVM::update);
+    }
+    update();
 }
 
 std::vector<TopicCommentBean> *SubjectEventCommentListVM::comments() const
@@ -69,7 +113,55 @@ void SubjectEventCommentListVM::update()
     if (isDisposed()) {
         return;
     }
-    ++m_revision;
+    std::vector<CommentRowsModel::Row> described;
+    const std::vector<ChatRoomRow> all = rows();
+    described.reserve(all.size());
+    for (const ChatRoomRow &r : all) {
+        const TopicCommentBean *bean = beanOf(r);
+        QString key;
+        QString look;
+        switch (r.type) {
+        case ChatRoomRowType::Vote:
+            key = QStringLiteral("vote");
+            break;
+        case ChatRoomRowType::Divider:
+            key = QStringLiteral("divider");
+            break;
+        case ChatRoomRowType::Footer:
+            key = QStringLiteral("footer");
+            look = QString::number(int(hasMore()) | int(commentsEmpty()) << 1);
+            break;
+        case ChatRoomRowType::Expand:
+            key = QStringLiteral("e:");
+            if (bean) {
+                key += bean->commentId;
+            }
+            if (bean) {
+                look = QStringList { QString::number(bean->replyCount), QString::number(int(bean->isLoadingReplies)),
+                    QString::number(int(canExpand(*bean))), QString::number(getRestReplyCount(*bean)) }
+                           .join(QChar(0x1f));
+            }
+            break;
+        case ChatRoomRowType::Comment:
+        case ChatRoomRowType::Reply:
+            key = r.type == ChatRoomRowType::Reply ? QStringLiteral("r:") : QStringLiteral("c:");
+            if (bean) {
+                key += (r.type == ChatRoomRowType::Reply ? bean->id : QString()) + QLatin1Char(':') + bean->commentId;
+            }
+            if (bean) {
+                look = QStringList { bean->contentText(), QString::number(int(bean->liked)),
+                    QString::number(bean->likeCount), QString::number(bean->replyCount),
+                    QString::number(int(bean->isSelected)), QString::number(bean->createTime.value_or(0)),
+                    userLook(bean->user.raw() ? &*bean->user.raw() : nullptr),
+                    userLook(bean->replyToUser ? &*bean->replyToUser : nullptr),
+                    QString::number(int(isReplyToReply(*bean))) }
+                           .join(QChar(0x1f));
+            }
+            break;
+        }
+        described.push_back({ key, look });
+    }
+    m_listRows->apply(std::move(described));
     rebuild();
 }
 
@@ -448,10 +540,17 @@ std::vector<ChatRoomRow> SubjectEventCommentListVM::rows() const
 TopicCommentBean *SubjectEventCommentListVM::beanAt(int row) const
 {
     const std::vector<ChatRoomRow> all = rows();
-    if (!m_datas || row < 0 || row >= int(all.size())) {
+    if (row < 0 || row >= int(all.size())) {
         return nullptr;
     }
-    const ChatRoomRow &r = all[row];
+    return beanOf(all[size_t(row)]);
+}
+
+TopicCommentBean *SubjectEventCommentListVM::beanOf(const ChatRoomRow &r) const
+{
+    if (!m_datas) {
+        return nullptr;
+    }
     ChatRoomData &room = m_datas->value();
     if (r.commentIndex < 0 || r.commentIndex >= int(room.comments.size())) {
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
+#include "feature/comment/comment_rows_model.h"
 #include "model/comment/topic_comment_bean.h"
 
 #include <QObject>
@@ -35,7 +36,8 @@ struct ChatRoomRow {
 // The chat room's view model. It keeps no comments of its own: it pages comments and replies into
 // the room the topic page shares, shows and hides replies, inserts what the user posts and deletes
 // what they wrote. The room outlives it: an answer that comes after the panel has gone still
-// changes the room (when the room itself is still there) but shows and rebuilds nothing.
+// changes the room (when the room itself is still there) but shows and rebuilds nothing. A change
+// that another holder of the room announces (a comment posted from the strip's sheet) redraws it too.
 class SubjectEventCommentListVM : public QZSetStateBaseVM
 {
     Q_OBJECT
@@ -47,7 +49,7 @@ class SubjectEventCommentListVM : public QZSetStateBaseVM
     Q_PROPERTY(bool hasVote READ hasVote NOTIFY rebuilt)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY rebuilt)
     Q_PROPERTY(bool commentsEmpty READ commentsEmpty NOTIFY rebuilt)
-    Q_PROPERTY(int revision READ revision NOTIFY rebuilt)
+    Q_PROPERTY(CommentRowsModel *listRows READ listRows CONSTANT)
 
 public:
     explicit SubjectEventCommentListVM(QObject *parent = nullptr);
@@ -64,7 +66,9 @@ public:
     bool hasVote() const;
     bool hasMore() const;
     bool commentsEmpty() const;
-    int revision() const { return m_revision; }
+    // The flattened rows for the list: rowType, bean, toReply, canExpand and rest per row; a change
+    // of the room redraws only the rows it touched.
+    CommentRowsModel *listRows() const { return m_listRows; }
 
     // Marks a logged-out user's likes on the room's comments, then rebuilds.
     Q_INVOKABLE void firstRefresh();
@@ -120,12 +124,13 @@ Q_SIGNALS:
 
 private:
     TopicCommentBean *beanAt(int row) const;
+    TopicCommentBean *beanOf(const ChatRoomRow &row) const;
     void update();
     void notifyDatas();
     void markLikes(std::vector<TopicCommentBean> &list) const;
 
     QPointer<ChatRoomHolder> m_datas;
-    int m_revision = 0;
+    CommentRowsModel *m_listRows;
 };
 
 // The end-of-list line's rule: the visible rows' trailing edges in their reported order; the rows

@@ -15,8 +15,8 @@ Item {
     QZAnimationViewState {
         id: st
         count: root.bar ? root.bar.zolCount : 0
-        feedId: root.bar && root.bar.feed ? String(root.bar.feed.id) : ""
-        topicId: root.bar && root.bar.feed && root.bar.feed.topic ? String(root.bar.feed.topic.id) : ""
+        feedId: root.bar ? root.bar.feedId : ""
+        topicId: root.bar ? root.bar.topicId : ""
         onAdded: if (root.bar) root.bar.zolAdd()
         onLaunch: (image, speed) => flights.append({ image: image, speed: speed })
     }

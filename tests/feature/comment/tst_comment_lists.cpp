@@ -11,6 +11,7 @@
 #include "feature/subject/event/chat_room_holder.h"
 #include "test_support.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
@@ -145,8 +146,14 @@ private Q_SLOTS:
             return FakeBackend::Reply::envelope(feedPage({ 8, 7 }, true, 700, 3));
         });
         CommentListVM vm(42);
+        // The rows are told of each page where it goes, never reset; a change redraws its row.
+        QAbstractItemModelTester tester(vm.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(vm.rows(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(vm.rows(), &QAbstractItemModel::modelReset);
+        QSignalSpy redrawn(vm.rows(), &QAbstractItemModel::dataChanged);
         run(vm.refresh());
         QCOMPARE(vm.count(), 2);
+        QCOMPARE(vm.rows()->rowCount(), 2);
         QCOMPARE(vm.minCursor, std::optional<qint64>(700));
         QVERIFY(!vm.maxCursor);
         QVERIFY(!vm.noMore);
@@ -158,6 +165,7 @@ private Q_SLOTS:
 
         run(vm.loadMore());
         QCOMPARE(vm.count(), 3);
+        QCOMPARE(inserted.last().at(1).toInt(), 2);
         QCOMPARE(vm.section.values.back().commentId.get(), 3);
         QVERIFY(!vm.minCursor);
         QVERIFY(vm.noMore);
@@ -169,9 +177,23 @@ private Q_SLOTS:
         vm.maxCursor = 9000;
         run(vm.refresh());
         QCOMPARE(vm.count(), 4);
+        QCOMPARE(inserted.last().at(1).toInt(), 0);
+        QCOMPARE(inserted.last().at(2).toInt(), 0);
         QCOMPARE(vm.section.values.front().commentId.get(), 9);
         QVERIFY(!vm.maxCursor);
         QCOMPARE(vm.commentCount, 4);
+        QCOMPARE(resets.count(), 0);
+
+        redrawn.clear();
+        vm.expand(2);
+        QCOMPARE(redrawn.count(), 1);
+        QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 2);
+        QVERIFY(vm.rows()
+                    ->data(vm.rows()->index(2), vm.rows()->roleNames().key("comment"))
+                    .value<CommentBean>()
+                    .isExpanded);
+        QCOMPARE(vm.rows()->data(vm.rows()->index(2), vm.rows()->roleNames().key("commentId")).toString(),
+            QStringLiteral("7"));
     }
 
     // A first page with nothing, one that fails, and the empty view each one shows.
@@ -320,8 +342,22 @@ private Q_SLOTS:
         SubjectEventCommentListVM vm(&holder, QStringLiteral("42"));
         const TopicCommentBean c1 = holder.value().comments[0];
         QCOMPARE(vm.getRestReplyCount(c1), 7);
+        // Replies shown and hidden reach the list as rows inserted and removed after their
+        // comment; the expand row redraws; nothing resets.
+        QAbstractItemModelTester tester(vm.listRows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(vm.listRows(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(vm.listRows(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(vm.listRows(), &QAbstractItemModel::modelReset);
+        QCOMPARE(vm.listRows()->rowCount(), 3); // the comment, its expand row, the footer
 
         run(vm.expandMoreReply(QStringLiteral("c1"), 0));
+        QCOMPARE(vm.listRows()->rowCount(), 8);
+        QCOMPARE(inserted.last().at(1).toInt(), 1);
+        QCOMPARE(inserted.last().at(2).toInt(), 5);
+        const QHash<int, QByteArray> roles = vm.listRows()->roleNames();
+        QCOMPARE(vm.listRows()->data(vm.listRows()->index(6), roles.key("rest")).toInt(), 2);
+        QCOMPARE(
+            vm.listRows()->data(vm.listRows()->index(1), roles.key("rowType")).toInt(), int(ChatRoomRowType::Reply));
         QCOMPARE(shownReplyIds(holder, QStringLiteral("c1")), QStringList({ "r1", "r2", "r3", "r4", "r5" }));
         QVERIFY(vm.canExpand(c1));
         QCOMPARE(vm.getRestReplyCount(c1), 2);
@@ -336,6 +372,10 @@ private Q_SLOTS:
 
         vm.shrinkMoreReply(QStringLiteral("c1"));
         QVERIFY(shownReplyIds(holder, QStringLiteral("c1")).isEmpty());
+        QCOMPARE(removed.last().at(1).toInt(), 1);
+        QCOMPARE(removed.last().at(2).toInt(), 7);
+        QCOMPARE(vm.listRows()->rowCount(), 3);
+        QCOMPARE(resets.count(), 0);
         QCOMPARE(holder.value().replyCursors.value(QStringLiteral("c1")), QString());
 
         // The user's own reply, then the first page again, which repeats it.

@@ -4,10 +4,13 @@
 #include "fake_backend.h"
 #include "feature/comment/comment_events.h"
 #include "feature/comment/comment_half_screen_bottom_state.h"
+#include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_input_page.h"
 #include "feature/comment/comment_like_state.h"
+#include "feature/comment/comment_list_page.h"
 #include "feature/comment/comment_util.h"
 #include "feature/comment/comment_widget_state.h"
+#include "feature/detail/qz_animation_view_state.h"
 #include "scene_items.h"
 #include "test_support.h"
 
@@ -113,6 +116,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        CommentHooks::reset();
+        QZAnimationViewState::resetForTest();
         m_view.reset();
         m_hosts.reset();
         m_server.reset();
@@ -214,6 +219,53 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->entryText(), QStringLiteral("发表你的观点~"));
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/add")).size(), 1);
         QVERIFY(!CommentUtil::get().getFeedDraft(7));
+    }
+
+    // An item whose id needs all 64 bits: the comment posted, the comment list opened and the zol
+    // given from the bar each name it with every digit (a JavaScript number would send ...992).
+    void idAbove2Pow53InScene()
+    {
+        const QString bigId = QStringLiteral("9007199254740993");
+        m_server->route("POST", "/tarvo/comment/feed/comment/add",
+            FakeBackend::Reply::json(R"({"status":200,"data":{"comment_id":501,"content":"ok"}})"));
+        m_server->route("GET", "/tarvo/comment/feed/comment/list",
+            FakeBackend::Reply::envelope(R"({"has_more":false,"comment_count":0,"data":[]})"));
+        m_server->route("POST", "/tarvo/api/v1/feed/zol/", FakeBackend::Reply::envelope("null"));
+        CommentHooks::showCommentListPage
+            = [](QPointer<QObject> context, qint64 feedId) { showCommentListPage(context.data(), feedId); };
+        QZAnimationViewState::useTestClockForTest(0);
+        openScene(false);
+        m_feed->id = bigId.toLongLong();
+        auto *bar = item(QStringLiteral("bar"))->findChild<CommentWidgetState *>();
+        bar->setFeedBeanData(m_feed);
+        QCOMPARE(bar->feedIdText(), bigId);
+
+        tap(item(QStringLiteral("commentEntry")));
+        QTRY_VERIFY(sheet());
+        QTRY_VERIFY(inSheet(QStringLiteral("commentField"))->hasActiveFocus());
+        typeText(m_view.get(), "ok");
+        tap(inSheet(QStringLiteral("commentSendButton")));
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/add")).size(), 1);
+        QVERIFY(m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/add"))
+                    .first()
+                    .body.contains("\"feed_id\":" + bigId.toUtf8()));
+        QTRY_VERIFY(!sheet());
+
+        QQuickItem *zol = item(QStringLiteral("bar"))->findChild<QQuickItem *>(QStringLiteral("zolTapArea"));
+        QVERIFY(zol);
+        tap(zol);
+        QZAnimationViewState::advanceForTest(5000);
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/feed/zol/")).size(), 1);
+        QVERIFY(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/feed/zol/"))
+                    .first()
+                    .body.contains("\"feed_id\":\"" + bigId.toUtf8() + "\""));
+
+        tap(item(QStringLiteral("bar"))->findChild<QQuickItem *>(QStringLiteral("commentButton")));
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/list")).size(), 1);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/list"))
+                     .first()
+                     .queryValue(QStringLiteral("feed_id")),
+            bigId);
     }
 
     void likeTapInScene()

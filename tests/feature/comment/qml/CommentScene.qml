@@ -54,6 +54,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         trackPage: 7
+        zolAnimationView: Component { QZAnimationView {} }
     }
 
     CommentWidget {

@@ -8,8 +8,12 @@ import App
 Item {
     id: root
 
+    // The rows: a list model, whose inserts, removals and changes reach only the rows concerned,
+    // else a number of rows (a new number builds them all again).
+    property var model: null
     property int itemCount: 0
-    // Built for each row; it may declare `property int rowIndex`.
+    // Built for each row; it may declare `property int rowIndex` and, with a list model,
+    // `property var rowData` (the row's roles, current as they change).
     property Component itemBuilder: null
     property ItemScrollController itemScrollController: null
     property ItemPositionsNotifier itemPositionsListener: null
@@ -92,9 +96,21 @@ Item {
         interactive: false
         // Two viewport heights built beyond each edge.
         cacheBuffer: Math.max(0, 2 * height)
-        model: root.itemCount
+        model: root.model !== null ? root.model : root.itemCount
         contentY: originY + scrollEngine.pixels
-        delegate: Item {
+        delegate: root.model !== null ? modelCell : countCell
+        // A new row count rebuilds the rows; the list keeps its offset.
+        onCountChanged: {
+            contentY = Qt.binding(() => list.originY + scrollEngine.pixels)
+            root.scheduleMeasure()
+        }
+        onContentHeightChanged: root.scheduleMeasure()
+        onHeightChanged: root.scheduleMeasure()
+    }
+
+    Component {
+        id: countCell
+        Item {
             id: cell
             required property int index
             property int rowIndex: index
@@ -110,13 +126,27 @@ Item {
                 }
             }
         }
-        // A new row count rebuilds the rows; the list keeps its offset.
-        onCountChanged: {
-            contentY = Qt.binding(() => list.originY + scrollEngine.pixels)
-            root.scheduleMeasure()
+    }
+    Component {
+        id: modelCell
+        Item {
+            id: cell
+            required property int index
+            required property var model
+            width: list.width
+            height: loader.item ? loader.item.height : 0
+            Loader {
+                id: loader
+                width: parent.width
+                sourceComponent: root.itemBuilder
+                onLoaded: {
+                    if ("rowIndex" in item)
+                        item.rowIndex = Qt.binding(() => cell.index)
+                    if ("rowData" in item)
+                        item.rowData = Qt.binding(() => cell.model)
+                }
+            }
         }
-        onContentHeightChanged: root.scheduleMeasure()
-        onHeightChanged: root.scheduleMeasure()
     }
 
     DragHandler {

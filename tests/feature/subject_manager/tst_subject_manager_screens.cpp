@@ -196,6 +196,16 @@ private Q_SLOTS:
         tap(nav.window(), control);
         QQuickItem *confirm = nullptr;
         QTRY_VERIFY((confirm = findAnywhere(QStringLiteral("sheetItem0"))));
+        // The sheet lays out its title row after it opens, which moves its items up: tap the item
+        // once its place has held for a few polls (a slow machine tapped where it had been).
+        QPointF last(-1, -1);
+        int still = 0;
+        QTRY_VERIFY([&] {
+            const QPointF now = confirm->mapToScene(QPointF(0, 0));
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 4;
+        }());
         tap(confirm->window(), confirm);
         const QString deletePath = QStringLiteral("/tarvo/api/v1/feed/delete");
         QTRY_COMPARE(m_server->requestsTo(deletePath).size(), 1);

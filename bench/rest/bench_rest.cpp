@@ -11,8 +11,9 @@
 // Usage: bench_rest [--rounds N] [--rest S] [--display :N] [--client PATH] [--minimal PATH]
 // Without --display it starts Xvfb on :86. The tabs are clicked with xdotool at their places in
 // the side bar, which the window's height decides. The sample back end serves its fixtures.
+#include "bench_support.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -28,16 +29,14 @@
 
 namespace {
 
+using bench::median;
+using bench::out;
+using bench::runTool;
+
 constexpr int kSettleMs = 3000; // after a visit, before the rest period starts
 constexpr int kStartMs = 10000; // from the start until the first tab has loaded
 constexpr int kTitleBarHeight = 28;
 constexpr int kSideBarItemX = 25;
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 qint64 cpuTicks(qint64 pid)
 {
@@ -58,21 +57,6 @@ int framesLogged(const QString &logFile)
         return 0;
     }
     return int(f.readAll().toLower().count("frame rendered"));
-}
-
-bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return false;
-    }
-    if (output) {
-        *output = p.readAllStandardOutput();
-    }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 struct Rest {
@@ -110,28 +94,19 @@ public:
         m_process.start();
         m_process.waitForStarted(5000);
     }
-    ~Client()
-    {
-        if (m_process.state() == QProcess::Running) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000)) {
-                m_process.kill();
-                m_process.waitForFinished(2000);
-            }
-        }
-    }
+    ~Client() { bench::stop(m_process); }
     qint64 pid() const { return m_process.processId(); }
     bool running() const { return m_process.state() == QProcess::Running; }
     const QString &logFile() const { return m_logFile; }
 
     // The client's main window, found by its process.
-    bool findWindow(const QString &display)
+    bool findWindow()
     {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 20000 && running()) {
             QByteArray ids;
-            if (run(QStringLiteral("xdotool"),
+            if (runTool(QStringLiteral("xdotool"),
                     { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                         QString::number(pid()) },
                     &ids)) {
@@ -140,7 +115,7 @@ public:
                 for (const QByteArray &id : ids.split('\n')) {
                     QByteArray geometry;
                     if (id.trimmed().isEmpty()
-                        || !run(QStringLiteral("xdotool"),
+                        || !runTool(QStringLiteral("xdotool"),
                             { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id) },
                             &geometry)) {
                         continue;
@@ -161,7 +136,6 @@ public:
                     }
                 }
                 if (best > 0) {
-                    Q_UNUSED(display);
                     return true;
                 }
             }
@@ -194,7 +168,7 @@ public:
     }
 
 private:
-    static void xdo(const QStringList &args) { run(QStringLiteral("xdotool"), args); }
+    static void xdo(const QStringList &args) { runTool(QStringLiteral("xdotool"), args); }
 
     QProcess m_process;
     QString m_logFile;
@@ -203,129 +177,48 @@ private:
     int m_height = 0;
 };
 
-double median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-QProcessEnvironment sandboxEnv(const QString &root, const QString &display, bool software)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "HOME" }) {
-        const QString dir = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QString::fromLatin1(name), dir);
-    }
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QSG_RENDER_TIMING"), QStringLiteral("1"));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/lumo-bench-bus"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    // The threaded loop logs its frames under QSG_RENDER_TIMING; the software loop only by the rule.
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop=true"));
-    if (software) {
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    } else {
-        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
-    }
-    if (env.value(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")).isEmpty() && getuid() == 0) {
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    }
-    return env;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QString binDir = QCoreApplication::applicationDirPath();
-    int rounds = 1;
+    bench::Options options;
     int restSeconds = 15;
-    QString display;
-    QString client = binDir + QStringLiteral("/lumo_pc");
-    QString minimal = binDir + QStringLiteral("/bench_startup_minimal");
     quint16 port = 18486;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
-        if (a == QLatin1String("--rounds")) {
-            rounds = std::max(1, next.toInt()), ++i;
-        } else if (a == QLatin1String("--rest")) {
-            restSeconds = std::max(1, next.toInt()), ++i;
-        } else if (a == QLatin1String("--display")) {
-            display = next, ++i;
-        } else if (a == QLatin1String("--port")) {
-            port = quint16(next.toUInt()), ++i;
-        } else if (a == QLatin1String("--client")) {
-            client = next, ++i;
-        } else if (a == QLatin1String("--minimal")) {
-            minimal = next, ++i;
-        } else {
-            std::fprintf(stderr, "unknown argument %s\n", qPrintable(a));
-            return 2;
-        }
+    if (!bench::parseOptions(app.arguments(), options, [&](const QString &a, const QString &next) {
+            if (a == QLatin1String("--rest")) {
+                restSeconds = std::max(1, next.toInt());
+                return 2;
+            }
+            if (a == QLatin1String("--port")) {
+                port = quint16(next.toUInt());
+                return 2;
+            }
+            return 0;
+        })) {
+        return 2;
     }
-    for (const QString &program : { client, minimal, binDir + QStringLiteral("/lumo_sample_backend") }) {
-        if (!QFile::exists(program)) {
-            std::fprintf(stderr, "missing %s (build lumo_pc, bench_startup_minimal and lumo_sample_backend)\n",
-                qPrintable(program));
-            return 2;
-        }
+    const int rounds = options.rounds;
+    const QString &client = options.client;
+    const QString &minimal = options.minimal;
+    if (!bench::programsExist({ client, minimal, binDir + QStringLiteral("/lumo_sample_backend") },
+            "build lumo_pc, bench_startup_minimal and lumo_sample_backend")) {
+        return 2;
     }
-
-    QProcess xvfb;
-    if (display.isEmpty()) {
-        display = QStringLiteral(":86");
-        xvfb.setProgram(QStringLiteral("Xvfb"));
-        xvfb.setArguments({ display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-        xvfb.setStandardOutputFile(QProcess::nullDevice());
-        xvfb.setStandardErrorFile(QProcess::nullDevice());
-        xvfb.start();
-        if (!xvfb.waitForStarted(5000)) {
-            std::fprintf(stderr, "cannot start Xvfb\n");
-            return 2;
-        }
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
-        for (int i = 0; i < 100 && !QFile::exists(socket); ++i) {
-            QThread::msleep(50);
-        }
+    const bench::Display x(options.display, QStringLiteral(":86"));
+    if (!x.ok()) {
+        return 2;
     }
-    qputenv("DISPLAY", display.toLocal8Bit());
-    if (!run(QStringLiteral("xdotool"), { QStringLiteral("version") })) {
+    if (!runTool(QStringLiteral("xdotool"), { QStringLiteral("version") })) {
         std::fprintf(stderr, "xdotool is needed to visit the tabs\n");
         return 2;
     }
 
     QTemporaryDir sandbox;
-    QProcess backend;
-    backend.setProgram(binDir + QStringLiteral("/lumo_sample_backend"));
-    backend.setArguments({ QString::number(port) });
-    backend.setStandardOutputFile(QProcess::nullDevice());
-    backend.setStandardErrorFile(QProcess::nullDevice());
-    backend.start();
-    backend.waitForStarted(5000);
-    QThread::msleep(500);
+    const bench::SampleBackend backend(binDir, port);
     const QString settingsFile = sandbox.filePath(QStringLiteral("settings.ini"));
-    {
-        QFile settings(settingsFile);
-        settings.open(QIODevice::WriteOnly);
-        QTextStream s(&settings);
-        s << "[hosts]\n";
-        for (const char *k : { "api_dev", "api_test", "api_online", "message_dev", "message_test", "message_online" }) {
-            s << k << "=https://127.0.0.1:" << port << "\n";
-        }
-        s << "[network]\nextra_ca_file=" << QDir(binDir).absoluteFilePath(QStringLiteral("../test-certs/test-ca.pem"))
-          << "\n";
-    }
+    bench::writeClientSettings(settingsFile, binDir, port, true);
 
     // The states measured, in the order a user meets them; each acts on the client, then rests.
     struct Step {
@@ -359,7 +252,10 @@ int main(int argc, char *argv[])
         for (const bool software : { false, true }) {
             const QString renderer = software ? QStringLiteral("software") : QStringLiteral("OpenGL");
             const QString root = sandbox.filePath(QStringLiteral("r%1-%2").arg(round).arg(renderer));
-            QProcessEnvironment env = sandboxEnv(root, display, software);
+            QProcessEnvironment env = bench::sandboxEnv(root, x.name(), software);
+            env.insert(QStringLiteral("QSG_RENDER_TIMING"), QStringLiteral("1"));
+            // The threaded loop logs its frames under QSG_RENDER_TIMING; the software loop only by the rule.
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop=true"));
             env.insert(QStringLiteral("LUMO_SETTINGS"), settingsFile);
             {
                 Client m(minimal, env, root + QStringLiteral("/minimal.log"));
@@ -370,7 +266,7 @@ int main(int argc, char *argv[])
                       << QStringLiteral("  %1% CPU, %2 frames").arg(r.cpuPercent, 0, 'f', 2).arg(r.frames) << Qt::endl;
             }
             Client c(client, env, root + QStringLiteral("/client.log"));
-            if (!c.findWindow(display)) {
+            if (!c.findWindow()) {
                 out() << "  the client's window never showed (" << renderer << ")" << Qt::endl;
                 continue;
             }
@@ -410,11 +306,5 @@ int main(int argc, char *argv[])
         out() << " |" << Qt::endl;
     }
 
-    backend.terminate();
-    backend.waitForFinished(3000);
-    if (xvfb.state() == QProcess::Running) {
-        xvfb.terminate();
-        xvfb.waitForFinished(3000);
-    }
     return 0;
 }

@@ -12,20 +12,23 @@
 // gets a sandbox of its own (XDG_* and HOME in a temporary folder), warmed up by one run that is
 // not counted. Without --sample-backend the client's hosts point at a closed loopback port, so it
 // starts with empty lists; with it, the sample back end serves its fixtures.
+#include "bench_support.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
 
 namespace {
+
+using bench::median;
+using bench::out;
 
 constexpr int kMemoryAtMs = 10000;
 constexpr int kFirstFrameLimitMs = 30000;
@@ -35,12 +38,6 @@ struct Run {
     qint64 rssKiB = 0;
     std::map<QString, qint64> rssByKind; // KiB
 };
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 qint64 statusValueKiB(qint64 pid, const QByteArray &field)
 {
@@ -129,50 +126,9 @@ Run runOnce(const QString &program, const QProcessEnvironment &env)
     if (process.state() == QProcess::Running) {
         run.rssKiB = statusValueKiB(process.processId(), "VmRSS");
         run.rssByKind = rssByKind(process.processId());
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(2000);
-        }
+        bench::stop(process);
     }
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-QProcessEnvironment sandboxEnv(const QString &root, const QString &display, bool software)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "HOME" }) {
-        const QString dir = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QString::fromLatin1(name), dir);
-    }
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("LUMO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
-    // No credential service in the sandbox: the session falls back to memory as on such a desktop.
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/lumo-bench-bus"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    if (software) {
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    } else {
-        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
-    }
-    if (env.value(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")).isEmpty()
-        && QDir::home().path() == QLatin1String("/root")) {
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    }
-    return env;
 }
 
 } // namespace
@@ -181,83 +137,37 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QString binDir = QCoreApplication::applicationDirPath();
-    int rounds = 5;
-    QString display;
+    bench::Options options;
+    options.rounds = 5;
     bool sampleBackend = false;
-    QString client = binDir + QStringLiteral("/lumo_pc");
-    QString minimal = binDir + QStringLiteral("/bench_startup_minimal");
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
-        if (a == QLatin1String("--rounds")) {
-            rounds = std::max(1, next.toInt()), ++i;
-        } else if (a == QLatin1String("--display")) {
-            display = next, ++i;
-        } else if (a == QLatin1String("--sample-backend")) {
+    if (!bench::parseOptions(app.arguments(), options, [&](const QString &a, const QString &) {
+            if (a != QLatin1String("--sample-backend")) {
+                return 0;
+            }
             sampleBackend = true;
-        } else if (a == QLatin1String("--client")) {
-            client = next, ++i;
-        } else if (a == QLatin1String("--minimal")) {
-            minimal = next, ++i;
-        } else {
-            std::fprintf(stderr, "unknown argument %s\n", qPrintable(a));
-            return 2;
-        }
+            return 1;
+        })) {
+        return 2;
     }
-    for (const QString &program : { client, minimal }) {
-        if (!QFile::exists(program)) {
-            std::fprintf(stderr, "missing %s (build lumo_pc and bench_startup_minimal)\n", qPrintable(program));
-            return 2;
-        }
+    const int rounds = options.rounds;
+    const QString &client = options.client;
+    const QString &minimal = options.minimal;
+    if (!bench::programsExist({ client, minimal }, "build lumo_pc and bench_startup_minimal")) {
+        return 2;
     }
-
-    QProcess xvfb;
-    if (display.isEmpty()) {
-        display = QStringLiteral(":83");
-        xvfb.setProgram(QStringLiteral("Xvfb"));
-        xvfb.setArguments({ display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-        xvfb.setStandardOutputFile(QProcess::nullDevice());
-        xvfb.setStandardErrorFile(QProcess::nullDevice());
-        xvfb.start();
-        if (!xvfb.waitForStarted(5000)) {
-            std::fprintf(stderr, "cannot start Xvfb\n");
-            return 2;
-        }
-        // The server creates its socket once it accepts clients.
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
-        for (int i = 0; i < 100 && !QFile::exists(socket); ++i) {
-            QThread::msleep(50);
-        }
+    const bench::Display x(options.display, QStringLiteral(":83"));
+    if (!x.ok()) {
+        return 2;
     }
 
     QTemporaryDir sandbox;
-    QProcess backend;
-    QString settingsFile = sandbox.filePath(QStringLiteral("settings.ini"));
-    {
-        const quint16 port = sampleBackend ? 18483 : 9; // 9: nothing listens, requests fail at once
-        if (sampleBackend) {
-            backend.setProgram(binDir + QStringLiteral("/lumo_sample_backend"));
-            backend.setArguments({ QString::number(port) });
-            backend.setStandardOutputFile(QProcess::nullDevice());
-            backend.setStandardErrorFile(QProcess::nullDevice());
-            backend.start();
-            backend.waitForStarted(5000);
-            QThread::msleep(500);
-        }
-        QFile settings(settingsFile);
-        settings.open(QIODevice::WriteOnly);
-        QTextStream s(&settings);
-        s << "[hosts]\n";
-        for (const char *k : { "api_dev", "api_test", "api_online", "message_dev", "message_test", "message_online" }) {
-            s << k << "=https://127.0.0.1:" << port << "\n";
-        }
-        if (sampleBackend) {
-            s << "[network]\nextra_ca_file="
-              << QDir(binDir).absoluteFilePath(QStringLiteral("../test-certs/test-ca.pem")) << "\n";
-        }
+    const QString settingsFile = sandbox.filePath(QStringLiteral("settings.ini"));
+    const quint16 port = sampleBackend ? 18483 : 9; // 9: nothing listens, requests fail at once
+    std::optional<bench::SampleBackend> backend;
+    if (sampleBackend) {
+        backend.emplace(binDir, port);
     }
+    bench::writeClientSettings(settingsFile, binDir, port, sampleBackend);
 
     struct Subject {
         QString name;
@@ -270,7 +180,8 @@ int main(int argc, char *argv[])
     std::map<QString, QProcessEnvironment> envs;
     for (const Subject &s : subjects) {
         const QString root = sandbox.filePath(QString(s.name).replace(QStringLiteral(", "), QStringLiteral("-")));
-        QProcessEnvironment env = sandboxEnv(root, display, s.software);
+        QProcessEnvironment env = bench::sandboxEnv(root, x.name(), s.software);
+        env.insert(QStringLiteral("LUMO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
         env.insert(QStringLiteral("LUMO_SETTINGS"), settingsFile);
         envs[s.name] = env;
     }
@@ -345,13 +256,5 @@ int main(int argc, char *argv[])
         out() << "  " << s.name.leftJustified(18) << "  " << parts.join(QStringLiteral(", ")) << Qt::endl;
     }
 
-    if (backend.state() == QProcess::Running) {
-        backend.terminate();
-        backend.waitForFinished(3000);
-    }
-    if (xvfb.state() == QProcess::Running) {
-        xvfb.terminate();
-        xvfb.waitForFinished(3000);
-    }
     return 0;
 }

@@ -27,15 +27,20 @@ Item {
         tick.stop()
     }
 
-    // Whole pixels at the rate that keeps the speed: the pills' text lands on whole pixels anyway,
-    // so finer moves would only add frames, each of which redraws the window. One timer moves both
-    // rows, so they share their frames.
+    // Each move is a frame, and with OpenGL each frame redraws the whole window, whatever moved: on
+    // a machine without a graphics card (Mesa's software rasteriser) a frame of the discover page
+    // costs about as much CPU as 30 ms of one core. Two whole pixels a move, at the rate that keeps
+    // the speed (about nine moves a second), halve that cost against one-pixel moves while the slow
+    // drift still reads as a glide; fractions of a pixel would only blur the text. One timer moves
+    // both rows, so they share their frames.
+    readonly property int pixelsPerMove: 2
     Timer {
         id: tick
-        interval: Math.max(16, Math.round(root.stepMs / Math.max(1, root.stepPixels)))
+        interval: Math.max(16, Math.round(root.stepMs * root.pixelsPerMove / Math.max(1, root.stepPixels)))
         repeat: true
         running: root.drifting && (root.topRow.length > 0 || root.bottomRow.length > 0)
-        onTriggered: root.offset += Math.max(1, Math.round(root.stepPixels * interval / root.stepMs))
+        // A short step (tests) is held to one move a frame and takes longer moves to keep the speed.
+        onTriggered: root.offset += Math.max(root.pixelsPerMove, Math.round(root.stepPixels * interval / root.stepMs))
     }
 
     Column {

@@ -749,6 +749,40 @@ private Q_SLOTS:
         QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(QLatin1Char('\n'))));
     }
 
+    // Every frame of the drift redraws the whole window, so the strip draws no frame between its
+    // moves, and each move is two whole pixels of both rows at once.
+    void stripFrameIsOneMoveOfTwoPixels()
+    {
+        AnyWarnings warnings;
+        auto view = showSnippet(R"(AutoScrollWidget {
+            width: 430
+            topRow: [{ "text": "注意安全", "avatar": "" }, { "text": "希望大家都平安", "avatar": "" }]
+            bottomRow: [{ "text": "下了一整天", "avatar": "" }, { "text": "出门带伞", "avatar": "" }]
+        })",
+            QSize(430, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QList<QQuickItem *> rows = TestSupport::visibleItems(view->rootObject(), QStringLiteral("autoScrollRow"));
+        QCOMPARE(rows.size(), 2);
+        // Past the first frames, which lay the strip out.
+        const double start = rows.at(0)->property("contentX").toDouble();
+        QTRY_VERIFY(rows.at(0)->property("contentX").toDouble() > start);
+        QList<double> top, bottom;
+        // Read while the window takes over the frame's state (the items stand still then).
+        connect(
+            view.get(), &QQuickWindow::beforeSynchronizing, this,
+            [&] {
+                top << rows.at(0)->property("contentX").toDouble();
+                bottom << rows.at(1)->property("contentX").toDouble();
+            },
+            Qt::DirectConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(top.size() >= 8, 5000);
+        for (int i = 1; i < top.size(); ++i) {
+            QCOMPARE(top.at(i) - top.at(i - 1), 2.0);
+            QCOMPARE(bottom.at(i) - bottom.at(i - 1), 2.0);
+        }
+        QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(QLatin1Char('\n'))));
+    }
+
     // A drifting strip that cannot be seen (a page pushed over it, its tab switched away, its pager
     // page turned, scrolled out of its list, the application paused) stops and the window renders
     // nothing; seen again, it drifts on from where it stood.

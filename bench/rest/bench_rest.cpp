@@ -1,19 +1,26 @@
 // What the client costs left alone: process CPU and frames rendered over a rest period on each
 // main tab, visited in turn as a user would (今日 first, then 鱼塘, its comment strips scrolled
-// into view, 订阅 scrolled down and back, 我, and 今日 again after all the others), in both
-// renderers (OpenGL through Mesa and Qt Quick's software renderer), beside the minimal Qt Quick
-// window of the start-up benchmark.
+// into view, 订阅 scrolled down and back, 我, 今日 again after all the others, and last 订阅 once
+// more after logging in through the 我 tab and turning the theme dark), in both renderers (OpenGL
+// through Mesa and Qt Quick's software renderer), beside the minimal Qt Quick window of the
+// start-up benchmark: still, and with one small square moving a pixel every 57 ms and every
+// 114 ms, which is what any moving pixel costs a window that is redrawn whole.
 //
 // CPU: user and system time of the whole process (all its threads, the renderer's included) from
 // /proc/<pid>/stat. Frames: the scene graph's render-loop log (QSG_RENDER_TIMING and the
 // qt.scenegraph.time.renderloop rule), one "frame rendered" line per frame in every render loop.
 //
-// Usage: bench_rest [--rounds N] [--rest S] [--display :N] [--client PATH] [--minimal PATH]
+// Usage: bench_rest [--rounds N] [--rest S] [--display :N] [--port P] [--shots DIR] [--client PATH]
+//                   [--minimal PATH]
+// --shots saves a picture of the screen before each rest period.
 // Without --display it starts Xvfb on :86. The tabs are clicked with xdotool at their places in
-// the side bar, which the window's height decides. The sample back end serves its fixtures.
+// the side bar, which the window's height decides, and the log-in page and the theme sheet at
+// their places in the default 1400x900 window. The sample back end serves its fixtures and takes
+// the code 123456 for any number.
 #include "bench_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -167,6 +174,47 @@ public:
         }
     }
 
+    // A click at (`x`, `y`) of the window; negative values count from the right or bottom edge.
+    void click(int x, int y)
+    {
+        xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+            QString::number(x < 0 ? m_width + x : x), QString::number(y < 0 ? m_height + y : y),
+            QStringLiteral("click"), QStringLiteral("1") });
+        QThread::msleep(500);
+    }
+    void type(const QString &text)
+    {
+        xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), text });
+        QThread::msleep(500);
+    }
+    void key(const QString &name)
+    {
+        xdo({ QStringLiteral("key"), name });
+        QThread::msleep(500);
+    }
+
+    // From the 我 tab: its "立即登录", the agreement, a number, the code the sample back end
+    // takes; then the theme button at the top right and "夜间模式" in the sheet it opens.
+    void logInAndTurnDark()
+    {
+        clickTab(3);
+        QThread::msleep(1000);
+        click(m_width / 2, 161);
+        QThread::msleep(1000);
+        click(37, 391);
+        click(300, 283);
+        type(QStringLiteral("13812345678"));
+        key(QStringLiteral("Return"));
+        QThread::msleep(2500);
+        type(QStringLiteral("123456"));
+        QThread::msleep(3000);
+        click(-30, 52);
+        QThread::msleep(1000);
+        click(m_width / 2, -52);
+        QThread::msleep(1000);
+        key(QStringLiteral("Escape"));
+    }
+
 private:
     static void xdo(const QStringList &args) { runTool(QStringLiteral("xdotool"), args); }
 
@@ -186,6 +234,7 @@ int main(int argc, char *argv[])
     bench::Options options;
     int restSeconds = 15;
     quint16 port = 18486;
+    QString shots;
     if (!bench::parseOptions(app.arguments(), options, [&](const QString &a, const QString &next) {
             if (a == QLatin1String("--rest")) {
                 restSeconds = std::max(1, next.toInt());
@@ -193,6 +242,10 @@ int main(int argc, char *argv[])
             }
             if (a == QLatin1String("--port")) {
                 port = quint16(next.toUInt());
+                return 2;
+            }
+            if (a == QLatin1String("--shots")) {
+                shots = next;
                 return 2;
             }
             return 0;
@@ -240,11 +293,27 @@ int main(int argc, char *argv[])
             } },
         { QStringLiteral("我"), [](Client &c) { c.clickTab(3); } },
         { QStringLiteral("今日, after all"), [](Client &c) { c.clickTab(2); } },
+        { QStringLiteral("订阅, logged in, dark"),
+            [](Client &c) {
+                c.logInAndTurnDark();
+                c.clickTab(0);
+                QThread::msleep(3000);
+                c.wheel(10);
+                QThread::msleep(500);
+                c.wheel(-12);
+            } },
     };
 
     // name of row -> renderer -> values
     std::map<QString, std::map<QString, std::vector<Rest>>> results;
-    std::vector<QString> rowOrder { QStringLiteral("minimal window") };
+    // The minimal window still, and with a pixel moving at the strips' former and present rates.
+    const std::vector<std::pair<QString, int>> minimalRows { { QStringLiteral("minimal window"), 0 },
+        { QStringLiteral("minimal window, a pixel every 57 ms"), 57 },
+        { QStringLiteral("minimal window, a pixel every 114 ms"), 114 } };
+    std::vector<QString> rowOrder;
+    for (const auto &[name, tickMs] : minimalRows) {
+        rowOrder.push_back(name);
+    }
     for (const Step &s : steps) {
         rowOrder.push_back(s.name);
     }
@@ -257,12 +326,16 @@ int main(int argc, char *argv[])
             // The threaded loop logs its frames under QSG_RENDER_TIMING; the software loop only by the rule.
             env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop=true"));
             env.insert(QStringLiteral("LUMO_SETTINGS"), settingsFile);
-            {
-                Client m(minimal, env, root + QStringLiteral("/minimal.log"));
+            for (const auto &[name, tickMs] : minimalRows) {
+                QProcessEnvironment minimalEnv = env;
+                if (tickMs > 0) {
+                    minimalEnv.insert(QStringLiteral("LUMO_MINIMAL_TICK_MS"), QString::number(tickMs));
+                }
+                Client m(minimal, minimalEnv, root + QStringLiteral("/minimal-%1.log").arg(tickMs));
                 QThread::msleep(kSettleMs);
                 const Rest r = measureRest(m.pid(), m.logFile(), restSeconds);
-                results[QStringLiteral("minimal window")][renderer].push_back(r);
-                out() << "round " << round + 1 << "  " << renderer.leftJustified(8) << "  minimal window"
+                results[name][renderer].push_back(r);
+                out() << "round " << round + 1 << "  " << renderer.leftJustified(8) << "  " << name
                       << QStringLiteral("  %1% CPU, %2 frames").arg(r.cpuPercent, 0, 'f', 2).arg(r.frames) << Qt::endl;
             }
             Client c(client, env, root + QStringLiteral("/client.log"));
@@ -277,6 +350,17 @@ int main(int argc, char *argv[])
                 if (!c.running()) {
                     out() << "  the client ended during " << step.name << Qt::endl;
                     break;
+                }
+                if (!shots.isEmpty()) {
+                    // What the rest period is measured on, to check that the visit got there.
+                    QDir().mkpath(shots);
+                    runTool(QStringLiteral("import"),
+                        { QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-display"), x.name(),
+                            QStringLiteral("%1/r%2-%3-%4.png")
+                                .arg(shots)
+                                .arg(round + 1)
+                                .arg(renderer)
+                                .arg(&step - steps.data()) });
                 }
                 const Rest r = measureRest(c.pid(), c.logFile(), restSeconds);
                 results[step.name][renderer].push_back(r);

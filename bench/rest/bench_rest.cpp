@@ -111,7 +111,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 20000 && running()) {
+        while (clock.elapsed() < 60000 && running()) {
             QByteArray ids;
             if (runTool(QStringLiteral("xdotool"),
                     { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),

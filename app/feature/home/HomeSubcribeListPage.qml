@@ -40,7 +40,8 @@ Item {
     function openFeed(recommend, row, record) {
         if (!recommend)
             vm.markTopicSubscribed(false, row)
-        QZRouter.openFeed(record, 2 /* TrackPage.subscribe */)
+        const id = record ? record.id : ""
+        QZRouter.openFeed(record, 2 /* TrackPage.subscribe */, "", changed => pageState.detailClosed(id, 101))
     }
 
     FocusDetector {

@@ -74,7 +74,9 @@ Item {
                 liveTopic: row.record ? (row.record.topicId, root.vm.recommendTopicOf(row.record)) : null
                 onTapped: {
                     root.vm.markTapped(true, row.rowIndex)
-                    QZRouter.openFeed(row.record, 2 /* TrackPage.subscribe */)
+                    const id = row.record ? row.record.id : ""
+                    QZRouter.openFeed(row.record, 2 /* TrackPage.subscribe */, "",
+                                      changed => pageState.detailClosed(id, 100))
                 }
             }
             FocusDetector {

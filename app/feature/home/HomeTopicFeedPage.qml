@@ -77,7 +77,9 @@ Item {
                 onTapped: {
                     root.vm.markTapped(false, row.rowIndex)
                     root.vm.markTopicSubscribed(false, row.rowIndex)
-                    QZRouter.openFeed(row.record, 5 /* TrackPage.topicDetailInterest */)
+                    const id = row.record ? row.record.id : ""
+                    QZRouter.openFeed(row.record, 5 /* TrackPage.topicDetailInterest */, "",
+                                      changed => pageState.detailClosed(id, 100))
                 }
             }
             FocusDetector {

@@ -5,6 +5,7 @@
 #include "common/track/track_manager.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
+#include "feature/good_reputation/reputation_manager.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -96,6 +97,15 @@ void SubscribeBaseState::trackDiscoveryClick()
     TrackManager::ClickArgs args;
     args.page = TrackPage::subscribe;
     TrackManager::click(TrackClick::discovery, args);
+}
+
+void SubscribeBaseState::detailClosed(const QString &feedId, int delayMs)
+{
+    if (feedId.isEmpty()) {
+        return;
+    }
+    QTimer::singleShot(delayMs, this,
+        [feedId] { ReputationManager::instance().requtationChoose(DialogueEvaluateContent::readThree, feedId); });
 }
 
 bool SubscribeBaseState::hasToken() const

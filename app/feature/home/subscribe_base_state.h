@@ -36,6 +36,9 @@ public:
     Q_INVOKABLE void dispose();
     // The prompt's "发现更多主题" was pressed (the page then opens the discover tab).
     Q_INVOKABLE void trackDiscoveryClick();
+    // The detail page of the item with `feedId` (decimal text) closed: `delayMs` later the rating
+    // prompt counts a read of it.
+    Q_INVOKABLE void detailClosed(const QString &feedId, int delayMs);
     // Whether a login token is stored (the prompt's texts depend on it).
     Q_INVOKABLE bool hasToken() const;
 

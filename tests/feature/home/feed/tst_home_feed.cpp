@@ -1,6 +1,7 @@
 // The home feed: its view model against the loopback back end (queries, the busy flag, empty and
 // failed pages, the refresh controller's finish calls, toasts, read marking), the page states
 // (re-tap, reset, display time) and the rules of the feed cells.
+#include "common/config/config_manager.h"
 #include "common/database/database_util.h"
 #include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
@@ -24,6 +25,7 @@
 #include "feature/comment/comment_widget_state.h"
 #include "feature/detail/detail_content_state.h"
 #include "feature/detail/feed_detail_page_state.h"
+#include "feature/good_reputation/reputation_manager.h"
 #include "feature/home/feed_cell_rules.h"
 #include "feature/home/home_main_footer_state.h"
 #include "feature/home/read_history/feed_dao_proxy.h"
@@ -511,6 +513,27 @@ private Q_SLOTS:
         QCOMPARE(vm.userFeed(1)->record()->commentNumOld, std::optional<qint64>(1));
         QCOMPARE(vm.exposureText(false, 0), QString()); // no topic: nothing to report
         QCOMPARE(vm.exposureText(false, 0, QStringLiteral("12")), QStringLiteral("12_7"));
+    }
+
+    // A closed detail page counts a read for the rating prompt a moment later, whatever it
+    // changed, with the item's whole id.
+    void closedDetailCountsARead()
+    {
+        HostPlatform::setCurrentForTest(HostPlatform::IOS);
+        SpUtils::setString(
+            QString::fromLatin1(ConfigManager::kConfigKey), QStringLiteral(R"({"appstore_rating":true})"));
+        ConfigManager::resetForTest();
+        ReputationManager &manager = ReputationManager::instance();
+        manager.clearCache();
+        HomeTopicFeedPageState page;
+        page.componentComplete();
+        page.detailClosed(QStringLiteral("9007199254740993"), 100);
+        page.detailClosed(QString(), 100);
+        QVERIFY(manager.readList().isEmpty());
+        QTRY_COMPARE(manager.readList(), QStringList { "9007199254740993" });
+        manager.clearCache();
+        SpUtils::setString(QString::fromLatin1(ConfigManager::kConfigKey), QString());
+        ConfigManager::resetForTest();
     }
 
     // Re-tap: the combined page refreshes only for index 0, a topic page only for its own index,

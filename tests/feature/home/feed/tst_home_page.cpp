@@ -405,6 +405,7 @@ private Q_SLOTS:
         // An id above 2^53 keeps every digit, in the selection and in its preference key.
         const QString big = QStringLiteral("9007199254740993");
         SpUtils::setInt(HomeTopicFeedPageState::displayTimeKey(QStringLiteral("9007199254740992")), 5000);
+        SpUtils::setInt(HomeTopicFeedPageState::displayTimeKey(big), 0);
         QVERIFY(bar.showDot(big, 3000));
         bar.listenPageChanged(3);
         bar.switchToCurrentIndex(big, 3000);

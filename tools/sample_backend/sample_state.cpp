@@ -1,6 +1,8 @@
 #include "sample_state.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -138,6 +140,34 @@ SampleState::SampleState(QString fixtureDir, const FakeBackend *server)
     : m_fixtureDir(std::move(fixtureDir))
     , m_server(server)
 {
+    indexFixtureFeeds();
+}
+
+void SampleState::indexFixtureFeeds()
+{
+    // The detail folder holds answers, not list rows: its template would stand for every item.
+    const QString detailDir = QStringLiteral("GET/tarvo/aggr/feed/v1/detail/");
+    const QDir root(m_fixtureDir);
+    QDirIterator files(
+        m_fixtureDir + QStringLiteral("/GET"), { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = root.relativeFilePath(files.next());
+        if (!path.startsWith(detailDir)) {
+            rememberFeeds(readFixture(path));
+        }
+    }
+}
+
+void SampleState::rememberFeeds(const Json &node)
+{
+    if (isFeed(node)) {
+        remember(node, m_feeds);
+    }
+    if (node.is_structured()) {
+        for (const auto &child : node) {
+            rememberFeeds(child);
+        }
+    }
 }
 
 namespace {
@@ -265,6 +295,20 @@ void SampleState::remember(const Json &object, QHash<qint64, Json> &cache)
     auto it = cache.find(id);
     if (it == cache.end() || it->size() <= object.size()) {
         cache.insert(id, object);
+    }
+}
+
+void SampleState::layListRecord(qint64 feedId, Json &detail) const
+{
+    // An item with an answer of its own keeps it; the shared template takes the item's title,
+    // topic and counts from the lists, so the page shows what the row showed.
+    const QString own = QStringLiteral("/GET/tarvo/aggr/feed/v1/detail/%1.json").arg(feedId);
+    const auto record = m_feeds.constFind(feedId);
+    if (QFile::exists(m_fixtureDir + own) || record == m_feeds.constEnd()) {
+        return;
+    }
+    for (const auto &[key, value] : record->items()) {
+        detail[key] = value;
     }
 }
 
@@ -436,6 +480,7 @@ void SampleState::overlayObject(Json &node, const std::optional<User> &user, con
         setFlag(node, "isCollected", "is_collected", mine && contains(mine->favourites, id));
         addTo(node, "collectedNum", m_favouriteDelta.value(id));
         addTo(node, "collected_num", m_favouriteDelta.value(id));
+        addTo(node, "zols", m_zolDelta.value(id));
         addTo(node, "commentNum", m_commentDelta.value(id));
         addTo(node, "comment_num", m_commentDelta.value(id));
     } else if (isTopic(node, key)) {
@@ -752,6 +797,16 @@ void SampleState::filter(const Received &request, Reply &reply)
             reply = user ? changeSubscription(topicId, *user, subscribe.captured(2).isEmpty()) : loginFirst();
             return;
         }
+        if (path == QLatin1String("/tarvo/api/v1/feed/zol") && reply.status == 200) {
+            // Reactions are counted, not toggled: the page sends how many the user added.
+            const Json body = bodyOf(request);
+            const qint64 feedId = idOf(body.value("feed_id", Json()));
+            const Json count = body.value("zols", Json());
+            if (feedId != 0 && count.is_number_integer() && count.get<qint64>() > 0) {
+                m_zolDelta[feedId] += int(std::min<qint64>(count.get<qint64>(), 1000));
+            }
+            return;
+        }
         if (path == QLatin1String("/tarvo/api/v1/feed/delete") && reply.status == 200) {
             // The manager's own lists already dropped it; every other list drops it here.
             const Json answered
@@ -802,6 +857,9 @@ void SampleState::filter(const Received &request, Reply &reply)
             }
         }
         json["data"]["data"] = kept;
+    } else if (path == QLatin1String("/tarvo/aggr/feed/v1/detail") && json.contains("data")
+        && json["data"].is_object()) {
+        layListRecord(request.queryValue(QStringLiteral("feedId")).toLongLong(), json["data"]);
     }
     overlay(json, user);
     reply.body = QByteArray::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));

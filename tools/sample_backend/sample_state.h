@@ -11,8 +11,8 @@
 #include <vector>
 
 // What one run of the sample back end remembers, laid over its fixtures (which stay the starting
-// data): sessions, posted and deleted comments and replies, likes, favourites, subscriptions, read
-// messages and deleted items. Everything is kept in memory and is gone when the back end stops.
+// data): sessions, posted and deleted comments and replies, likes, reactions, favourites,
+// subscriptions, read messages and deleted items. Everything is kept in memory and is gone when the back end stops.
 //
 // Per user (by uid): favourites, subscriptions, likes and whether the messages were read; each user
 // starts from the fixtures' own lists. For everyone: comments, replies, deletions and the counts
@@ -73,6 +73,10 @@ private:
     void overlayObject(Json &object, const std::optional<User> &user, const std::string &key);
     bool isDeleted(const Json &item) const;
     void remember(const Json &object, QHash<qint64, Json> &cache);
+    // Every feed item the list fixtures name, so that any item's detail knows its own record.
+    void indexFixtureFeeds();
+    void rememberFeeds(const Json &node);
+    void layListRecord(qint64 feedId, Json &detail) const;
     Json feedRecord(qint64 feedId) const;
     Json topicRecord(qint64 topicId) const;
     qint64 nextTime();
@@ -107,6 +111,7 @@ private:
 
     QHash<qint64, int> m_commentDelta; // by feed
     QHash<qint64, int> m_favouriteDelta; // by feed
+    QHash<qint64, int> m_zolDelta; // reactions added, by feed
     QHash<qint64, int> m_subscriberDelta; // by topic
     QHash<QString, int> m_likeDelta; // by entity
     QHash<QString, int> m_replyDelta; // by top-level comment

@@ -21,6 +21,7 @@
 #include "feature/account/my_collection_view_model.h"
 #include "feature/comment/comment_net_api.h"
 #include "feature/detail/feed_detail_net_api.h"
+#include "feature/detail/zol_post_api.h"
 #include "feature/login/login_view_model.h"
 #include "feature/search/result_view_models.h"
 #include "feature/subject/subject_api.h"
@@ -338,6 +339,30 @@ private Q_SLOTS:
         QVERIFY(!detail(500203).isCollectedValue());
         QVERIFY(!detail(before.first()).isCollectedValue());
         QCOMPARE(detail(500203).collectedNumValue(), unsaved.collectedNumValue());
+    }
+
+    // The detail of a listed item is that item (its text, topic and counts), not the shared
+    // template's, and the reactions sent from its page count in every later answer, lists too.
+    void detailIsTheListedItem()
+    {
+        const FeedBeanData opened = detail(700101);
+        QCOMPARE(opened.idValue(), 700101);
+        QVERIFY(opened.text.value_or(QString()).startsWith(QStringLiteral("神舟二十号乘组")));
+        QVERIFY(opened.topic);
+        QCOMPARE(opened.topic->title.value_or(QString()), QStringLiteral("神舟二十号载人飞行"));
+        QCOMPARE(opened.zolsValue(), 1280);
+        QCOMPARE(opened.commentNumValue(), 356);
+
+        QVERIFY(need(awaitFor(zolCountPost(QStringLiteral("700101"), 3), kWait)));
+        QCOMPARE(detail(700101).zolsValue(), 1283);
+        login();
+        const Json feed = get(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"));
+        const Json &rows = feed["data"]["data"];
+        const auto row = std::find_if(rows.begin(), rows.end(), [](const Json &item) { return item["id"] == 700101; });
+        QVERIFY(row != rows.end());
+        QCOMPARE((*row)["zols"].get<qint64>(), 1283);
+        // An item with an answer of its own keeps it.
+        QCOMPARE(detail(500201).idValue(), 500201);
     }
 
     // Logged out, every action that needs an account is refused with the login answer and changes

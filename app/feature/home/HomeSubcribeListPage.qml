@@ -53,6 +53,8 @@ Item {
 
     // How far the refresh header is pulled: the home page brings a collapsed top bar back.
     signal headerPulled(real extent)
+    // The wheel turned up at the list's top: to the home page, a pull by mouse.
+    signal topWheeled()
     Connections {
         target: refresh.headerInUse ? refresh.headerInUse.linkNotifier : null
         function onChanged() { root.headerPulled(refresh.headerInUse.linkNotifier.pulledExtent) }
@@ -61,6 +63,7 @@ Item {
     QZRefresh {
         id: refresh
         anchors.fill: parent
+        onWheelPastTop: root.topWheeled()
         controller: root.vm ? root.vm.controller : null
         listHandler: handler
         footerExtent: 60

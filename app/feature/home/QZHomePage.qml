@@ -201,7 +201,13 @@ Item {
                         id: combinedPage
                         HomeSubcribeListPage {
                             subscribedCount: homeState.topicCount
-                            onHeaderPulled: extent => homeState.headerPulled(extent)
+                            // Pages beside the shown one are built too and run their first
+                            // refresh, whose header moves as if pulled: only the shown page counts.
+                            onHeaderPulled: extent => {
+                                if (holder.ListView.isCurrentItem)
+                                    homeState.headerPulled(extent)
+                            }
+                            onTopWheeled: homeState.topWheeled()
                             loggedIn: true
                             Component.onCompleted: {
                                 refreshOnCreate = homeState.isFirstBuild
@@ -215,7 +221,13 @@ Item {
                         id: topicPage
                         HomeTopicFeedPage {
                             topicId: holder.topicId
-                            onHeaderPulled: extent => homeState.headerPulled(extent)
+                            // Pages beside the shown one are built too and run their first
+                            // refresh, whose header moves as if pulled: only the shown page counts.
+                            onHeaderPulled: extent => {
+                                if (holder.ListView.isCurrentItem)
+                                    homeState.headerPulled(extent)
+                            }
+                            onTopWheeled: homeState.topWheeled()
                             pageIndex: holder.index
                             hasTopBar: root.bar !== null
                             selectedTopicId: root.bar ? root.bar.barState.currentTopicId : "-1"

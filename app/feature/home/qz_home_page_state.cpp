@@ -342,7 +342,19 @@ void QZHomePageState::headerPulled(double extent)
 {
     const bool pulledOut = extent > 0 && extent > m_headerExtent;
     m_headerExtent = extent;
-    if (pulledOut && m_bar && m_bar->touchStatus() == SubscribeBarState::collapsed) {
+    if (pulledOut) {
+        expandCollapsedBar();
+    }
+}
+
+void QZHomePageState::topWheeled()
+{
+    expandCollapsedBar();
+}
+
+void QZHomePageState::expandCollapsedBar()
+{
+    if (m_bar && m_bar->touchStatus() == SubscribeBarState::collapsed) {
         m_bar->handleExpandAnimation();
     }
 }

@@ -104,9 +104,11 @@ public:
     // 150 ms after the touch: a list that went more than 100 towards its top expands the bar.
     Q_INVOKABLE void velocityCheck(double scrollDistance);
     // A feed page's refresh header moved to `extent`: while it is pulled out (not while it springs
-    // back after a refresh) a collapsed top bar comes back (a wheel has no press for the velocity
-    // rule to see).
+    // back after a refresh) a collapsed top bar comes back.
     Q_INVOKABLE void headerPulled(double extent);
+    // A mouse wheel turned up at a feed page's top: a wheel pulls no header and has no press for
+    // the velocity rule to see, so this is how a collapsed top bar comes back with a mouse.
+    Q_INVOKABLE void topWheeled();
 
 Q_SIGNALS:
     void changed();
@@ -127,6 +129,7 @@ Q_SIGNALS:
 
 private:
     void onSubject(const SubjectOperatorEvent &event);
+    void expandCollapsedBar();
     void startWithSession();
     QCoro::Task<void> startAfterSessionRead();
 

@@ -50,6 +50,9 @@ Item {
     signal load()
     signal pointerReleased()
     signal pointerCanceled()
+    // A wheel turned up while the list is at its top. A wheel never pulls the header out, so this
+    // is a mouse's only way to say what a pull says.
+    signal wheelPastTop()
 
     // The list where the engine's frame puts it.
     function placeList() {
@@ -254,6 +257,11 @@ Item {
 
     WheelHandler {
         target: null
-        onWheel: event => engine.scrollBy(event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2)
+        onWheel: event => {
+            const delta = event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2
+            if (delta < 0 && engine.pixels <= 0)
+                root.wheelPastTop()
+            engine.scrollBy(delta)
+        }
     }
 }

@@ -61,7 +61,13 @@ void RefreshScrollPosition::followContent(double correction)
     if (correction == 0 || !std::isfinite(correction)) {
         return;
     }
+    const bool wasInRange = m_pixels >= m_minScrollExtent;
     m_pixels += correction;
+    // A better estimate of where the content starts is no pull: a resting list that it takes past
+    // its top rests at the top, with no header shown and nothing told that the header moved.
+    if (m_activity == Activity::Idle && wasInRange && m_pixels < m_minScrollExtent) {
+        m_pixels = m_minScrollExtent;
+    }
     if (m_activity == Activity::Driven) {
         const qint64 now = m_clock.now();
         m_drivenDuration = std::max(0, m_drivenDuration - int(now - m_activityStart));

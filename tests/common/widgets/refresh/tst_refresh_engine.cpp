@@ -670,6 +670,14 @@ void TestRefreshEngine::contentStartMovedKeepsTheContent()
     QCOMPARE(list.engine->pixels(), flung - 50);
     list.engine->advance(48);
     QVERIFY(list.engine->pixels() > flung - 50);
+
+    // Resting near the top (after a wheel), a move past the top is no pull of the header.
+    list.engine->jumpTo(30);
+    list.engine->pump();
+    list.engine->contentStartMoved(42);
+    QCOMPARE(list.engine->pixels(), 0.0);
+    list.engine->pump();
+    QCOMPARE(list.engine->headerPulledExtent(), 0.0);
 }
 
 // ---- controller ----------------------------------------------------------------------------

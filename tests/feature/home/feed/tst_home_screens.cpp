@@ -318,12 +318,15 @@ private Q_SLOTS:
         dragUpOverTheFeed(*scene);
         QTRY_COMPARE(bar->touchStatus(), SubscribeBarState::collapsed);
         QTRY_VERIFY(!bar->isAnimating());
+        // The topic pages beside this one load meanwhile; their headers move, but nobody pulled.
+        QTest::qWait(600);
+        QCOMPARE(bar->touchStatus(), SubscribeBarState::collapsed);
 
         QQuickItem *combined = find(page, QStringLiteral("homeSubcribeListPage"));
         QVERIFY(combined);
         auto *list = combined->property("refreshList").value<QQuickItem *>();
         const QPointF at = list->mapToScene(QPointF(list->width() / 2, 200));
-        // Wheel notches up until the list is at its top and the header is pulled.
+        // Wheel notches up: the list reaches its top, and a notch more is the mouse's pull.
         for (int notch = 0; notch < 40 && bar->touchStatus() == SubscribeBarState::collapsed; ++notch) {
             QWheelEvent wheel(at, scene->window.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);

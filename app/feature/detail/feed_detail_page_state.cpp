@@ -82,8 +82,13 @@ void FeedDetailPageState::loaded(const std::shared_ptr<FeedBeanData> &detail)
         TopicBeanData topic(detail->topic->id, detail->topic->title, detail->topic->description, detail->topic->icon,
             std::nullopt, detail->topic->kind);
         topic.isSubscribedOld = topic.isSubscribedNew = detail->topic->isSubscribed();
-        // The item's topic line is a summary: a fuller instance another screen holds keeps its values.
+        // The item's topic line is a summary: a fuller instance another screen holds keeps its values,
+        // all but the subscription, which this answer knows newer (that screen may have loaded
+        // before a log-in).
         _topic = LiveRecords::get().shareTopic(topic);
+        if (const std::optional<bool> subscribed = detail->topic->isSubscribed()) {
+            _topic->setSubscribed(*subscribed, false);
+        }
     }
     detail->setIsFeedRead(true);
     detail->setRenderStyles(_feed->renderStyles ? _feed->renderStyles : _feed->render_styles);

@@ -380,6 +380,30 @@ private Q_SLOTS:
         QVERIFY(bar.showSubscribeBtn());
     }
 
+    // The answer's subscription flag is the newest: a topic that another screen holds from an
+    // older answer (loaded before a log-in, say) takes it, so "订阅" is neither hidden nor sent
+    // for a topic in the other state.
+    void answerRefreshesAHeldTopic()
+    {
+        loginForTest(true);
+        serveDetail(5);
+        TopicBeanData older(
+            qint64(9), QStringLiteral("咖啡与城市生活"), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        older.isSubscribedOld = older.isSubscribedNew = true;
+        const QSharedPointer<LiveTopic> held = LiveRecords::get().shareTopic(older);
+        FeedDetailPageState page;
+        page.setFeedBrief(listItem(5));
+        DetailContentState content;
+        content.setPage(&page);
+        DetailAppBarState bar;
+        content.start(nullptr);
+        content.bindAppBar(&bar);
+        QTRY_VERIFY(content.detailApplied());
+        QCOMPARE(page.liveTopic().data(), held.data());
+        QVERIFY(!held->isSubscribed());
+        QVERIFY(bar.showSubscribeBtn());
+    }
+
     // A favourite change of this item moves both flags and the count (never below 0); another
     // item's change is ignored.
     void favouriteFollowsEvents_data()

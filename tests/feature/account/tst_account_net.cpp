@@ -26,6 +26,7 @@
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/home/read_history/feed_delete_event.h"
 #include "nav_fixture.h"
+#include "opened_detail.h"
 #include "services_fixture.h"
 #include "split_hosts.h"
 #include "test_support.h"
@@ -340,26 +341,19 @@ private Q_SLOTS:
         LiveFeed *opened = favourites ? collection.tapFeed(row) : reads.tapFeed(row);
         QVERIFY(opened);
         QCOMPARE(shown().readCount().value_or(0), 3); // the tap counts one read on the row at once
-        FeedDetailPageState page;
-        page.setFeedValue(QVariant::fromValue<QObject *>(opened));
-        QCOMPARE(page.liveFeed(), opened);
-        DetailContentState content;
-        content.setPage(&page);
-        content.setRouteId(QStringLiteral("r-account"));
-        CommentWidgetState comments;
-        content.start(nullptr);
-        content.bindCommentBar(&comments);
-        QTRY_VERIFY(content.detailApplied());
+        TestSupport::OpenedDetail detail(QVariant::fromValue<QObject *>(opened), QStringLiteral("r-account"));
+        QCOMPARE(detail.page.liveFeed(), opened);
+        QTRY_VERIFY(detail.content.detailApplied());
         QCOMPARE(shown().zolsValue(), 8); // the detail answer reaches the row too
 
         if (change == QLatin1String("read")) {
             QVERIFY(shown().isLocalReadValue());
             QCOMPARE(shown().readCount().value_or(0), 3);
         } else if (change == QLatin1String("like")) {
-            comments.zolAdd();
+            detail.bar.zolAdd();
             QCOMPARE(shown().zolsValue(), 9);
         } else {
-            comments.collect(nullptr);
+            detail.bar.collect(nullptr);
             QTRY_VERIFY(!shown().isCollectedValue());
             QCOMPARE(shown().collectedNumValue(), 2);
             QCOMPARE(api().requestsTo(QStringLiteral("/tarvo/api/v1/user/collection/feed/delete/")).size(), 1);

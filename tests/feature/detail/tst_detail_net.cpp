@@ -22,6 +22,7 @@
 #include "feature/web/js_bridge.h"
 #include "feature/web/share_js_event.h"
 #include "nav_fixture.h"
+#include "opened_detail.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
@@ -318,17 +319,11 @@ private Q_SLOTS:
         QSignalSpy redrawn(&list, &QAbstractItemModel::dataChanged);
         QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
 
-        FeedDetailPageState page;
-        page.setFeedValue(
-            handedCopy ? QVariant::fromValue(row->feed()) : list.data(list.index(0), LiveListModel::RecordRole));
-        QCOMPARE(page.liveFeed(), row.data());
-        DetailContentState content;
-        content.setPage(&page);
-        content.setRouteId(QStringLiteral("r-live"));
-        CommentWidgetState comments;
-        content.start(nullptr);
-        content.bindCommentBar(&comments);
-        QTRY_VERIFY(content.detailApplied());
+        TestSupport::OpenedDetail opened(
+            handedCopy ? QVariant::fromValue(row->feed()) : list.data(list.index(0), LiveListModel::RecordRole),
+            QStringLiteral("r-live"));
+        QCOMPARE(opened.page.liveFeed(), row.data());
+        QTRY_VERIFY(opened.content.detailApplied());
         QVERIFY(row->isLocalRead());
         QCOMPARE(row->zols(), 8);
         QCOMPARE(row->collectedNum(), 3); // the answer's favourite state, fresher than the row's
@@ -337,16 +332,16 @@ private Q_SLOTS:
 
         if (change == QLatin1String("like")) {
             redrawn.clear();
-            comments.zolAdd();
+            opened.bar.zolAdd();
             QCOMPARE(row->zols(), 9);
             QCOMPARE(redrawn.count(), 1);
         } else if (change == QLatin1String("favourite")) {
             redrawn.clear();
-            comments.collect(nullptr);
+            opened.bar.collect(nullptr);
             QTRY_VERIFY(row->isCollected());
             drain();
             QCOMPARE(row->collectedNum(), 4);
-            QCOMPARE(comments.collectedCount(), 4); // the page's own copy moved once too
+            QCOMPARE(opened.bar.collectedCount(), 4); // the page's own copy moved once too
             QCOMPARE(redrawn.count(), 1);
         }
         QVERIFY(redrawn.count() >= 1);

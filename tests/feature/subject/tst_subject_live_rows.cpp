@@ -18,6 +18,7 @@
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_feed_rows.h"
 #include "nav_fixture.h"
+#include "opened_detail.h"
 #include "subject_tests.h"
 #include "test_support.h"
 
@@ -122,11 +123,7 @@ class TestSubjectLiveRows : public QObject
     }
 
     // What the router does with a tapped row: the detail page holds what the list handed over.
-    struct Detail {
-        FeedDetailPageState page;
-        DetailContentState content;
-        CommentWidgetState bar;
-    };
+    using Detail = TestSupport::OpenedDetail;
     std::unique_ptr<Detail> openTapped(Page &page, int row)
     {
         QVariant handed;
@@ -139,13 +136,7 @@ class TestSubjectLiveRows : public QObject
             page.tap(row);
             handed = opened.first().first();
         }
-        auto detail = std::make_unique<Detail>();
-        detail->page.setFeedValue(handed);
-        detail->content.setPage(&detail->page);
-        detail->content.setRouteId(QStringLiteral("r-subject"));
-        detail->content.start(nullptr);
-        detail->content.bindCommentBar(&detail->bar);
-        return detail;
+        return std::make_unique<Detail>(handed, QStringLiteral("r-subject"));
     }
 
 private Q_SLOTS:

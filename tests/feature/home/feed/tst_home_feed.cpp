@@ -33,6 +33,7 @@
 #include "feature/home/subscribe_recommend_viewmodel.h"
 #include "model/generated/json/base/json_convert.h"
 #include "nav_fixture.h"
+#include "opened_detail.h"
 #include "state_tests.h"
 #include "test_support.h"
 
@@ -240,23 +241,17 @@ private Q_SLOTS:
         QSignalSpy resets(list, &QAbstractItemModel::modelReset);
 
         // Opened as the page opens it: the row's record itself.
-        FeedDetailPageState detail;
-        detail.setFeedValue(list->data(list->index(1), LiveListModel::RecordRole));
-        QCOMPARE(detail.liveFeed(), row.data());
-        DetailContentState content;
-        content.setPage(&detail);
-        content.setRouteId(QStringLiteral("r-home"));
-        CommentWidgetState comments;
-        content.start(nullptr);
-        content.bindCommentBar(&comments);
-        QTRY_VERIFY(content.detailApplied());
+        TestSupport::OpenedDetail opened(
+            list->data(list->index(1), LiveListModel::RecordRole), QStringLiteral("r-home"));
+        QCOMPARE(opened.page.liveFeed(), row.data());
+        QTRY_VERIFY(opened.content.detailApplied());
         QVERIFY(row->isLocalRead());
         QCOMPARE(row->zols(), 8);
         if (change == QLatin1String("like")) {
-            comments.zolAdd();
+            opened.bar.zolAdd();
             QCOMPARE(row->zols(), 9);
         } else if (change == QLatin1String("favourite")) {
-            comments.collect(nullptr);
+            opened.bar.collect(nullptr);
             QTRY_VERIFY(row->isCollected());
             drain();
             QCOMPARE(row->collectedNum(), 4);

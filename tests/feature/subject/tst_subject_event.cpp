@@ -464,6 +464,31 @@ private Q_SLOTS:
         QVERIFY(!strip.stepPending());
     }
 
+    // Held while it cannot be seen: no step starts, a roll under way stays where it is, and both
+    // go on from there once the strip is seen again.
+    void stripHeldWhileUnseen()
+    {
+        SubjectAutoScrollCommentsState::setTimingForTest(40, 200, 5);
+        ChatRoomHolder holder(room(4, false));
+        SubjectAutoScrollCommentsState strip;
+        strip.setChatRoomData(&holder);
+        QSignalSpy stepped(&strip, &SubjectAutoScrollCommentsState::stepped);
+        strip.setRunning(false);
+        QTest::qWait(120);
+        QCOMPARE(stepped.count(), 0);
+        QCOMPARE(strip.scrollProgress(), 0.0);
+        strip.setRunning(true);
+        QTRY_VERIFY(strip.scrollProgress() > 0);
+        strip.setRunning(false);
+        const qreal held = strip.scrollProgress();
+        QTest::qWait(300);
+        QCOMPARE(strip.scrollProgress(), held);
+        QCOMPARE(stepped.count(), 0);
+        strip.setRunning(true);
+        QVERIFY(stepped.wait(2000));
+        QCOMPARE(strip.offset(), 2);
+    }
+
     // The body is signed in its key order; a success updates the shared record once, even after two
     // quick taps; a failure changes nothing and shows its text.
     void voteBodyAndRecord()

@@ -22,6 +22,7 @@ Item {
         id: st
         chatRoomData: root.chatRoomData
         stripExpanded: root.stripExpanded
+        running: root.Shown.shown
     }
     Component.onDestruction: st.dispose()
 

@@ -127,7 +127,47 @@ void SubjectAutoScrollCommentsState::scheduleStep()
         return;
     }
     m_stepPending = true;
-    m_rest->start(s_restMs);
+    if (m_running) {
+        m_rest->start(s_restMs);
+    } else {
+        m_restLeft = s_restMs;
+    }
+}
+
+void SubjectAutoScrollCommentsState::setRunning(bool running)
+{
+    if (m_running == running) {
+        return;
+    }
+    m_running = running;
+    Q_EMIT runningChanged();
+    if (m_disposed) {
+        return;
+    }
+    const QList<QVariantAnimation *> animations { m_scrollAnimation, m_collapseAnimation };
+    if (!running) {
+        if (m_rest->isActive()) {
+            m_restLeft = m_rest->remainingTime();
+            m_rest->stop();
+        }
+        for (QVariantAnimation *animation : animations) {
+            if (animation->state() == QAbstractAnimation::Running) {
+                animation->pause();
+            }
+        }
+        return;
+    }
+    for (QVariantAnimation *animation : animations) {
+        if (animation->state() == QAbstractAnimation::Paused) {
+            animation->resume();
+        }
+    }
+    if (m_restLeft >= 0) {
+        if (m_stepPending) {
+            m_rest->start(m_restLeft);
+        }
+        m_restLeft = -1;
+    }
 }
 
 void SubjectAutoScrollCommentsState::startScroll()
@@ -193,6 +233,7 @@ void SubjectAutoScrollCommentsState::dispose()
     }
     m_disposed = true;
     m_stepPending = false;
+    m_restLeft = -1;
     m_rest->stop();
     m_scrollAnimation->stop();
     m_collapseAnimation->stop();

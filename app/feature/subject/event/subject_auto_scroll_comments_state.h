@@ -39,6 +39,9 @@ class SubjectAutoScrollCommentsState : public QObject
     Q_PROPERTY(qreal windowHeight READ windowHeight NOTIFY geometryChanged)
     Q_PROPERTY(qreal columnTop READ columnTop NOTIFY geometryChanged)
     Q_PROPERTY(bool stepPending READ stepPending NOTIFY itemsChanged)
+    // False while the strip cannot be seen (a page above it, another tab, a minimised window): the
+    // rest and a roll under way hold where they are and go on from there.
+    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
 
 public:
     static constexpr qreal kLine = 28;
@@ -70,6 +73,8 @@ public:
     qreal windowHeight() const { return kLine + kStep * (1 - m_collapse); }
     qreal columnTop() const;
     bool stepPending() const { return m_stepPending; }
+    bool running() const { return m_running; }
+    void setRunning(bool running);
 
     // Stops rolling (the strip is going away): a step still waiting does not start.
     Q_INVOKABLE void dispose();
@@ -79,6 +84,7 @@ Q_SIGNALS:
     void geometryChanged();
     // A step has finished and the column starts at the next line(s).
     void stepped();
+    void runningChanged();
 
 private:
     void rebuildItems();
@@ -94,6 +100,8 @@ private:
     qreal m_scroll = 0;
     bool m_stepPending = false;
     bool m_disposed = false;
+    bool m_running = true;
+    int m_restLeft = -1; // what was left of the rest when it was held, -1 when none was held
     QTimer *m_rest = nullptr;
     QVariantAnimation *m_scrollAnimation = nullptr;
     QVariantAnimation *m_collapseAnimation = nullptr;

@@ -87,6 +87,24 @@ class TestDetailNet : public QObject
         return feed;
     }
 
+    // A detail page opened on a list item with its app bar bound, as the page binds it.
+    struct AppBarDetail {
+        FeedDetailPageState page;
+        DetailContentState content;
+        DetailAppBarState bar;
+
+        explicit AppBarDetail(const std::shared_ptr<FeedBeanData> &brief, const QString &routeId = {})
+        {
+            page.setFeedBrief(brief);
+            content.setPage(&page);
+            if (!routeId.isEmpty()) {
+                content.setRouteId(routeId);
+            }
+            content.start(nullptr);
+            content.bindAppBar(&bar);
+        }
+    };
+
     int readReports() const { return int(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/feed/view/")).size()); }
 
 private Q_SLOTS:
@@ -256,15 +274,9 @@ private Q_SLOTS:
     {
         loginForTest(true);
         serveDetail(5);
-        FeedDetailPageState page;
-        page.setFeedBrief(listItem(5));
-        DetailContentState content;
-        content.setPage(&page);
-        content.setRouteId(QStringLiteral("r1"));
-        DetailAppBarState bar;
+        AppBarDetail opened(listItem(5), QStringLiteral("r1"));
+        auto &[page, content, bar] = opened;
         CommentWidgetState comments;
-        content.start(nullptr);
-        content.bindAppBar(&bar);
         content.bindCommentBar(&comments);
         QVERIFY(!bar.showSubscribeBtn());
         QTRY_VERIFY(content.detailApplied());
@@ -356,13 +368,8 @@ private Q_SLOTS:
     {
         loginForTest(true);
         serveDetail(5);
-        FeedDetailPageState page;
-        page.setFeedBrief(listItem(5));
-        DetailContentState content;
-        content.setPage(&page);
-        DetailAppBarState bar;
-        content.start(nullptr);
-        content.bindAppBar(&bar);
+        AppBarDetail opened(listItem(5));
+        auto &[page, content, bar] = opened;
         QTRY_VERIFY(content.detailApplied());
         QVERIFY(bar.showSubscribeBtn());
         QVERIFY(page.liveTopic());
@@ -386,13 +393,8 @@ private Q_SLOTS:
             qint64(9), QStringLiteral("咖啡与城市生活"), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
         older.isSubscribedOld = older.isSubscribedNew = true;
         const QSharedPointer<LiveTopic> held = LiveRecords::get().shareTopic(older);
-        FeedDetailPageState page;
-        page.setFeedBrief(listItem(5));
-        DetailContentState content;
-        content.setPage(&page);
-        DetailAppBarState bar;
-        content.start(nullptr);
-        content.bindAppBar(&bar);
+        AppBarDetail opened(listItem(5));
+        auto &[page, content, bar] = opened;
         QTRY_VERIFY(content.detailApplied());
         QCOMPARE(page.liveTopic().data(), held.data());
         QVERIFY(!held->isSubscribed());
@@ -531,14 +533,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
         GlobalScreenUtils::context = nav.window()->contentItem();
         DetailHooks::topDetailRouteId = [] { return QStringLiteral("r1"); };
-        FeedDetailPageState page;
-        page.setFeedBrief(listItem(5));
-        DetailContentState content;
-        content.setPage(&page);
-        content.setRouteId(QStringLiteral("r1"));
-        DetailAppBarState bar;
-        content.start(nullptr);
-        content.bindAppBar(&bar);
+        AppBarDetail opened(listItem(5), QStringLiteral("r1"));
+        auto &[page, content, bar] = opened;
         QTRY_VERIFY(content.detailApplied());
         BrowserWidgetState browser;
         ScriptSink view;

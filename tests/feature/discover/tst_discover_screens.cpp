@@ -163,6 +163,24 @@ class TestDiscoverScreens : public QObject
         QTest::mouseClick(view, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
     }
 
+    static void logInTestUser()
+    {
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-123");
+        UserModel::get().saveUserData(user);
+    }
+
+    // The login sheets asked for while it lives.
+    struct LoginRequests : QList<LoginHalfScreenRequest> {
+        QObject listener;
+        LoginRequests()
+        {
+            EventBusUtil::listen<LoginHalfScreenRequest>(
+                &listener, [this](const LoginHalfScreenRequest &r) { append(r); });
+        }
+    };
+
 private Q_SLOTS:
     void init()
     {
@@ -340,15 +358,9 @@ private Q_SLOTS:
         QFETCH(qint64, topicId);
         QFETCH(bool, loggedIn);
         if (loggedIn) {
-            UserBeanData user;
-            user.uid = 10086;
-            user.token = QStringLiteral("tok-123");
-            UserModel::get().saveUserData(user);
+            logInTestUser();
         }
-        QList<LoginHalfScreenRequest> asked;
-        QObject listener;
-        EventBusUtil::listen<LoginHalfScreenRequest>(
-            &listener, [&asked](const LoginHalfScreenRequest &r) { asked << r; });
+        LoginRequests asked;
 
         auto view = showPage(QSize(430, 2300));
         QQuickItem *root = view->rootObject();
@@ -431,15 +443,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, loggedIn);
         if (loggedIn) {
-            UserBeanData user;
-            user.uid = 10086;
-            user.token = QStringLiteral("tok-123");
-            UserModel::get().saveUserData(user);
+            logInTestUser();
         }
-        QList<LoginHalfScreenRequest> asked;
-        QObject listener;
-        EventBusUtil::listen<LoginHalfScreenRequest>(
-            &listener, [&asked](const LoginHalfScreenRequest &r) { asked << r; });
+        LoginRequests asked;
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setSource(QUrl::fromLocalFile(QStringLiteral(DISCOVER_GALLERY_QML)));

@@ -80,6 +80,22 @@ class TestSearchNet : public QObject
     QList<QPair<TrackClick, TrackManager::ClickArgs>> m_clicks;
     QList<TrackPage> m_pages;
 
+    // The composite of both result lists for the query "q", under the model tester.
+    struct Composite {
+        ResultTopicViewModel topicVm;
+        ResultContentViewModel contentVm;
+        ResultCompositeModel model;
+        QAbstractItemModelTester tester { &model, QAbstractItemModelTester::FailureReportingMode::QtTest };
+
+        Composite()
+        {
+            model.setTopicViewModel(&topicVm);
+            model.setContentViewModel(&contentVm);
+            topicVm.setQuery(QStringLiteral("q"));
+            contentVm.setQuery(QStringLiteral("q"));
+        }
+    };
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
 
@@ -471,14 +487,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, kinds);
         m_server->route("GET", kTopics, FakeBackend::Reply::envelope(topicsJson(1, topics, false)));
         m_server->route("GET", kFeeds, FakeBackend::Reply::envelope(feedsJson(1, feeds, false, feeds)));
-        ResultTopicViewModel topicVm;
-        ResultContentViewModel contentVm;
-        ResultCompositeModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setTopicViewModel(&topicVm);
-        model.setContentViewModel(&contentVm);
-        topicVm.setQuery(QStringLiteral("q"));
-        contentVm.setQuery(QStringLiteral("q"));
+        Composite composite;
+        auto &[topicVm, contentVm, model, tester] = composite;
         QVERIFY(TestSupport::awaitVoid(topicVm.loadSearchResult()));
         QVERIFY(TestSupport::awaitVoid(contentVm.loadSearchResult()));
         QList<int> got;
@@ -507,14 +517,8 @@ private Q_SLOTS:
                     ? feedsJson(101, 2, true, 2)
                     : feedsJson(103, 2, false, 4));
         });
-        ResultTopicViewModel topicVm;
-        ResultContentViewModel contentVm;
-        ResultCompositeModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setTopicViewModel(&topicVm);
-        model.setContentViewModel(&contentVm);
-        topicVm.setQuery(QStringLiteral("q"));
-        contentVm.setQuery(QStringLiteral("q"));
+        Composite composite;
+        auto &[topicVm, contentVm, model, tester] = composite;
         QVERIFY(TestSupport::awaitVoid(topicVm.loadSearchResult()));
         QVERIFY(TestSupport::awaitVoid(contentVm.loadSearchResult()));
         const auto kinds = [&model] {

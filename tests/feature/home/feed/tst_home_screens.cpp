@@ -103,6 +103,19 @@ class TestHomeScreens : public QObject
         return scene;
     }
 
+    // Logged in, the page shown and its first feed cells built; null when any of that fails.
+    std::unique_ptr<Scene> openLoggedIn(const QByteArray &page = "QZHomePage { width: 420; height: 800 }")
+    {
+        logIn();
+        auto scene = openPage(page);
+        if (!scene || !QTest::qWaitForWindowExposed(&scene->window)
+            || !QTest::qWaitFor(
+                [&scene] { return count(scene->page(), QStringLiteral("homeSubscribeFeedCell")) >= 3; }, 10000)) {
+            return nullptr;
+        }
+        return scene;
+    }
+
     // The texts of the subscribe buttons on screen on the recommended cards of `topicId`.
     static QStringList buttonTexts(QQuickItem *root, qint64 topicId, QList<QQuickItem *> *buttons = nullptr)
     {
@@ -249,12 +262,9 @@ private Q_SLOTS:
     // the answer comes and it is shown again.
     void pullToRefreshEnds()
     {
-        logIn();
-        auto scene = open();
+        auto scene = openLoggedIn();
         QVERIFY(scene);
-        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
         QQuickItem *page = scene->page();
-        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
         QQuickItem *combined = find(page, QStringLiteral("homeSubcribeListPage"));
         QVERIFY(combined);
         auto *list = combined->property("refreshList").value<QQuickItem *>();
@@ -303,16 +313,13 @@ private Q_SLOTS:
             count(page, QStringLiteral("homeSubscribeFeedCell")) >= 1 || find(page, QStringLiteral("homeFeedBlank")));
     }
 
-    // A collapsed top bar comes back when the feed's refresh header is pulled, with the wheel as
-    // with a press (the velocity rule needs a press).
+    // A collapsed top bar comes back when the wheel turns up at the feed's top (a wheel pulls no
+    // header out and has no press for the velocity rule), and nothing else brings it back meanwhile.
     void pullBringsTheBarBack()
     {
-        logIn();
-        auto scene = open();
+        auto scene = openLoggedIn();
         QVERIFY(scene);
-        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
         QQuickItem *page = scene->page();
-        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
         auto *bar = find(page, QStringLiteral("subscribeTabBar"))->property("barState").value<SubscribeBarState *>();
         QVERIFY(bar);
         dragUpOverTheFeed(*scene);
@@ -340,13 +347,10 @@ private Q_SLOTS:
     // again nor report their exposure again.
     void loadMoreKeepsShownRows()
     {
-        logIn();
-        auto scene
-            = openPage("HomeSubcribeListPage { width: 420; height: 800; subscribedCount: 3; refreshOnCreate: true }");
+        auto scene = openLoggedIn(
+            "HomeSubcribeListPage { width: 420; height: 800; subscribedCount: 3; refreshOnCreate: true }");
         QVERIFY(scene);
-        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
         QQuickItem *page = scene->page();
-        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= 3, 10000);
         auto *vm = page->property("vm").value<SubscribeRecommendViewmodel *>();
         QVERIFY(vm);
         QTest::qWait(300);

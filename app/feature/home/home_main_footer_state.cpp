@@ -3,8 +3,8 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/live/live_records.h"
 #include "feature/comment/comment_events.h"
+#include "feature/comment/live_comment_counts.h"
 #include "feature/home/feed_cell_rules.h"
-#include "feature/home/live_comment_counts.h"
 
 HomeMainFooterState::HomeMainFooterState(QObject *parent)
     : QObject(parent)

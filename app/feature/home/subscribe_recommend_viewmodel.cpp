@@ -9,8 +9,8 @@
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
+#include "feature/comment/live_comment_counts.h"
 #include "feature/home/feed_cell_rules.h"
-#include "feature/home/live_comment_counts.h"
 #include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/home/user_feed_api.h"
 

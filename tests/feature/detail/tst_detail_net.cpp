@@ -8,8 +8,10 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "fake_backend.h"
+#include "feature/comment/comment_events.h"
 #include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_widget_state.h"
+#include "feature/comment/live_comment_counts.h"
 #include "feature/detail/detail_app_bar_state.h"
 #include "feature/detail/detail_content_state.h"
 #include "feature/detail/detail_hooks.h"
@@ -380,6 +382,23 @@ private Q_SLOTS:
         QVERIFY(bar.isSubscribe());
         LiveRecords::get().applySubscription(9, false, true);
         QVERIFY(bar.showSubscribeBtn());
+    }
+
+    // A comment posted on the item counts once on the live record, though the detail page's
+    // comment bar and the live records both hear the event.
+    void commentCountsOnce()
+    {
+        serveDetail(5);
+        const QSharedPointer<LiveFeed> row = LiveRecords::get().shareFeed(*listItem(5));
+        TestSupport::OpenedDetail opened(QVariant::fromValue<QObject *>(row.data()), QStringLiteral("r-c"));
+        QTRY_VERIFY(opened.content.detailApplied());
+        LiveCommentCounts::ensure();
+        const qint64 before = row->record()->commentNum().value_or(0);
+        EventBusUtil::fire(CommentFeedEvent { 5, PostFeedCommentType::comment });
+        QTRY_VERIFY(row->record()->commentNum().value_or(0) > before);
+        QTest::qWait(50); // any second hearing
+        QCOMPARE(row->record()->commentNum().value_or(0), before + 1);
+        QCOMPARE(opened.bar.property("commentCount").toLongLong(), before + 1);
     }
 
     // The answer's subscription flag is the newest: a topic that another screen holds from an

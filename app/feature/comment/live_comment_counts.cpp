@@ -1,4 +1,4 @@
-#include "feature/home/live_comment_counts.h"
+#include "feature/comment/live_comment_counts.h"
 
 #include "common/event_bus/event_bus_util.h"
 #include "common/live/live_records.h"

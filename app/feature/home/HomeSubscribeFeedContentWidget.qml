@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -62,6 +63,7 @@ Item {
             Repeater {
                 model: parent.visible ? root.d.tiles : []
                 delegate: Rectangle {
+                    id: tile
                     objectName: "pictureTile"
                     required property var modelData
                     required property int index
@@ -72,15 +74,15 @@ Item {
                     color: Colors.colorsTheme("#FFF2F3F4", "#FF212126")
                     QZNetworkImage {
                         anchors.fill: parent
-                        url: modelData.url
+                        url: tile.modelData.url
                         fillMode: Image.PreserveAspectCrop
                         smooth: false
                         sourceSize: Qt.size(root.tile, root.tile)
                     }
-                    FeedPictureFlag { text: modelData.flag }
+                    FeedPictureFlag { text: tile.modelData.flag }
                     Rectangle {
                         objectName: "moreMask"
-                        visible: modelData.more
+                        visible: tile.modelData.more
                         anchors.fill: parent
                         radius: 4
                         color: "#4D000000"
@@ -94,7 +96,7 @@ Item {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: root.pictureTapped(index)
+                        onClicked: root.pictureTapped(tile.index)
                     }
                 }
             }

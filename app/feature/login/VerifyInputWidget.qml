@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -36,6 +37,7 @@ Item {
         Repeater {
             model: 6
             delegate: Rectangle {
+                id: box
                 required property int index
                 readonly property bool next: index === Math.min(input.text.length, 5) && input.activeFocus
                 width: 48; height: 48
@@ -46,7 +48,7 @@ Item {
                 Text {
                     id: digit
                     anchors.centerIn: parent
-                    text: index < input.text.length ? input.text.charAt(index) : ""
+                    text: box.index < input.text.length ? input.text.charAt(box.index) : ""
                     font.pixelSize: 20
                     color: Colors.colorsTheme("#242A32")
                     opacity: text === "" ? 0 : 1
@@ -54,7 +56,7 @@ Item {
                 }
                 Rectangle {
                     // The cursor of the box to fill next.
-                    visible: parent.next && input.text.length < 6
+                    visible: box.next && input.text.length < 6
                     anchors.centerIn: parent
                     width: 2; height: 20
                     color: "#8D65FF"

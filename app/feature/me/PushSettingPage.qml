@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -32,7 +33,9 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.DragAndOvershootBounds
             model: root.vm.settings
-            footer: Item { width: 1; height: AppScreenMedia.safaBottom }
+            // A margin, not a footer: this file's components are bound to it, and Qt 6.4 builds
+            // no bound header or footer.
+            bottomMargin: AppScreenMedia.safaBottom
             delegate: Item {
                 id: row
                 objectName: "pushSettingRow"

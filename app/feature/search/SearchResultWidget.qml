@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import App
@@ -39,6 +40,7 @@ Item {
                 id: tabs
                 model: root.titles
                 delegate: Item {
+                    id: tab
                     required property int index
                     required property string modelData
                     width: label.implicitWidth + 28
@@ -46,16 +48,16 @@ Item {
                     Text {
                         id: label
                         anchors.centerIn: parent
-                        text: parent.modelData
+                        text: tab.modelData
                         textFormat: Text.PlainText
                         font.pixelSize: 16
                         font.bold: true
-                        color: pager.currentIndex === parent.index ? "#8D65FF"
+                        color: pager.currentIndex === tab.index ? "#8D65FF"
                                                                     : Colors.colorsTheme("#242A32", "#E6E8EB")
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: root.selectTab(parent.index)
+                        onClicked: root.selectTab(tab.index)
                     }
                 }
             }

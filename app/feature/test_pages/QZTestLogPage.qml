@@ -33,6 +33,8 @@ Rectangle {
         clip: true
         model: logState.pieces
         delegate: Item {
+            id: line
+            required property string modelData
             width: ListView.view.width
             height: piece.height + 20
             Text {
@@ -41,7 +43,7 @@ Rectangle {
                 x: 16
                 y: 10
                 width: parent.width - 32
-                text: modelData
+                text: line.modelData
                 textFormat: Text.PlainText
                 wrapMode: Text.WrapAnywhere
                 font.pixelSize: 13

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -50,11 +51,13 @@ Rectangle {
                             Repeater {
                                 model: 20
                                 Item {
+                                    id: shot
+                                    required property int index
                                     width: rows.width
                                     height: 30
                                     Text {
                                         anchors.centerIn: parent
-                                        text: "屏幕截图" + index
+                                        text: "屏幕截图" + shot.index
                                         textFormat: Text.PlainText
                                         font.pixelSize: 14
                                         color: "#242A32"

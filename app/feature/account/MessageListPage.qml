@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -18,6 +19,7 @@ Rectangle {
         Component.onCompleted: setContext(root)
     }
     Component.onDestruction: vm.dispose()
+    MessageListPageViews { id: views }
 
     QZAppBar {
         id: appBar
@@ -35,55 +37,26 @@ Rectangle {
         anchors.bottom: parent.bottom
         controller: vm.controller
         model: vm.messages
+        page: root
         firstRefresh: true
-        firstRefreshView: Item {
-            LoadingWidget {
-                objectName: "messageLoading"
-                anchors.centerIn: parent
-                width: 20
-                height: 20
-            }
-        }
+        firstRefreshView: views.loading
         footerExtent: 60
         showEmpty: vm.count === 0
-        emptyView: vm.blankStatus === BlankStatus.NoDataError ? noData
-                 : vm.blankStatus === BlankStatus.NoNetworkError ? noNetwork : null
+        emptyView: vm.blankStatus === BlankStatus.NoDataError ? views.noData
+                 : vm.blankStatus === BlankStatus.NoNetworkError ? views.noNetwork : null
         onRefresh: vm.startRefresh()
         onLoad: vm.startLoadMore()
 
         delegate: MessageCell {
+            id: cell
             required property var model
             required property int index
             width: ListView.view ? ListView.view.width : 0
-            title: model.title
-            content: model.content
-            showTime: model.showTime
-            isRead: model.isRead
-            onTapped: vm.openMessage(index)
-        }
-    }
-
-    Component {
-        id: noData
-        QZBlank {
-            objectName: "messageEmpty"
-            status: BlankStatus.NoDataError
-            title: "暂无消息通知"
-        }
-    }
-    Component {
-        id: noNetwork
-        QZBlank {
-            id: failed
-            objectName: "messageNoNetwork"
-            status: BlankStatus.NoNetworkError
-            title: "暂无消息通知"
-            showButton: true
-            onBtnClick: vm.startRefresh()
-            Connections {
-                target: vm
-                function onRebuilt() { failed.rebuild() }
-            }
+            title: cell.model.title
+            content: cell.model.content
+            showTime: cell.model.showTime
+            isRead: cell.model.isRead
+            onTapped: vm.openMessage(cell.index)
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -15,6 +16,8 @@ Rectangle {
     MyCollectionViewModel { id: vm }
     EasyRefreshController { id: controller }
     Component.onDestruction: controller.dispose()
+    function retry() { vm.refresh(controller) }
+    MyCollectionPageViews { id: views }
 
     QZAppBar {
         id: appBar
@@ -32,58 +35,28 @@ Rectangle {
         anchors.bottom: parent.bottom
         controller: controller
         model: vm.feeds
+        page: root
         firstRefresh: true
-        firstRefreshView: Item {
-            LoadingWidget {
-                objectName: "myCollectionLoading"
-                anchors.centerIn: parent
-                width: 20
-                height: 20
-            }
-        }
+        firstRefreshView: views.loading
         footerExtent: 60
         showEmpty: vm.count === 0
-        emptyView: vm.blankStatus === BlankStatus.NoDataError ? noData
-                 : vm.blankStatus === BlankStatus.NoNetworkError ? noNetwork : null
+        emptyView: vm.blankStatus === BlankStatus.NoDataError ? views.noData
+                 : vm.blankStatus === BlankStatus.NoNetworkError ? views.noNetwork : null
         onRefresh: vm.refresh(controller)
         onLoad: vm.load(controller)
 
         delegate: CommonFeedCell {
+            id: cell
             required property var model
             required property int index
             width: ListView.view ? ListView.view.width : 0
-            feed: model.feed
+            feed: cell.model.feed
             showTopic: true
             showFooter: true
             showCollection: true
             // The row holds the item's live instance: what the detail page changes shows here.
-            onTapped: QZRouter.openFeed(vm.tapFeed(index), 22 /* TrackPage.favorites */)
-            onCollectionChanged: collected => vm.setCollectedAt(index, collected)
-        }
-    }
-
-    Component {
-        id: noData
-        QZBlank {
-            objectName: "myCollectionEmpty"
-            status: BlankStatus.NoDataError
-            noDataImage: "images/img_wuneirong_normal.svg"
-            title: "还没有收藏任何内容哦"
-        }
-    }
-    Component {
-        id: noNetwork
-        QZBlank {
-            id: failed
-            objectName: "myCollectionNoNetwork"
-            status: BlankStatus.NoNetworkError
-            showButton: true
-            onBtnClick: vm.refresh(controller)
-            // A retry that failed again brings the button back.
-            Connections {
-                target: vm
-                function onChanged() { failed.rebuild() }
-            }
+            onTapped: QZRouter.openFeed(vm.tapFeed(cell.index), 22 /* TrackPage.favorites */)
+            onCollectionChanged: collected => vm.setCollectedAt(cell.index, collected)
         }
     }
 }

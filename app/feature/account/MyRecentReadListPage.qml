@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -19,6 +20,8 @@ Rectangle {
         controller.dispose()
         vm.dispose()
     }
+    function retry() { vm.beginLoad(controller) }
+    MyRecentReadListPageViews { id: views }
 
     QZAppBar {
         id: appBar
@@ -42,11 +45,12 @@ Rectangle {
             controller: controller
             model: vm.rows
             refreshEnabled: false
+            page: root
             footerExtent: 60
             showEmpty: vm.isEmpty
-            emptyView: vm.blankStatus === BlankStatus.Loading ? loading
-                     : vm.blankStatus === BlankStatus.NoDataError ? noData
-                     : vm.blankStatus === BlankStatus.NoNetworkError ? noNetwork : null
+            emptyView: vm.blankStatus === BlankStatus.Loading ? views.loading
+                     : vm.blankStatus === BlankStatus.NoDataError ? views.noData
+                     : vm.blankStatus === BlankStatus.NoNetworkError ? views.noNetwork : null
             onLoad: vm.load(controller)
 
             delegate: Loader {
@@ -54,19 +58,21 @@ Rectangle {
                 required property var model
                 required property int index
                 width: ListView.view ? ListView.view.width : 0
-                sourceComponent: row.model.isHeader ? header : cell
+                sourceComponent: row.model.isHeader ? views.header : views.cell
 
-                Component {
-                    id: header
-                    RecentReadSectionHeader { title: row.model.sectionTitle }
+                Binding {
+                    target: row.item as RecentReadSectionHeader
+                    property: "title"
+                    value: row.model.sectionTitle
                 }
-                Component {
-                    id: cell
-                    CommonFeedCell {
-                        feed: row.model.feed
-                        showTopic: true
-                        onTapped: QZRouter.openFeed(vm.tapFeed(row.index), 13 /* TrackPage.footPrint */)
-                    }
+                Binding {
+                    target: row.item as CommonFeedCell
+                    property: "feed"
+                    value: row.model.feed
+                }
+                Connections {
+                    target: row.item as CommonFeedCell
+                    function onTapped() { QZRouter.openFeed(vm.tapFeed(row.index), 13 /* TrackPage.footPrint */) }
                 }
             }
         }
@@ -88,37 +94,6 @@ Rectangle {
             visible: !vm.isEmpty && topRow >= 0 && view.contentY > view.originY
             title: topRow >= 0 ? vm.rows.sectionTitleAt(topRow) : ""
             y: nextHeader ? Math.min(0, nextHeader.y - view.contentY - height) : 0
-        }
-    }
-
-    Component {
-        id: loading
-        QZBlank {
-            objectName: "recentReadLoading"
-            status: BlankStatus.Loading
-        }
-    }
-    Component {
-        id: noData
-        QZBlank {
-            objectName: "recentReadEmpty"
-            status: BlankStatus.NoDataError
-            noDataImage: "images/img_wuliulan_normal.svg"
-            title: "你还没有留下任何足迹..."
-        }
-    }
-    Component {
-        id: noNetwork
-        QZBlank {
-            id: failed
-            objectName: "recentReadNoNetwork"
-            status: BlankStatus.NoNetworkError
-            showButton: true
-            onBtnClick: vm.beginLoad(controller)
-            Connections {
-                target: vm
-                function onChanged() { failed.rebuild() }
-            }
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -25,6 +26,8 @@ Rectangle {
         controller.dispose()
         vm.dispose()
     }
+    function retry() { vm.refresh(controller) }
+    MySubscribeListPageViews { id: views }
 
     QZAppBar {
         id: appBar
@@ -42,56 +45,29 @@ Rectangle {
         anchors.bottom: parent.bottom
         controller: controller
         model: vm.topics
+        page: root
         footerExtent: 60
         showEmpty: vm.topicCount === 0
-        emptyView: vm.blankStatus === BlankStatus.NoDataError ? noData
-                 : vm.blankStatus === BlankStatus.NoNetworkError ? noNetwork : null
+        emptyView: vm.blankStatus === BlankStatus.NoDataError ? views.noData
+                 : vm.blankStatus === BlankStatus.NoNetworkError ? views.noNetwork : null
         onRefresh: vm.refresh(controller)
         onLoad: vm.load(controller)
 
         delegate: SubscribeListCell {
+            id: cell
             required property var model
             required property int index
             width: ListView.view ? ListView.view.width : 0
-            title: model.title
-            description: model.description
-            icon: model.icon
-            isEvent: model.isEvent
-            isOffline: model.isOffline
-            isPushOn: model.isPushOn
-            isSubscribed: model.isSubscribed
-            updateText: model.updateText
-            onTapped: QZRouter.openSubject(model.topic, false, true, 8 /* TrackPage.mySubscribed */)
-            onSubscribeTapped: vm.subscribeAt(index, root)
-        }
-    }
-
-    Component {
-        id: noData
-        QZBlank {
-            objectName: "mySubscribeEmpty"
-            status: BlankStatus.NoDataError
-            noDataImage: "images/img_wudingyue_normal.svg"
-            title: "你还没有订阅任何主题哦~"
-            buttonText: "添加订阅"
-            showButton: true
-            showLoadingWhenBtnClick: false
-            // The main tab page leaves every pushed page and shows the discover tab.
-            onBtnClick: QZRouter.openDiscover(0)
-        }
-    }
-    Component {
-        id: noNetwork
-        QZBlank {
-            id: failed
-            objectName: "mySubscribeNoNetwork"
-            status: BlankStatus.NoNetworkError
-            showButton: true
-            onBtnClick: vm.refresh(controller)
-            Connections {
-                target: vm
-                function onChanged() { failed.rebuild() }
-            }
+            title: cell.model.title
+            description: cell.model.description
+            icon: cell.model.icon
+            isEvent: cell.model.isEvent
+            isOffline: cell.model.isOffline
+            isPushOn: cell.model.isPushOn
+            isSubscribed: cell.model.isSubscribed
+            updateText: cell.model.updateText
+            onTapped: QZRouter.openSubject(cell.model.topic, false, true, 8 /* TrackPage.mySubscribed */)
+            onSubscribeTapped: vm.subscribeAt(cell.index, root)
         }
     }
 }

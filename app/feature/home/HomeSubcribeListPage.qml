@@ -39,7 +39,7 @@ Item {
 
     function openFeed(recommend, row, record) {
         if (!recommend)
-            vm.markTopicSubscribed(false, row)
+            root.vm.markTopicSubscribed(false, row)
         const id = record ? record.id : ""
         QZRouter.openFeed(record, 2 /* TrackPage.subscribe */, "", changed => pageState.detailClosed(id, 101))
     }
@@ -66,65 +66,72 @@ Item {
         onWheelPastTop: root.topWheeled()
         controller: root.vm ? root.vm.controller : null
         listHandler: handler
+        page: root
         footerExtent: 60
         loadEnabled: root.vm !== null && !root.vm.isFeedEmpty
         onRefresh: pageState.refreshDetached()
         onLoad: pageState.loadMoreDetached()
 
         headerDelegate: Column {
-            width: root.width
-            readonly property bool shown: root.vm !== null && root.vm.recommendCount > 0
+            id: head
+            property HomeSubcribeListPage page: null
+            readonly property bool shown: page !== null && page.vm !== null && page.vm.recommendCount > 0
             height: shown ? implicitHeight : 0
             visible: shown
             RecommendPage {
-                width: root.width
-                loggedIn: root.loggedIn
-                onLoginRequested: LoginHalfScreen.show(root, { isFromSubscribeBtn: false, eventPage: 2 })
-                onDiscoverRequested: { pageState.trackDiscoveryClick(); QZRouter.openDiscover(0) }
+                width: head.width
+                loggedIn: head.page !== null && head.page.loggedIn
+                onLoginRequested: LoginHalfScreen.show(head.page, { isFromSubscribeBtn: false, eventPage: 2 })
+                onDiscoverRequested: { head.page.pageState.trackDiscoveryClick(); QZRouter.openDiscover(0) }
             }
-            RcmdHeaderWidget { width: root.width }
+            RcmdHeaderWidget { width: head.width }
         }
         rowDelegate: Item {
             id: row
             property var indexPath
             property LiveFeed record: null
+            property HomeSubcribeListPage page: null
             readonly property bool recommend: indexPath ? indexPath.section === 1 : false
             readonly property int rowIndex: indexPath ? indexPath.row : -1
-            width: root.width
             height: cellLoader.height
             Loader {
                 id: cellLoader
                 width: parent.width
                 sourceComponent: row.recommend ? recommendCell : subscribedCell
             }
+            // The cell is handed the item and the topic here, and its tap goes to the page.
             Component {
                 id: subscribedCell
-                HomeSubscribeFeedCell {
-                    width: row.width
-                    showTopic: true
-                    feed: row.record ? row.record.feed : null
-                    onTapped: {
-                        root.vm.markTapped(false, row.rowIndex)
-                        root.openFeed(false, row.rowIndex, row.record)
-                    }
-                }
+                HomeSubscribeFeedCell { showTopic: true }
             }
             Component {
                 id: recommendCell
-                HomeRecommendCard {
-                    width: row.width
-                    feed: row.record ? row.record.feed : null
-                    liveTopic: row.record ? (row.record.topicId, root.vm.recommendTopicOf(row.record)) : null
-                    onTapped: {
-                        root.vm.markTapped(true, row.rowIndex)
-                        root.openFeed(true, row.rowIndex, row.record)
-                    }
+                HomeRecommendCard { }
+            }
+            Binding {
+                target: cellLoader.item
+                property: "feed"
+                value: row.record ? row.record.feed : null
+            }
+            Binding {
+                target: cellLoader.item as HomeRecommendCard
+                property: "liveTopic"
+                value: row.record && row.page ? (row.record.topicId, row.page.vm.recommendTopicOf(row.record)) : null
+            }
+            Connections {
+                target: cellLoader.item
+                function onTapped() {
+                    row.page.vm.markTapped(row.recommend, row.rowIndex)
+                    row.page.openFeed(row.recommend, row.rowIndex, row.record)
                 }
             }
             FocusDetector {
                 anchors.fill: parent
                 policy: VisibilityPolicy.Center
-                onVisibilityGained: pageState.addExposure(root.vm.exposureText(row.recommend, row.rowIndex))
+                onVisibilityGained: {
+                    if (row.page)
+                        row.page.pageState.addExposure(row.page.vm.exposureText(row.recommend, row.rowIndex))
+                }
             }
         }
     }

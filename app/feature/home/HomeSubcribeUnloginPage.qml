@@ -43,46 +43,52 @@ Item {
         anchors.fill: parent
         controller: root.vm ? root.vm.controller : null
         listHandler: handler
+        page: root
         footerExtent: 60
         loadEnabled: root.vm !== null && root.vm.recommendCount > 0
         onRefresh: pageState.refreshDetached()
         onLoad: pageState.loadMoreDetached()
 
         headerDelegate: Column {
-            width: root.width
-            readonly property bool shown: root.vm !== null && root.vm.recommendCount > 0
+            id: head
+            property HomeSubcribeUnloginPage page: null
+            readonly property bool shown: page !== null && page.vm !== null && page.vm.recommendCount > 0
             height: shown ? implicitHeight : 0
             visible: shown
             RecommendPage {
-                width: root.width
+                width: head.width
                 loggedIn: false
-                onLoginRequested: LoginHalfScreen.show(root, { isFromSubscribeBtn: false, eventPage: 2 })
+                onLoginRequested: LoginHalfScreen.show(head.page, { isFromSubscribeBtn: false, eventPage: 2 })
             }
-            RcmdHeaderWidget { width: root.width }
+            RcmdHeaderWidget { width: head.width }
         }
         rowDelegate: Item {
             id: row
             property var indexPath
             property LiveFeed record: null
+            property HomeSubcribeUnloginPage page: null
             readonly property int rowIndex: indexPath ? indexPath.row : -1
-            width: root.width
             height: card.height
             HomeRecommendCard {
                 id: card
                 width: row.width
                 feed: row.record ? row.record.feed : null
-                liveTopic: row.record ? (row.record.topicId, root.vm.recommendTopicOf(row.record)) : null
+                liveTopic: row.record && row.page ? (row.record.topicId, row.page.vm.recommendTopicOf(row.record)) : null
                 onTapped: {
-                    root.vm.markTapped(true, row.rowIndex)
+                    const state = row.page.pageState
+                    row.page.vm.markTapped(true, row.rowIndex)
                     const id = row.record ? row.record.id : ""
                     QZRouter.openFeed(row.record, 2 /* TrackPage.subscribe */, "",
-                                      changed => pageState.detailClosed(id, 100))
+                                      changed => state.detailClosed(id, 100))
                 }
             }
             FocusDetector {
                 anchors.fill: parent
                 policy: VisibilityPolicy.Center
-                onVisibilityGained: pageState.addExposure(root.vm.exposureText(true, row.rowIndex))
+                onVisibilityGained: {
+                    if (row.page)
+                        row.page.pageState.addExposure(row.page.vm.exposureText(true, row.rowIndex))
+                }
             }
         }
     }

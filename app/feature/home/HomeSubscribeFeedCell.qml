@@ -104,27 +104,26 @@ Item {
             }
             Item { width: 1; height: 2 }
             Loader {
+                id: content
                 width: parent.width
                 sourceComponent: root.large ? largeContent : articleContent
             }
         }
     }
 
+    // The loaded content gets the item from here: what a loader builds does not see this file's ids.
     Component {
         id: largeContent
-        HomeSubscribeFeedContentWidget {
-            feed: root.feed
-            d: root.d
-            height: implicitHeight
-            onPictureTapped: index => root.pictureTapped(index)
-        }
+        HomeSubscribeFeedContentWidget { height: implicitHeight }
     }
     Component {
         id: articleContent
-        HomeSubscribeArticleContentWidget {
-            feed: root.feed
-            d: root.d
-            height: implicitHeight
-        }
+        HomeSubscribeArticleContentWidget { height: implicitHeight }
+    }
+    Binding { target: content.item; property: "feed"; value: root.feed }
+    Binding { target: content.item; property: "d"; value: root.d }
+    Connections {
+        target: content.item as HomeSubscribeFeedContentWidget
+        function onPictureTapped(index) { root.pictureTapped(index) }
     }
 }

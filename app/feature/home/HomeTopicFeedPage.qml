@@ -58,9 +58,15 @@ Item {
         onWheelPastTop: root.topWheeled()
         controller: root.vm ? root.vm.controller : null
         listHandler: handler
+        page: root
         footerExtent: 60
         firstRefresh: true
-        firstRefreshView: Component { HomeFeedLoading { visible: root.vm !== null && root.vm.showLoading } }
+        firstRefreshView: Component {
+            HomeFeedLoading {
+                property HomeTopicFeedPage page: null
+                visible: page !== null && page.vm !== null && page.vm.showLoading
+            }
+        }
         loadEnabled: root.vm !== null && root.vm.userFeedCount > 0
         onRefresh: pageState.refreshDetached()
         onLoad: pageState.loadMoreDetached()
@@ -69,8 +75,8 @@ Item {
             id: row
             property var indexPath
             property LiveFeed record: null
+            property HomeTopicFeedPage page: null
             readonly property int rowIndex: indexPath ? indexPath.row : -1
-            width: root.width
             height: cell.height
             HomeSubscribeFeedCell {
                 id: cell
@@ -78,17 +84,21 @@ Item {
                 showTopic: false
                 feed: row.record ? row.record.feed : null
                 onTapped: {
-                    root.vm.markTapped(false, row.rowIndex)
-                    root.vm.markTopicSubscribed(false, row.rowIndex)
+                    const state = row.page.pageState
+                    row.page.vm.markTapped(false, row.rowIndex)
+                    row.page.vm.markTopicSubscribed(false, row.rowIndex)
                     const id = row.record ? row.record.id : ""
                     QZRouter.openFeed(row.record, 5 /* TrackPage.topicDetailInterest */, "",
-                                      changed => pageState.detailClosed(id, 100))
+                                      changed => state.detailClosed(id, 100))
                 }
             }
             FocusDetector {
                 anchors.fill: parent
                 policy: VisibilityPolicy.Center
-                onVisibilityGained: pageState.addExposure(root.vm.exposureText(false, row.rowIndex, root.topicId))
+                onVisibilityGained: {
+                    if (row.page)
+                        row.page.pageState.addExposure(row.page.vm.exposureText(false, row.rowIndex, row.page.topicId))
+                }
             }
         }
     }

@@ -9,9 +9,9 @@ Item {
     objectName: "qzHomePage"
 
     readonly property alias state: homeState
-    readonly property ListView pager: pagerLoader.item ? pagerLoader.item.pager : null
-    readonly property SubscribeTabBar bar: barLoader.item && barLoader.item.objectName === "subscribeTabBar"
-                                          ? barLoader.item : null
+    readonly property HomePager pagerView: pagerLoader.item as HomePager
+    readonly property ListView pager: pagerView ? pagerView.pager : null
+    readonly property SubscribeTabBar bar: barLoader.item as SubscribeTabBar
     property real topSlide: 0
 
     QZHomePageState {
@@ -48,14 +48,7 @@ Item {
     }
 
     function pageAt(index) {
-        if (!root.pager)
-            return null
-        const holder = root.pager.itemAtIndex(index)
-        return holder ? holder.page : null
-    }
-    function listScrollDistance() {
-        const page = pageAt(homeState.tabIndex)
-        return page ? Math.max(0, page.refreshList.engine.pixels) : 0
+        return root.pagerView ? root.pagerView.pageAt(index) : null
     }
 
     Rectangle {
@@ -87,6 +80,15 @@ Item {
                 width: parent.width
                 active: barRegion.shown
                 sourceComponent: homeState.loading ? placeholders : tabBar
+                // The page state is handed to the bar once, not bound: its change notice would
+                // feed back into the loaders.
+                onLoaded: {
+                    const bar = item as SubscribeTabBar
+                    if (bar) {
+                        bar.homeState = homeState
+                        homeState.bar = bar.barState
+                    }
+                }
             }
         }
 
@@ -137,109 +139,27 @@ Item {
     Component {
         id: tabBar
         SubscribeTabBar {
+            id: shownBar
             width: parent ? parent.width : 0
-            homeState: root.state
-            // Set once, not bound: the page state's change notice would feed back into the loaders.
-            Component.onCompleted: root.state.bar = barState
-            Component.onDestruction: if (root.state.bar === barState) root.state.bar = null
-            onTabTapped: index => {
-                if (root.pager)
-                    root.pager.positionViewAtIndex(index, ListView.Beginning)
-                homeState.onPageChangedReport(index)
+            Component.onDestruction: {
+                if (shownBar.homeState && shownBar.homeState.bar === shownBar.barState)
+                    shownBar.homeState.bar = null
             }
+        }
+    }
+    Connections {
+        target: root.bar
+        function onTabTapped(index) {
+            if (root.pager)
+                root.pager.positionViewAtIndex(index, ListView.Beginning)
+            homeState.onPageChangedReport(index)
         }
     }
 
     Component {
         id: pagerComponent
-        Item {
-            readonly property alias pager: list
-            ListView {
-                id: list
-                objectName: "homePager"
-                anchors.fill: parent
-                // The pages beside the current one are laid out left and right of it; unclipped they
-                // would draw over the side bar and take its clicks.
-                clip: true
-                orientation: ListView.Horizontal
-                snapMode: ListView.SnapOneItem
-                highlightRangeMode: ListView.StrictlyEnforceRange
-                boundsBehavior: Flickable.StopAtBounds
-                // Pages stay alive while scrolled out of sight.
-                cacheBuffer: Math.max(1, width) * 16
-                model: homeState.tabsModel
-                onCurrentIndexChanged: {
-                    homeState.tabIndex = currentIndex
-                    if (root.bar)
-                        root.bar.pageChanged(currentIndex)
-                    homeState.onPageChangedReport(currentIndex)
-                }
-                delegate: Item {
-                    id: holder
-                    required property int index
-                    required property bool isCombined
-                    required property var topicId
-                    readonly property Item page: pageLoader.item
-                    width: list.width
-                    height: list.height
-                    // Observes drags on the page for the top bar; the page scrolls as usual.
-                    PointerObserver {
-                        anchors.fill: parent
-                        onPressed: position => {
-                            homeState.pointerDown(position.x, position.y, root.listScrollDistance())
-                            velocityTimer.restart()
-                        }
-                        onMoved: position => homeState.pointerMove(position.x, position.y)
-                        onReleased: homeState.pointerUp()
-                        Loader {
-                            id: pageLoader
-                            anchors.fill: parent
-                            sourceComponent: holder.isCombined ? combinedPage : topicPage
-                        }
-                    }
-                    Component {
-                        id: combinedPage
-                        HomeSubcribeListPage {
-                            subscribedCount: homeState.topicCount
-                            // Pages beside the shown one are built too and run their first
-                            // refresh, whose header moves as if pulled: only the shown page counts.
-                            onHeaderPulled: extent => {
-                                if (holder.ListView.isCurrentItem)
-                                    homeState.headerPulled(extent)
-                            }
-                            onTopWheeled: homeState.topWheeled()
-                            loggedIn: true
-                            Component.onCompleted: {
-                                refreshOnCreate = homeState.isFirstBuild
-                                homeState.isFirstBuild = false
-                                if (refreshOnCreate)
-                                    pageState.refreshDetached()
-                            }
-                        }
-                    }
-                    Component {
-                        id: topicPage
-                        HomeTopicFeedPage {
-                            topicId: holder.topicId
-                            // Pages beside the shown one are built too and run their first
-                            // refresh, whose header moves as if pulled: only the shown page counts.
-                            onHeaderPulled: extent => {
-                                if (holder.ListView.isCurrentItem)
-                                    homeState.headerPulled(extent)
-                            }
-                            onTopWheeled: homeState.topWheeled()
-                            pageIndex: holder.index
-                            hasTopBar: root.bar !== null
-                            selectedTopicId: root.bar ? root.bar.barState.currentTopicId : "-1"
-                        }
-                    }
-                }
-            }
-            Timer {
-                id: velocityTimer
-                interval: 150
-                onTriggered: homeState.velocityCheck(root.listScrollDistance())
-            }
-        }
+        HomePager { }
     }
+    Binding { target: root.pagerView; property: "homeState"; value: homeState }
+    Binding { target: root.pagerView; property: "bar"; value: root.bar }
 }

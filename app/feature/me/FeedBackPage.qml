@@ -84,6 +84,7 @@ Rectangle {
                     model: ["使用App时的疑惑点；", "某些功能反人类的吐槽点；", "对产品的新想法；",
                             "希望出现的新功能；", "以及找到一群兴趣相投的朋友的想法；"]
                     delegate: Row {
+                        id: line
                         required property string modelData
                         spacing: 6
                         Rectangle {
@@ -95,7 +96,7 @@ Rectangle {
                             border.color: "#242A32"
                         }
                         Text {
-                            text: modelData
+                            text: line.modelData
                             textFormat: Text.PlainText
                             font.pixelSize: 16
                             font.bold: true

@@ -29,7 +29,7 @@ Rectangle {
 
     Component {
         id: themeSheet
-        BottomThemeModeDialog { sheetRef: sheet }
+        BottomThemeModeDialog { }
     }
 
     Flickable {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -13,6 +14,7 @@ Item {
     EasyRefreshController { id: controller }
     SearchResultReporter { id: reporter; tab: 2 }
     Component.onDestruction: controller.dispose()
+    ResultContentViews { id: views }
 
     Timer {
         interval: 200
@@ -51,9 +53,11 @@ Item {
             showEmpty: root.contentViewModel.feedCount === 0
             dark: AppScreenMedia.isDark
             onLoad: root.contentViewModel.loadMore(controller)
-            emptyView: root.contentViewModel.isSuccess ? blank : noNetwork
+            page: root
+            emptyView: root.contentViewModel.isSuccess ? views.blank : views.noNetwork
 
             delegate: SearchFeedCell {
+                id: cell
                 required property var model
                 required property int index
                 width: ListView.view ? ListView.view.width : 0
@@ -62,32 +66,8 @@ Item {
                 topicTitle: model.topicTitle
                 showTime: model.showTime
                 isLast: model.isLast
-                onTapped: QZRouter.openFeed(model.feed, root.trackPage)
-                onExposed: reporter.addFeed(model.feedId)
-            }
-        }
-    }
-
-    Component {
-        id: blank
-        SearchBlankWidget {
-            query: root.contentViewModel.query
-            isTopic: false
-            trackPage: root.trackPage
-        }
-    }
-    Component {
-        id: noNetwork
-        QZBlank {
-            id: failed
-            objectName: "searchNoNetwork"
-            status: BlankStatus.NoNetworkError
-            showButton: true
-            onBtnClick: root.contentViewModel.load(false)
-            // A retry that failed again brings the button back.
-            Connections {
-                target: root.contentViewModel
-                function onChanged() { failed.rebuild() }
+                onTapped: QZRouter.openFeed(cell.model.feed, root.trackPage)
+                onExposed: reporter.addFeed(cell.model.feedId)
             }
         }
     }

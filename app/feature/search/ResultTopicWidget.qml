@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -13,6 +14,7 @@ Item {
     EasyRefreshController { id: controller }
     SearchResultReporter { id: reporter; tab: 1 }
     Component.onDestruction: controller.dispose()
+    ResultTopicViews { id: views }
 
     Timer {
         interval: 200
@@ -51,9 +53,11 @@ Item {
             showEmpty: root.topicViewModel.topicCount === 0
             dark: AppScreenMedia.isDark
             onLoad: root.topicViewModel.loadMore(controller)
-            emptyView: root.topicViewModel.isSuccess ? blank : noNetwork
+            page: root
+            emptyView: root.topicViewModel.isSuccess ? views.blank : views.noNetwork
 
             delegate: SearchTopicCell {
+                id: cell
                 required property var model
                 width: ListView.view ? ListView.view.width : 0
                 topMargin: 18
@@ -66,31 +70,7 @@ Item {
                 isSubscribed: model.isSubscribed
                 subscribeText: model.subscribeText
                 trackPage: root.trackPage
-                onExposed: reporter.addTopic(model.topicId)
-            }
-        }
-    }
-
-    Component {
-        id: blank
-        SearchBlankWidget {
-            query: root.topicViewModel.query
-            isTopic: true
-            trackPage: root.trackPage
-        }
-    }
-    Component {
-        id: noNetwork
-        QZBlank {
-            id: failed
-            objectName: "searchNoNetwork"
-            status: BlankStatus.NoNetworkError
-            showButton: true
-            onBtnClick: root.topicViewModel.load(false)
-            // A retry that failed again brings the button back.
-            Connections {
-                target: root.topicViewModel
-                function onChanged() { failed.rebuild() }
+                onExposed: reporter.addTopic(cell.model.topicId)
             }
         }
     }

@@ -75,6 +75,12 @@ Popup {
                 width: parent.width - root.sheetLeftPadding - root.sheetRightPadding
                 sourceComponent: root.view
                 property var sheet: root
+                // A view written in a QML file cannot see the loader's `sheet`; one that declares
+                // `sheetRef` is handed the sheet.
+                onLoaded: {
+                    if ("sheetRef" in item)
+                        item.sheetRef = root
+                }
             }
         }
     }

@@ -37,6 +37,9 @@ Item {
     property var dragInterceptor: null
     // Follows the app theme; a page may still set it.
     property bool dark: AppScreenMedia.isDark
+    // Handed to each item built from the page's components (cells, the empty and the first-refresh
+    // views) that declares `page`: what a loader builds does not see the ids of the page's file.
+    property Item page: null
 
     readonly property EasyRefresh engine: engine
     readonly property ListView listView: list
@@ -53,6 +56,11 @@ Item {
     // A wheel turned up while the list is at its top. A wheel never pulls the header out, so this
     // is a mouse's only way to say what a pull says.
     signal wheelPastTop()
+
+    function handPage(item) {
+        if ("page" in item)
+            item.page = Qt.binding(() => root.page)
+    }
 
     // The list where the engine's frame puts it.
     function placeList() {
@@ -144,6 +152,7 @@ Item {
             height: engine.emptyExtent
             active: engine.emptyVisible
             sourceComponent: root.emptyView
+            onLoaded: root.handPage(item)
         }
 
         Item {
@@ -174,6 +183,7 @@ Item {
             anchors.fill: parent
             active: engine.firstRefreshCovering
             sourceComponent: root.firstRefreshView
+            onLoaded: root.handPage(item)
         }
     }
 
@@ -212,6 +222,7 @@ Item {
                     item.indexPath = Qt.binding(() => cell.indexPath)
                 if ("record" in item)
                     item.record = Qt.binding(() => cell.record)
+                root.handPage(item)
             }
         }
     }

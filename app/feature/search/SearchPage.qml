@@ -80,15 +80,23 @@ Rectangle {
         }
     }
 
+    // What the loader builds does not see this file's ids: the history gets its view model here and
+    // its taps are heard here.
     Component {
         id: historyBody
-        SearchHistoryWidget {
-            viewModel: root.viewModel
-            onChipTapped: text => {
-                searchBar.text = text
-                root.releaseFocus()
-                pageState.onHistoryTapped(text)
-            }
+        SearchHistoryWidget { }
+    }
+    Binding {
+        target: bodyLoader.item as SearchHistoryWidget
+        property: "viewModel"
+        value: root.viewModel
+    }
+    Connections {
+        target: bodyLoader.item as SearchHistoryWidget
+        function onChipTapped(text) {
+            searchBar.text = text
+            root.releaseFocus()
+            pageState.onHistoryTapped(text)
         }
     }
     Component {

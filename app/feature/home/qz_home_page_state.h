@@ -20,6 +20,7 @@ class SubscribeBarState;
 class HomeTabsModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     enum Role { TopicIdRole = Qt::UserRole + 1, TitleRole, IconRole, DisplayTimeRole, IsCombinedRole };
     explicit HomeTabsModel(std::vector<TopicBeanData> *list, QObject *parent = nullptr);

@@ -372,6 +372,42 @@ private Q_SLOTS:
         QTRY_COMPARE(discover, 0);
     }
 
+    // A failed list's retry asks again through the page's view model, and a second failure brings
+    // the button back.
+    void retryAsksAgain_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("blank");
+        QTest::newRow("favourites") << QStringLiteral("myCollectionPage")
+                                    << QStringLiteral("/tarvo/api/v1/user/collection/feeds/")
+                                    << QStringLiteral("myCollectionNoNetwork");
+        QTest::newRow("subscriptions") << QStringLiteral("mySubscribeListPage")
+                                       << QStringLiteral("/tarvo/aggr/user/subscribed/v1/list")
+                                       << QStringLiteral("mySubscribeNoNetwork");
+        QTest::newRow("messages") << QStringLiteral("MessageListPage")
+                                  << QStringLiteral("/msg-notification/v2/msg/list")
+                                  << QStringLiteral("messageNoNetwork");
+    }
+
+    void retryAsksAgain()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, path);
+        QFETCH(QString, blank);
+        m_server->route(QStringLiteral("GET"), path, FakeBackend::Reply::json("{}", 502));
+        QQuickItem *page = open(route.toLatin1().constData());
+        QVERIFY(page);
+        QTRY_VERIFY(find(page, blank));
+        QTRY_VERIFY(find(find(page, blank), QStringLiteral("blankButton")));
+        const qsizetype asked = m_server->requestsTo(path).size();
+
+        tap(find(find(page, blank), QStringLiteral("blankButton")));
+        QTRY_COMPARE(m_server->requestsTo(path).size(), asked + 1);
+        QTRY_VERIFY(find(page, blank) && find(find(page, blank), QStringLiteral("blankButton")));
+        QVERIFY(!find(find(page, blank), QStringLiteral("blankLoading")));
+    }
+
     // The blank views of the other lists.
     void emptyLists()
     {

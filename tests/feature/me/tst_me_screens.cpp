@@ -266,6 +266,9 @@ private Q_SLOTS:
         tap(find(root(), QStringLiteral("themeDayRow")));
         TestSupport::spin(400);
         QCOMPARE(SpUtils::getBool(QString::fromLatin1(AppScreenMedia::kThemeColorCustomDarkKey)), std::optional(true));
+        // The close icon closes the sheet the view was handed.
+        tap(find(root(), QStringLiteral("themeDialogClose")));
+        QTRY_VERIFY(!find(root(), QStringLiteral("themeModeDialog")));
     }
 
     // Logged out, a gated row opens the real login sheet and pushes nothing; an open row pushes.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -27,9 +28,10 @@ Rectangle {
                     { name: "maximize", color: "#28C840" }
                 ]
                 delegate: Rectangle {
+                    id: systemButton
                     required property var modelData
                     objectName: "systemButton_" + modelData.name
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenter: systemButtons.verticalCenter
                     width: 12
                     height: 12
                     radius: 6
@@ -39,7 +41,7 @@ Rectangle {
                     Text {
                         anchors.centerIn: parent
                         visible: systemButtons.containsMouse
-                        text: modelData.name === "close" ? "×" : modelData.name === "minimize" ? "−" : "+"
+                        text: systemButton.modelData.name === "close" ? "×" : systemButton.modelData.name === "minimize" ? "−" : "+"
                         textFormat: Text.PlainText
                         font.pixelSize: 10
                         font.bold: true
@@ -47,8 +49,8 @@ Rectangle {
                     }
                     TapHandler {
                         onTapped: {
-                            if (modelData.name === "close") bar.appState.close()
-                            else if (modelData.name === "minimize") bar.appState.minimize()
+                            if (systemButton.modelData.name === "close") bar.appState.close()
+                            else if (systemButton.modelData.name === "minimize") bar.appState.minimize()
                             else bar.appState.toggleMaximize()
                         }
                     }

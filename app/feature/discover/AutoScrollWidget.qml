@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -64,6 +65,7 @@ Item {
                 // Far more places than a strip can ever drift through.
                 model: comments.length > 0 ? 100000 : 0
                 delegate: Rectangle {
+                    id: commentPill
                     required property int index
                     readonly property var comment: row.comments[index % row.comments.length]
                     height: 25
@@ -80,11 +82,11 @@ Item {
                             width: 20
                             height: 20
                             radius: 10
-                            url: comment.avatar
+                            url: commentPill.comment.avatar
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: comment.text
+                            text: commentPill.comment.text
                             textFormat: Text.PlainText
                             font.pixelSize: 12
                             color: Colors.colorsTheme("#FF242A32")

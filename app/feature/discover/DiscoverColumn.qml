@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -38,9 +39,10 @@ Column {
         policy: VisibilityPolicy.Center
         onVisibilityGained: if (root.pageState) root.pageState.columnSeen(root.columnIndex)
 
-        Loader {
+        BoundLoader {
             id: loader
             width: root.width
+            fillWidth: true
             active: root.known
             sourceComponent: [null, one, two, three, four, five][root.known ? root.tplType : 0]
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -101,6 +102,7 @@ Item {
             }
 
             Column {
+                id: feedEntries
                 width: parent.width
                 Repeater {
                     model: root.feeds
@@ -110,7 +112,7 @@ Item {
                         required property int index
                         readonly property bool first: modelData.first
                         readonly property bool last: index === root.feeds.length - 1
-                        width: parent.width
+                        width: feedEntries.width
                         height: entryText.y + entryText.height + (last ? 0 : 12)
 
                         DottedLine {

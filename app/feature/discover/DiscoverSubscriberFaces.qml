@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -15,6 +16,7 @@ Item {
     Repeater {
         model: root.shown
         delegate: Rectangle {
+            id: face
             required property int index
             x: 13 * index
             width: 18
@@ -26,7 +28,7 @@ Item {
                 width: 16
                 height: 16
                 radius: 8
-                url: root.avatars[parent.index]
+                url: root.avatars[face.index]
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -66,13 +67,14 @@ Item {
             Repeater {
                 model: root.topics
                 delegate: TapBack {
+                    id: topicRow
                     required property var modelData
                     width: rows.width
                     height: 62
                     type: TapBackType.Background
                     backgroundColor: Colors.colorsTheme("#FFF2F3F4", "#FF2A2A30")
                     onTap: if (root.pageState) root.pageState.openTopic(modelData.topic, false, root.trackColumnId)
-                    TopicItem { width: rows.width; row: modelData }
+                    TopicItem { width: rows.width; row: topicRow.modelData }
                 }
             }
         }

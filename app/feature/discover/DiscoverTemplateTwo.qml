@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -116,13 +117,15 @@ Item {
                         }
                     }
                     Column {
+                        id: topicRows
                         y: 48
                         width: parent.width
                         Repeater {
                             model: card.modelData.topics
                             delegate: TapBack {
+                                id: topicRow
                                 required property var modelData
-                                width: parent.width
+                                width: topicRows.width
                                 height: 62
                                 type: TapBackType.Background
                                 backgroundColor: Colors.colorsTheme("#FFF2F3F4", "#FF2A2A30")
@@ -131,7 +134,7 @@ Item {
                                                                     card.modelData.groupId)
                                 TopicItem {
                                     width: parent.width
-                                    row: modelData
+                                    row: topicRow.modelData
                                     columnId: root.trackColumnId
                                     referId: card.modelData.groupId
                                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -33,10 +34,11 @@ Item {
             Repeater {
                 model: root.names
                 delegate: Text {
+                    id: firstName
                     required property string modelData
                     required property int index
                     objectName: "firstTabName"
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenter: nameRow.verticalCenter
                     text: modelData
                     textFormat: Text.PlainText
                     font.pixelSize: 14
@@ -47,7 +49,7 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         anchors.margins: -8
-                        onClicked: root.nameTapped(index)
+                        onClicked: root.nameTapped(firstName.index)
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -42,7 +43,7 @@ Item {
             onRefresh: columnsState._refresh()
             onLoad: columnsState._loadMore()
 
-            delegate: Loader {
+            delegate: BoundLoader {
                 id: entry
                 required property int kind
                 required property int columnIndex
@@ -55,6 +56,7 @@ Item {
                 required property var view
 
                 width: ListView.view ? ListView.view.width : 0
+                fillWidth: true
                 sourceComponent: kind === 0 ? searchBox
                                : kind === 1 ? placeholder
                                : kind === 3 ? footer : columnEntry

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -37,13 +38,14 @@ Rectangle {
     }
 
     Keys.onPressed: (event) => {
-        if (event.isAutoRepeat || !swiperLoader.item)
+        const swiper = swiperLoader.item as RecommendSwipeWidget
+        if (event.isAutoRepeat || !swiper)
             return
         if (event.key === Qt.Key_Up) {
-            swiperLoader.item.layoutState.previous()
+            swiper.layoutState.previous()
             event.accepted = true
         } else if (event.key === Qt.Key_Down) {
-            swiperLoader.item.layoutState.next()
+            swiper.layoutState.next()
             event.accepted = true
         }
     }
@@ -60,9 +62,11 @@ Rectangle {
     }
 
     // Built afresh for every result (the stack starts at the view model's card in front).
-    Loader {
+    BoundLoader {
         id: swiperLoader
         anchors.fill: parent
+        fillWidth: true
+        fillHeight: true
         active: !page.showPlaceholder
         sourceComponent: RecommendSwipeWidget {
             topInset: page.topInset

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -39,8 +40,10 @@ Item {
 
     // Each state's view exists only while it is shown: the skeleton's painted layer and glow, and
     // the blank view, cost memory and a shader each, and the page starts on one of them.
-    Loader {
+    BoundLoader {
         anchors.fill: parent
+        fillWidth: true
+        fillHeight: true
         active: root.shownType === 0
         sourceComponent: Item {
             QZRoundedGlow {
@@ -63,8 +66,10 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         anchors.fill: parent
+        fillWidth: true
+        fillHeight: true
         active: root.shownType === 2 || root.shownType === 3
         sourceComponent: Item {
             QZRoundedGlow {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -117,23 +118,25 @@ Rectangle {
                     Repeater {
                         model: root.entries
                         delegate: Item {
+                            id: entry
+                            required property var modelData
                             objectName: "longImageEntry"
                             width: entryColumn.width
                             height: entryTexts.height
-                            readonly property bool first: modelData.first
+                            readonly property bool first: entry.modelData.first
                             Rectangle {
                                 x: 27 - width / 2
                                 y: 8 - height / 2
-                                width: first ? 14 : 8
+                                width: entry.first ? 14 : 8
                                 height: width
                                 radius: width / 2
-                                color: first ? Qt.rgba(0x8D / 255, 0x65 / 255, 1, 102 / 255) : "#A8B2BD"
+                                color: entry.first ? Qt.rgba(0x8D / 255, 0x65 / 255, 1, 102 / 255) : "#A8B2BD"
                                 Rectangle {
                                     anchors.centerIn: parent
-                                    width: first ? 7 : 5
+                                    width: entry.first ? 7 : 5
                                     height: width
                                     radius: width / 2
-                                    color: first ? "#8D65FF" : "#FFFFFF"
+                                    color: entry.first ? "#8D65FF" : "#FFFFFF"
                                 }
                             }
                             Column {
@@ -143,19 +146,19 @@ Rectangle {
                                 spacing: 4
                                 Text {
                                     width: parent.width
-                                    text: modelData.time
+                                    text: entry.modelData.time
                                     textFormat: Text.PlainText
                                     font.pixelSize: 12
-                                    font.bold: first
-                                    color: first ? "#8D65FF" : "#A8B2BD"
+                                    font.bold: entry.first
+                                    color: entry.first ? "#8D65FF" : "#A8B2BD"
                                 }
                                 QZSpanTitle {
                                     width: parent.width
-                                    tags: modelData.tags
-                                    title: modelData.text
+                                    tags: entry.modelData.tags
+                                    title: entry.modelData.text
                                     font.pixelSize: 14
-                                    font.bold: first
-                                    color: first ? "#8D65FF" : "#242A32"
+                                    font.bold: entry.first
+                                    color: entry.first ? "#8D65FF" : "#242A32"
                                 }
                             }
                         }
@@ -176,6 +179,8 @@ Rectangle {
             Repeater {
                 model: root.decorations
                 delegate: Image {
+                    required property var modelData
+                    required property int index
                     objectName: "longImageDecoration" + index
                     visible: modelData.shown
                     width: 56

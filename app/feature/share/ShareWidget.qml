@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -44,6 +45,9 @@ Item {
             Repeater {
                 model: root.items
                 delegate: Item {
+                    id: shareItem
+                    required property var modelData
+                    required property int index
                     objectName: "shareItem_" + modelData.platform
                     width: root.cellWidth
                     height: 82
@@ -56,11 +60,11 @@ Item {
                             height: 56
                             sourceSize: Qt.size(112, 112)
                             source: "qrc:/qt/qml/App/assets/images/"
-                                    + (AppScreenMedia.isDark ? modelData.darkIcon : modelData.lightIcon) + ".svg"
+                                    + (AppScreenMedia.isDark ? shareItem.modelData.darkIcon : shareItem.modelData.lightIcon) + ".svg"
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: modelData.label
+                            text: shareItem.modelData.label
                             textFormat: Text.PlainText
                             font.pixelSize: 14
                             color: Colors.colorsTheme("#FF5C6370", "#FFA8B2BD")
@@ -68,7 +72,7 @@ Item {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: root.widgetState.tapItem(index)
+                        onClicked: root.widgetState.tapItem(shareItem.index)
                     }
                 }
             }

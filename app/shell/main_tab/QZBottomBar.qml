@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import App
@@ -43,9 +44,11 @@ Rectangle {
                     title: bar.titles[cell.index] || ""
                     revision: bar.barState.revision
                     barState: bar.barState
-                    selected: (bar.barState.revision, bar.barState.itemSelected(cell.index))
-                    animate: (bar.barState.revision, bar.barState.itemAnimate(cell.index))
-                    unread: (bar.barState.revision, bar.barState.itemUnread(cell.index))
+                    // The revision is read (and used: a read whose value is dropped may be
+                    // compiled away) so that these follow every redraw of the state.
+                    selected: bar.barState.revision >= 0 && bar.barState.itemSelected(cell.index)
+                    animate: bar.barState.revision >= 0 && bar.barState.itemAnimate(cell.index)
+                    unread: bar.barState.revision >= 0 && bar.barState.itemUnread(cell.index)
                     onAnimationStarted: bar.barState.animationStarted()
                 }
                 TapHandler { onTapped: bar.barState.clickItem(cell.index) }

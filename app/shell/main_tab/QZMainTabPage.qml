@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import App
@@ -82,11 +83,13 @@ Item {
         }
 
         // The phone's bar exists only on a phone: its four vector animations are not free.
-        Loader {
+        BoundLoader {
             active: !tabState.sideBar
             visible: active
             Layout.fillWidth: true
             Layout.preferredHeight: 49 + AppScreenMedia.safaBottom
+            fillWidth: true
+            fillHeight: true
             sourceComponent: QZBottomBar {
                 vertical: false
                 titles: tabState.titles

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import App
@@ -112,27 +113,28 @@ Popup {
                 Repeater {
                     model: root.items
                     delegate: Column {
+                        id: choice
                         required property var modelData
                         required property int index
                         width: rows.width
                         Item {
-                            objectName: "sheetItem" + index
+                            objectName: "sheetItem" + choice.index
                             width: parent.width
                             height: 49
-                            readonly property bool hasSub: modelData.subText !== ""
+                            readonly property bool hasSub: choice.modelData.subText !== ""
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: parent.hasSub ? 20 : (parent.width - width) / 2
                                 Text {
-                                    visible: modelData.text !== ""
-                                    text: modelData.text
+                                    visible: choice.modelData.text !== ""
+                                    text: choice.modelData.text
                                     textFormat: Text.PlainText
                                     font.pixelSize: 16
-                                    color: modelData.hasColor ? modelData.color : root.textColor
+                                    color: choice.modelData.hasColor ? choice.modelData.color : root.textColor
                                 }
                                 Text {
-                                    visible: modelData.subText !== ""
-                                    text: modelData.subText
+                                    visible: choice.modelData.subText !== ""
+                                    text: choice.modelData.subText
                                     textFormat: Text.PlainText
                                     font.pixelSize: 14
                                     color: root.greyText
@@ -140,11 +142,11 @@ Popup {
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: HalfScreen.choose(root.route, modelData)
+                                onClicked: HalfScreen.choose(root.route, choice.modelData)
                             }
                         }
                         Rectangle {
-                            visible: modelData.showLine && index < root.items.length - 1
+                            visible: choice.modelData.showLine && choice.index < root.items.length - 1
                             width: parent.width
                             height: 0.5
                             color: root.lineColor

@@ -71,18 +71,36 @@ Popup {
         Item {
             id: contentBox
             width: parent.width
-            height: Math.min(contentLoader.height + 25, Math.max(root.contentMaxHeight, 25))
+            height: Math.min(content.height + 25, Math.max(root.contentMaxHeight, 25))
             clip: true
             Flickable {
                 width: parent.width
                 height: parent.height - 25
-                contentHeight: contentLoader.height
+                contentHeight: content.height
                 interactive: root.contentScrolls
                 clip: root.contentScrolls
-                Loader {
-                    id: contentLoader
+                // The caller's content, or the text when it gives none.
+                Column {
+                    id: content
                     width: parent.width
-                    sourceComponent: root.child ? root.child : contentTextComponent
+                    BoundLoader {
+                        width: parent.width
+                        fillWidth: true
+                        active: !!root.child
+                        sourceComponent: root.child
+                    }
+                    Text {
+                        objectName: "dialogueContentText"
+                        visible: !root.child
+                        width: parent.width
+                        text: root.contentText
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 50
+                        font.pixelSize: 16
+                        color: root.title !== "" ? Colors.colorsTheme("#888888", "#888888") : Colors.colorsTheme("#242A32")
+                    }
                 }
             }
         }
@@ -108,20 +126,6 @@ Popup {
                 fontSize: root.buttons.fontSize
                 onTapped: QZDialogue.tapAction(root.route, root.action)
             }
-        }
-    }
-
-    Component {
-        id: contentTextComponent
-        Text {
-            objectName: "dialogueContentText"
-            text: root.contentText
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            maximumLineCount: 50
-            font.pixelSize: 16
-            color: root.title !== "" ? Colors.colorsTheme("#888888", "#888888") : Colors.colorsTheme("#242A32")
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import App
@@ -61,9 +62,10 @@ Popup {
                 radius: root.clipRectRadius
                 color: root.backgroundColor
             }
-            Loader {
+            BoundLoader {
                 id: childLoader
                 width: parent.width
+                fillWidth: true
                 sourceComponent: root.child
                 layer.enabled: root.clipRectRadius > 0
                 layer.effect: QZRoundedMask { radius: root.clipRectRadius }

@@ -19,7 +19,7 @@ Item {
 
     clip: true
 
-    Loader {
+    BoundLoader {
         anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter
         active: footer.linkNotifier.noMore && footer.noMoreView !== null

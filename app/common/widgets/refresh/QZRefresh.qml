@@ -145,11 +145,13 @@ Item {
             }
         }
 
-        Loader {
+        BoundLoader {
             x: 0
             y: engine.emptyTop
             width: viewport.width
             height: engine.emptyExtent
+            fillWidth: true
+            fillHeight: true
             active: engine.emptyVisible
             sourceComponent: root.emptyView
             onLoaded: root.handPage(item)
@@ -179,8 +181,10 @@ Item {
             noMoreView: root.noMoreView
         }
 
-        Loader {
+        BoundLoader {
             anchors.fill: parent
+            fillWidth: true
+            fillHeight: true
             active: engine.firstRefreshCovering
             sourceComponent: root.firstRefreshView
             onLoaded: root.handPage(item)
@@ -199,22 +203,24 @@ Item {
     Component {
         id: cellDelegate
 
-        Loader {
+        BoundLoader {
             id: cell
 
+            required property var model
             readonly property var indexPath: ({
-                    "index": model.flatIndex,
-                    "section": model.section,
-                    "row": model.row,
-                    "type": model.type
+                    "index": cell.model.flatIndex,
+                    "section": cell.model.section,
+                    "row": cell.model.row,
+                    "type": cell.model.type
                 })
-            readonly property var record: model.record
+            readonly property var record: cell.model.record
 
             width: ListView.view ? ListView.view.width : 0
+            fillWidth: true
             sourceComponent: {
-                const chosen = model.type === IndexPathType.Header ? root.headerDelegate
-                             : model.type === IndexPathType.SectionHeader ? root.sectionHeaderDelegate
-                             : model.type === IndexPathType.Row ? root.rowDelegate : null
+                const chosen = cell.model.type === IndexPathType.Header ? root.headerDelegate
+                             : cell.model.type === IndexPathType.SectionHeader ? root.sectionHeaderDelegate
+                             : cell.model.type === IndexPathType.Row ? root.rowDelegate : null
                 return chosen !== null ? chosen : invalidCell
             }
             onLoaded: {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -44,7 +45,7 @@ Item {
     width: parent ? parent.width : 0
     height: loader.item ? loader.item.height : 0
 
-    Loader {
+    BoundLoader {
         id: loader
         width: root.width
         sourceComponent: root.type === ChatRoomRowType.Vote ? voteRow

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -92,6 +93,7 @@ Item {
             model: vm.firstTags
             boundsBehavior: Flickable.StopAtBounds
             delegate: Text {
+                id: firstCell
                 required property var modelData
                 required property int index
                 width: firstList.width
@@ -104,7 +106,7 @@ Item {
                 font.pixelSize: 14
                 font.bold: modelData.id === vm.firstId
                 color: modelData.id === vm.firstId ? root.accent : Colors.colorsTheme("#666666", "#8A8A8A")
-                MouseArea { anchors.fill: parent; onClicked: vm.tapFirst(index) }
+                MouseArea { anchors.fill: parent; onClicked: vm.tapFirst(firstCell.index) }
             }
         }
 
@@ -128,6 +130,7 @@ Item {
                 model: vm.secondTags
                 boundsBehavior: Flickable.StopAtBounds
                 delegate: Text {
+                    id: secondCell
                     required property var modelData
                     required property int index
                     width: secondList.width
@@ -140,7 +143,7 @@ Item {
                     font.pixelSize: 14
                     font.bold: modelData.id === vm.secondId
                     color: modelData.id === vm.secondId ? root.accent : Colors.colorsTheme("#666666", "#8A8A8A")
-                    MouseArea { anchors.fill: parent; onClicked: vm.tapSecond(index) }
+                    MouseArea { anchors.fill: parent; onClicked: vm.tapSecond(secondCell.index) }
                 }
             }
         }

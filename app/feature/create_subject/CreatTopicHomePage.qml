@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -30,9 +31,10 @@ Rectangle {
         root.forceActiveFocus()
     }
 
+    property QZRouteResult classifyRoute: null
     function openClassify() {
         clearFocus()
-        HalfScreen.showView(classifySheet, root, {
+        root.classifyRoute = HalfScreen.showView(classifySheet, root, {
             leftPadding: 0, rightPadding: 0, routeSettings: "hlfDialogCreTopicClassification"
         })
     }
@@ -81,7 +83,7 @@ Rectangle {
         ClassifySelectPage {
             classifyId: vm.categoryId
             onConfirmed: function(id, name) { vm.setCategory(id, name) }
-            onCloseRequested: sheet.closeWith(true)
+            onCloseRequested: HalfScreen.closeView(root.classifyRoute, true)
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtMultimedia
@@ -51,7 +52,7 @@ Popup {
         Keys.onBackPressed: root.close()
 
         // The capture session exists only while there is a camera to show.
-        Loader {
+        BoundLoader {
             id: cameraLoader
             anchors.fill: parent
             active: root.hasCamera && root.live

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -77,7 +78,7 @@ Rectangle {
                 sourceVM.trackSelectPlatform(index)
                 root.showLink(index, platform)
             }
-            onCloseRequested: sheet.closeWith(undefined)
+            onCloseRequested: HalfScreen.closeView(root.platformRoute, undefined)
         }
     }
 
@@ -93,7 +94,7 @@ Rectangle {
             Component.onCompleted: root.linkView = linkDialog
             Component.onDestruction: if (root.linkView === linkDialog) root.linkView = null
             onSubmit: link => sourceVM.submitLinkFor(linkDialog.linkState, platformIndex, link)
-            onCancelled: sheet.closeWith(undefined)
+            onCancelled: HalfScreen.closeView(root.linkRoute, undefined)
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -39,6 +40,7 @@ Item {
                     { text: "继续用用再说", color: root.dark ? "#C2C5CD" : "#80000000" }
                 ]
                 delegate: Column {
+                    id: choice
                     required property var modelData
                     required property int index
                     width: column.width
@@ -48,19 +50,19 @@ Item {
                         color: root.dark ? Qt.rgba(0x57 / 255, 0x57 / 255, 0x5D / 255, 77 / 255) : "#E5E5E5"
                     }
                     Item {
-                        objectName: "reputationChoice" + index
+                        objectName: "reputationChoice" + choice.index
                         width: parent.width
                         height: 53
                         Text {
                             anchors.centerIn: parent
-                            text: modelData.text
+                            text: choice.modelData.text
                             textFormat: Text.PlainText
                             font.pixelSize: 18
-                            color: modelData.color
+                            color: choice.modelData.color
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: ReputationPrompt.choose(index)
+                            onClicked: ReputationPrompt.choose(choice.index)
                         }
                     }
                 }

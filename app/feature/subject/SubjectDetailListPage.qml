@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -36,7 +37,7 @@ Item {
         onLoad: listModel.loadMoreDetached()
 
         // The topic header, then one cell per item; a cell draws its item's live record.
-        delegate: Loader {
+        delegate: BoundLoader {
             id: cell
             required property int kind
             required property int row

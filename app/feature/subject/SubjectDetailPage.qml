@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
@@ -52,7 +53,7 @@ Rectangle {
     }
 
     // An event topic shows its timeline with the chat room; any other topic its feed list.
-    Loader {
+    BoundLoader {
         id: listPage
         anchors.fill: parent
         sourceComponent: topicState.vm.isEvent ? eventBody : interestBody

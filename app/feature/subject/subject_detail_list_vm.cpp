@@ -56,7 +56,9 @@ void SubjectDetailListVM::setTopicId(const QString &id)
 
 void SubjectDetailListVM::onFirstLoadData()
 {
-    if (isDisposed() || !m_pageState || !m_pageState->vm()->firstLoadData()) {
+    // An event topic shows its timeline instead: this list, made before the topic's kind was
+    // known and about to go, loads nothing.
+    if (isDisposed() || !m_pageState || !m_pageState->vm()->firstLoadData() || m_pageState->vm()->isEvent()) {
         return;
     }
     refreshDataDetached();

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -92,7 +93,7 @@ Item {
         onRefresh: root.refresh()
         onLoad: root.load()
 
-        sectionHeaderDelegate: Loader {
+        sectionHeaderDelegate: BoundLoader {
             id: sectionLoader
             property var indexPath
             width: root.width
@@ -108,7 +109,7 @@ Item {
                     }) : null)
             }
         }
-        rowDelegate: Loader {
+        rowDelegate: BoundLoader {
             id: rowLoader
             property var indexPath
             width: root.width
@@ -129,7 +130,7 @@ Item {
 
     Component {
         id: modelRow
-        Loader {
+        BoundLoader {
             id: modelLoader
             required property int kind
             required property int row

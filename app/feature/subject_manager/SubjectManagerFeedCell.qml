@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -57,7 +58,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     feed: root.feed
                 }
-                Loader {
+                BoundLoader {
                     active: root.showDelete
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
@@ -100,7 +101,7 @@ Rectangle {
                     sourceSize: Qt.size(80, 80)
                 }
             }
-            Loader {
+            BoundLoader {
                 active: root.showDelete
                 anchors.right: parent.right
                 sourceComponent: deleteControl

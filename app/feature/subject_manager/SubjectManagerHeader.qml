@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -192,20 +193,23 @@ Item {
             Repeater {
                 model: ["账号自动同步", "手动添加内容"]
                 Item {
+                    id: tab
+                    required property int index
+                    required property string modelData
                     objectName: "subjectManagerTab" + index
                     readonly property bool current: root.pageState !== null && root.pageState.currentTab === index
                     width: 103
                     height: 43
                     Text {
                         anchors.centerIn: parent
-                        text: modelData
+                        text: tab.modelData
                         textFormat: Text.PlainText
-                        font.pixelSize: parent.current ? 16 : 14
-                        font.weight: parent.current ? Font.Medium : Font.Normal
-                        color: parent.current ? Colors.colorsTheme("#FF000000", "#FFFFFFFF") : "#A8B2BD"
+                        font.pixelSize: tab.current ? 16 : 14
+                        font.weight: tab.current ? Font.Medium : Font.Normal
+                        color: tab.current ? Colors.colorsTheme("#FF000000", "#FFFFFFFF") : "#A8B2BD"
                     }
                     Rectangle {
-                        visible: parent.current
+                        visible: tab.current
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
                         width: 30
@@ -215,7 +219,7 @@ Item {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: root.tabTapped(index)
+                        onClicked: root.tabTapped(tab.index)
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
@@ -64,8 +65,9 @@ Rectangle {
         onTriggered: root.showManagerCreateSuccess()
     }
 
+    property var createdRoute: null
     function showManagerCreateSuccess() {
-        HalfScreen.showView(createdSheet, root, {
+        root.createdRoute = HalfScreen.showView(createdSheet, root, {
             leftPadding: 0, rightPadding: 0, bgColor: "transparent", routeSettings: "_createTopicDonePage"
         })
     }
@@ -97,7 +99,7 @@ Rectangle {
     Component {
         id: createdSheet
         SubjectManagerCreateSuccess {
-            onCloseRequested: sheet.closeWith(true)
+            onCloseRequested: HalfScreen.closeView(root.createdRoute, true)
         }
     }
 
@@ -112,7 +114,7 @@ Rectangle {
             Component.onCompleted: root.addLinkView = linkDialog
             Component.onDestruction: if (root.addLinkView === linkDialog) root.addLinkView = null
             onSubmit: link => managerVM.addLink(link)
-            onCancelled: sheet.closeWith(false)
+            onCancelled: HalfScreen.closeView(root.addLinkRoute, false)
         }
     }
 
@@ -154,7 +156,7 @@ Rectangle {
         }
 
         // The second tab is built when it is first shown and then kept.
-        Loader {
+        BoundLoader {
             id: sourceTabLoader
             x: pagerView.width
             width: pagerView.width

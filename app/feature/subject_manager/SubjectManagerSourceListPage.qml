@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -121,11 +122,12 @@ Item {
                 }
             }
         }
-        rowDelegate: Loader {
+        rowDelegate: BoundLoader {
+            id: rowHost
             property var indexPath
             width: root.width
             sourceComponent: indexPath && indexPath.section === 0 ? linkCell : contentCell
-            onLoaded: item.indexPath = Qt.binding(() => indexPath)
+            onLoaded: item.indexPath = Qt.binding(() => rowHost.indexPath)
         }
     }
 

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import App
 
 // The view sheet: the caller's view in a box with curved top corners at the bottom of the
-// window. The view closes the sheet itself through `sheet.close(value)`; a tap on the dimmed
+// window. The view closes the sheet itself through `sheet.closeWith(value)` (a view of a file
+// with bound components, which cannot see `sheet`, through `HalfScreen.closeView` with the route
+// `showView` returned); a tap on the dimmed
 // page above dismisses it with no value, and so does Escape unless the view has a `back()` of its
 // own (a cancel with rules of its own), which Escape then runs instead.
 Popup {
@@ -15,11 +17,15 @@ Popup {
     property real sheetBottomInset: 0
     property real sheetLeftPadding: 20
     property real sheetRightPadding: 20
+    // A view of a file with bound components, which Qt 6.4's Loader refuses: made by the loader
+    // of bound components instead, it cannot see `sheet`.
+    property bool viewBound: false
+    readonly property var viewItem: viewBound ? boundViewLoader.item : viewLoader.item
 
     // Given to the caller's view: close the sheet with a value.
     function closeWith(value) { HalfScreen.closeView(root.route, value) }
     function back() {
-        const view = viewLoader.item
+        const view = root.viewItem
         if (view && typeof view.back === "function")
             view.back()
         else
@@ -58,7 +64,7 @@ Popup {
             id: box
             objectName: "sheetViewBox"
             width: parent.width
-            height: viewLoader.height + root.sheetBottomInset
+            height: (root.viewBound ? boundViewLoader.height : viewLoader.height) + root.sheetBottomInset
             color: root.bgColor
             radius: 6
             // Only the two top corners are curved.
@@ -73,10 +79,23 @@ Popup {
                 id: viewLoader
                 x: root.sheetLeftPadding
                 width: parent.width - root.sheetLeftPadding - root.sheetRightPadding
+                active: !root.viewBound
                 sourceComponent: root.view
                 property var sheet: root
                 // A view written in a QML file cannot see the loader's `sheet`; one that declares
                 // `sheetRef` is handed the sheet.
+                onLoaded: {
+                    if ("sheetRef" in item)
+                        item.sheetRef = root
+                }
+            }
+            BoundLoader {
+                id: boundViewLoader
+                x: root.sheetLeftPadding
+                width: parent.width - root.sheetLeftPadding - root.sheetRightPadding
+                active: root.viewBound
+                fillWidth: true
+                sourceComponent: root.view
                 onLoaded: {
                     if ("sheetRef" in item)
                         item.sheetRef = root

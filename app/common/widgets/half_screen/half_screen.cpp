@@ -136,6 +136,7 @@ QZRouteResult *HalfScreen::showHalfScreenView(QQmlComponent *view, QObject *cont
     QVariantMap properties {
         { QStringLiteral("route"), QVariant::fromValue(route) },
         { QStringLiteral("view"), QVariant::fromValue(view) },
+        { QStringLiteral("viewBound"), view && view->isBound() },
         { QStringLiteral("sheetLeftPadding"), options.leftPadding },
         { QStringLiteral("sheetRightPadding"), options.rightPadding },
         // Read at the call, as the window stands now.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -133,6 +134,7 @@ Item {
                     Repeater {
                         model: st.column
                         delegate: SubjectAutoScrollLine {
+                            required property var modelData
                             width: window.width
                             line: modelData
                         }

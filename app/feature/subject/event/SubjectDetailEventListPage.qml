@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -59,7 +60,7 @@ Item {
 
         // The topic header, the timeline's title row, then one row per item; a row draws its
         // item's live record.
-        delegate: Loader {
+        delegate: BoundLoader {
             id: cell
             required property int kind
             required property int row
@@ -216,7 +217,7 @@ Item {
             anchors.fill: parent
             color: Qt.rgba(0, 0, 0, 0.2)
         }
-        Loader {
+        BoundLoader {
             objectName: "sheetLoader"
             active: sheet.commentListVisible
             y: sheet.sheetTop

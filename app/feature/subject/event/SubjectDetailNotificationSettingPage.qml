@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import App
@@ -128,16 +129,20 @@ Item {
                     Repeater {
                         model: [1, 2]
                         delegate: Column {
+                            id: choiceRow
+                            required property int index
+                            required property int modelData
                             width: choices.width
                             Rectangle {
-                                visible: index > 0
+                                visible: choiceRow.index > 0
                                 width: parent.width
                                 height: visible ? 1 : 0
                                 color: Colors.colorsTheme("#F2F2F2", "#414147")
                             }
                             Item {
-                                objectName: "notificationChoice" + modelData
-                                readonly property bool selected: st.pushChoice === modelData
+                                id: choice
+                                objectName: "notificationChoice" + choiceRow.modelData
+                                readonly property bool selected: st.pushChoice === choiceRow.modelData
                                 width: parent.width
                                 height: 71
                                 opacity: st.isPushOn ? 1 : 0.3
@@ -146,13 +151,13 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 4
                                     Text {
-                                        text: st.choiceTitle(modelData)
+                                        text: st.choiceTitle(choiceRow.modelData)
                                         textFormat: Text.PlainText
                                         font.pixelSize: 16
                                         color: Colors.colorsTheme("#242A32")
                                     }
                                     Text {
-                                        text: st.choiceText(modelData)
+                                        text: st.choiceText(choiceRow.modelData)
                                         textFormat: Text.PlainText
                                         font.pixelSize: 14
                                         color: Colors.colorsTheme("#A8B2BD")
@@ -166,11 +171,11 @@ Item {
                                     width: 20
                                     height: 20
                                     radius: 10
-                                    color: parent.selected ? "#8D65FF" : "#FFFFFF"
-                                    border.width: parent.selected ? 0 : 1
+                                    color: choice.selected ? "#8D65FF" : "#FFFFFF"
+                                    border.width: choice.selected ? 0 : 1
                                     border.color: Qt.rgba(0xB1 / 255, 0xB1 / 255, 0xB1 / 255, 0.3)
                                     Image {
-                                        visible: parent.parent.selected
+                                        visible: choice.selected
                                         anchors.centerIn: parent
                                         width: 12
                                         height: 12
@@ -179,8 +184,8 @@ Item {
                                     }
                                 }
                                 TapHandler {
-                                    enabled: st.isPushOn && !parent.selected
-                                    onTapped: st.chooseDetached(root, modelData)
+                                    enabled: st.isPushOn && !choice.selected
+                                    onTapped: st.chooseDetached(root, choiceRow.modelData)
                                 }
                             }
                         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -53,9 +54,9 @@ Item {
             Repeater {
                 model: vm.optionCount
                 delegate: VoteAnimWidget {
+                    required index
                     width: column.width
                     voteVm: vm
-                    index: model.index
                     fullBarWidth: root.width - 68
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import App
 
@@ -116,7 +117,7 @@ Item {
             property int rowIndex: index
             width: list.width
             height: loader.item ? loader.item.height : 0
-            Loader {
+            BoundLoader {
                 id: loader
                 width: parent.width
                 sourceComponent: root.itemBuilder
@@ -135,7 +136,7 @@ Item {
             required property var model
             width: list.width
             height: loader.item ? loader.item.height : 0
-            Loader {
+            BoundLoader {
                 id: loader
                 width: parent.width
                 sourceComponent: root.itemBuilder

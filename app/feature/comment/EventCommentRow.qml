@@ -48,6 +48,7 @@ Item {
     BoundLoader {
         id: loader
         width: root.width
+        fillWidth: true
         sourceComponent: root.type === ChatRoomRowType.Vote ? voteRow
                        : root.type === ChatRoomRowType.Divider ? dividerRow
                        : root.type === ChatRoomRowType.Comment || root.type === ChatRoomRowType.Reply ? beanRow

@@ -56,6 +56,8 @@ Popup {
             id: cameraLoader
             anchors.fill: parent
             active: root.hasCamera && root.live
+            fillWidth: true
+            fillHeight: true
             sourceComponent: Item {
                 readonly property alias imageCapture: imageCapture
                 VideoOutput {

@@ -43,6 +43,7 @@ Item {
             required property int row
             required property var feed
             width: ListView.view ? ListView.view.width : 0
+            fillWidth: true
             sourceComponent: kind === SubjectListRows.Header ? headerCell : feedCell
 
             Component {

@@ -56,6 +56,8 @@ Rectangle {
     BoundLoader {
         id: listPage
         anchors.fill: parent
+        fillWidth: true
+        fillHeight: true
         sourceComponent: topicState.vm.isEvent ? eventBody : interestBody
     }
     Component {

@@ -97,6 +97,7 @@ Item {
             id: sectionLoader
             property var indexPath
             width: root.width
+            fillWidth: true
             sourceComponent: indexPath && indexPath.section === 0 ? topArea
                                                                   : (root.sectionHeaderDelegate ? root.sectionHeaderDelegate : emptyBox)
             onLoaded: {
@@ -113,6 +114,7 @@ Item {
             id: rowLoader
             property var indexPath
             width: root.width
+            fillWidth: true
             sourceComponent: root.rowDelegate
             onLoaded: {
                 if ("indexPath" in item)
@@ -136,6 +138,7 @@ Item {
             required property int row
             required property var feed
             width: root.width
+            fillWidth: true
             sourceComponent: kind === SubjectListRows.Header ? topArea : root.rowDelegate
             onLoaded: {
                 if (modelLoader.kind === SubjectListRows.Header)

@@ -162,6 +162,8 @@ Rectangle {
             width: pagerView.width
             height: pagerView.height
             active: managerState.listenerTwo !== null
+            fillWidth: true
+            fillHeight: true
             sourceComponent: SubjectManagerSourceListPage {
                 headerListener: managerState.listenerTwo
                 headerHeight: managerState.headerAndTabHeight

@@ -126,6 +126,7 @@ Item {
             id: rowHost
             property var indexPath
             width: root.width
+            fillWidth: true
             sourceComponent: indexPath && indexPath.section === 0 ? linkCell : contentCell
             onLoaded: item.indexPath = Qt.binding(() => rowHost.indexPath)
         }

@@ -66,6 +66,7 @@ Item {
             required property int row
             required property var feed
             width: ListView.view ? ListView.view.width : 0
+            fillWidth: true
             sourceComponent: kind === SubjectListRows.Header ? headerCell
                            : kind === SubjectListRows.SectionHeader ? sectionCell : feedCell
 
@@ -223,6 +224,8 @@ Item {
             y: sheet.sheetTop
             width: root.width
             height: root.height
+            fillWidth: true
+            fillHeight: true
             sourceComponent: EventCommentListPage {
                 topicId: listModel.topicId
                 chatRoomData: root.chatRoom

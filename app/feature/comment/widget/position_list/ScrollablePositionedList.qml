@@ -120,6 +120,7 @@ Item {
             BoundLoader {
                 id: loader
                 width: parent.width
+                fillWidth: true
                 sourceComponent: root.itemBuilder
                 onLoaded: {
                     if ("rowIndex" in item)
@@ -139,6 +140,7 @@ Item {
             BoundLoader {
                 id: loader
                 width: parent.width
+                fillWidth: true
                 sourceComponent: root.itemBuilder
                 onLoaded: {
                     if ("rowIndex" in item)

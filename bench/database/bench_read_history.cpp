@@ -4,7 +4,7 @@
 
 #include "common/database/app_database.h"
 #include "common/database/database_util.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
+#include "common/read_history/feed_dao_proxy.h"
 #include "model/generated/json/base/json_convert_engine.h"
 
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 #include "common/base/new_base_repository.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/live/live_records.h"
+#include "common/read_history/feed_dao_proxy.h"
+#include "common/read_history/feed_delete_event.h"
 #include "common/utils/log.h"
 #include "common/utils/string_extension.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
-#include "feature/home/read_history/feed_delete_event.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,12 @@
 #include "common/config/app_config.h"
 #include "common/config/app_version.h"
 #include "common/config/web_domain.h"
+#include "common/read_history/feed_dao_proxy.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/detail/detail_hooks.h"
 #include "feature/detail/feed_detail_net_api.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
 
 #include <QCoreApplication>
 #include <QUrl>

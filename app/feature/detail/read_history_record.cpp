@@ -1,7 +1,7 @@
 #include "feature/detail/read_history_record.h"
 
+#include "common/read_history/feed_dao_proxy.h"
 #include "common/utils/log.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
 
 QCoro::Task<void> recordRead(std::shared_ptr<FeedBeanData> feed)
 {

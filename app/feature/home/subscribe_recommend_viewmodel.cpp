@@ -5,13 +5,13 @@
 #include "common/net/base_request_params.h"
 #include "common/net/net_exception.h"
 #include "common/net/net_manager.h"
+#include "common/read_history/feed_dao_proxy.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/comment/live_comment_counts.h"
 #include "feature/home/feed_cell_rules.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/home/user_feed_api.h"
 
 #include <QPointer>

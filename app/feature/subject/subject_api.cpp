@@ -5,8 +5,8 @@
 #include "common/net/base_response_impl.h"
 #include "common/net/net_exception.h"
 #include "common/net/net_manager.h"
+#include "common/read_history/feed_dao_proxy.h"
 #include "common/utils/log.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,11 @@
 #include "feature/subject_manager/subject_manager_feed_list_vm.h"
 
 #include "common/net/net_exception.h"
+#include "common/read_history/feed_dao_proxy.h"
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/subject_manager/subject_manager_api.h"
 #include "feature/subject_manager/subject_manager_prefs.h"
 #include "model/live/live_feed.h"

@@ -3,10 +3,10 @@
 // read history.
 #include "common/database/database_util.h"
 #include "common/net/net_exception.h"
+#include "common/read_history/feed_dao_proxy.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "fake_backend.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/subject/chat_room_data.h"
 #include "feature/subject/subject_api.h"
 #include "subject_tests.h"

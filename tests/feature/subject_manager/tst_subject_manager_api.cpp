@@ -3,10 +3,10 @@
 // and read marking from the read history.
 #include "common/database/database_util.h"
 #include "common/net/net_exception.h"
+#include "common/read_history/feed_dao_proxy.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "fake_backend.h"
-#include "feature/home/read_history/feed_dao_proxy.h"
 #include "feature/subject_manager/subject_manager_api.h"
 #include "subject_manager_tests.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "feature/home/read_history/feed_dao_proxy.h"
+#include "common/read_history/feed_dao_proxy.h"
 
 #include "common/database/app_database.h"
 #include "common/database/database_exception.h"
@@ -6,9 +6,9 @@
 #include "common/database/feed_dao.h"
 #include "common/database/sql_statement.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/read_history/feed_delete_event.h"
 #include "common/utils/log.h"
 #include "common/utils/time_util.h"
-#include "feature/home/read_history/feed_delete_event.h"
 
 #include <QSqlRecord>
 

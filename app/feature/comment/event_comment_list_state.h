@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/widgets/exposure/qz_track_view_elements.h"
+#include "common/widgets/position_list/item_position.h"
 #include "feature/comment/comment_events.h"
 #include "feature/comment/subject_event_comment_list_vm.h"
-#include "feature/comment/widget/position_list/item_position.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,6 +5,8 @@
 #include "common/widgets/exposure/track_widget.h"
 #include "common/widgets/focus_detector/focus_detector_state.h"
 #include "common/widgets/page_indicator/expanding_dots_effect.h"
+#include "common/widgets/position_list/custom_bouncing_scroll_physics.h"
+#include "common/widgets/position_list/item_position.h"
 #include "common/widgets/small/dotted_line.h"
 #include "common/widgets/small/span_children.h"
 #include "model/feed/feed_bean_data_parts.h"
@@ -12,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -572,6 +575,44 @@ private slots:
         QCOMPARE(recorder.events[0].view, TrackView::searchFeed);
         QCOMPARE(recorder.events[0].type, QStringLiteral("feed"));
         QVERIFY(!recorder.events[0].columnId);
+    }
+
+    // The positioned list's physics (the chat room's): the top clamps, the end is elastic.
+    void physics()
+    {
+        const ScrollMetrics top { 0, 500, 0, 400 };
+        QCOMPARE(CustomBouncingScrollPhysics::applyBoundaryConditions(top, -20), -20.0);
+        const ScrollMetrics inside { 0, 500, 10, 400 };
+        QCOMPARE(CustomBouncingScrollPhysics::applyBoundaryConditions(inside, -20), -20.0);
+        QCOMPARE(CustomBouncingScrollPhysics::applyBoundaryConditions(inside, 5), 0.0);
+        QCOMPARE(CustomBouncingScrollPhysics::applyBoundaryConditions(inside, 700), 0.0);
+        // Inside the range a step moves the content one to one; past the end with friction.
+        QCOMPARE(CustomBouncingScrollPhysics::applyPhysicsToUserOffset(inside, -30), -30.0);
+        const ScrollMetrics past { 0, 500, 540, 400 };
+        const double away = CustomBouncingScrollPhysics::applyPhysicsToUserOffset(past, -30);
+        QVERIFY(away > -30 * 0.52 && away < 0);
+        const ScrollMetrics further { 0, 500, 640, 400 };
+        QVERIFY(std::abs(CustomBouncingScrollPhysics::applyPhysicsToUserOffset(further, -30)) < std::abs(away));
+        QVERIFY(!CustomBouncingScrollPhysics::createBallisticSimulation(inside, 5));
+        QVERIFY(CustomBouncingScrollPhysics::createBallisticSimulation(past, 0));
+        QCOMPARE(CustomBouncingScrollPhysics::carriedMomentum(-1e9), -40000.0);
+    }
+
+    // Positions: fractions of the viewport, rounded to whole pixels; items wholly outside are
+    // dropped, an item half above is kept with a negative leading edge.
+    void positions()
+    {
+        const auto got = ItemPositionsNotifier::compute(
+            { { 2, 300, 100 }, { 0, 0, 100 }, { 1, 150, 150 }, { 3, 900, 100 } }, 200, 400);
+        QCOMPARE(got.size(), size_t(2));
+        QCOMPARE(got[0].index, 1);
+        QCOMPARE(got[0].itemLeadingEdge, -0.125);
+        QCOMPARE(got[0].itemTrailingEdge, 0.25);
+        QCOMPARE(got[1].index, 2);
+        QCOMPARE(got[1].itemTrailingEdge, 0.5);
+        QCOMPARE(
+            got[1].toString(), QStringLiteral("ItemPosition(index: 2, itemLeadingEdge: 0.25, itemTrailingEdge: 0.5)"));
+        QVERIFY(ItemPositionsNotifier::compute({ { 0, 0, 10 } }, 0, 0).empty());
     }
 };
 

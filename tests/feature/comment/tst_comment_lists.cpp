@@ -6,8 +6,6 @@
 #include "feature/comment/event_comment_list_state.h"
 #include "feature/comment/panel_drag.h"
 #include "feature/comment/subject_event_comment_list_vm.h"
-#include "feature/comment/widget/position_list/custom_bouncing_scroll_physics.h"
-#include "feature/comment/widget/position_list/item_position.h"
 #include "feature/subject/event/chat_room_holder.h"
 #include "test_support.h"
 
@@ -616,44 +614,6 @@ private Q_SLOTS:
         QCOMPARE(next.value_or(-1), expected);
         QVERIFY(!PanelDrag::closesOnRelease(200, 200));
         QVERIFY(PanelDrag::closesOnRelease(201, 200));
-    }
-
-    // The chat room's physics: the top clamps, the end is elastic.
-    void physics()
-    {
-        const ScrollMetrics top { 0, 500, 0, 400 };
-        QCOMPARE(CustomBouncingScrollPhysics::applyBoundaryConditions(top, -20), -20.0);
-        const ScrollMetrics inside { 0, 500, 10, 400 };
-        QCOMPARE(CustomBouncingScrollPhysics::applyBoundaryConditions(inside, -20), -20.0);
-        QCOMPARE(CustomBouncingScrollPhysics::applyBoundaryConditions(inside, 5), 0.0);
-        QCOMPARE(CustomBouncingScrollPhysics::applyBoundaryConditions(inside, 700), 0.0);
-        // Inside the range a step moves the content one to one; past the end with friction.
-        QCOMPARE(CustomBouncingScrollPhysics::applyPhysicsToUserOffset(inside, -30), -30.0);
-        const ScrollMetrics past { 0, 500, 540, 400 };
-        const double away = CustomBouncingScrollPhysics::applyPhysicsToUserOffset(past, -30);
-        QVERIFY(away > -30 * 0.52 && away < 0);
-        const ScrollMetrics further { 0, 500, 640, 400 };
-        QVERIFY(std::abs(CustomBouncingScrollPhysics::applyPhysicsToUserOffset(further, -30)) < std::abs(away));
-        QVERIFY(!CustomBouncingScrollPhysics::createBallisticSimulation(inside, 5));
-        QVERIFY(CustomBouncingScrollPhysics::createBallisticSimulation(past, 0));
-        QCOMPARE(CustomBouncingScrollPhysics::carriedMomentum(-1e9), -40000.0);
-    }
-
-    // Positions: fractions of the viewport, rounded to whole pixels; items wholly outside are
-    // dropped, an item half above is kept with a negative leading edge.
-    void positions()
-    {
-        const auto got = ItemPositionsNotifier::compute(
-            { { 2, 300, 100 }, { 0, 0, 100 }, { 1, 150, 150 }, { 3, 900, 100 } }, 200, 400);
-        QCOMPARE(got.size(), size_t(2));
-        QCOMPARE(got[0].index, 1);
-        QCOMPARE(got[0].itemLeadingEdge, -0.125);
-        QCOMPARE(got[0].itemTrailingEdge, 0.25);
-        QCOMPARE(got[1].index, 2);
-        QCOMPARE(got[1].itemTrailingEdge, 0.5);
-        QCOMPARE(
-            got[1].toString(), QStringLiteral("ItemPosition(index: 2, itemLeadingEdge: 0.25, itemTrailingEdge: 0.5)"));
-        QVERIFY(ItemPositionsNotifier::compute({ { 0, 0, 10 } }, 0, 0).empty());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "feature/comment/widget/position_list/custom_bouncing_scroll_physics.h"
+#include "common/widgets/position_list/custom_bouncing_scroll_physics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "feature/comment/widget/position_list/positioned_scroll_engine.h"
+#include "common/widgets/position_list/positioned_scroll_engine.h"
 
-#include "feature/comment/widget/position_list/custom_bouncing_scroll_physics.h"
+#include "common/widgets/position_list/custom_bouncing_scroll_physics.h"
 
 #include <algorithm>
 #include <cmath>

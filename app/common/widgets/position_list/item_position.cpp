@@ -1,4 +1,4 @@
-#include "feature/comment/widget/position_list/item_position.h"
+#include "common/widgets/position_list/item_position.h"
 
 #include "common/utils/log.h"
 

@@ -11,7 +11,7 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/comment/live_comment_counts.h"
-#include "feature/home/feed_cell_rules.h"
+#include "feature/feed_cell/feed_cell_rules.h"
 #include "feature/home/user_feed_api.h"
 
 #include <QPointer>

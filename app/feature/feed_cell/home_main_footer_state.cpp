@@ -1,10 +1,10 @@
-#include "feature/home/home_main_footer_state.h"
+#include "feature/feed_cell/home_main_footer_state.h"
 
 #include "common/event_bus/event_bus_util.h"
 #include "common/live/live_records.h"
 #include "feature/comment/comment_events.h"
 #include "feature/comment/live_comment_counts.h"
-#include "feature/home/feed_cell_rules.h"
+#include "feature/feed_cell/feed_cell_rules.h"
 
 HomeMainFooterState::HomeMainFooterState(QObject *parent)
     : QObject(parent)

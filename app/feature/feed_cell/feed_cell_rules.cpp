@@ -1,4 +1,4 @@
-#include "feature/home/feed_cell_rules.h"
+#include "feature/feed_cell/feed_cell_rules.h"
 
 #include "common/platform/host_platform.h"
 #include "feature/comment/comment_events.h"

@@ -1,4 +1,4 @@
-#include "feature/home/common_feed_cell_state.h"
+#include "feature/feed_cell/common_feed_cell_state.h"
 
 #include "common/track/track_manager.h"
 #include "common/widgets/qz_toast/qz_toast.h"

@@ -3,10 +3,10 @@
 #include "common/theme/app_screen_media.h"
 #include "fake_backend.h"
 #include "feature/comment/comment_list_vm.h"
-#include "feature/comment/event_comment_list_state.h"
 #include "feature/comment/panel_drag.h"
-#include "feature/comment/subject_event_comment_list_vm.h"
 #include "feature/subject/event/chat_room_holder.h"
+#include "feature/subject/event/event_comment_list_state.h"
+#include "feature/subject/event/subject_event_comment_list_vm.h"
 #include "test_support.h"
 
 #include <QAbstractItemModelTester>

@@ -1,4 +1,4 @@
-#include "feature/comment/subject_event_comment_list_vm.h"
+#include "feature/subject/event/subject_event_comment_list_vm.h"
 
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"

@@ -3,7 +3,7 @@
 #include "common/widgets/exposure/qz_track_view_elements.h"
 #include "common/widgets/position_list/item_position.h"
 #include "feature/comment/comment_events.h"
-#include "feature/comment/subject_event_comment_list_vm.h"
+#include "feature/subject/event/subject_event_comment_list_vm.h"
 
 #include <QObject>
 #include <QPointer>

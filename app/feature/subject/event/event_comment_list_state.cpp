@@ -1,4 +1,4 @@
-#include "feature/comment/event_comment_list_state.h"
+#include "feature/subject/event/event_comment_list_state.h"
 
 #include "common/track/track_manager.h"
 #include "common/utils/global_screen_utils.h"

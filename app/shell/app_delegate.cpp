@@ -10,10 +10,10 @@
 #include "common/image/network_image_loader.h"
 #include "common/image/qz_cache_file_image.h"
 #include "common/platform/host_platform.h"
+#include "common/session/update_user_info.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
-#include "feature/me/update_user_info.h"
 #include "feature/create_subject/create_subject_util.h"
 #include "feature/create_subject/upload_image_repository.h"
 #include "feature/web/js_inject_utils.h"
@@ -174,18 +174,18 @@ void AppDelegate::awaitLateSession(bool shareStarted)
     // A stored session that comes in after its read timed out still gets the steps a logged-in
     // start takes; a login or logout made meanwhile means no such answer comes.
     QObject::disconnect(m_lateSession);
-    m_lateSession = QObject::connect(&UserModel::get(), &UserModel::lateSessionArrived, &UserModel::get(),
-        [this, shareStarted] {
-            QObject::disconnect(m_lateSession);
-            if (!shareStarted) {
-                step("ShareSdkUtils.initSdk");
-                initShareSdk(AppConfig::isProduct());
-            }
-            step("CreateSubjectUtil.requestPlatformList");
-            startPlatformListRequest();
-            step("updateUserInfo");
-            CrashReporter::guard(updateUserInfo());
-        });
+    m_lateSession
+        = QObject::connect(&UserModel::get(), &UserModel::lateSessionArrived, &UserModel::get(), [this, shareStarted] {
+              QObject::disconnect(m_lateSession);
+              if (!shareStarted) {
+                  step("ShareSdkUtils.initSdk");
+                  initShareSdk(AppConfig::isProduct());
+              }
+              step("CreateSubjectUtil.requestPlatformList");
+              startPlatformListRequest();
+              step("updateUserInfo");
+              CrashReporter::guard(updateUserInfo());
+          });
 }
 
 QCoro::Task<void> handleClipBoard()

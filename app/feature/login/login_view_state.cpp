@@ -6,13 +6,13 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/net/net_exception.h"
 #include "common/session/login_event.h"
+#include "common/session/update_user_info.h"
 #include "common/session/user_model.h"
 #include "common/track/track_manager.h"
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/login/login_phone_text.h"
 #include "feature/login/login_view_model.h"
-#include "feature/me/update_user_info.h"
 
 namespace {
 void reportGetCode(TrackStatus status, const QString &content = {})

@@ -10,12 +10,6 @@ MeNetApi MeNetApi::getUserInfoClient()
     return MeNetApi(NetManager::getHttpClient());
 }
 
-QCoro::Task<BaseResponse<UserInfo>> MeNetApi::getUserInfo(ordered_json query)
-{
-    return fetchEnvelope<UserInfo>(
-        *this, QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/info/"), std::move(query));
-}
-
 QCoro::Task<BaseResponse<PushSettingsBean>> MeNetApi::getPushSettings(ordered_json query)
 {
     return fetchEnvelope<PushSettingsBean>(

@@ -3,12 +3,12 @@
 #include "common/net/base_response.h"
 #include "common/net/net_api.h"
 #include "model/topic/subscription_beans.h"
-#include "model/user/user_info.h"
 
 #include <nlohmann/json_fwd.hpp>
 #include <qcorotask.h>
 
-// Endpoints of the user's own account: the profile and the account-wide push settings.
+// Endpoints of the user's own account: the account-wide push settings (the profile is the
+// session's, UserInfoApi).
 class MeNetApi : public NetApi
 {
 public:
@@ -17,8 +17,6 @@ public:
     // A client around the freshly reset shared client.
     static MeNetApi getUserInfoClient();
 
-    // GET "/tarvo/api/v1/user/info/": the logged-in user's profile.
-    QCoro::Task<BaseResponse<UserInfo>> getUserInfo(nlohmann::ordered_json query);
     // GET "/tarvo/aggr/user/v1/pushSettings": the push kinds the server offers.
     QCoro::Task<BaseResponse<PushSettingsBean>> getPushSettings(nlohmann::ordered_json query);
     // POST "/tarvo/user/v1/pushSetting" with {"settingId", "value"}; the query is signed over the body.

@@ -6,6 +6,7 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/net/net_manager.h"
 #include "common/session/login_event.h"
+#include "common/session/update_user_info.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
@@ -13,7 +14,6 @@
 #include "feature/good_reputation/reputation_manager.h"
 #include "feature/login/binding_phone_view_model.h"
 #include "feature/login/login_half_screen.h"
-#include "feature/me/update_user_info.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

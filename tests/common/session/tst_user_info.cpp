@@ -1,7 +1,7 @@
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/update_user_info.h"
 #include "common/session/user_model.h"
 #include "fake_backend.h"
-#include "feature/me/update_user_info.h"
 #include "test_support.h"
 
 #include <QtTest>

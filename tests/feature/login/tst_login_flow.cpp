@@ -4,6 +4,7 @@
 #include "common/net/net_exception.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
+#include "common/session/update_user_info.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
@@ -15,7 +16,6 @@
 #include "feature/login/login_view_state.h"
 #include "feature/login/user_login_api.h"
 #include "feature/login/verify_page_state.h"
-#include "feature/me/update_user_info.h"
 #include "login_routes.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "feature/me/update_user_info.h"
+#include "common/session/update_user_info.h"
 
 #include "common/config/build_settings.h"
 #include "common/event_bus/event_bus_util.h"
@@ -6,8 +6,8 @@
 #include "common/net/http_client.h"
 #include "common/net/net_manager.h"
 #include "common/session/login_event.h"
+#include "common/session/user_info_api.h"
 #include "common/session/user_model.h"
-#include "feature/me/me_net_api.h"
 
 using nlohmann::ordered_json;
 
@@ -20,7 +20,7 @@ QCoro::Task<void> updateUserInfo()
         co_return;
     }
     const ordered_json query = BaseRequestParams().makeSignMap();
-    MeNetApi api = MeNetApi::getUserInfoClient();
+    UserInfoApi api = UserInfoApi::client();
     std::optional<BaseResponse<UserInfo>> response;
     try {
         response = co_await api.getUserInfo(query);

@@ -8,10 +8,10 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/create_subject/add_content_link_state.h"
+#include "feature/create_subject/add_source_tip.h"
 #include "feature/create_subject/create_subject_hooks.h"
 #include "feature/create_subject/create_subject_net_api.h"
 #include "feature/create_subject/create_subject_util.h"
-#include "feature/subject_manager/add_source_tip.h"
 
 #include <QPointer>
 #include <algorithm>

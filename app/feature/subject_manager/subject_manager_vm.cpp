@@ -5,10 +5,10 @@
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
+#include "feature/create_subject/add_source_tip.h"
 #include "feature/create_subject/create_subject_entry.h"
 #include "feature/create_subject/create_subject_event.h"
 #include "feature/create_subject/create_subject_net_api.h"
-#include "feature/subject_manager/add_source_tip.h"
 #include "feature/subject_manager/subject_manager_api.h"
 #include "feature/subject_manager/subject_manager_prefs.h"
 

@@ -19,7 +19,7 @@ class SubjectManagerVM : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("feature/subject_manager/add_source_tip.h")
+    Q_MOC_INCLUDE("feature/create_subject/add_source_tip.h")
     // Ids cross QML as decimal text: a JavaScript number changes those above 2^53.
     Q_PROPERTY(QString topicId READ topicIdText NOTIFY topicChanged)
     Q_PROPERTY(QString title READ title NOTIFY topicChanged)

@@ -4,11 +4,11 @@
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "create_subject_test_helpers.h"
 #include "fake_backend.h"
+#include "feature/create_subject/add_source_tip.h"
 #include "feature/create_subject/create_list_view_model.h"
 #include "feature/create_subject/create_subject_event.h"
 #include "feature/create_subject/create_subject_util.h"
 #include "feature/create_subject/source_manage_vm.h"
-#include "feature/subject_manager/add_source_tip.h"
 #include "nav_fixture.h"
 #include "test_support.h"
 

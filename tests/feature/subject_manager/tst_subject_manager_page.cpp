@@ -5,7 +5,7 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/refresh/easy_refresh.h"
 #include "common/widgets/refresh/link_header_notifier.h"
-#include "feature/subject_manager/add_source_tip.h"
+#include "feature/create_subject/add_source_tip.h"
 #include "feature/subject_manager/subject_header_list_state.h"
 #include "feature/subject_manager/subject_manager_feed_text.h"
 #include "feature/subject_manager/subject_manager_header_listener.h"

@@ -6,6 +6,7 @@
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/subscribe/search_topic_cell_state.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "common/widgets/subscribe/subscribe_btn_state.h"
 #include "fake_backend.h"
@@ -17,7 +18,6 @@
 #include "feature/search/result_view_models.h"
 #include "feature/search/search_net_api.h"
 #include "feature/search/search_page_state.h"
-#include "feature/search/search_topic_cell_state.h"
 #include "test_support.h"
 
 #include <QAbstractItemModelTester>

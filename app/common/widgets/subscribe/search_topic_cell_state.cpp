@@ -1,4 +1,4 @@
-#include "feature/search/search_topic_cell_state.h"
+#include "common/widgets/subscribe/search_topic_cell_state.h"
 
 #include "common/event_bus/event_bus_util.h"
 #include "common/live/live_records.h"

@@ -5,10 +5,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
-// The subscribe button of a topic result. Logged out it asks for the login sheet and does nothing
-// else; logged in it turns busy, asks the subscription manager for the opposite of the topic's
-// state and turns idle when that completes, whatever the outcome. It never edits the topic: an
-// accepted change comes back to the result list as SubjectOperatorEvent.
+// The subscribe button of a topic cell (search results, the discover pages). Logged out it asks for the login sheet and
+// does nothing else; logged in it turns busy, asks the subscription manager for the opposite of the topic's state and
+// turns idle when that completes, whatever the outcome. It never edits the topic: an accepted change comes back to the
+// result list as SubjectOperatorEvent.
 class SearchTopicCellState : public QObject
 {
     Q_OBJECT

@@ -23,43 +23,27 @@ if(LUMO_SANITIZE)
         "LUMO_TEST_SETTLE_MS=300")
 endif()
 
-# A definition that holds a folder of this checkout (LUMO_SAMPLE_FIXTURES, QUICK_TEST_SOURCE_DIR, ...)
-# is given only to the files that name it: on the whole program it would make every file's compile
-# line differ between two clones and none of them could share the compiler cache. Run at the end of
-# the test's folder, once its CMakeLists.txt has added its definitions.
-function(lumo_localise_path_definitions target)
+# No compile line holds a folder of this checkout or build: two clones of the same commit would
+# compile every such file differently and none could share the compiler cache. The programs find
+# the checkout's files at run time (tests/support/source_folder.h, QUICK_TEST_SOURCE_DIR). Run at
+# the end of the test's folder, once its CMakeLists.txt has added its definitions.
+function(lumo_check_path_definitions target)
     get_target_property(defs ${target} COMPILE_DEFINITIONS)
-    if(NOT defs)
-        return()
-    endif()
     get_target_property(sources ${target} SOURCES)
-    get_target_property(target_dir ${target} SOURCE_DIR)
-    set(kept "")
+    foreach(src IN LISTS sources)
+        get_source_file_property(src_defs ${src} COMPILE_DEFINITIONS)
+        if(src_defs)
+            list(APPEND defs ${src_defs})
+        endif()
+    endforeach()
     foreach(def IN LISTS defs)
         string(FIND "${def}" "${CMAKE_SOURCE_DIR}" in_source)
         string(FIND "${def}" "${CMAKE_BINARY_DIR}" in_build)
-        if(NOT def MATCHES "^([A-Za-z_][A-Za-z_0-9]*)=" OR (in_source EQUAL -1 AND in_build EQUAL -1))
-            list(APPEND kept "${def}")
-            continue()
-        endif()
-        set(macro ${CMAKE_MATCH_1})
-        set(users "")
-        foreach(src IN LISTS sources)
-            cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${target_dir} OUTPUT_VARIABLE src_path)
-            if(src_path MATCHES "\\.(cpp|h)$" AND EXISTS ${src_path})
-                file(STRINGS ${src_path} uses REGEX "${macro}")
-                if(uses)
-                    list(APPEND users ${src})
-                endif()
-            endif()
-        endforeach()
-        if(users)
-            set_property(SOURCE ${users} APPEND PROPERTY COMPILE_DEFINITIONS "${def}")
-        else()
-            list(APPEND kept "${def}")
+        if(NOT in_source EQUAL -1 OR NOT in_build EQUAL -1)
+            message(FATAL_ERROR "${target}: the definition ${def} holds a folder of the checkout or the "
+                "build; hand it over at run time (tests/support/source_folder.h) instead")
         endif()
     endforeach()
-    set_property(TARGET ${target} PROPERTY COMPILE_DEFINITIONS "${kept}")
 endfunction()
 
 # QtTest puts the program's source and build folders in every compile line, for QFINDTESTDATA, which
@@ -77,7 +61,7 @@ function(lumo_add_test name)
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE App lumo_test_support Qt6::Test ${T_LIBS})
     target_compile_options(${name} PRIVATE ${LUMO_TEST_COMPILE_OPTIONS})
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL lumo_localise_path_definitions ${name})")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL lumo_check_path_definitions ${name})")
     # App loads the browser engine's module at run time (the first web-view window); not linked.
     add_dependencies(${name} AppWebplugin AppMedia)
     if(T_QUICK)
@@ -106,5 +90,5 @@ function(lumo_add_test name)
     # Each test gets its own XDG folders, so no test sees the user's (or another test's) files.
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;XDG_RUNTIME_DIR=${runtime_dir};XDG_CONFIG_HOME=${sandbox}/config;XDG_DATA_HOME=${sandbox}/data;XDG_CACHE_HOME=${sandbox}/cache;HOME=${sandbox}/home;LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/${name};QTWEBENGINE_DISABLE_SANDBOX=1;QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml;LUMO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LUMO_SETTINGS=${LUMO_TEST_SETTINGS};${LUMO_SANITIZER_ENV};${T_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;XDG_RUNTIME_DIR=${runtime_dir};XDG_CONFIG_HOME=${sandbox}/config;XDG_DATA_HOME=${sandbox}/data;XDG_CACHE_HOME=${sandbox}/cache;HOME=${sandbox}/home;LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/${name};QTWEBENGINE_DISABLE_SANDBOX=1;QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml;LUMO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LUMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};LUMO_SETTINGS=${LUMO_TEST_SETTINGS};${LUMO_SANITIZER_ENV};${T_ENV}")
 endfunction()

@@ -4,6 +4,7 @@
 // Run: QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software bench_home_cells
 #include "model/feed/feed_bean_data.h"
 #include "model/generated/json/base/json_convert.h"
+#include "source_folder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,7 +21,7 @@
 namespace {
 QVariantList sampleFeeds()
 {
-    QFile file(QStringLiteral(LUMO_SAMPLE_FIXTURES "/GET/tarvo/aggr/user/userFeed/v1/list.json"));
+    QFile file(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/aggr/user/userFeed/v1/list.json"));
     file.open(QIODevice::ReadOnly);
     QByteArray text = file.readAll();
     text.replace("{base}", "http://127.0.0.1:9");
@@ -48,7 +49,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral(LUMO_QML_DIR));
+    engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
     engine.rootContext()->setContextProperty(QStringLiteral("sampleFeeds"), sampleFeeds());
 
     // 1. Build and lay out 200 cells at once.

@@ -3,6 +3,7 @@
 
 #include "model/feed/feed_pages.h"
 #include "model/generated/json/base/json_convert_engine.h"
+#include "source_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -14,7 +15,7 @@ namespace {
 const std::string &pageBytes()
 {
     static const std::string bytes = [] {
-        std::ifstream in(LUMO_FEED_PAGE_FIXTURE);
+        std::ifstream in(SourceFolder::path(QStringLiteral("tests/model/data/feed_page.json")).toStdString());
         std::stringstream all;
         all << in.rdbuf();
         return all.str();

@@ -1,4 +1,5 @@
 #include "include_layers.h"
+#include "source_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +109,7 @@ private Q_SLOTS:
     void sourceTreeIncludesPointDown()
     {
         QStringList violations;
-        for (const Violation &v : scan(QStringLiteral(LUMO_SOURCE_DIR))) {
+        for (const Violation &v : scan(SourceFolder::checkout())) {
             violations << v.text();
         }
         QVERIFY2(violations.isEmpty(), qPrintable(QLatin1Char('\n') + violations.join(QLatin1Char('\n'))));

@@ -2,6 +2,7 @@
 
 #include "common/config/build_settings.h"
 #include "common/net/qz_aes_encrypt.h"
+#include "source_folder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -151,7 +152,8 @@ FakeBackend::Reply FakeBackend::Reply::envelope(const QByteArray &dataJson, int 
 namespace {
 QString &certificateDirSetting()
 {
-    static QString dir = QStringLiteral(LUMO_FAKE_BACKEND_CERTS);
+    // The build folder's test certificates, beside the folder the programs are built into.
+    static QString dir = QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../test-certs"));
     return dir;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/route_table.h"
 #include "shell/shell_hooks.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QQmlComponent>
@@ -33,7 +34,7 @@ void NavRecorder::install()
 
 QString NavFixture::testPageUrl()
 {
-    return QUrl::fromLocalFile(QStringLiteral(LUMO_TEST_SUPPORT_DIR "/qml/TestPage.qml")).toString();
+    return QUrl::fromLocalFile(SourceFolder::path(QStringLiteral("tests/support/qml/TestPage.qml"))).toString();
 }
 
 NavFixture::NavFixture(bool allPagesBuilt)
@@ -41,7 +42,7 @@ NavFixture::NavFixture(bool allPagesBuilt)
 {
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(
-        m_engine.get(), QUrl::fromLocalFile(QStringLiteral(LUMO_TEST_SUPPORT_DIR "/qml/TestStack.qml")));
+        m_engine.get(), QUrl::fromLocalFile(SourceFolder::path(QStringLiteral("tests/support/qml/TestStack.qml"))));
     m_window = qobject_cast<QQuickWindow *>(component.create());
     if (!m_window) {
         qFatal("%s", qPrintable(component.errorString()));

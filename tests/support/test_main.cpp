@@ -6,6 +6,7 @@
 #include "warning_guard.h"
 
 #include <QTest>
+#include <algorithm>
 #include <dlfcn.h>
 
 int QTest::qExec(QObject *testObject, int argc, char **argv)
@@ -26,6 +27,18 @@ int quick_test_main_with_setup(int argc, char **argv, const char *name, const ch
         : nullptr;
     if (!real) {
         qFatal("Qt Quick Test cannot be loaded: %s", dlerror());
+    }
+    // The QML test folder comes at run time (CTest sets QUICK_TEST_SOURCE_DIR, or -input names it),
+    // not compiled in: a folder in the compile line ties the object to one clone. Without either,
+    // Qt Quick Test would look in the working folder and could pass having run nothing.
+    const QByteArray folder = qgetenv("QUICK_TEST_SOURCE_DIR");
+    const bool inputGiven = std::any_of(argv, argv + argc, [](const char *arg) { return qstrcmp(arg, "-input") == 0; });
+    if (!sourceDir && !inputGiven) {
+        if (folder.isEmpty()) {
+            qFatal(
+                "%s: no QML test folder: run it through ctest, or give -input <checkout>/tests/<area>/<folder>", name);
+        }
+        sourceDir = folder.constData();
     }
     TestSupport::QuickWarningGuardSetup guarded(setup);
     return real(argc, argv, name, sourceDir, &guarded);

@@ -1,8 +1,10 @@
 // Serves realistic replies of the back end on 127.0.0.1 so the client can be run without the
-// real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json.
+// real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json
+// of the checkout ($LUMO_SOURCE_DIR, else the one the build folder sits in).
 // Certificates: $LUMO_SAMPLE_CERT_DIR, else the build folder's test certificates.
 #include "fake_backend.h"
 #include "sample_backend.h"
+#include "source_folder.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -16,7 +18,7 @@ int main(int argc, char *argv[])
         FakeBackend::setCertificateDir(certs);
     }
     FakeBackend backend;
-    installSampleBackend(backend, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+    installSampleBackend(backend, SourceFolder::sampleFixtures());
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

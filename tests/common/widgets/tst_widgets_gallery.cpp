@@ -6,6 +6,7 @@
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
 #include "common/widgets/qz_toast/qz_toast.h"
+#include "source_folder.h"
 
 #include "gallery_harness.h"
 
@@ -54,7 +55,8 @@ private slots:
         QFETCH(bool, dark);
         const QString suffix = GalleryHarness::themeName(dark);
         GalleryHarness gallery(QStringLiteral("widgets-gallery"));
-        QVERIFY(gallery.open(QStringLiteral(GALLERY_QML), dark));
+        QVERIFY(
+            gallery.open(SourceFolder::path(QStringLiteral("tests/common/widgets/gallery/WidgetsGallery.qml")), dark));
         QQuickItem *root = gallery.root();
         QTest::qWait(600); // the number box fills to 100 %
         QVERIFY(gallery.save(QStringLiteral("components-%1.png").arg(suffix)));

@@ -1,4 +1,5 @@
 #include "gallery_harness.h"
+#include "source_folder.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -16,7 +17,7 @@ private slots:
     {
         QFETCH(bool, dark);
         GalleryHarness gallery(QStringLiteral("widgets-more-gallery"));
-        QVERIFY(gallery.open(QStringLiteral(GALLERY_QML), dark));
+        QVERIFY(gallery.open(SourceFolder::path(QStringLiteral("tests/common/widgets/gallery/MoreGallery.qml")), dark));
         QQuickView &view = gallery.view();
         QQuickItem *root = gallery.root();
         for (const char *name : { "bg", "op" }) {

@@ -26,6 +26,7 @@
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
 #include "shell/service_wiring.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QQuickItem>
@@ -112,7 +113,8 @@ class TestAccountScreens : public QObject
     {
         DbFixture::removeAppDatabase();
         QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
-        const QString fixture = QStringLiteral(LUMO_SAMPLE_FIXTURES "/GET/tarvo/api/v1/user/collection/feeds.json");
+        const QString fixture
+            = SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/api/v1/user/collection/feeds.json");
         QFile file(fixture);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray json = file.readAll().replace("{base}", m_server->baseUrl().toUtf8());
@@ -142,7 +144,7 @@ private Q_SLOTS:
         loginForTest(true);
         m_now = QDateTime::currentMSecsSinceEpoch();
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_nav = std::make_unique<NavFixture>(false);

@@ -4,6 +4,7 @@
 #include "common/theme/app_screen_media.h"
 #include "fake_backend.h"
 #include "scene_items.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -23,8 +24,8 @@ public slots:
     void applicationAvailable()
     {
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
-        m_server.serveFixtures(QStringLiteral(SAMPLE_FIXTURES));
-        installCommentRoutes(m_server, QStringLiteral(SAMPLE_FIXTURES));
+        m_server.serveFixtures(SourceFolder::sampleFixtures());
+        installCommentRoutes(m_server, SourceFolder::sampleFixtures());
         m_server.start();
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server.baseUrl());
     }

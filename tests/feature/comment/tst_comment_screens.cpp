@@ -12,6 +12,7 @@
 #include "feature/comment/comment_widget_state.h"
 #include "feature/detail/qz_animation_view_state.h"
 #include "scene_items.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -77,7 +78,8 @@ class TestCommentScreens : public QObject
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
         m_view = std::make_unique<QQuickView>();
         m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setSource(QUrl::fromLocalFile(QStringLiteral(COMMENT_SCENE_QML)));
+        m_view->setSource(
+            QUrl::fromLocalFile(SourceFolder::path(QStringLiteral("tests/feature/comment/qml/CommentScene.qml"))));
         QCOMPARE(m_view->status(), QQuickView::Ready);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));

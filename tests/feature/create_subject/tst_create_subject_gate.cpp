@@ -18,6 +18,7 @@
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
 #include "shell/service_wiring.h"
+#include "source_folder.h"
 #include "state_tests.h"
 #include "test_support.h"
 
@@ -157,7 +158,7 @@ private Q_SLOTS:
         SpUtils::setBool(QString::fromLatin1(kCreatTopicFirstDialogKey), true);
         m_server = new FakeBackend;
         QVERIFY(m_server->start());
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         makeNavigator(false);
         ServiceWiring::installCreateSubjectRoutes();
@@ -424,7 +425,7 @@ private Q_SLOTS:
         makeNavigator(true);
         ServiceWiring::installCreateSubjectRoutes();
         // The host's photo library: the dialog opens in it.
-        const QString album = QStringLiteral(LUMO_SAMPLE_FIXTURES "/static/creation");
+        const QString album = SourceFolder::sampleFixtures() + QStringLiteral("/static/creation");
         PhotoLibrary library({ album });
         PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::photoLibrary), &library);
         auto unregister = qScopeGuard(

@@ -17,6 +17,7 @@
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
+#include "source_folder.h"
 #include "source_routes.h"
 #include "test_support.h"
 
@@ -86,9 +87,9 @@ private Q_SLOTS:
         NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
         CreateSubjectUtil::get().resetForTest();
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
-        installSourceRoutes(*m_server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        installSourceRoutes(*m_server, SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
     }

@@ -5,6 +5,7 @@
 #include "nav_fixture.h"
 #include "scene_items.h"
 #include "shell/router/route_arguments.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -95,9 +96,9 @@ private Q_SLOTS:
         loginForTest(false);
         SpUtils::remove(QString::fromLatin1(ZolGuideViewModel::kZolTimestampKey));
         m_server = std::make_unique<FakeBackend>();
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
-        QFile fixture(QStringLiteral(LUMO_SAMPLE_FIXTURES "/GET/tarvo/aggr/feed/v1/detail/500201.json"));
+        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/aggr/feed/v1/detail/500201.json"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         QByteArray detail = fixture.readAll();
         detail.replace("{base}", m_server->baseUrl().toLatin1());

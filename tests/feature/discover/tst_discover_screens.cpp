@@ -17,6 +17,7 @@
 #include "feature/discover/discover_track.h"
 #include "feature/discover/special_page_state.h"
 #include "scene_items.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -101,7 +102,8 @@ class TestDiscoverScreens : public QObject
         auto view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(DISCOVER_SCREEN_QML)));
+        view->setSource(QUrl::fromLocalFile(
+            SourceFolder::path(QStringLiteral("tests/feature/discover/gallery/DiscoverScreen.qml"))));
         view->resize(size);
         view->show();
         return view;
@@ -186,7 +188,7 @@ private Q_SLOTS:
     {
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_clicks.clear();
@@ -244,7 +246,8 @@ private Q_SLOTS:
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setSource(QUrl::fromLocalFile(QStringLiteral(DISCOVER_GALLERY_QML)));
+        view.setSource(QUrl::fromLocalFile(
+            SourceFolder::path(QStringLiteral("tests/feature/discover/gallery/DiscoverGallery.qml"))));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -448,7 +451,8 @@ private Q_SLOTS:
         LoginRequests asked;
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setSource(QUrl::fromLocalFile(QStringLiteral(DISCOVER_GALLERY_QML)));
+        view.setSource(QUrl::fromLocalFile(
+            SourceFolder::path(QStringLiteral("tests/feature/discover/gallery/DiscoverGallery.qml"))));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -1,7 +1,6 @@
 // The me tab and its pages as a user reaches them: the real QZMePage in the navigator's window,
 // the real route table, the sample back end's fixtures. Screenshots land in
 // <build>/tests/feature/me/me-shots/.
-#include "toast_log.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/message/message_manager.h"
 #include "common/session/login_event.h"
@@ -20,7 +19,9 @@
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
+#include "source_folder.h"
 #include "test_support.h"
+#include "toast_log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -130,10 +131,7 @@ class TestMeScreens : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
-    }
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
 
     void init()
     {
@@ -147,7 +145,7 @@ private Q_SLOTS:
         MeHooks::trackPage = [](TrackPage, TrackManager::PageArgs) {};
         m_server = new FakeBackend;
         installLoginRoutes(*m_server);
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_nav = std::make_unique<NavFixture>(false);

@@ -12,6 +12,7 @@
 #include "feature/recommend/recommend_card_layout.h"
 #include "feature/recommend/recommend_card_view.h"
 #include "feature/recommend/recommend_vm.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
@@ -177,7 +178,7 @@ private Q_SLOTS:
     // The request, the filtering and the first view report against the sample fixtures.
     void loadsSampleCards()
     {
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         RecommendVM vm;
         QVERIFY(TestSupport::awaitVoid(vm.loadData()));
         QCOMPARE(vm.loadingType(), RecommendVM::end);

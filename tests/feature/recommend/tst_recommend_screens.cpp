@@ -10,6 +10,7 @@
 #include "feature/recommend/recommend_card_actions.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -99,7 +100,8 @@ class TestRecommendScreens : public QObject
         auto view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(RECOMMEND_SCREEN_QML)));
+        view->setSource(
+            QUrl::fromLocalFile(SourceFolder::path(QStringLiteral("tests/feature/recommend/RecommendScreen.qml"))));
         view->resize(420, 800);
         view->show();
         return view;
@@ -166,7 +168,7 @@ private Q_SLOTS:
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         SpUtils::remove(RecommendVM::_versionKey(QStringLiteral("2.8.0")));
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         ExposureViewSink::setForTest([](TrackView, QString, TrackManager::ViewArgs) {});

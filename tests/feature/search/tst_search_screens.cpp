@@ -12,6 +12,7 @@
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -180,7 +181,7 @@ private Q_SLOTS:
         SpUtils::remove(QString::fromLatin1(SearchViewModel::kSearchHistoryKey));
         loginForTest(false);
         m_server = new FakeBackend;
-        installSampleBackend(*m_server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        installSampleBackend(*m_server, SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_nav = std::make_unique<NavFixture>(false);

@@ -19,6 +19,7 @@
 #include "one_folder.h"
 #include "scene_items.h"
 #include "shell/router/qz_router.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QClipboard>
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QZToastUtils::resetForTest();
         AppScreenMedia::setTheme(Brightness::light);
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());

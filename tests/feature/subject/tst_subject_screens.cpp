@@ -27,6 +27,7 @@
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
+#include "source_folder.h"
 #include "test_support.h"
 #include "topic_feed_route.h"
 
@@ -157,7 +158,7 @@ private Q_SLOTS:
         NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
         SubjectHeaderVM::setStepDurationForTest(30);
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
@@ -219,7 +220,7 @@ private Q_SLOTS:
     // pull-to-refresh still ask for that topic, which the sample route refuses to answer without.
     void interestFeedAsksForItsTopic()
     {
-        installTopicFeedRoute(*m_server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        installTopicFeedRoute(*m_server, SourceFolder::sampleFixtures());
         const QString feeds = QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list");
         NavFixture nav(false);
         QVERIFY(showWindow(nav));

@@ -22,6 +22,7 @@
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QQuickItem>
@@ -107,9 +108,9 @@ private Q_SLOTS:
         SpUtils::remove(QString::fromLatin1(SubjectManagerPrefs::firstBanner));
         SpUtils::remove(QString::fromLatin1(SubjectManagerPrefs::secondBanner));
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
-        installManagerRoutes(*m_server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        installManagerRoutes(*m_server, SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
     }

@@ -2,7 +2,6 @@
 // navigator, the ways in (about logo, me page button), the title bar, the template demos, the
 // share-picture capture and the test package download against the sample back end's files.
 // Screenshots land in <build>/tests/feature/test_pages/test-pages-shots/.
-#include "toast_log.h"
 #include "common/config/build_settings.h"
 #include "common/config/test_build_switch.h"
 #include "common/download/download_manager.h"
@@ -20,7 +19,9 @@
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
+#include "source_folder.h"
 #include "test_support.h"
+#include "toast_log.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -104,10 +105,7 @@ class TestTestPagesScene : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
-    }
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
 
     void init()
     {
@@ -115,7 +113,7 @@ private Q_SLOTS:
         TestBuildSwitch::setForTest(true);
         AppScreenMedia::setTheme(Brightness::light);
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         // The developer settings of a test build, under the hosts of the sample back end.
         m_previousSettings = qgetenv("LUMO_SETTINGS");
@@ -336,7 +334,7 @@ private Q_SLOTS:
         const QString base = m_server->baseUrl();
         QByteArray package;
         {
-            QFile f(QStringLiteral(LUMO_SAMPLE_FIXTURES "/static/dev/lumo_test.apk"));
+            QFile f(SourceFolder::sampleFixtures() + QStringLiteral("/static/dev/lumo_test.apk"));
             QVERIFY(f.open(QIODevice::ReadOnly));
             package = f.readAll();
         }

@@ -8,6 +8,7 @@
 #include "one_folder.h"
 #include "shell/link/link_events.h"
 #include "shell/service_wiring.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QCryptographicHash>
@@ -230,13 +231,13 @@ private Q_SLOTS:
         PlatformServices::registerService(PlatformServiceKey::standardFolders, &folders);
         FakeBackend backend;
         backend.setRejectBadSignature(false);
-        backend.serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        backend.serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(backend.start() > 0);
         backend.route(QStringLiteral("GET"), QStringLiteral("/folded"),
             FakeBackend::Reply { 200, kFoldedPage, { { "Content-Type", "text/html; charset=utf-8" } }, 0, false });
         backend.route(QStringLiteral("GET"), QStringLiteral("/probe"),
             FakeBackend::Reply { 200, "ok", { { "Content-Type", "text/plain" } }, 0, false });
-        QFile script(QStringLiteral(LUMO_SAMPLE_FIXTURES "/static/lumo_js_embed/auto_expand.js"));
+        QFile script(SourceFolder::sampleFixtures() + QStringLiteral("/static/lumo_js_embed/auto_expand.js"));
         QVERIFY(script.open(QIODevice::ReadOnly));
         const QByteArray text = script.readAll();
         const QString settingsFile = dir.filePath(QStringLiteral("web.ini"));

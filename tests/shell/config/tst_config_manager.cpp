@@ -7,6 +7,7 @@
 #include "model/push/cid_creat_bean.h"
 #include "services_fixture.h"
 #include "settings_route.h"
+#include "source_folder.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -100,7 +101,7 @@ private Q_SLOTS:
     // The sample back end sends its own time with the settings, so a local run corrects the clock too.
     void sampleBackendSendsNow()
     {
-        installSettingsRoute(m_backend->server, QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        installSettingsRoute(m_backend->server, SourceFolder::sampleFixtures());
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(awaitVoid(ConfigManager::_init(), 3000));
         const qint64 after = QDateTime::currentMSecsSinceEpoch();

@@ -33,6 +33,7 @@
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/shell_hooks.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QDirIterator>
@@ -45,7 +46,10 @@ using TestSupport::awaitFor;
 using TestSupport::awaitVoid;
 
 namespace {
-const QString kFixtures = QStringLiteral(LUMO_SAMPLE_FIXTURES);
+QString fixtures()
+{
+    return SourceFolder::sampleFixtures();
+}
 const QString kPhone = QStringLiteral("13812345678");
 constexpr int kWait = 8000;
 
@@ -63,7 +67,7 @@ QStringList fixtureLinks()
     static const QRegularExpression link(QStringLiteral("zorvanlu:[^\"\\s]*"));
     QStringList links;
     QDirIterator files(
-        kFixtures, { QStringLiteral("*.json"), QStringLiteral("*.html") }, QDir::Files, QDirIterator::Subdirectories);
+        fixtures(), { QStringLiteral("*.json"), QStringLiteral("*.html") }, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         if (!file.open(QIODevice::ReadOnly)) {
@@ -89,7 +93,7 @@ class TestSampleBackend : public QObject
     {
         m_hosts.reset();
         m_server = std::make_unique<FakeBackend>();
-        installSampleBackend(*m_server, kFixtures);
+        installSampleBackend(*m_server, fixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
     }
@@ -577,7 +581,7 @@ private Q_SLOTS:
         // Neither the loopback host nor any fixed port: the back end runs on whatever port it is given.
         static const QRegularExpression ownAddress(
             QStringLiteral("https?://(127\\.0\\.0\\.1|localhost)|https?://[^/\"'\\s]+:\\d+|:18443"));
-        QDirIterator files(kFixtures, { QStringLiteral("*.json"), QStringLiteral("*.html"), QStringLiteral("*.js") },
+        QDirIterator files(fixtures(), { QStringLiteral("*.json"), QStringLiteral("*.html"), QStringLiteral("*.js") },
             QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());

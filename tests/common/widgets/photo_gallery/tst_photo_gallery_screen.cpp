@@ -13,6 +13,7 @@
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
 #include "shell/service_wiring.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ private Q_SLOTS:
         m_folders = std::make_unique<TestSupport::OneFolder>(m_downloads.path() + "/Downloads");
         PlatformServices::registerService(PlatformServiceKey::standardFolders, m_folders.get());
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_nav = std::make_unique<NavFixture>(false);
@@ -297,7 +298,7 @@ private Q_SLOTS:
     void openedFromFeedCardAndWebPage()
     {
         loginForTest(false);
-        QFile fixture(QStringLiteral(LUMO_SAMPLE_FIXTURES) + "/GET/tarvo/aggr/user/userFeed/v1/list.json");
+        QFile fixture(SourceFolder::sampleFixtures() + "/GET/tarvo/aggr/user/userFeed/v1/list.json");
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         QByteArray text = fixture.readAll();
         text.replace("{base}", m_server->baseUrl().toUtf8());

@@ -15,6 +15,7 @@
 #include "feature/home/subscribe_recommend_viewmodel.h"
 #include "model/live/live_topic.h"
 #include "scene_items.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QPointer>
@@ -159,7 +160,7 @@ private Q_SLOTS:
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
         m_server = new FakeBackend;
-        m_server->serveFixtures(QStringLiteral(LUMO_SAMPLE_FIXTURES));
+        m_server->serveFixtures(SourceFolder::sampleFixtures());
         m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
@@ -293,7 +294,7 @@ private Q_SLOTS:
 
         // Pulled, then hidden while the answer is held; the answer comes while hidden.
         bool release = false;
-        QFile fixture(QStringLiteral(LUMO_SAMPLE_FIXTURES "/GET/tarvo/aggr/user/userFeed/v1/list.json"));
+        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/aggr/user/userFeed/v1/list.json"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         FakeBackend::Reply held
             = FakeBackend::Reply::json(fixture.readAll().replace("{base}", m_server->baseUrl().toUtf8()));

@@ -24,6 +24,9 @@ Item {
     property int sectionCount: 0
     // function(section) -> rows of one of the tab's sections
     property var rowCountOf: null
+    // Or one list model per section of the tab, whose inserts, removals and changes reach only
+    // their rows; `rowDelegate` then receives the row's `record` where it declares one.
+    property var sectionModels: null
     // Given `indexPath` with the tab's own section number; null: an empty box.
     property Component sectionHeaderDelegate: null
     property Component rowDelegate: null
@@ -61,6 +64,8 @@ Item {
         hasSectionHeader: true
         sectionCount: root.sectionCount + 1
         rowCountOf: section => section === 0 || !root.rowCountOf ? 0 : root.rowCountOf(section - 1)
+        // The top area is the handler's first section, without a model.
+        sectionModels: root.sectionModels ? [null, ...root.sectionModels] : []
     }
 
     // The frame's refresh header: extent and trigger 70, drawing nothing at the list's top edge.
@@ -113,10 +118,13 @@ Item {
         rowDelegate: BoundLoader {
             id: rowLoader
             property var indexPath
+            property var record
             width: root.width
             fillWidth: true
             sourceComponent: root.rowDelegate
             onLoaded: {
+                if ("record" in item)
+                    item.record = Qt.binding(() => rowLoader.record)
                 if ("indexPath" in item)
                     item.indexPath = Qt.binding(() => rowLoader.indexPath ? ({
                         "index": rowLoader.indexPath.index,

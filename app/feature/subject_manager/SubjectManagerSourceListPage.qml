@@ -33,13 +33,11 @@ Item {
     SubjectManagerSourceVM {
         id: sourceModel
         topicId: root.topicId
-        onRebuilt: listFrame.reload()
         onDeleteFinished: deleted => { if (deleted) listChangedLater.restart() }
         Component.onCompleted: setContext(root)
     }
     Component.onDestruction: {
         listChangedLater.stop()
-        changedTimer.stop()
         sourceModel.dispose()
     }
 
@@ -71,12 +69,6 @@ Item {
         }
     }
 
-    Timer {
-        id: changedTimer
-        interval: 100
-        onTriggered: listFrame.reload()
-    }
-
     SubjectHeaderList {
         id: listFrame
         anchors.fill: parent
@@ -92,7 +84,8 @@ Item {
         isEmpty: sourceModel.isEmpty
         isFirstLoading: sourceModel.isFirstLoading
         sectionCount: 2
-        rowCountOf: section => section === 0 ? sourceModel.linkCount : sourceModel.contentCount
+        // A poll that changes a task redraws its row; rows come and go one by one.
+        sectionModels: [sourceModel.linkRows, sourceModel.contentRows]
         refreshController: sourceModel.controller
         loadEnabled: !sourceModel.isEmpty
         onRefresh: sourceModel.refreshDetached()
@@ -125,10 +118,14 @@ Item {
         rowDelegate: BoundLoader {
             id: rowHost
             property var indexPath
+            property var record
             width: root.width
             fillWidth: true
             sourceComponent: indexPath && indexPath.section === 0 ? linkCell : contentCell
-            onLoaded: item.indexPath = Qt.binding(() => rowHost.indexPath)
+            onLoaded: {
+                item.indexPath = Qt.binding(() => rowHost.indexPath)
+                item.row = Qt.binding(() => rowHost.record ? rowHost.record : ({}))
+            }
         }
     }
 
@@ -136,7 +133,6 @@ Item {
         id: linkCell
         SubjectManagerLinkRow {
             property var indexPath
-            row: indexPath ? sourceModel.linkAt(indexPath.row) : ({})
             turn: root.turn
             onRetryTapped: taskId => sourceModel.retryTask(taskId)
             onDeleteTapped: row => root.tapDelete(row)
@@ -148,7 +144,7 @@ Item {
         Column {
             id: contentColumn
             property var indexPath
-            property var row: indexPath ? sourceModel.contentAt(indexPath.row) : ({})
+            property var row: ({})
             width: root.width
             SubjectManagerLinkRow {
                 row: contentColumn.row
@@ -160,9 +156,8 @@ Item {
                 feed: contentColumn.row.feed !== undefined ? contentColumn.row.feed : null
                 showDelete: false
                 onTapped: {
-                    const opened = sourceModel.tapContent(contentColumn.indexPath.row)
-                    QZRouter.openFeed(opened, root.topicDetailInterestPage, "",
-                                      changed => { if (changed) changedTimer.restart() })
+                    QZRouter.openFeed(sourceModel.tapContent(contentColumn.indexPath.row),
+                                      root.topicDetailInterestPage)
                 }
             }
             Rectangle {

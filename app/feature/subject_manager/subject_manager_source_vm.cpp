@@ -1,5 +1,6 @@
 #include "feature/subject_manager/subject_manager_source_vm.h"
 
+#include "common/live/live_records.h"
 #include "common/net/net_exception.h"
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
@@ -28,6 +29,8 @@ bool sameFeed(const SubjectManagerSourceVM::Entry &entry, qint64 feedId)
 
 SubjectManagerSourceVM::SubjectManagerSourceVM(QObject *parent)
     : QZSetStateBaseVM(parent)
+    , m_linkRows(new SubjectManagerSourceRows(this))
+    , m_contentRows(new SubjectManagerSourceRows(this))
 {
     createController();
     m_pollTimer.setSingleShot(true);
@@ -36,30 +39,6 @@ SubjectManagerSourceVM::SubjectManagerSourceVM(QObject *parent)
 }
 
 SubjectManagerSourceVM::~SubjectManagerSourceVM() = default;
-
-QVariantMap SubjectManagerSourceVM::rowOf(const Entry &entry)
-{
-    QVariantMap row;
-    row.insert(QStringLiteral("url"), entry->url);
-    row.insert(QStringLiteral("taskId"), entry->taskId);
-    row.insert(QStringLiteral("state"), int(entry->state()));
-    row.insert(QStringLiteral("showLoading"), entry->showLoading());
-    if (entry->feed) {
-        row.insert(QStringLiteral("feed"), QVariant::fromValue(*entry->feed));
-        row.insert(QStringLiteral("feedId"), QString::number(entry->feed->id.value_or(0)));
-    }
-    return row;
-}
-
-QVariantMap SubjectManagerSourceVM::linkAt(int row) const
-{
-    return row >= 0 && row < linkCount() ? rowOf(m_links[size_t(row)]) : QVariantMap();
-}
-
-QVariantMap SubjectManagerSourceVM::contentAt(int row) const
-{
-    return row >= 0 && row < contentCount() ? rowOf(m_contents[size_t(row)]) : QVariantMap();
-}
 
 SubjectManagerSourceVM::Entry SubjectManagerSourceVM::entryFromItem(const FeedBeanData &feed) const
 {
@@ -72,8 +51,9 @@ SubjectManagerSourceVM::Entry SubjectManagerSourceVM::entryFromItem(const FeedBe
 
 SubjectManagerSourceVM::Entry SubjectManagerSourceVM::linkWithTask(const QString &taskId) const
 {
-    auto found = std::find_if(m_links.begin(), m_links.end(), [&](const Entry &e) { return e->taskId == taskId; });
-    return found == m_links.end() ? nullptr : *found;
+    const std::vector<Entry> &all = links();
+    auto found = std::find_if(all.begin(), all.end(), [&](const Entry &e) { return e->taskId == taskId; });
+    return found == all.end() ? nullptr : *found;
 }
 
 QCoro::Task<void> SubjectManagerSourceVM::refresh()
@@ -99,10 +79,10 @@ QCoro::Task<void> SubjectManagerSourceVM::refresh()
         co_return;
     }
     if (page) {
-        m_contents.clear();
+        std::vector<Entry> contents;
         if (page->data) {
             for (const FeedBeanData &feed : *page->data) {
-                m_contents.push_back(entryFromItem(feed));
+                contents.push_back(entryFromItem(feed));
             }
         }
         m_cursor = page->cursor;
@@ -115,11 +95,12 @@ QCoro::Task<void> SubjectManagerSourceVM::refresh()
                 continue;
             }
             const qint64 id = local->feed->id.value_or(0);
-            if (std::none_of(m_contents.begin(), m_contents.end(), [id](const Entry &e) { return sameFeed(e, id); })) {
-                m_contents.insert(m_contents.begin(), local);
+            if (std::none_of(contents.begin(), contents.end(), [id](const Entry &e) { return sameFeed(e, id); })) {
+                contents.insert(contents.begin(), local);
             }
         }
         m_localLinks = std::move(keep);
+        m_contentRows->reset(std::move(contents));
     } else {
         showToast(failure);
     }
@@ -156,7 +137,7 @@ QCoro::Task<void> SubjectManagerSourceVM::loadLinks()
                 links.push_back(local);
             }
         }
-        m_links = std::move(links);
+        m_linkRows->reset(std::move(links));
         m_localLinks = std::move(keep);
         linkStateChanged();
     } catch (const NetException &e) {
@@ -191,9 +172,11 @@ QCoro::Task<void> SubjectManagerSourceVM::loadMore()
         m_cursor = page->cursor;
         m_hasMore = page->hasMore.value_or(false);
         if (page->data) {
+            std::vector<Entry> more;
             for (const FeedBeanData &feed : *page->data) {
-                m_contents.push_back(entryFromItem(feed));
+                more.push_back(entryFromItem(feed));
             }
+            m_contentRows->append(std::move(more));
         }
     } else {
         showToast(failure);
@@ -219,7 +202,7 @@ QCoro::Task<void> SubjectManagerSourceVM::pollCycle()
     qCInfo(lcNet) << "轮询中";
     QPointer<SubjectManagerSourceVM> self(this);
     std::vector<Entry> checking;
-    for (const Entry &link : m_links) {
+    for (const Entry &link : links()) {
         if (link->state() == Status::checking) {
             checking.push_back(link);
         }
@@ -252,6 +235,7 @@ QCoro::Task<void> SubjectManagerSourceVM::pollCycle()
             if (Entry link = linkWithTask(task.taskId)) {
                 link->status = task.status;
                 link->feed = std::move(task.feed);
+                m_linkRows->entryChanged(link);
             }
         }
         if (changed) {
@@ -264,26 +248,21 @@ QCoro::Task<void> SubjectManagerSourceVM::pollCycle()
 
 void SubjectManagerSourceVM::dumplingLinksToContentsSources()
 {
-    std::vector<Entry> finished;
-    std::erase_if(m_links, [&finished](const Entry &e) {
-        if (e->state() == Status::success) {
-            finished.push_back(e);
-            return true;
-        }
-        return false;
-    });
+    const std::vector<Entry> finished
+        = m_linkRows->removeIf([](const Entry &e) { return e->state() == Status::success; });
     for (const Entry &entry : finished) {
         const qint64 id = entry->feed->id.value_or(0);
-        const auto window = m_contents.begin() + qsizetype(std::min(kDuplicateWindow, m_contents.size()));
-        if (std::none_of(m_contents.begin(), window, [id](const Entry &e) { return sameFeed(e, id); })) {
-            m_contents.insert(m_contents.begin(), entry);
+        const std::vector<Entry> &contents = m_contentRows->entries();
+        const auto window = contents.begin() + qsizetype(std::min(kDuplicateWindow, contents.size()));
+        if (std::none_of(contents.begin(), window, [id](const Entry &e) { return sameFeed(e, id); })) {
+            m_contentRows->insert(0, { entry });
         }
     }
 }
 
 void SubjectManagerSourceVM::linkStateChanged()
 {
-    beginAnimation(std::any_of(m_links.begin(), m_links.end(), [](const Entry &e) { return e->showLoading(); }));
+    beginAnimation(std::any_of(links().begin(), links().end(), [](const Entry &e) { return e->showLoading(); }));
     rebuild();
 }
 
@@ -299,6 +278,7 @@ QCoro::Task<void> SubjectManagerSourceVM::retryLink(Entry entry)
 {
     QPointer<SubjectManagerSourceVM> self(this);
     entry->status = kRetryingStatus;
+    m_linkRows->entryChanged(entry);
     linkStateChanged();
     bool accepted = false;
     try {
@@ -307,6 +287,7 @@ QCoro::Task<void> SubjectManagerSourceVM::retryLink(Entry entry)
     }
     entry->status = accepted ? 0 : 2;
     if (self) {
+        m_linkRows->entryChanged(entry);
         linkStateChanged();
     }
 }
@@ -340,7 +321,7 @@ QCoro::Task<bool> SubjectManagerSourceVM::deleteEntry(Entry entry)
         }
         if (deleted) {
             showToast(QStringLiteral("删除成功"));
-            std::erase_if(m_contents, [feedId](const Entry &e) { return sameFeed(e, feedId); });
+            m_contentRows->removeIf([feedId](const Entry &e) { return sameFeed(e, feedId); });
             rebuild();
         }
     } else {
@@ -354,7 +335,7 @@ QCoro::Task<bool> SubjectManagerSourceVM::deleteEntry(Entry entry)
             co_return deleted;
         }
         if (deleted) {
-            std::erase_if(m_links, [&taskId](const Entry &e) { return e->taskId == taskId; });
+            m_linkRows->removeIf([&taskId](const Entry &e) { return e->taskId == taskId; });
             linkStateChanged();
         }
     }
@@ -395,7 +376,7 @@ void SubjectManagerSourceVM::confirmDeleteContent(const QString &feedIdText)
     if (!ok) {
         return;
     }
-    for (const auto *list : { &m_contents, &m_links }) {
+    for (const auto *list : { &contents(), &links() }) {
         auto found = std::find_if(list->begin(), list->end(), [feedId](const Entry &e) { return sameFeed(e, feedId); });
         if (found != list->end()) {
             deleteAndReport(*found, true);
@@ -406,22 +387,19 @@ void SubjectManagerSourceVM::confirmDeleteContent(const QString &feedIdText)
 
 QVariant SubjectManagerSourceVM::tapContent(int row)
 {
-    if (row < 0 || row >= contentCount() || !m_contents[size_t(row)]->feed) {
+    // The row redraws from its live record's change.
+    const QSharedPointer<LiveFeed> feed = m_contentRows->liveAt(row);
+    if (!feed) {
         return {};
     }
-    FeedBeanData &feed = *m_contents[size_t(row)]->feed;
-    if (const std::optional<qint64> reads = feed.readCount()) {
-        feed.setReadCount(*reads + 1);
-    }
-    feed.setIsFeedRead(true);
-    rebuild();
-    return QVariant::fromValue(feed);
+    feed->markRead(true);
+    return QVariant::fromValue<QObject *>(feed.data());
 }
 
 void SubjectManagerSourceVM::manualAddLink(Entry entry)
 {
     m_localLinks.push_back(entry);
-    m_links.push_back(entry);
+    m_linkRows->append({ entry });
     setLocalBannerNotShowAnymore();
     m_hasContent = true;
     emit hasContentChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
+#include "feature/subject_manager/subject_manager_source_rows.h"
 #include "model/topic_manager/topic_manager_content_source_bean.h"
 
 #include <QTimer>
@@ -12,14 +13,17 @@
 #include <vector>
 
 // The manual-content tab: the topic's link-import tasks (section 0) and the items parsed from
-// links (section 1). A poll follows the tasks still being checked and moves finished ones into the
-// items. Entries are shared: the poll updates an entry in place wherever it is listed.
+// links (section 1), each a list model. A poll follows the tasks still being checked: a task whose
+// state changed redraws its row, a finished one leaves the links for the top of the items. Entries
+// are shared: the poll updates an entry in place wherever it is listed.
 class SubjectManagerSourceVM : public QZSetStateBaseVM
 {
     Q_OBJECT
     QML_ELEMENT
     // Ids cross QML as decimal text: a JavaScript number changes those above 2^53.
     Q_PROPERTY(QString topicId READ topicIdText WRITE setTopicIdText NOTIFY rebuilt)
+    Q_PROPERTY(SubjectManagerSourceRows *linkRows READ linkRows CONSTANT)
+    Q_PROPERTY(SubjectManagerSourceRows *contentRows READ contentRows CONSTANT)
     Q_PROPERTY(int linkCount READ linkCount NOTIFY rebuilt)
     Q_PROPERTY(int contentCount READ contentCount NOTIFY rebuilt)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY rebuilt)
@@ -30,7 +34,7 @@ class SubjectManagerSourceVM : public QZSetStateBaseVM
     Q_PROPERTY(QVariant hasContent READ hasContent NOTIFY hasContentChanged)
 
 public:
-    using Entry = std::shared_ptr<TopicManagerContentSource>;
+    using Entry = SubjectManagerSourceRows::Entry;
     static constexpr int kPollIntervalMs = 4000;
     // A failed task's status while its retry is under way: reads as processing.
     static constexpr qint64 kRetryingStatus = 10086;
@@ -45,13 +49,15 @@ public:
     // Tests shorten the poll's wait; takes effect from the next cycle.
     void setPollInterval(int ms) { m_pollInterval = ms; }
 
-    const std::vector<Entry> &links() const { return m_links; }
-    const std::vector<Entry> &contents() const { return m_contents; }
+    SubjectManagerSourceRows *linkRows() const { return m_linkRows; }
+    SubjectManagerSourceRows *contentRows() const { return m_contentRows; }
+    const std::vector<Entry> &links() const { return m_linkRows->entries(); }
+    const std::vector<Entry> &contents() const { return m_contentRows->entries(); }
     const std::vector<Entry> &localLinks() const { return m_localLinks; }
-    int linkCount() const { return int(m_links.size()); }
-    int contentCount() const { return int(m_contents.size()); }
-    bool isEmpty() const { return m_links.empty() && m_contents.empty(); }
-    bool hasSectionHeader() const { return !m_links.empty() && !m_contents.empty(); }
+    int linkCount() const { return m_linkRows->count(); }
+    int contentCount() const { return m_contentRows->count(); }
+    bool isEmpty() const { return m_linkRows->isEmpty() && m_contentRows->isEmpty(); }
+    bool hasSectionHeader() const { return !m_linkRows->isEmpty() && !m_contentRows->isEmpty(); }
     bool isFirstLoading() const { return m_isFirstLoading; }
     bool hasMore() const { return m_hasMore; }
     bool animating() const { return m_animating; }
@@ -60,11 +66,6 @@ public:
     int pollCycles() const { return m_pollCycles; }
     bool pollScheduled() const { return m_pollTimer.isActive(); }
     QVariant hasContent() const { return m_hasContent ? QVariant(*m_hasContent) : QVariant(); }
-
-    // One row for QML: {url, taskId, state (0 checking, 1 success, 2 failed, 3 processing),
-    // showLoading, feed (a FeedBeanData or undefined)}.
-    Q_INVOKABLE QVariantMap linkAt(int row) const;
-    Q_INVOKABLE QVariantMap contentAt(int row) const;
 
     QCoro::Task<void> refresh();
     QCoro::Task<void> loadMore();
@@ -83,7 +84,8 @@ public:
     // "确认删除" for a parsed item (its row's "feedId" text): records the click and deletes; ends
     // with deleteFinished.
     Q_INVOKABLE void confirmDeleteContent(const QString &feedId);
-    // A tap on a parsed item: marks it read; the item to open (a FeedBeanData).
+    // A tap on a parsed item: counts the read and marks the item read; the item to open (its
+    // LiveFeed).
     Q_INVOKABLE QVariant tapContent(int row);
 
     Q_INVOKABLE bool doNotShowTipBanner() const;
@@ -105,11 +107,10 @@ private:
     void scheduleNextCycle();
     Entry entryFromItem(const FeedBeanData &feed) const;
     Entry linkWithTask(const QString &taskId) const;
-    static QVariantMap rowOf(const Entry &entry);
 
     qint64 m_topicId = 0;
-    std::vector<Entry> m_links;
-    std::vector<Entry> m_contents;
+    SubjectManagerSourceRows *m_linkRows;
+    SubjectManagerSourceRows *m_contentRows;
     std::vector<Entry> m_localLinks;
     std::optional<QString> m_cursor;
     bool m_hasMore = false;

@@ -6,6 +6,7 @@
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
+#include "common/widgets/refresh/qz_list_view_handler.h"
 #include "fake_backend.h"
 #include "feature/subject_manager/subject_manager_feed_list_vm.h"
 #include "feature/subject_manager/subject_manager_prefs.h"
@@ -334,6 +335,97 @@ private Q_SLOTS:
         QVERIFY(awaitVoid(vm->refresh()));
         QCOMPARE(taskIds(vm->links()), QStringList { "9001" });
         QVERIFY(vm->localLinks().empty());
+    }
+
+    // The manual tab's two sections, and the flat list the page's frame makes of them, pass the
+    // item-model checks: a page loaded more inserts its rows, a poll that changes one task redraws
+    // that row only, a finished task leaves the links for the top of the items, a tap redraws its
+    // item's row, a deletion removes its row; none of it resets the list.
+    void manualTabModels()
+    {
+        m_server->route("GET", kList, FakeBackend::Reply::envelope(taskList({ task("1", 0), task("2", 0) })));
+        m_server->route("GET", kFeedList, FakeBackend::Reply::envelope(items(100, 3, true, QStringLiteral("p2"))));
+        auto vm = makeSource();
+        const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
+        QAbstractItemModelTester linksTester(vm->linkRows(), mode);
+        QAbstractItemModelTester contentsTester(vm->contentRows(), mode);
+        // As SubjectHeaderList sets it up: the top area, then the links, then the items, each
+        // section under a header row.
+        QZListViewHandler frame;
+        frame.setHasSectionHeader(true);
+        frame.setSectionCount(3);
+        frame.setSectionModels({ QVariant::fromValue<QObject *>(nullptr),
+            QVariant::fromValue<QObject *>(vm->linkRows()), QVariant::fromValue<QObject *>(vm->contentRows()) });
+        QAbstractItemModelTester frameTester(&frame, mode);
+        const auto recordAt
+            = [&frame](int flat) { return frame.data(frame.index(flat), QZListViewHandler::RecordRole).toMap(); };
+
+        QSignalSpy contentResets(vm->contentRows(), &QAbstractItemModel::modelReset);
+        QVERIFY(awaitVoid(vm->refresh()));
+        QCOMPARE(contentResets.count(), 1);
+        // 0 top, 1 links' header, 2-3 links, 4 items' header, 5-7 items
+        QCOMPARE(frame.rowCount(), 8);
+        QCOMPARE(recordAt(2).value("taskId").toString(), QStringLiteral("1"));
+        QCOMPARE(recordAt(5).value("feedId").toString(), QStringLiteral("100"));
+
+        QSignalSpy resets(&frame, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&frame, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&frame, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&frame, &QAbstractItemModel::dataChanged);
+        const auto recordsChanged = [&changed] {
+            QList<int> rows;
+            for (const QList<QVariant> &signal : std::as_const(changed)) {
+                if (signal.at(2).value<QList<int>>().contains(QZListViewHandler::RecordRole)) {
+                    rows << signal.at(0).value<QModelIndex>().row();
+                }
+            }
+            changed.clear();
+            return rows;
+        };
+
+        m_server->route("GET", kFeedList, FakeBackend::Reply::envelope(items(103, 2, false)));
+        QVERIFY(awaitVoid(vm->loadMore()));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 8);
+        QCOMPARE(inserted.first().at(2).toInt(), 9);
+        QCOMPARE(recordAt(9).value("feedId").toString(), QStringLiteral("104"));
+        inserted.clear();
+        recordsChanged();
+
+        // Task 1 fails: its row redraws, nothing else.
+        m_taskState = { { "1", task("1", 2) } };
+        QTRY_COMPARE(recordAt(2).value("state").toInt(), int(Status::failed));
+        QCOMPARE(recordsChanged(), QList<int> { 2 });
+        QCOMPARE(inserted.count() + removed.count(), 0);
+
+        // Task 2 is done with its item: its row goes, the item comes first among the items.
+        m_taskState = { { "2", task("2", 1, 900) } };
+        QTRY_COMPARE(vm->linkCount(), 1);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 3);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 4);
+        QCOMPARE(recordAt(4).value("feedId").toString(), QStringLiteral("900"));
+        QCOMPARE(recordAt(4).value("state").toInt(), int(Status::success));
+        removed.clear();
+        recordsChanged();
+
+        // A tap marks the item read on its live record: its row redraws.
+        QVERIFY(!vm->contentRows()->liveAt(1)->isLocalRead());
+        auto *opened = qobject_cast<LiveFeed *>(vm->tapContent(1).value<QObject *>());
+        QVERIFY(opened);
+        QCOMPARE(opened, vm->contentRows()->liveAt(1).data());
+        QVERIFY(opened->isLocalRead());
+        QCOMPARE(recordsChanged(), QList<int> { 5 });
+        QVERIFY(recordAt(5).value("feed").value<FeedBeanData>().isLocalReadValue());
+
+        // Deleting an item removes its row.
+        QCOMPARE(awaitFor(vm->deleteEntry(vm->contents()[2])), std::optional<bool>(true));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 6);
+        QCOMPARE(feedIds(vm->contents()), (QList<int> { 900, 100, 102, 103, 104 }));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(contentResets.count(), 1);
     }
 
     // The poll ends with the tab.

@@ -25,6 +25,7 @@
 #include "source_folder.h"
 #include "test_support.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -69,6 +70,14 @@ class TestSubjectManagerScreens : public QObject
             }
         }
         return true;
+    }
+
+    static QQuickItem *enclosing(QQuickItem *item, const QString &name)
+    {
+        while (item && item->objectName() != name) {
+            item = item->parentItem();
+        }
+        return item;
     }
 
     static void tap(QQuickWindow *window, QQuickItem *item)
@@ -234,6 +243,14 @@ private Q_SLOTS:
         QVERIFY(manual);
         manual->setPollInterval(50);
         QTRY_VERIFY_WITH_TIMEOUT(manual->linkCount() == 3, 10000);
+        // The rows on screen before the poll moves anything: a poll redraws the rows it changes and
+        // adds or removes rows, but leaves every other delegate standing.
+        QQuickItem *retry = nullptr;
+        QTRY_VERIFY((retry = find(page, QStringLiteral("subjectManagerLinkRetry"))));
+        const QPointer<QQuickItem> failedRow = enclosing(retry, QStringLiteral("subjectManagerLinkRow"));
+        QVERIFY(failedRow);
+        QPointer<QQuickItem> firstItem;
+        QTRY_VERIFY((firstItem = find(page, QStringLiteral("subjectManagerFeedCell"))));
 
         tap(nav.window(), find(page, QStringLiteral("subjectManagerBottomButton")));
         QQuickItem *input = nullptr;
@@ -249,11 +266,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 3, 20000);
         // The new item's picture can still move the rows: tap once they stand still.
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(page), 10000);
-        QQuickItem *retry = nullptr;
-        QTRY_VERIFY((retry = find(page, QStringLiteral("subjectManagerLinkRetry"))));
+        QVERIFY(failedRow);
+        QVERIFY(firstItem);
+        QCOMPARE(find(page, QStringLiteral("subjectManagerLinkRetry")), retry);
         tap(nav.window(), retry);
+        // The retried link's row turns in place at once: its delegate stands.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(failedRow);
+        QVERIFY(!find(page, QStringLiteral("subjectManagerLinkRetry")));
         QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/antMove/task/v1/retry")).size(), 1);
-        QTRY_VERIFY(!find(page, QStringLiteral("subjectManagerLinkRetry")));
         QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 4, 20000);
         QCOMPARE(manual->linkCount(), 1); // the processing one
         QCOMPARE(int(manual->links()[0]->state()), int(Status::processing));

@@ -539,6 +539,56 @@ private Q_SLOTS:
         QCOMPARE(holder.value().comments.size(), size_t(1));
     }
 
+    // A deleted comment or reply leaves the room once and is announced on it: another panel on the
+    // same room drops its rows too. A failed deletion announces nothing.
+    void roomDeleteAnnounced_data()
+    {
+        QTest::addColumn<bool>("reply");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("rowsAfter");
+        // Before: the comment, its reply, its expand row, the footer.
+        QTest::newRow("reply") << true << "/tarvo/topic/comment/reply/v1/delete" << 2;
+        QTest::newRow("comment") << false << "/tarvo/topic/comment/v1/delete" << 1;
+    }
+    void roomDeleteAnnounced()
+    {
+        QFETCH(bool, reply);
+        QFETCH(QString, path);
+        QFETCH(int, rowsAfter);
+        bool fail = true;
+        m_server->route(QStringLiteral("POST"), path, [&](const FakeBackend::Received &) {
+            return fail ? FakeBackend::Reply::envelope({}, 500, QStringLiteral("删除失败"))
+                        : FakeBackend::Reply::envelope({}, 200);
+        });
+        ChatRoomHolder holder(ChatRoomData {});
+        holder.value().comments = { topicComment(QStringLiteral("a"), 1) };
+        const TopicCommentBean shownReply = topicReply(QStringLiteral("a"), QStringLiteral("r1"), QStringLiteral("a"));
+        holder.value().replies.insert(QStringLiteral("a"), { shownReply });
+        QSignalSpy announced(&holder, &ChatRoomHolder::changed);
+        QObject context;
+        SubjectEventCommentListVM vm(&holder, QStringLiteral("1"));
+        vm.setContext(&context);
+        SubjectEventCommentListVM other(&holder, QStringLiteral("1"));
+        QAbstractItemModelTester tester(other.listRows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(other.listRows()->rowCount(), 4);
+        auto remove = [&] { return reply ? vm.deleteReply(shownReply) : vm.deleteComment(holder.value().comments[0]); };
+
+        run(remove());
+        QCOMPARE(announced.count(), 0);
+        QCOMPARE(other.listRows()->rowCount(), 4);
+
+        fail = false;
+        run(remove());
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(other.listRows()->rowCount(), rowsAfter);
+        if (reply) {
+            QVERIFY(shownReplyIds(holder, QStringLiteral("a")).isEmpty());
+            QCOMPARE(holder.value().comments[0].replyCount, 0);
+        } else {
+            QVERIFY(holder.value().comments.empty());
+        }
+    }
+
     // An answer that comes after the panel has gone still changes the room, rebuilds nothing and
     // touches nothing freed: neither the gone view model nor, when it has gone too, the room.
     void lateAnswerAfterDisposal()

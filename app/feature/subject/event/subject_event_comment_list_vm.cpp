@@ -22,6 +22,32 @@ TopicCommentBean *findComment(ChatRoomData &room, const QString &commentId)
     return nullptr;
 }
 
+// Its entries in the reply maps stay, out of reach.
+void removeComment(ChatRoomData &room, const TopicCommentBean &comment)
+{
+    std::vector<TopicCommentBean> &list = room.comments;
+    auto it = std::find_if(
+        list.begin(), list.end(), [&](const TopicCommentBean &c) { return c.commentId == comment.commentId; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+void removeReply(ChatRoomData &room, const TopicCommentBean &reply)
+{
+    auto it = room.replies.find(reply.parentCommentId);
+    if (it != room.replies.end()) {
+        std::vector<TopicCommentBean> &list = *it;
+        auto at = std::find_if(list.begin(), list.end(), [&](const TopicCommentBean &r) { return r.id == reply.id; });
+        if (at != list.end()) {
+            list.erase(at);
+        }
+    }
+    if (TopicCommentBean *comment = findComment(room, reply.parentCommentId)) {
+        comment->replyCount -= 1;
+    }
+}
+
 enum RowRole {
     RowTypeRole = Qt::UserRole + 1,
     BeanRole,
@@ -353,36 +379,15 @@ void SubjectEventCommentListVM::insertReply(const TopicCommentBean &reply)
 
 QCoro::Task<void> SubjectEventCommentListVM::deleteComment(TopicCommentBean comment)
 {
-    if (isDeleting) {
-        co_return;
-    }
-    isDeleting = true;
-    QPointer<SubjectEventCommentListVM> self(this);
-    QPointer<ChatRoomHolder> holder(m_datas);
-    std::exception_ptr failure;
-    try {
-        co_await deleteTopicComment(comment.commentId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure && holder) {
-        std::vector<TopicCommentBean> &list = holder->value().comments;
-        auto it = std::find_if(
-            list.begin(), list.end(), [&](const TopicCommentBean &c) { return c.commentId == comment.commentId; });
-        if (it != list.end()) {
-            list.erase(it);
-        }
-        holder->execNotify();
-    }
-    if (!self) {
-        co_return;
-    }
-    self->showToast(failure ? commentFailureText(failure) : QStringLiteral("删除成功"));
-    self->isDeleting = false;
-    self->update();
+    return deleteFromRoom(std::move(comment), false);
 }
 
 QCoro::Task<void> SubjectEventCommentListVM::deleteReply(TopicCommentBean reply)
+{
+    return deleteFromRoom(std::move(reply), true);
+}
+
+QCoro::Task<void> SubjectEventCommentListVM::deleteFromRoom(TopicCommentBean bean, bool reply)
 {
     if (isDeleting) {
         co_return;
@@ -392,24 +397,22 @@ QCoro::Task<void> SubjectEventCommentListVM::deleteReply(TopicCommentBean reply)
     QPointer<ChatRoomHolder> holder(m_datas);
     std::exception_ptr failure;
     try {
-        co_await deleteTopicCommentReply(reply.id);
+        if (reply) {
+            co_await deleteTopicCommentReply(bean.id);
+        } else {
+            co_await deleteTopicComment(bean.commentId);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure && holder) {
-        ChatRoomData &room = holder->value();
-        auto it = room.replies.find(reply.parentCommentId);
-        if (it != room.replies.end()) {
-            std::vector<TopicCommentBean> &list = *it;
-            auto at
-                = std::find_if(list.begin(), list.end(), [&](const TopicCommentBean &r) { return r.id == reply.id; });
-            if (at != list.end()) {
-                list.erase(at);
-            }
+        if (reply) {
+            removeReply(holder->value(), bean);
+        } else {
+            removeComment(holder->value(), bean);
         }
-        if (TopicCommentBean *comment = findComment(room, reply.parentCommentId)) {
-            comment->replyCount -= 1;
-        }
+        // Every view of the room redraws from this, not only this panel.
+        holder->execNotify();
     }
     if (!self) {
         co_return;

@@ -128,6 +128,9 @@ private:
     void update();
     void notifyDatas();
     void markLikes(std::vector<TopicCommentBean> &list) const;
+    // One at a time: deletes the comment or reply on the server, then takes it out of the room and
+    // tells every holder of the room.
+    QCoro::Task<void> deleteFromRoom(TopicCommentBean bean, bool reply);
 
     QPointer<ChatRoomHolder> m_datas;
     CommentRowsModel *m_listRows;

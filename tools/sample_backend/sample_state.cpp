@@ -308,7 +308,12 @@ void SampleState::layListRecord(qint64 feedId, Json &detail) const
         return;
     }
     for (const auto &[key, value] : record->items()) {
-        detail[key] = value;
+        // A row without an address (lists leave it empty) must not take the page's away: the
+        // detail page opens the web window only with one.
+        const bool blank = value.is_null() || (value.is_string() && value.get_ref<const std::string &>().empty());
+        if (!blank || !detail.contains(key)) {
+            detail[key] = value;
+        }
     }
 }
 

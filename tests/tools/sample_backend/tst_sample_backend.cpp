@@ -356,6 +356,8 @@ private Q_SLOTS:
         QCOMPARE(opened.topic->title.value_or(QString()), QStringLiteral("神舟二十号载人飞行"));
         QCOMPARE(opened.zolsValue(), 1280);
         QCOMPARE(opened.commentNumValue(), 356);
+        // The row's empty address leaves the page its own.
+        QCOMPARE(opened.urlText(), QStringLiteral("%1/p/700101").arg(m_server->baseUrl()));
 
         QVERIFY(need(awaitFor(zolCountPost(QStringLiteral("700101"), 3), kWait)));
         QCOMPARE(detail(700101).zolsValue(), 1283);

@@ -15,6 +15,7 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${LUMO_BUILD_TYPE:-Release}" >/dev/null
 # CMake 3.25 does not rerun moc for headers that a re-glob adds to an existing build; dropping the
 # stamp makes it check every header again (only changed ones are processed).
-rm -f "$build/app/App_autogen/timestamp"
+rm -f "$build"/app/App_autogen/timestamp "$build"/app/*/App*_autogen/timestamp \
+    "$build"/app/common/widgets/App*_autogen/timestamp
 # LUMO_JOBS limits the compile jobs (several builds on one machine share its cores and memory).
 cmake --build "$build" --parallel "${LUMO_JOBS:-$(nproc)}" ${LUMO_TARGETS:+--target $LUMO_TARGETS}

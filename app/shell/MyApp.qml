@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.shell
 
 // The root application object: the desktop title bar above one navigator holding every page.
 Rectangle {

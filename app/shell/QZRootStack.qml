@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.shell
 
 // The navigator's stack, with the page of route "/" as its first item. The root object builds it
 // when a page is first pushed: Qt Quick Controls, which it needs, take a noticeable part of the

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.shell
 
 // The desktop title bar: a drag area over all free width, with the window buttons.
 Rectangle {

@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     QQmlComponent column(&engine);
     column.setData(R"(
         import QtQuick
-        import App
+        import App.feature
         Column {
             width: 420
             Repeater {
@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
     QQmlComponent list(&engine);
     list.setData(R"(
         import QtQuick
-        import App
+        import App.feature
         ListView {
             width: 420; height: 800
             model: 200

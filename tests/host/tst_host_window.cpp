@@ -24,7 +24,8 @@ class TestHostWindow : public QObject
         QQmlComponent component(&m_engine);
         component.setData(R"(
             import QtQuick
-            import App
+            import App.common.widgets
+            import App.shell
             Window {
                 id: window
                 width: 640; height: 480; minimumWidth: 400; minimumHeight: 300

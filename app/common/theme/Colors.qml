@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import App
+import App.common
 
 // Colour pairs for views. The theme arrives through ColorsNative's notifying properties, so every
 // binding that reads one of these is evaluated again when the theme switches.

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // One message: the message icon (with the red dot while unread), the title and time, then the text
 // in at most two lines.

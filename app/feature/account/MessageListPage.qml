@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // "消息" (route "MessageListPage"): the user's notification messages, newest first, paged from the
 // message host; the unread ones carry a red dot until tapped. Opening the page clears the unread

@@ -1,6 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 
 // "我的收藏" (route "myCollectionPage"): the user's favourite feeds, newest first as the server
 // orders them, refreshed on opening and paged as the list reaches its end.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The day header of a recent-reads section.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // One subscribed topic: its picture (with the "已下线" cover and the push mark), title (with the
 // "事件追踪" tag for an event), description and last update, and the subscribe button.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.feature
 
 // The input sheet: a dimming layer over the window and the input panel at the bottom edge. The
 // state decides everything; this view only lays out and runs the fades it is told to run.

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The like button beside a chat-room comment or reply: the applause picture and the count below it.
 Item {

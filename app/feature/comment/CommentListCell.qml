@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // One comment of the feed comment list: avatar, nickname, text (six lines until tapped open) and
 // time; highlighted while its delete sheet is open; a long press offers deletion to those allowed.

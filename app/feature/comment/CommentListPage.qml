@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The comment list sheet of a feed: the header with the count and the close button, the comments
 // paged as the list scrolls, the comment bar at the foot. Dragging the list down from its top

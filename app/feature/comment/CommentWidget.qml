@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The comment bar at the bottom of a content page and of the comment list sheet. The host gives
 // the item (`barState.feed` or, from C++, the shared record) and, on the detail pages, the zol

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.feature
 
 // The link sheet: "取消" and "确定" above an optional sub-title and help text, the field for the
 // link, the error line under it and, for a while after the clipboard was read, a bubble that

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // "1/2 选择内容平台": the platforms a content source can come from, three to a row. With more
 // platforms than fit, pulling the grid down from its top drags the sheet; letting go past a third

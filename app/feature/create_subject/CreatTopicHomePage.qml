@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import App
+import App.common
+import App.common.widgets
+import App.feature
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The create and edit form of a topic: icon, name, optional description and category, then

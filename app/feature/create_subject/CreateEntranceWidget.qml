@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The pill-shaped create-topic button that search and the created-topics page place on their
 // screens: an icon and a bold label between two spaces of `sideSpace`.

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // One of the user's topics (or applications): icon, title and description, the status line with
 // its "more" button and, for a new topic in review, the reviewer's note.

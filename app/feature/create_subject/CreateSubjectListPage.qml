@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // "我创建的主题" (route "CreateSubjectListPage"): the topics the user created, reloaded whenever a
 // topic is created or modified. The empty view leads into topic creation.

@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtMultimedia
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The camera picker of the desktop build, over the whole window: the default camera's picture
 // with a shutter button; a taken still is written to the user's cache folder and handed over.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // One row of the topic form: a bold section title, 10 of space, a rounded box holding the row's
 // content, and 20 of space below.

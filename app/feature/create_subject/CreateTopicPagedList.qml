@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common.widgets
 
 // The body of the created-topics and the applications pages: the paged list of cards, its first
 // loading indicator, its empty view, and the no-network blank over it after a failed first page.

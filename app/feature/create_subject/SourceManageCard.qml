@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // One content source: its platform, icon and state, turning while its link check runs, with a
 // delete button (a failed check deletes at once, anything else asks first).

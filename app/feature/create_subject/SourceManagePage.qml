@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // "内容来源管理" (route "sourceManagerPageRouter"): the sources of one topic as cards in two
 // columns with an add tile after them (up to five sources), polled while their link checks run.

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // "申请记录" (route "SubjectApplyListPage"): the user's topic applications as created-topic cards.
 Rectangle {

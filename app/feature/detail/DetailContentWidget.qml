@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The body of the detail page for an item shown as a web page: the web area (on the desktop the

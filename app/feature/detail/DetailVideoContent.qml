@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The body of the detail page for a video item on phones: a black page with the item's first video

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The in-app detail page of one content item ("detailPageRouter"): the web body (or, on phones, the
 // video body) and the subscribe guide bar that a reaction may bring up above the comment bar. On

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.feature
 
 // The zol reaction over the comment bar's zol icon: each tap counts through QZAnimationViewState,
 // tells the bar (`barState.zolAdd()`), and sends a little fish up from the icon. The flight area

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // Two rows of comment pills drifting left by themselves, 35 pixels every 2 s, without end: place
 // k of a row shows its comment k modulo the row's count. Users cannot scroll them.

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common.widgets
+import App.feature
 
 // One column of the discover list: its template by type, inside a visibility detector that adds
 // the column's exposure batch each time it becomes at least half visible, under the shared title

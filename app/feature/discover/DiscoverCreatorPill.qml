@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // Who created a topic: a grey pill with the avatar in a white ring, a star badge on it and the name.
 Rectangle {

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // One tracked event: the rank badge (first ten cards) and the title, then the topic's latest
 // contents as a dotted timeline of times and texts. The first card carries the heading "事件追踪".

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The search entry at the top of the columns list: a rounded box with the search icon and the hint.
 Item {

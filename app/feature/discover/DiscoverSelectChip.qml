@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // One category chip: bold in the accent colour on a tinted pill (top-left corner square) when
 // selected, plain text otherwise.

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The second- and third-level categories of the chosen first-level category as rows of chips.
 // The inline copy can shrink to nothing (200 ms) and open again at once; the pinned copy drops over

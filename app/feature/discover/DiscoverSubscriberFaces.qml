@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common.widgets
 
 // Up to five subscriber faces overlapping from left to right, 13 apart, each 16 round in an 18
 // white ring; an empty list keeps 18 of height.

@@ -1,5 +1,4 @@
 import QtQuick
-import App
 
 // One label of the discover top bar in a 65-wide cell: scaled 1.0 to 1.4, regular to bold and
 // unselected to selected colour with its intensity, with the mark at the cell's lower right.

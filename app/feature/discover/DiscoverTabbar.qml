@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The discover top bar: the search icon (fading in as the columns scroll), the three tab labels
 // centred in the rest of the width. Each label grows, turns bold, changes colour and draws its mark

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import App
 
 // The small mark under a selected tab label: a curved stroke that draws itself in as `progress`
 // goes from 0 to 1.

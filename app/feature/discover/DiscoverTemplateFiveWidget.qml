@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // Template five: a pager of topics, one per page, with creator, subscribe button and up to three
 // feed titles, and the expanding dots below (a dot jumps to its page on the desktop builds). A tap

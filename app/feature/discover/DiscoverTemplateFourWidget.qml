@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // Template four: one topic as a cover card (134 high, darkened) with its title and latest feed
 // lines on a dotted timeline, and, when it has at least five comments, the drifting comment strip.

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // Template one: a topic group on its picture (111 high) with the group's name and description over
 // it, and a card listing every topic of the group.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // Template seven: a fixed demonstration of a featured collection for the developer pages (no
 // data, no taps).

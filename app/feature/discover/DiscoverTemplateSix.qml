@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // Template six: a fixed demonstration card of the developer pages (no data, no taps but the
 // subscribe button's).

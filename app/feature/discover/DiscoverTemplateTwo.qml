@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // Template two: the topic groups side by side in a horizontal strip, 0.8 of the screen each (at
 // most 400 on the desktop), snapping to card boundaries on release; each card shows its header and,

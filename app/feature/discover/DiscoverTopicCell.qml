@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // A topic of the topics tab or of a featured collection: icon, title (with "事件追踪" on event topics
 // of a featured collection), description, the creator pill with "创建" and the subscriber count,

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
 
 // The first-level categories of the topics tab in a scrolling row (the chosen one bold), and at
 // the right the toggle: "收起" while the selector is open, "筛选" otherwise.

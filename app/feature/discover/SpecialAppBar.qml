@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The bar of the featured-collection page: transparent with a white arrow over the header, fading
 // to the page colour with the title as the list moves up, and with a dark arrow (light theme) once

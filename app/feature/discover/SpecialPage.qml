@@ -1,6 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // A featured collection ("specialDetailPage"): the collection's darkened icon behind a tall header

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // The compact topic row of column templates one and two: icon, title, description and the shared
 // subscribe button, which takes its own presses so the row under it does not open the topic.

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // A cover picture cropped to fill, with its placeholder while it loads or after it failed (a
 // picture placeholder for picture items, else a video one) and the play icon for videos.

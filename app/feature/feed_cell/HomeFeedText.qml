@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // A feed title or text: 16 px at normal weight with a line height of 1.7, at most three lines with
 // an ellipsis, grey once the item was read.

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The footer line of a feed cell: reactions, comments (both only above 0) and the item's time.
 // The comment count follows comment events of the item.

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The rating prompt: a question and three choices, each closing the prompt with its position.
 Item {

@@ -185,7 +185,7 @@ QCoro::Task<void> showReputationDialogue(QPointer<QObject> context, DialogueEval
         co_return;
     }
     auto *component = new QQmlComponent(engine);
-    component->setData(QByteArrayLiteral("import App\nReputationDialogue {}\n"),
+    component->setData(QByteArrayLiteral("import App.feature\nReputationDialogue {}\n"),
         QUrl(QStringLiteral("qrc:/qt/qml/App/feature/good_reputation/ReputationPromptView.qml")));
     if (component->isError()) {
         qCCritical(lcApp).noquote() << "rating prompt cannot be built:" << component->errorString();

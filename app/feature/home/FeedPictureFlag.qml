@@ -1,5 +1,4 @@
 import QtQuick
-import App
 
 // "长图" or "动图" in the bottom-right corner of a picture; nothing for an empty text.
 Rectangle {

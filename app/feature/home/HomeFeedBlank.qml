@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common.widgets
+import App.feature
 
 // The blank view of a home feed page: shown once the first load ended, with an empty list, when
 // the last refresh brought nothing ("暂时没有内容") or failed (no network).

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // The loading placeholder of the home feeds: the feed skeleton picture stretched to the width
 // with a small spinner in its centre.

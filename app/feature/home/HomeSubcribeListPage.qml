@@ -1,5 +1,8 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 
 // The combined page ("综合") of the home tab: the subscribed feed with each card's topic line or,
 // without subscriptions, the prompt block, the banner and the recommended cards. Pulled to

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The large content of a card: the text, then (for pictures) one picture or a grid of at most
 // three tiles, then the footer. `d` is the item's FeedCellRules description.

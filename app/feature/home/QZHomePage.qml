@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The home ("订阅") tab. Logged out: the recommended page. Logged in: the top bar of the subscribed
 // topics over a page view of the combined page and one page per topic; upward drags on the pages

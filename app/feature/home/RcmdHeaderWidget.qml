@@ -1,5 +1,4 @@
 import QtQuick
-import App
 
 // The banner under the prompt block of the recommended feed, 36 below it.
 Item {

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // The prompt block over the recommended feed: an invitation to log in, or (logged in without
 // subscriptions) to discover topics.

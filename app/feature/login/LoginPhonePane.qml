@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The root pane of the login sheet: the number, the get-code button, the agreement line and,
 // where the host offers them, the other sign-ins.

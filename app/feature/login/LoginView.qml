@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The content of the login sheet: the phone pane, over which the code pane or the binding pane
 // slides. `sheetRef` is the sheet that holds it (closeWith(value) / close()).

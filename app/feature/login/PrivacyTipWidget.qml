@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // The agreement tip: a bubble that grows out of its bottom-left corner and fades in (350 ms).
 Item {

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
 
 // Six boxes for the six digits of a login code. The box to fill next is outlined in the accent
 // colour; when the sixth digit is typed `completed(code)` fires, and again on Enter while all six

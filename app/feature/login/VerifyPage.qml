@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The code pane of the login sheet: six boxes, the resend button with its countdown and the
 // voice-code line.

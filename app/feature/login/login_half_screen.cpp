@@ -61,7 +61,7 @@ QZRouteResult *showLoginHalfScreen(QObject *context, LoginSheetOptions options)
     args.page = options.eventPage;
     TrackManager::click(TrackClick::loginCallUp, args);
     TrackManager::page(TrackPage::login);
-    const QByteArray qml = QByteArrayLiteral("import App\nLoginView { sheetRef: sheet; needBindingPhone: ")
+    const QByteArray qml = QByteArrayLiteral("import App.feature\nLoginView { sheetRef: sheet; needBindingPhone: ")
         + (options.needBindingPhone ? "true" : "false") + " }\n";
     return showSheet(context, qml, QStringLiteral("commonHalfRouteName"));
 }
@@ -74,7 +74,7 @@ QCoro::Task<bool> LoginHalfScreen(QObject *context, LoginSheetOptions options)
 
 QZRouteResult *showBindingPhone(QObject *context)
 {
-    return showSheet(context, QByteArrayLiteral("import App\nBindingPhoneWidget { sheetRef: sheet }\n"),
+    return showSheet(context, QByteArrayLiteral("import App.feature\nBindingPhoneWidget { sheetRef: sheet }\n"),
         QStringLiteral("bindingPhoneRouteName"));
 }
 

@@ -35,6 +35,7 @@ QZRouteResult *showBindingPhone(QObject *context);
 class LoginHalfScreenQml : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("common/widgets/qz_overlay/qz_route_result.h")
     QML_NAMED_ELEMENT(LoginHalfScreen)
     QML_SINGLETON
 

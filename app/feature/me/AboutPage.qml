@@ -1,5 +1,8 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 
 // Route "aboutPage": the logo, the version, the user id and the update check.
 Rectangle {

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The "阅读模式" sheet of the me page: follow the system's dark mode, or day or night by hand.
 Item {

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // Route "feedBackPage" ("建议/加群"): the invitation to give feedback and join the user group.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The thank-you card of the feedback and cancellation pages: the picture with bold text over it.
 Item {

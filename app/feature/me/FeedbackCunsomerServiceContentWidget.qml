@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // The feedback dialogue's content: the three ids, each a button that copies it.
 Column {

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // Route "pushSettingPage": the account-wide push kinds with their switches.
 Rectangle {

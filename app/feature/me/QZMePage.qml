@@ -1,5 +1,8 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 
 // The me tab: the user's header (avatar and nickname, or the invitation to log in), the theme
 // button and the two groups of rows leading to the personal pages.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The on/off switch of the personal pages, drawn at 0.9 scale with the accent colour when on. It
 // does not move by itself: a tap reports the wanted value and the owner decides what `checked` is.

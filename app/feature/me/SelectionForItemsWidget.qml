@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // A white card of rows (the me page, the settings page): icon, title with its unread badge, and
 // the arrow; a disabled row is faded and takes no tap. `tapped(key)` reports an enabled row's tap.

@@ -1,5 +1,8 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // Route "settingPage": push settings, the agreements, the version page, account cancellation

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // One row of the day and night block: the title and the selection mark at the right.
 QZButton {

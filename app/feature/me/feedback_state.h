@@ -11,6 +11,7 @@ class QZRouteResult;
 class FeedbackState : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("common/widgets/qz_overlay/qz_route_result.h")
     QML_ELEMENT
 
 public:

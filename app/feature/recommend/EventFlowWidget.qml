@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // One feed item as a timeline entry on an event card: a ring, the time bubble and the text line,
 // with a dashed line running down from under the ring. `feed` is a feed view (line, time).

@@ -1,5 +1,4 @@
 import QtQuick
-import App
 
 // The moving shimmer of a loading today card: a light band sweeping left to right every 1200 ms.
 Item {

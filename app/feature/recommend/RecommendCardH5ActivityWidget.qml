@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // A web-activity card: its background, the bottom picture along the bottom edge and the top
 // picture filling the space above it (never less than half its own height).

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // A topic card on a colour: a radial gradient by the card's colour index, the topic's title, its
 // icon with three rounded corners, its description and today's view count.

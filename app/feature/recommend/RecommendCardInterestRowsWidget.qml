@@ -1,6 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 
 // A topic card with rows: the topic's icon under a dark veil, the recommendation reason, title
 // and description, and as many of its latest items as fit, each row opening its item.

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // A new-feature card: its background over the card and its picture a third of the free height
 // below the top. The card's version and text are not shown.

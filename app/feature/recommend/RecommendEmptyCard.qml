@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The end card of the stack: nothing more today, and a pill that points at the discover tab (a
 // tap anywhere on the card goes there).

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // An event card, first look: the topic's cover over the whole card, and along the bottom its
 // title on one line (shrunk in whole steps from 28 down to 18, then cut) over its latest item.

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // An event card, second look: the topic's cover, and at the bottom its title split over two
 // lines, a white bar as wide as the title, and the latest item's title.

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The card-sized placeholder of the today tab: the shimmering skeleton while loading, a blank
 // view for an empty result (its button opens the discover tab) or a failure (its button

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common.widgets
+import App.feature
 
 // The looping stack of today cards: the front card, the next one peeking out below it at 0.8 and
 // half opacity, and the previous one out of sight above. Dragging (one pointer) or the state's

@@ -1,6 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 
 // The "内容" tab: every matching content, page by page; nothing found or the no-network blank
 // when the list is empty.

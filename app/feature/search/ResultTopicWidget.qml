@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The "主题" tab: every matching topic, page by page; nothing found or the no-network blank when
 // the list is empty.

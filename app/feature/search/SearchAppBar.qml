@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The 44-pixel top bar of the search page: the child under the top safe-area inset, on the page
 // background unless a colour is given; a tap that no control inside takes calls `tapped`.

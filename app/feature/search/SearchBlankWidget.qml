@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // Nothing found: the empty picture, 没有找到"<query>"相关主题 or 内容 (a query longer than five
 // characters cut to five and "..."), "赶快去创建一个吧" and the create-topic button.

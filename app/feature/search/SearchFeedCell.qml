@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // One matching content: its text with the hit in colour (at most three lines), then its topic and
 // shown time, and a divider except on the last row.

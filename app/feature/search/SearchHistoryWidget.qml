@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The recent searches: the "最近搜索" row with its delete icon (only while there are any; a tap on
 // the row clears them) and one chip per search, newest first, flowing over as many lines as needed.

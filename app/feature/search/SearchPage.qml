@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The search page (route "searchPage", argument the TrackPage of the page the user came from):
 // the search box, and below it the recent searches or, once a search has finished, its result

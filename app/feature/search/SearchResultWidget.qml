@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.feature
 
 // The result tabs "综合", "主题" and "内容" over the two result view models: a left-aligned tab bar
 // with its 10-pixel mark, and the three tab pages, swipeable and kept alive.

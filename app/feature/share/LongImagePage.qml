@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The long-image page: a scaled preview of the picture above the share sheet that saves it.
 // Shown full height in a transparent sheet; "取消" and Escape close it.

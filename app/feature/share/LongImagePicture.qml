@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The long picture of an event topic as it is saved: header with logo, title and date, the
 // timeline card (at most ten entries with their decorations) and the QR code footer, on the

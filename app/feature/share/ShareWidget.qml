@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The body of a share sheet: the title (not on the long-image sheet), the grid of share items,
 // a divider and "取消". Taps and results are handled by `widgetState`.

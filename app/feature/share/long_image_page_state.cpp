@@ -115,7 +115,7 @@ QZRouteResult *LongImagePageState::open(QObject *context, PicShareInfo info)
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
     const int ticket = ShareSheetRegistry::instance()->put(state);
     auto *view = new QQmlComponent(engine);
-    view->setData("import App\nLongImagePage { sheetRef: sheet; pageState: ShareSheetRegistry.take("
+    view->setData("import App.feature\nLongImagePage { sheetRef: sheet; pageState: ShareSheetRegistry.take("
             + QByteArray::number(ticket) + ") }\n",
         QUrl(QStringLiteral("qrc:/qt/qml/App/feature/share/LongImageSheetView.qml")));
     if (view->isError()) {

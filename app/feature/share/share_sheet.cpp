@@ -71,7 +71,7 @@ QZRouteResult *open(QPointer<QObject> context, ShareSetupArgs args, QList<ShareP
 
     const int ticket = ShareSheetRegistry::instance()->put(state);
     auto *view = new QQmlComponent(engine);
-    view->setData("import App\nShareWidget { sheetRef: sheet; widgetState: ShareSheetRegistry.take("
+    view->setData("import App.feature\nShareWidget { sheetRef: sheet; widgetState: ShareSheetRegistry.take("
             + QByteArray::number(ticket) + ") }\n",
         QUrl(QStringLiteral("qrc:/qt/qml/App/feature/share/ShareSheetView.qml")));
     if (view->isError()) {

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The topic page's top bar: transparent over the header, then an opaque bar with the title and a
 // compact subscribe button as the list scrolls up. Back, the long image of an event topic, share

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common.widgets
+import App.feature
 
 // The header's subscribe control: the black "订阅" button, which after a subscribe fades to
 // translucent white and narrows to the subscribed icon; then, except on the desktops, the push

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The topic header at the top of the topic list: title (with icon and creator for an interest
 // topic), counts and the subscribe control while the bar is immersive, and the description that

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The list frame of both manager tabs: a refreshable, sectioned list whose first section is the top
 // area under the page's header (a blank strip as tall as the expanded header, in which the refresh

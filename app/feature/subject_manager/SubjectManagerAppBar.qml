@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The manager page's app bar: back, "主题管理" and "预览" (only for a topic that passed review),
 // on a background that fades in as the header scrolls away.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The sheet that greets the creator of a topic just created: the mascot over a card that confirms
 // the creation and says what review means for the content added meanwhile.

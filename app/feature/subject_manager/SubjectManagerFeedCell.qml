@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // One managed item: an 18 gap, then the title with its counts line and, unless the item is text
 // only, its cover at the right (a play mark on videos); the delete control and a divider when the

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The counts and time line under a managed item: reactions, comments (each only above 0) and the
 // item's time.

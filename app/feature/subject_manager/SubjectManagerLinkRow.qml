@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // One link of the manual tab: its state icon (turning while checked), the address on one line,
 // and retry and delete where they apply.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.feature
 
 // The about page's logo: fifteen quick taps run `unlock`.
 Image {

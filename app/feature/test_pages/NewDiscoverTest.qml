@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.feature
 
 // The template-four demo: made-up data in the discover page's template four, without a title bar.
 Rectangle {

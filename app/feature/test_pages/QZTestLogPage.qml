@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The test-log viewer: the log file of test builds, one row per piece; "清除" deletes it.
 Rectangle {

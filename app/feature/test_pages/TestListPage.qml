@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The fixed demonstration templates of the discover page, in a list.
 Rectangle {

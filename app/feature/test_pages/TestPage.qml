@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The developer page of test builds: the debug proxy, the account, the phone binding, test web

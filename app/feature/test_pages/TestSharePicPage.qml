@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // Route "sharePicPage": renders the list area into a PNG picture and saves it into the gallery.
 Rectangle {

@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
+import App.feature
+import App.shell
 
 // The web and page-script tester of test builds.
 Rectangle {

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // Stands in for an embedded browser on the desktop: half a second after it is first shown it opens
 // the address in a separate web-view window, and its button opens it again (for a user who closed

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
+import App.feature
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The full-screen preview of one picture of a web page (route "previewImgPage", argument its

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The generic web page (route "WebViewPageRouter", argument {url, title}): a title bar over the

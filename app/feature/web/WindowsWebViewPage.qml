@@ -1,5 +1,4 @@
 import QtQuick
-import App
 
 // The route "WindowsWebViewPageRouter": the same page as "WebViewPageRouter" on this build.
 QZWebViewPage {

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.shell
 
 // The first agreement dialogue's text: a 234-high scrolling box under a 20 margin.
 Item {

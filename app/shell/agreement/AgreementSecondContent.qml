@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.shell
 
 // The second agreement dialogue's text under a 20 margin, scrolling when long.
 Item {

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import App
+import App.common
+import App.shell
 
 // The main tab bar: a 50-wide side bar on the desktop, a bar at the bottom on phones. One item per
 // tab; the last item carries the unread-message dot.

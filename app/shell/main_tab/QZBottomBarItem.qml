@@ -1,6 +1,7 @@
 import QtQuick
 import Qt.labs.lottieqt
-import App
+import App.common
+import App.shell
 
 // One item of the tab bar: a 24 x 24 vector animation above the title. The selected item plays
 // its animation once; the others show the first frame.

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import App
+import App.common
+import App.shell
 
 // The page of route "/": the four main tabs, one shown at a time, with the tab bar at the left
 // on the desktop and at the bottom on phones.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common.widgets
+import App.shell
 
 // Wraps a page of a route that allows the back swipe (made by customPopGesture with the page's
 // `route` and the page as `child`): the page follows a sideways drag that may start anywhere on

@@ -125,7 +125,8 @@ QQmlComponent *QZNavigator::componentFor(const QString &page)
         component->loadUrl(QUrl(page), QQmlComponent::PreferSynchronous);
     } else {
         // A page type of the App module; the type exists once its page is built.
-        const QByteArray source = "import App\n" + page.toUtf8() + " {}\n";
+        const QByteArray source
+            = "import App.common.widgets\nimport App.feature\nimport App.shell\n" + page.toUtf8() + " {}\n";
         component->setData(source, QUrl(QStringLiteral("qrc:/qt/qml/App/shell/router/route_%1.qml").arg(page)));
     }
     if (!component->isReady()) {

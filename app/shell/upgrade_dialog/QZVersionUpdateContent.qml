@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
+import App.shell
 
 // The upgrade dialogue's content: header picture, then a panel with the title, the version, the
 // release notes (scrolling inside at most 140), the buttons and, off Wi-Fi, the data warning.

@@ -266,7 +266,7 @@ private Q_SLOTS:
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
-            import App
+            import App.common
             QtObject {
                 readonly property string idText: rowRecord.id
                 readonly property var found: LiveRecords.feedById(idText)

@@ -166,7 +166,7 @@ private Q_SLOTS:
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
-            import App
+            import App.common
             Item {
                 property color bg: Colors.colorsTheme("#242A32")
                 property color pair: Colors.colorsTheme("#FFFFFF", "#000000")

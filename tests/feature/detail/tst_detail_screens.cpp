@@ -75,7 +75,7 @@ class TestDetailScreens : public QObject
         arguments.routeId = QStringLiteral("screen-route");
         arguments.pageChangedBack = [this](bool changed) { m_closedWith = changed ? 1 : 0; };
         QQmlComponent component(m_view->engine());
-        component.setData("import App\nFeedDetailPage {}", QUrl(QStringLiteral("qrc:/detail-scene.qml")));
+        component.setData("import App.feature\nFeedDetailPage {}", QUrl(QStringLiteral("qrc:/detail-scene.qml")));
         QObject *object = component.createWithInitialProperties(
             { { QStringLiteral("routeArguments"), QVariant::fromValue(arguments) } });
         QVERIFY2(object, qPrintable(component.errorString()));

@@ -117,7 +117,8 @@ class TestDiscoverScreens : public QObject
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         QQmlComponent component(view->engine());
-        component.setData("import QtQuick\nimport App\n" + qml, QUrl(QStringLiteral("file:///snippet.qml")));
+        component.setData("import QtQuick\nimport App.common\nimport App.common.widgets\nimport App.feature\n" + qml,
+            QUrl(QStringLiteral("file:///snippet.qml")));
         QObject *object = component.beginCreate(view->engine()->rootContext());
         for (auto it = initial.begin(); object && it != initial.end(); ++it) {
             object->setProperty(it.key().toUtf8().constData(), it.value());

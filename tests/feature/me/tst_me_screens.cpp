@@ -151,7 +151,7 @@ private Q_SLOTS:
         m_nav = std::make_unique<NavFixture>(false);
         // The me page as the main tab page shows it: the whole first page under the stack.
         QQmlComponent component(qmlEngine(m_nav->stackView()));
-        component.setData("import App\nQZMePage { anchors.fill: parent }", QUrl());
+        component.setData("import App.feature\nQZMePage { anchors.fill: parent }", QUrl());
         QQuickItem *mainTab = m_nav->stackView()->findChild<QQuickItem *>(QStringLiteral("mainTab"));
         QVERIFY(mainTab);
         m_mePage = qobject_cast<QQuickItem *>(component.create(qmlContext(mainTab)));

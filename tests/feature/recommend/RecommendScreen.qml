@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.feature
 
 // The today tab page as the main tab page shows it.
 QZRecommendPage {

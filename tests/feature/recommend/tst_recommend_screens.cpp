@@ -277,7 +277,7 @@ private Q_SLOTS:
         QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
         const QVariantList cards = vm->cardViews();
         QQmlComponent component(view->engine());
-        component.setData("import App\nRecommendCardWidget { width: 300; height: 600 }", QUrl());
+        component.setData("import App.feature\nRecommendCardWidget { width: 300; height: 600 }", QUrl());
         std::unique_ptr<QQuickItem> widget(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(widget, qPrintable(component.errorString()));
         widget->setParentItem(root);

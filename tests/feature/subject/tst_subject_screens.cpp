@@ -487,7 +487,8 @@ private Q_SLOTS:
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(view.engine());
         component.setData(R"(import QtQuick
-import App
+import App.common
+import App.feature
 Rectangle {
     width: 400; height: 100
     color: AppScreenMedia.isDark ? "#414147" : "white"

@@ -195,7 +195,7 @@ private Q_SLOTS:
         QFETCH(bool, testBuild);
         TestBuildSwitch::setForTest(testBuild);
         QQmlComponent component(qmlEngine(m_nav->stackView()));
-        component.setData("import App\nQZMePage { anchors.fill: parent }", QUrl());
+        component.setData("import App.feature\nQZMePage { anchors.fill: parent }", QUrl());
         QQuickItem *mainTab = m_nav->stackView()->findChild<QQuickItem *>(QStringLiteral("mainTab"));
         QVERIFY(mainTab);
         std::unique_ptr<QQuickItem> mePage(qobject_cast<QQuickItem *>(component.create(qmlContext(mainTab))));

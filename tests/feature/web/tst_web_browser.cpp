@@ -326,7 +326,7 @@ private Q_SLOTS:
         arguments.feed = feed;
         arguments.routeId = QStringLiteral("share-route");
         QQmlComponent component(m_engine);
-        component.setData("import App\nFeedDetailPage {}", QUrl(QStringLiteral("qrc:/detail-share.qml")));
+        component.setData("import App.feature\nFeedDetailPage {}", QUrl(QStringLiteral("qrc:/detail-share.qml")));
         auto *page = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
             { { QStringLiteral("routeArguments"), QVariant::fromValue(arguments) } }));
         QVERIFY2(page, qPrintable(component.errorString()));

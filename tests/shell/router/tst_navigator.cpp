@@ -374,8 +374,8 @@ private Q_SLOTS:
         QQuickItem *page = fx.navigator()->pageOf(QStringLiteral("searchPage"));
         QVERIFY(page);
         QQmlComponent component(qmlEngine(page));
-        component.setData(
-            "import QtQuick\nimport App\nQZSearch { width: 360 }", QUrl(QStringLiteral("qrc:/test/Search.qml")));
+        component.setData("import QtQuick\nimport App.common.widgets\nQZSearch { width: 360 }",
+            QUrl(QStringLiteral("qrc:/test/Search.qml")));
         std::unique_ptr<QQuickItem> search(qobject_cast<QQuickItem *>(component.create(qmlContext(page))));
         QVERIFY2(search, qPrintable(component.errorString()));
         search->setParentItem(page);

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
 
 // The list sheet: a box of choices with an optional heading, and a separate cancel row under
 // it. A tap on the dimmed page above it or Escape dismisses it with no value.

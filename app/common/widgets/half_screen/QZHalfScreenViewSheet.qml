@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
 
 // The view sheet: the caller's view in a box with curved top corners at the bottom of the
 // window. The view closes the sheet itself through `sheet.closeWith(value)` (a view of a file

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // The standard remote image of the pages: fixed box, fit, alignment and rounded corners, with
 // the default cover while the image loads and when it fails. `loadingBuilder` replaces the

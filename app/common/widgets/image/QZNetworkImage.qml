@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // A remote image: the file cache first, then the network (see NetworkImageProvider). The
 // loader keeps its own in-memory cache, so the engine's pixmap cache is bypassed and a failed

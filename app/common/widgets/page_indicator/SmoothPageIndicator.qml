@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // The dots of a page view. `controller` is the page view (a ListView snapping one page at a time
 // or a SwipeView's ListView); the fractional page is read from its scroll position and mapped onto

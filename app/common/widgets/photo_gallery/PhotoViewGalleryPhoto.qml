@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // One page of the picture viewer: a zoomable remote picture. A long picture starts filling the
 // width at its top; any other starts fitted inside the page. Pinch and double tap zoom.

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
 import "../qz_app_bar/qz_route.js" as QZRoute
 
 // The full-screen picture viewer, pushed as a route with {images: [{url, width, height}], index}.

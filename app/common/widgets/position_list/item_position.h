@@ -35,6 +35,7 @@ size_t qHash(const ItemPosition &position, size_t seed = 0);
 class ItemPositionsNotifier : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE(<QtQuick/QQuickItem>)
     QML_ELEMENT
     Q_PROPERTY(QVariantList positions READ positionsValue NOTIFY positionsChanged)
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
 import "qz_route.js" as QZRoute
 
 // The title bar of secondary pages: back icon, optional close icon, a one-line title, up to two

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
 import "qz_route.js" as QZRoute
 
 // A title bar with rows of the caller's action elements: back icon and `leftActions` on the

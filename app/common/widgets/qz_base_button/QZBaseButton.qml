@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // The themed button family: Btn_1 image subscribe button, Btn_2 outlined and Btn_3 filled text
 // buttons, and the free-form kind `none`. The look of each kind comes from QZBaseButtonStyle.

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // Shown in place of a page's content when there is nothing to show: no network, no data, or
 // the first load still running. The button can switch the view to loading and asks the page to

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // A decorated box around any content whose tap action runs at most once per 300 ms. Without an
 // action it takes no taps. A border needs both `borderColor` and `borderWidth`.

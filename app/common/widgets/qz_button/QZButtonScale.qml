@@ -1,5 +1,4 @@
 import QtQuick
-import App
 
 // Content that shrinks to 0.96 while pressed and runs its action 100 ms after the tap, then
 // springs back to full size at once.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // A pill-shaped dialogue button: label box `labelWidth` wide with `padding` on each side,
 // at least 100 by 36.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
 
 // The standard confirmation dialogue: an optional title, a text or the caller's element, and one
 // or two buttons laid out by QZDialogue. A tap on the dimmed barrier does nothing; Escape closes

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
 
 // A frame for the caller's element in the middle of the window, with an optional close icon
 // under it. The dimmed barrier ignores taps; Escape closes it with no value, unless the element

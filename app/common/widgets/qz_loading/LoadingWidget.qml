@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // A turning loading image: one clockwise turn every 2 seconds at constant speed.
 Image {

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // A dark box with a ring that fills from 10 % to 100 % in half a second, with the percentage.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // The loading overlay entry: its indicator centred above every page.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.common.widgets
 import "../qz_app_bar/qz_route.js" as QZRoute
 
 // The search box of the search page: search icon, placeholder, a clear button while there is

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // The toast on screen: a dark card in the middle of the window that grows and fades in for
 // 300 ms, stays for `holdTime` and fades out for 300 ms. It takes no input.

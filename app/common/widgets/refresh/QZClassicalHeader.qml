@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
-import App
+import App.common
+import App.common.widgets
 
 // The engine's own header, used by a list that asks for no header of the product's (QZRefresh
 // with `useDefaultHeader: false` and no `header`): held open at 60, armed by a pull past 70, and

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // The product's load-more footer: nothing visible at rest, a spinning ring while a page loads,
 // and after the last page the no-more line (or the page's own view).

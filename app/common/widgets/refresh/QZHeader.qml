@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // The product's refresh header: held open at 70 while refreshing, armed by a pull past 70.
 // A page may keep one and read `linkNotifier.pulledExtent` to follow the pull.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // The refresh header's view over a LinkHeaderNotifier: a ring that fills as the list is pulled and
 // spins while refreshing, over the pull text. Anchored to the bottom of its box, next to the list.

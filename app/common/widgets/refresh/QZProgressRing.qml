@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
-import App
+import App.common.widgets
 
 // A small progress ring: a fixed fraction, or an arc spinning without end.
 Item {

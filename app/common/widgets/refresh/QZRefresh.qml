@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // The list wrapper every list page uses: a list that can be pulled down to refresh and loads the
 // next page as soon as its end comes into view. The page passes its controller and either a

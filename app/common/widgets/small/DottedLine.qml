@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // A dashed line painted behind its content, over the area the content occupies. Points use the
 // DottedPoint stand-ins: 10000 for the painted width, 10001 for the painted height (so a

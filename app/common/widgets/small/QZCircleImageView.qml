@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // A 23 × 23 round network image; the default cover stands in while it loads and after a failure
 // (an empty address included). A new address starts a new load.

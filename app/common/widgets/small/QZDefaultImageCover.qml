@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The placeholder box of an image while it loads or after it failed.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // One line of link text; when it does not fit it is cut at the end and shows "..." in the same
 // style. Style it through `font` and `color` like any Text.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // A feed title led by its tag images, each followed by a space; at most two lines, cut with an
 // ellipsis. `tags`: FeedTagData values or maps with cover, width and height. The title text is

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
-import App
+import App.common.widgets
 
 // The tag label next to event topics ("事件追踪"): a box of the kind's height with the label
 // centred, its top-left corner square and the other corners by kind.

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // A small image button that subscribes to a topic or drops it. While the change is under way a
 // spinner takes its place, so no second press is possible. `topic` is a TopicBeanData or a LiveTopic;

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // Pressed feedback around a cell: a tap flashes the pressed look for 250 ms after release and
 // then emits `tap`; a long press holds it while the finger is down and emits `longPress`. Taps

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // The full-screen page of an inline player. It grows from the recorded inline box to the whole
 // window; its controls play or pause, show the progress and leave full screen, as Escape does.

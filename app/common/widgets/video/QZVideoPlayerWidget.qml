@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Window
 import QtMultimedia
-import App
+import App.common
+import App.common.widgets
 
 // The inline player of one feed video: the cover until it plays, then the picture, with a mute
 // button, a full-screen button and a thin progress bar. The logic is QZVideoPlayerState's; this

@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common
 
 // The 2-high progress line of a video: black track at 40 %, the bar in the accent colour.
 Rectangle {

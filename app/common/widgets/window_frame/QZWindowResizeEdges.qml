@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Window
-import App
+import App.common.widgets
 
 // Resize edges and corners of a frameless window: a press near an edge starts the system's resize
 // move; where the platform offers none, the window follows the pointer, never below its minimum

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The topic's chat room ("Lumo热聊室"): the title row (a tap closes it), the vote card and the
 // comments with their replies in one positioned list, and the comment bar at the bottom. Pulled

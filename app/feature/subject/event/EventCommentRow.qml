@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // One row of the topic chat room: the vote card and its divider, a comment or a reply, the
 // expand/collapse row of a comment's replies, or the footer (loading, end line, empty room).

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The comment strip at the bottom of an event topic's timeline: a handle, the chat-room title and
 // a small window of lines (the vote question first, then the latest comments) that rolls upward

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // One line of the comment strip: an avatar (the placeholder for the vote question) and a speech
 // bubble holding the text; the vote's bubble carries the vote mark on a light gradient.

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // One row of an event topic's timeline: the dotted line with its node (a large one on the first
 // row), the item's time and source, and its title in a grey box that turns grey-on-grey once read.

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import App
+import App.common
+import App.feature
 
 // The topic's push settings sheet: the push switch (the event form for an event topic) and, for
 // an interest topic, the two push rhythms, dimmed while push is off. Everything is read from the

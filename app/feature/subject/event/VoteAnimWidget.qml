@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // One option of the vote card. Before voting the label sits centred over the row; after a vote
 // the bar of the option's share grows from nothing in 500 ms while the label slides to the left

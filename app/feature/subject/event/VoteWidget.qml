@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // The vote card of an event topic's chat room: the question and one row per option. A tap on an
 // option votes once; then every row turns into a result bar of its share with its count.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtWebEngine
-import App
+import App.common.widgets
+import App.feature
 import AppWeb
 
 // The embedded browser: one web engine view that loads `url`, follows the navigation rule, runs the

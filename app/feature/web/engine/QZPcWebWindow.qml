@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Window
 import QtWebEngine
-import App
+import App.common.widgets
+import App.feature
 import AppWeb
 
 // The separate web-view window: a 30-high title bar of our own (drag to move, double-click to

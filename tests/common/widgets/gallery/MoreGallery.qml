@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // Gallery of the small display components, the page indicator and tap feedback, for screenshots
 // in both themes.

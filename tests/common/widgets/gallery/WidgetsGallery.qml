@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
 
 // Developer gallery of the shared widgets, for screenshots in both themes.
 Rectangle {

@@ -317,7 +317,7 @@ private Q_SLOTS:
         m_nav->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_nav->window()));
         QQmlComponent component(qmlEngine(m_nav->stackView()));
-        component.setData("import App\nHomeSubscribeFeedCell { width: 420 }\n", QUrl());
+        component.setData("import App.feature\nHomeSubscribeFeedCell { width: 420 }\n", QUrl());
         std::unique_ptr<QQuickItem> cell(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(cell, qPrintable(component.errorString()));
         cell->setProperty("feed", QVariant::fromValue(*longFeed));

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import App
+import App.common.widgets
 
 TestCase {
     id: tc

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import App
+import App.common.widgets
 
 // Escape on the shared sheets and dialogues: it closes the top-most one as its cancel or a tap on
 // the dimmed page does, wherever the keyboard focus is, and never reaches the page under it.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import App
+import App.common.widgets
 
 // The rounded mask and the glow, drawn for real (OpenGL under Xvfb: the software scene graph draws
 // no shaders) and read back by pixel: the page behind is white, the masked shapes red.

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
-            import App
+            import App.common.widgets
             Window {
                 width: 375; height: 400; visible: true; color: "white"
                 property alias player: player

@@ -19,7 +19,7 @@ class TestWindowFrame : public QObject
         QQmlComponent component(&m_engine);
         component.setData(R"(
             import QtQuick
-            import App
+            import App.common.widgets
             Window {
                 width: 400; height: 300; minimumWidth: 300; minimumHeight: 200
                 flags: Qt.Window | Qt.FramelessWindowHint

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // A page shaped like the content pages that host the comment bar: text above, the bar at the
 // bottom edge, a chat-room row with its like button.

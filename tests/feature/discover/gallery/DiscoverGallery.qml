@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common
+import App.feature
 
 // Templates six and seven, which only the developer pages show, one above the other.
 Rectangle {

@@ -92,7 +92,7 @@ class TestHomeScreens : public QObject
         auto scene = std::make_unique<Scene>();
         scene->engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
         QQmlComponent component(&scene->engine);
-        component.setData("import QtQuick\nimport App\n" + page, QUrl());
+        component.setData("import QtQuick\nimport App.feature\n" + page, QUrl());
         scene->root.reset(component.create());
         if (!scene->page()) {
             qWarning() << component.errorString();
@@ -225,7 +225,7 @@ private Q_SLOTS:
         Scene scene;
         scene.engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
         QQmlComponent component(&scene.engine);
-        component.setData("import QtQuick\nimport App\n"
+        component.setData("import QtQuick\nimport App.feature\n"
                           "Item { width: 520; height: 800\n"
                           "  property int sideClicks: 0\n"
                           "  Rectangle { width: 100; height: 800; color: 'red'\n"

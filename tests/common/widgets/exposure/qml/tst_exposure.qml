@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import App
+import App.common.widgets
 
 TestCase {
     id: testCase

@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import App
+import App.common.widgets
 
 Item {
     id: root
@@ -276,7 +276,7 @@ Item {
         }
 
         function test_sectionedListAndEmptyView() {
-            const handler = Qt.createQmlObject("import App; QZListViewHandler { sectionCount: 3; hasHeader: true; hasSectionHeader: true; rowCountOf: function(s) { return [2, 0, 3][s] } }", root)
+            const handler = Qt.createQmlObject("import App.common.widgets; QZListViewHandler { sectionCount: 3; hasHeader: true; hasSectionHeader: true; rowCountOf: function(s) { return [2, 0, 3][s] } }", root)
             const list = createTemporaryObject(listComponent, root, {
                 "listHandler": handler,
                 "rowDelegate": rowCell,

@@ -65,8 +65,6 @@ QString Violation::text() const
         .arg(layerName(from), target, layerName(to));
 }
 
-namespace {
-
 std::optional<QString> resolve(const QDir &root, const QString &includer, const QString &included)
 {
     const QStringList candidates = {
@@ -82,8 +80,6 @@ std::optional<QString> resolve(const QDir &root, const QString &includer, const 
     }
     return std::nullopt;
 }
-
-} // namespace
 
 QList<Violation> scan(const QString &rootPath)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -28,6 +29,10 @@ struct Violation {
     // "app/common/net/x.cpp:12: common services include app/shell/y.h (shell)"
     QString text() const;
 };
+
+// The file a quoted include names, relative to the root: next to the including file, then under
+// app/, then under host/; none when it is in none of them (generated files, other trees).
+std::optional<QString> resolve(const QDir &root, const QString &includer, const QString &included);
 
 // Every `#include "..."` in the .h/.cpp files under <root>/app and <root>/host that resolves to a
 // file of a higher layer. A quoted include is looked up next to the including file, then under

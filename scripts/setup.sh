@@ -6,12 +6,16 @@ set -euo pipefail
 PACKAGES=(
     # build
     cmake ninja-build g++ ccache pkg-config
+    # scripts/qmllint.sh counts the warnings with it
+    python3
     # Qt 6 and its modules
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
     qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qtqml
     qml6-module-qtquick-particles qml6-module-qttest qml6-module-qt-labs-platform
+    # the list models' module (QAbstractItemModel, ListModel) as qmllint reads it
+    qml6-module-qtqml-models
     # Qt Quick Dialogs' own file dialog (no desktop one on a bare X server) lists folders with it
     qml6-module-qt-labs-folderlistmodel
     qt6-shadertools-dev qt6-shader-baker

@@ -1,5 +1,6 @@
 import QtQuick
-import App
+import App.common.widgets
+import App.feature
 
 // The read history's rows and blank views, written outside the page's file: the page and its list
 // build them with loaders, and Qt 6.4 builds nothing a loader asks of a file whose components are

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App
+import App.common.widgets
+import App.feature
 
 // The page view of the logged-in home tab: the combined page, then one page per subscribed topic.
 // Drags on the pages go to the home page's state, which collapses or expands the top bar.

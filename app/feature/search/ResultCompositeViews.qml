@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The "综合" tab's rows and blank views, written outside the tab's file: the rows and the list
 // build them with loaders, and Qt 6.4 builds nothing a loader asks of a file whose components are

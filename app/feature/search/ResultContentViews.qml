@@ -1,5 +1,5 @@
 import QtQuick
-import App
+import App.common.widgets
 
 // The "内容" tab's blank views, written outside the tab's file: the list builds them with a loader,
 // and Qt 6.4 builds nothing a loader asks of a file whose components are bound to it, as the tab's

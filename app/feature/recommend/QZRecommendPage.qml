@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
 import App.shell
 

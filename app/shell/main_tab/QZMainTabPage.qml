@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import App.common
+import App.common.widgets
 import App.shell
 
 // The page of route "/": the four main tabs, one shown at a time, with the tab bar at the left

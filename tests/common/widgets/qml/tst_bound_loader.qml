@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtTest
-import App
+import App.common.widgets
 
 // The components here are bound to this file's context, as in the pages that declare the pragma:
 // a Loader refuses to make them, the host makes them where they were declared.

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App.feature
+import App.common.widgets
 
 // A lazily built vertical list that can be told to show an item at a given place of its viewport
 // at once (through its ItemScrollController) and that reports, after every frame in which it

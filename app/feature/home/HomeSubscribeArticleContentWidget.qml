@@ -1,4 +1,5 @@
 import QtQuick
+import App.feature
 
 // The compact content of a card: the title with the footer under it and, unless the item is
 // text only, a 115 x 88 thumbnail at the right (with the play icon for videos).

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
 
 // The large content of a card: the text, then (for pictures) one picture or a grid of at most

@@ -1,5 +1,6 @@
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
 
 // A web-activity card: its background, the bottom picture along the bottom edge and the top

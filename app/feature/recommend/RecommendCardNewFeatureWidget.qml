@@ -1,5 +1,6 @@
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
 
 // A new-feature card: its background over the card and its picture a third of the free height

@@ -1,5 +1,6 @@
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
 
 // An event card, first look: the topic's cover over the whole card, and along the bottom its

@@ -1,5 +1,6 @@
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
 
 // An event card, second look: the topic's cover, and at the bottom its title split over two

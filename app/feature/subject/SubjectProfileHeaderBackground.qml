@@ -1,5 +1,6 @@
 import QtQuick
 import App.common
+import App.common.widgets
 
 // The darkened topic picture behind the header: it moves up with the list and stretches by the
 // distance the list is pulled down. Grey while there is no picture or it fails to load.

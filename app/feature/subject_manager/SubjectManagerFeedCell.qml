@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
 
 // One managed item: an 18 gap, then the title with its counts line and, unless the item is text

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
 
 // The manager page's header over its tab bar, on one diagonal gradient: the topic's icon with its

@@ -1,5 +1,6 @@
 import QtQuick
 import App.common
+import App.common.widgets
 
 // A network picture that never animates: an animated GIF shows its first frame (the picture
 // source decodes one frame), filling its box (cover, centred). `errorComponent` stands in after a

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import App.common
+import App.common.widgets
 
 Item {
     id: root

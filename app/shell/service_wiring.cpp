@@ -31,6 +31,7 @@
 #include "shell/router/feed_detail_route_stack.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
+#include "shell/router/qz_router.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
 #include "shell/router/router_functions.h"
@@ -188,6 +189,8 @@ void installWebHooks()
 
 void install()
 {
+    // Features and widgets open pages through Navigation; the router does it.
+    QZRouter::connectNavigation();
     ShellHooks::userPrivacyAgreementUrl = &ConfigManager::getUserPrivacyAgreementUrl;
     ShellHooks::userServiceAgreementUrl = &ConfigManager::getUserServiceAgreementUrl;
     ShellHooks::userDeregisterAgreementUrl = &ConfigManager::getUserDeregisterAgreementUrl;

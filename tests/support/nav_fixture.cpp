@@ -4,6 +4,7 @@
 #include "common/session/user_model.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
+#include "shell/router/qz_router.h"
 #include "shell/router/route_table.h"
 #include "shell/shell_hooks.h"
 #include "source_folder.h"
@@ -48,6 +49,8 @@ NavFixture::NavFixture(bool allPagesBuilt)
         qFatal("%s", qPrintable(component.errorString()));
     }
     QZNavigator *nav = QZNavigatorObserver::getInstance().attachToRootStack(m_window);
+    // What start-up does: Navigation's requests reach the router.
+    QZRouter::connectNavigation();
     if (allPagesBuilt) {
         QList<RouteEntry> routes = qzConfigureRoutes();
         for (RouteEntry &entry : routes) {

@@ -75,7 +75,7 @@ Rectangle {
                 }
                 Connections {
                     target: row.item as CommonFeedCell
-                    function onTapped() { QZRouter.openFeed(vm.tapFeed(row.index), 13 /* TrackPage.footPrint */) }
+                    function onTapped() { Navigation.openFeed(vm.tapFeed(row.index), 13 /* TrackPage.footPrint */) }
                 }
             }
         }

@@ -27,7 +27,7 @@ Item {
     // Once every binding of the sheet is in, so the form's current category is the one given.
     Component.onCompleted: {
         vm.classifyId = root.classifyId
-        QZNavigatorObserver.didPushNamed("hlfDialogCreTopicClassification")
+        Navigation.sheetShown("hlfDialogCreTopicClassification")
     }
     Component.onDestruction: vm.dispose()
 

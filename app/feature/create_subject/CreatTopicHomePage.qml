@@ -5,7 +5,6 @@ import QtQuick.Dialogs
 import App.common
 import App.common.widgets
 import App.feature
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The create and edit form of a topic: icon, name, optional description and category, then
 // "提交". Without a topic id in the route argument it creates a topic; with one it edits it.
@@ -23,7 +22,7 @@ Rectangle {
     CreateHomeViewModel {
         id: vm
         topicId: root.topicId
-        onCloseRequested: QZRoute.closeCurrentRoute(root)
+        onCloseRequested: Navigation.back(root)
     }
     Component.onDestruction: vm.dispose()
 

@@ -28,7 +28,7 @@ Popup {
     Overlay.modal: Rectangle { color: Colors.colorsTheme("#80000000", "#99000000") }
 
     Component.onCompleted: {
-        QZNavigatorObserver.didPushNamed("dialogCreTopicGuide")
+        Navigation.sheetShown("dialogCreTopicGuide")
         open()
     }
     onClosed: if (route) route.dismissed()

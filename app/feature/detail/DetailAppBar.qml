@@ -59,7 +59,7 @@ Rectangle {
                 anchors.fill: parent
                 onClicked: {
                     root.topicTapped()
-                    QZRouter.openSubject(st.topic, false, true, st.trackPage)
+                    Navigation.openSubject(st.topic, false, true, st.trackPage)
                 }
             }
             Row {

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The body of the detail page for an item shown as a web page: the web area (on the desktop the
 // placeholder that opens the separate web-view window, on phones the embedded browser) under its
@@ -118,7 +117,7 @@ Rectangle {
         anchors.top: parent.top
         height: root.appBarHeight
         routeId: root.routeId
-        onBackTapped: QZRoute.closeCurrentRoute(root)
+        onBackTapped: Navigation.back(root)
     }
     Connections {
         target: appBar.barState

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The body of the detail page for a video item on phones: a black page with the item's first video
 // in the shared inline player, its source and description (two lines, expandable), the app bar in
@@ -130,7 +129,7 @@ Rectangle {
         height: 44 + AppScreenMedia.safaTop
         opaque: true
         routeId: root.routeId
-        onBackTapped: QZRoute.closeCurrentRoute(root)
+        onBackTapped: Navigation.back(root)
     }
     Connections {
         target: appBar.barState

@@ -156,7 +156,7 @@ Item {
                 height: topicCell.height + 24
                 type: TapBackType.Background
                 backgroundColor: Colors.colorsTheme("#FFFFFFFF", "#FF0B0B0D")
-                onTap: QZRouter.openSubject(cell.row.topic, false, true, 10, "", allState.referId())
+                onTap: Navigation.openSubject(cell.row.topic, false, true, 10, "", allState.referId())
 
                 DiscoverTopicCell {
                     id: topicCell

@@ -125,7 +125,7 @@ Item {
                 anchors.fill: parent
                 onClicked: {
                     root.pageState.tapHeader()
-                    QZRouter.openBreakingNews()
+                    Navigation.push(Navigation.DiscoverBreakingNewsPage)
                 }
             }
         }
@@ -158,7 +158,7 @@ Item {
                 height: 50
                 type: TapBackType.Background
                 backgroundColor: "transparent"
-                onTap: QZRouter.openSubject(root.pageState.tapEventTopic(page.model.topic, "1"), false, false, -1)
+                onTap: Navigation.openSubject(root.pageState.tapEventTopic(page.model.topic, "1"), false, false, -1)
 
                 Rectangle {
                     id: iconFrame

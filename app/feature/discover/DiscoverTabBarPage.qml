@@ -67,7 +67,7 @@ Item {
             pageState.handleTabTap(index)
             page.animateTo(index, 500)
         }
-        onSearchRequested: trackPage => QZRouter.openSearch(trackPage)
+        onSearchRequested: trackPage => Navigation.openSearch(trackPage)
     }
 
     // The pager: three pages side by side, moved by a drag and settled on a page at release.

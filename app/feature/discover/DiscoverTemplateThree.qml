@@ -53,7 +53,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: moreRow.implicitWidth
             height: 25
-            action: () => QZRouter.openUrl(root.view.jumpUrl || "")
+            action: () => Navigation.openUrl(root.view.jumpUrl || "")
             Row {
                 id: moreRow
                 height: 25

@@ -36,7 +36,7 @@ Item {
         y: 24
         height: 25
         width: moreRow.implicitWidth
-        action: () => QZRouter.openUrl(root.jumpUrl)
+        action: () => Navigation.openUrl(root.jumpUrl)
 
         Row {
             id: moreRow

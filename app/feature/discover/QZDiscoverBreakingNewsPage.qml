@@ -4,7 +4,6 @@ import App.common
 import App.common.widgets
 import App.feature
 import App.shell
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // "往期精选": past breaking news as large cards (cover with its date, title, description), 20 a
 // page. The no-network view covers the list after a failed refresh until a refresh succeeds.
@@ -101,7 +100,7 @@ Rectangle {
                 width: root.width
                 height: card.height + (index === 0 ? 20 : 0) + 10
                 type: TapBackType.Opacity
-                onTap: QZRouter.openSubject(pageState.tapTopic(item.row.topic), false, false, -1)
+                onTap: Navigation.openSubject(pageState.tapTopic(item.row.topic), false, false, -1)
 
                 Rectangle {
                     id: card

@@ -78,7 +78,7 @@ Item {
                 title: row.title || ""
                 rank: row.rank || ""
                 feeds: row.feeds || []
-                onTapped: QZRouter.openSubject(eventState.tapEventTopic(card.row.topic, "2"), false, false, -1)
+                onTapped: Navigation.openSubject(eventState.tapEventTopic(card.row.topic, "2"), false, false, -1)
                 onExposed: eventState.addExposed(card.row.topicId || 0)
             }
         }

@@ -20,10 +20,10 @@ Item {
 
     QZDiscoverPageState {
         id: columnsState
-        onSearchRequested: trackPage => QZRouter.openSearch(trackPage)
+        onSearchRequested: trackPage => Navigation.openSearch(trackPage)
         onSwitchTabRequested: type => root.tabSwitch(type)
         onTopicRequested: (topic, autoShowComments, columnId, referId) =>
-            QZRouter.openSubject(topic, autoShowComments, true, columnsState.trackPage, columnId, referId)
+            Navigation.openSubject(topic, autoShowComments, true, columnsState.trackPage, columnId, referId)
     }
 
     Component.onDestruction: columnsState.dispose()

@@ -4,7 +4,6 @@ import App.common
 import App.common.widgets
 import App.feature
 import App.shell
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // A featured collection ("specialDetailPage"): the collection's darkened icon behind a tall header
 // with its name and "专题词义：", then its topics 20 at a time. The bar over it starts transparent
@@ -171,7 +170,7 @@ Rectangle {
             type: TapBackType.Background
             pressedOpacity: 0.65
             backgroundColor: root.color
-            onTap: QZRouter.openSubject(cell.row.topic, false, true, 34)
+            onTap: Navigation.openSubject(cell.row.topic, false, true, 34)
 
             DiscoverTopicCell {
                 id: topicCell
@@ -197,6 +196,6 @@ Rectangle {
         title: pageState.name
         topHeight: root.topHeight
         scrollValue: root.scrollValue
-        onBack: QZRoute.closeCurrentRoute(root)
+        onBack: Navigation.back(root)
     }
 }

@@ -61,7 +61,7 @@ Rectangle {
                 action: () => {
                     const topic = FeedCellRules.routeTopic(root.feed)
                     if (topic !== undefined)
-                        QZRouter.openSubject(topic, false, true, FeedCellRules.topicSourcePageOf(root.feed))
+                        Navigation.openSubject(topic, false, true, FeedCellRules.topicSourcePageOf(root.feed))
                 }
                 Row {
                     id: line

@@ -49,7 +49,7 @@ Item {
                     onClicked: {
                         const t = FeedCellRules.routeTopic(root.feed)
                         if (t !== undefined)
-                            QZRouter.openSubject(t, false, true, 2 /* TrackPage.subscribe */)
+                            Navigation.openSubject(t, false, true, 2 /* TrackPage.subscribe */)
                     }
                 }
                 Rectangle {

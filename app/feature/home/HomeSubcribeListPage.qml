@@ -44,7 +44,7 @@ Item {
         if (!recommend)
             root.vm.markTopicSubscribed(false, row)
         const id = record ? record.id : ""
-        QZRouter.openFeed(record, 2 /* TrackPage.subscribe */, "", changed => pageState.detailClosed(id, 101))
+        Navigation.openFeed(record, 2 /* TrackPage.subscribe */, "", changed => pageState.detailClosed(id, 101))
     }
 
     FocusDetector {
@@ -85,7 +85,7 @@ Item {
                 width: head.width
                 loggedIn: head.page !== null && head.page.loggedIn
                 onLoginRequested: LoginHalfScreen.show(head.page, { isFromSubscribeBtn: false, eventPage: 2 })
-                onDiscoverRequested: { head.page.pageState.trackDiscoveryClick(); QZRouter.openDiscover(0) }
+                onDiscoverRequested: { head.page.pageState.trackDiscoveryClick(); Navigation.openDiscover(0) }
             }
             RcmdHeaderWidget { width: head.width }
         }

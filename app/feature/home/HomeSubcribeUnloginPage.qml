@@ -81,7 +81,7 @@ Item {
                     const state = row.page.pageState
                     row.page.vm.markTapped(true, row.rowIndex)
                     const id = row.record ? row.record.id : ""
-                    QZRouter.openFeed(row.record, 2 /* TrackPage.subscribe */, "",
+                    Navigation.openFeed(row.record, 2 /* TrackPage.subscribe */, "",
                                       changed => state.detailClosed(id, 100))
                 }
             }
@@ -122,7 +122,7 @@ Item {
                 if (!hasToken) {
                     LoginHalfScreen.show(root, { isFromSubscribeBtn: false, eventPage: 2 })
                 } else {
-                    QZRouter.openDiscover(0)
+                    Navigation.openDiscover(0)
                     pageState.trackDiscoveryClick()
                 }
                 return

@@ -16,7 +16,7 @@ Item {
     signal tapped()
     signal pictureTapped(int index)
     // A picture opens the feed's pictures in the full-screen viewer at that picture.
-    onPictureTapped: index => QZRouter.openGallery(FeedCellRules.galleryImages(feed), index)
+    onPictureTapped: index => Navigation.openGallery(FeedCellRules.galleryImages(feed), index)
 
     readonly property var d: FeedCellRules.describe(feed)
     readonly property bool large: d.layout === "large"
@@ -101,7 +101,7 @@ Item {
                     onClicked: {
                         const topic = FeedCellRules.routeTopic(root.feed)
                         if (topic !== undefined)
-                            QZRouter.openSubject(topic, false, true, 2 /* TrackPage.subscribe */)
+                            Navigation.openSubject(topic, false, true, 2 /* TrackPage.subscribe */)
                     }
                 }
             }

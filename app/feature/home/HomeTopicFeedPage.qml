@@ -91,7 +91,7 @@ Item {
                     row.page.vm.markTapped(false, row.rowIndex)
                     row.page.vm.markTopicSubscribed(false, row.rowIndex)
                     const id = row.record ? row.record.id : ""
-                    QZRouter.openFeed(row.record, 5 /* TrackPage.topicDetailInterest */, "",
+                    Navigation.openFeed(row.record, 5 /* TrackPage.topicDetailInterest */, "",
                                       changed => state.detailClosed(id, 100))
                 }
             }

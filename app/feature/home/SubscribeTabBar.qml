@@ -107,7 +107,7 @@ Rectangle {
             anchors.margins: -8
             onClicked: {
                 root.homeState.trackMySubscribed()
-                QZRouter.pushNamed("mySubscribeListPage")
+                Navigation.push(Navigation.MySubscribeListPage)
             }
         }
     }

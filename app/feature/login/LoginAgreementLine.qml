@@ -46,7 +46,7 @@ Column {
             textFormat: Text.StyledText
             linkColor: Colors.colorsTheme("#242A32")
             text: "已阅读并同意<a href=\"service\">《用户服务协议》</a><a href=\"privacy\">《用户隐私政策》</a>"
-            onLinkActivated: (link) => AgreementUtil.openLink(link)
+            onLinkActivated: (link) => Navigation.openAgreementLink(link)
             HoverHandler { cursorShape: line.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor }
         }
     }

@@ -28,7 +28,7 @@ Rectangle {
         CustomGesture {
             // Fifteen quick taps lead to the developer page, on iOS test builds only.
             anchors.horizontalCenter: parent.horizontalCenter
-            onUnlock: if (TestPagesEntry.unlockOpensPage()) QZRouter.pushNamed("testPage")
+            onUnlock: if (TestPagesEntry.unlockOpensPage()) Navigation.push(Navigation.TestPage)
         }
         Text {
             objectName: "aboutVersion"
@@ -55,7 +55,7 @@ Rectangle {
             buttonWidth: 148
             buttonHeight: 36
             text: "版本更新"
-            action: () => QZRouter.checkUpgradeByUser()
+            action: () => Navigation.checkUpgrade()
         }
     }
 }

@@ -19,8 +19,8 @@ Rectangle {
     QZMePageState {
         id: meState
         unreadCount: root.unreadCount
-        onRouteRequested: name => QZRouter.pushNamed(name)
-        onUserExperienceRequested: QZRouter.openUserExperience()
+        onRouteRequested: name => Navigation.pushNamed(name)
+        onUserExperienceRequested: Navigation.openFixedPage(Navigation.UserExperience)
     }
 
     function openThemeSheet() {
@@ -187,6 +187,6 @@ Rectangle {
             font.pixelSize: 14
             color: "#FFFFFF"
         }
-        MouseArea { anchors.fill: parent; onClicked: QZRouter.pushNamed("testPage") }
+        MouseArea { anchors.fill: parent; onClicked: Navigation.push(Navigation.TestPage) }
     }
 }

@@ -3,7 +3,6 @@ import App.common
 import App.common.widgets
 import App.feature
 import App.shell
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // Route "settingPage": push settings, the agreements, the version page, account cancellation
 // and the logout.
@@ -15,10 +14,10 @@ Rectangle {
 
     SettingPageState {
         id: settingState
-        onRouteRequested: name => QZRouter.pushNamed(name)
-        onServiceAgreementRequested: QZRouter.openUserServiceAgreement()
-        onPrivacyAgreementRequested: QZRouter.openUserPrivacyAgreement()
-        onCloseRequested: QZRoute.closeCurrentRoute(root)
+        onRouteRequested: name => Navigation.pushNamed(name)
+        onServiceAgreementRequested: Navigation.openFixedPage(Navigation.UserServiceAgreement)
+        onPrivacyAgreementRequested: Navigation.openFixedPage(Navigation.UserPrivacyAgreement)
+        onCloseRequested: Navigation.back(root)
     }
 
     QZAppBar {

@@ -13,7 +13,7 @@ Rectangle {
 
     UnregisterPageState {
         id: unregisterState
-        onUnregistered: QZRouter.openMeTab()
+        onUnregistered: Navigation.openMeTab()
     }
 
     QZAppBar {
@@ -117,7 +117,7 @@ Rectangle {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: QZRouter.openUserDeregisterAgreement()
+                            onClicked: Navigation.openFixedPage(Navigation.UserDeregisterAgreement)
                         }
                     }
                 }

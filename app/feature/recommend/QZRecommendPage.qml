@@ -37,7 +37,7 @@ Rectangle {
 
     Connections {
         target: page.vm
-        function onDiscoverRequested(tabBarType) { QZRouter.openDiscover(tabBarType) }
+        function onDiscoverRequested(tabBarType) { Navigation.openDiscover(tabBarType) }
     }
 
     Keys.onPressed: (event) => {

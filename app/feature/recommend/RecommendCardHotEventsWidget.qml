@@ -72,7 +72,7 @@ Rectangle {
                 QZButton {
                     objectName: "hotEventRow"
                     anchors.fill: parent
-                    action: () => QZRouter.openSubject(rowItem.topic.liveTopic ? rowItem.topic.liveTopic.topic : rowItem.topic.topic,
+                    action: () => Navigation.openSubject(rowItem.topic.liveTopic ? rowItem.topic.liveTopic.topic : rowItem.topic.topic,
                                                        false, true, 1 /* TrackPage.recommend */)
 
                     Row {

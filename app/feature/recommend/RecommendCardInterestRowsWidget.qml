@@ -100,7 +100,7 @@ Item {
                     objectName: "recommendFeedRow"
                     width: root.width
                     height: 100
-                    action: () => QZRouter.openFeed(modelData.live ? modelData.live : modelData.feed,
+                    action: () => Navigation.openFeed(modelData.live ? modelData.live : modelData.feed,
                                                     1 /* TrackPage.recommend */, root.card.referId)
 
                     Item {

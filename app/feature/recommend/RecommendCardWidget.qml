@@ -48,12 +48,12 @@ Item {
     function tapped() {
         const action = RecommendCardActions.tapAction(kind)
         if (action === RecommendCardActions.OpenTopic)
-            QZRouter.openSubject(card.liveTopic ? card.liveTopic.topic : card.topic, false, true,
+            Navigation.openSubject(card.liveTopic ? card.liveTopic.topic : card.topic, false, true,
                                  1 /* TrackPage.recommend */, "", card.referId)
         else if (action === RecommendCardActions.OpenLink)
-            QZRouter.openUrl(card.jumpUrl, 1 /* TrackPage.recommend */)
+            Navigation.openUrl(card.jumpUrl, 1 /* TrackPage.recommend */)
         else
-            QZRouter.openDiscover(action === RecommendCardActions.DiscoverEvents ? 1 : 0)
+            Navigation.openDiscover(action === RecommendCardActions.DiscoverEvents ? 1 : 0)
     }
 
     QZRoundedGlow {

@@ -101,7 +101,7 @@ Item {
                 }
                 Connections {
                     target: row.item as SearchFeedCell
-                    function onTapped() { QZRouter.openFeed(row.model.feed, root.trackPage) }
+                    function onTapped() { Navigation.openFeed(row.model.feed, root.trackPage) }
                     function onExposed() { reporter.addFeed(row.model.feedId) }
                 }
             }

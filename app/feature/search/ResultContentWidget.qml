@@ -69,7 +69,7 @@ Item {
                 topicTitle: model.topicTitle
                 showTime: model.showTime
                 isLast: model.isLast
-                onTapped: QZRouter.openFeed(cell.model.feed, root.trackPage)
+                onTapped: Navigation.openFeed(cell.model.feed, root.trackPage)
                 onExposed: reporter.addFeed(cell.model.feedId)
             }
         }

@@ -31,7 +31,7 @@ Item {
 
     MouseArea {
         anchors.fill: parent
-        onClicked: QZRouter.openSubject(root.topic, false, true, root.trackPage)
+        onClicked: Navigation.openSubject(root.topic, false, true, root.trackPage)
     }
 
     Rectangle {

@@ -21,7 +21,7 @@ Item {
     SubjectDetailListVM {
         id: listModel
         pageState: root.pageState
-        onOpenFeedRequested: (feed, eventPage) => QZRouter.openFeed(feed, eventPage)
+        onOpenFeedRequested: (feed, eventPage) => Navigation.openFeed(feed, eventPage)
         Component.onCompleted: setContext(root)
     }
     Component.onDestruction: listModel.dispose()

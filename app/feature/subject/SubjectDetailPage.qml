@@ -4,7 +4,6 @@ import App.common
 import App.common.widgets
 import App.feature
 import App.shell
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The topic page of "SubjectDetailPageRouter": the darkened picture behind the header, the
 // topic's content list with the header as its first row, the top bar over it and a centred
@@ -25,8 +24,8 @@ Rectangle {
 
     SubjectDetailPageState {
         id: topicState
-        onCloseRequested: QZRoute.closeCurrentRoute(root)
-        onOpenManagerRequested: topic => QZRouter.openSubjectManager(topic)
+        onCloseRequested: Navigation.back(root)
+        onOpenManagerRequested: topic => Navigation.openSubjectManager(topic)
     }
 
     Component.onCompleted: {
@@ -86,7 +85,7 @@ Rectangle {
         width: root.width
         pageState: topicState
         title: topicState.vm.title
-        onBackTapped: QZRoute.closeCurrentRoute(root)
+        onBackTapped: Navigation.back(root)
         onManageTapped: topicState.clickManage()
         onLongImageTapped: topicState.buildPicShare(root)
         onShareTapped: topicState.share(root)

@@ -86,7 +86,7 @@ Item {
             width: root.width
             showDelete: true
             onDeleteTapped: root.askDelete(listModel.feedIdAt(row))
-            onTapped: QZRouter.openFeed(listModel.tapFeed(row), root.topicDetailInterestPage)
+            onTapped: Navigation.openFeed(listModel.tapFeed(row), root.topicDetailInterestPage)
         }
     }
 }

@@ -4,7 +4,6 @@ import App.common
 import App.common.widgets
 import App.feature
 import App.shell
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The topic manager page of "SubjectManagerPage": the header with the tab bar that pins under the
 // app bar, the synced and the manual content tabs side by side, the bottom button (content sources
@@ -83,7 +82,7 @@ Rectangle {
     function bottomAction() {
         if (managerState.currentTab === 0) {
             managerVM.trackSyncAccount()
-            QZRouter.openSourceManager(managerVM.topicId, managerVM.addSourceTip, function() {
+            Navigation.openSourceManager(managerVM.topicId, managerVM.addSourceTip, function() {
                 if (managerVM.sourceManagerBackWillShow())
                     QZToastUtils.show(root, "操作成功，账号更新\n后内容自动同步", QZToastUtils.Success)
             })
@@ -261,7 +260,7 @@ Rectangle {
         width: root.width
         pageState: managerState
         canPreview: managerVM.canPreview
-        onBackTapped: QZRoute.closeCurrentRoute(root)
-        onPreviewTapped: QZRouter.openSubject(managerVM.previewTopic(), false, true, 46)
+        onBackTapped: Navigation.back(root)
+        onPreviewTapped: Navigation.openSubject(managerVM.previewTopic(), false, true, 46)
     }
 }

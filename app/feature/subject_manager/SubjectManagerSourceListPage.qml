@@ -159,8 +159,8 @@ Item {
                 feed: contentColumn.row.feed !== undefined ? contentColumn.row.feed : null
                 showDelete: false
                 onTapped: {
-                    QZRouter.openFeed(sourceModel.tapContent(contentColumn.indexPath.row),
-                                      root.topicDetailInterestPage)
+                    Navigation.openFeed(sourceModel.tapContent(contentColumn.indexPath.row),
+                                        root.topicDetailInterestPage)
                 }
             }
             Rectangle {

@@ -4,7 +4,6 @@ import App.common
 import App.common.widgets
 import App.feature
 import App.shell
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The developer page of test builds: the debug proxy, the account, the phone binding, test web
 // pages and links, the creation-guide reset and the other test pages.
@@ -51,7 +50,7 @@ Rectangle {
         title: "Test Page"
         leftImg1Click: function() {
             QZToastUtils.show(root, "left img clicked")
-            QZRoute.closeCurrentRoute(root)
+            Navigation.back(root)
         }
         rightImg1Src: "qrc:/qt/qml/App/assets/images/ic_close_normal.svg"
         rightImg1Visible: true
@@ -94,16 +93,16 @@ Rectangle {
                 ActionButton { width: 60; label: "确定"; onTapped: devState.saveIp() }
                 ActionButton { width: 60; label: "清除"; onTapped: devState.clearIp() }
             }
-            ActionButton { label: "Web And JS"; onTapped: QZRouter.pushNamed("testWebJsPage") }
-            ActionButton { label: "今日页改版测试UI"; onTapped: QZRouter.pushNamed("newDiscoverTest") }
+            ActionButton { label: "Web And JS"; onTapped: Navigation.push(Navigation.TestWebJsPage) }
+            ActionButton { label: "今日页改版测试UI"; onTapped: Navigation.push(Navigation.NewDiscoverTest) }
             ActionButton {
                 label: "LumoH5 test测试页面"
                 onTapped: devState.testBridgeUrl() === "" ? root.notConfigured()
-                                                          : QZRouter.goToWebView(devState.testBridgeUrl(), "LumoH5 test测试页面")
+                                                          : Navigation.openWebPage(devState.testBridgeUrl(), "LumoH5 test测试页面")
             }
             ActionButton {
                 label: "活动页入口"
-                onTapped: devState.activityLink() === "" ? root.notConfigured() : QZRouter.openUrl(devState.activityLink())
+                onTapped: devState.activityLink() === "" ? root.notConfigured() : Navigation.openUrl(devState.activityLink())
             }
             ActionButton { label: "绑定手机号"; onTapped: devState.bindPhone(root) }
             Row {
@@ -136,7 +135,7 @@ Rectangle {
                 label: "windows webview测试"
                 onTapped: devState.testBridgeUrl() === ""
                           ? root.notConfigured()
-                          : QZRouter.openWindowsWebView(devState.testBridgeUrl(), "LumoH5 test测试页面")
+                          : Navigation.openWindowsWebView(devState.testBridgeUrl(), "LumoH5 test测试页面")
             }
             Text {
                 text: "用户信息"
@@ -181,12 +180,12 @@ Rectangle {
                 font.pixelSize: 12
                 color: Colors.colorsTheme("#5C6370", "#A8B2BD")
             }
-            ActionButton { objectName: "testLogsButton"; label: "TestLogs"; onTapped: QZRouter.pushNamed("testLogPage") }
+            ActionButton { objectName: "testLogsButton"; label: "TestLogs"; onTapped: Navigation.push(Navigation.TestLogPage) }
             ActionButton { label: "Clear 好评弹框条件"; onTapped: devState.clearReputation() }
             ActionButton { label: "Clear 创建主题引导弹框条件 == 发现页气泡"; onTapped: devState.resetCreateGuide() }
-            ActionButton { label: "Go to 临时显示UI测试page"; onTapped: QZRouter.pushNamed("testListPage") }
+            ActionButton { label: "Go to 临时显示UI测试page"; onTapped: Navigation.push(Navigation.TestListPage) }
             // Not among the page's own entries: the one way to the share-picture test page.
-            ActionButton { label: "分享主题图片"; onTapped: QZRouter.pushNamed("sharePicPage") }
+            ActionButton { label: "分享主题图片"; onTapped: Navigation.push(Navigation.SharePicPage) }
         }
     }
 

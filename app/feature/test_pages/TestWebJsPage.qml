@@ -13,8 +13,8 @@ Rectangle {
 
     TestWebJsPageState {
         id: jsState
-        onAppLinkRequested: link => QZRouter.openUrl(link)
-        onWebViewRequested: (url, title) => QZRouter.goToWebView(url, title)
+        onAppLinkRequested: link => Navigation.openUrl(link)
+        onWebViewRequested: (url, title) => Navigation.openWebPage(url, title)
     }
 
     component Row3: Row {

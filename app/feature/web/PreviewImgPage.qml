@@ -3,7 +3,6 @@ import QtQuick.Controls
 import App.common
 import App.common.widgets
 import App.feature
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The full-screen preview of one picture of a web page (route "previewImgPage", argument its
 // address): a tap anywhere or Escape closes it, the icon in the corner saves the picture to
@@ -21,11 +20,11 @@ Rectangle {
     }
 
     TapHandler {
-        onTapped: QZRoute.closeCurrentRoute(root)
+        onTapped: Navigation.back(root)
     }
     QZBackHandler {
         enabled: root.StackView.status === StackView.Active
-        onBack: QZRoute.closeCurrentRoute(root)
+        onBack: Navigation.back(root)
     }
 
     QZNetworkImage {

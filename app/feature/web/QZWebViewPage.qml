@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import "../../common/widgets/qz_app_bar/qz_route.js" as QZRoute
 
 // The generic web page (route "WebViewPageRouter", argument {url, title}): a title bar over the
 // browser of the platform and the no-network overlay. On phones the browser is embedded and its
@@ -27,7 +26,7 @@ Rectangle {
         if (view && view.canGoBack)
             view.goBack()
         else
-            QZRoute.closeCurrentRoute(root)
+            Navigation.back(root)
     }
 
     QZAppBar {
@@ -40,7 +39,7 @@ Rectangle {
         showDivider: true
         leftImg1Click: function() { root.goBack() }
         leftImg2Visible: vm.closeVisible
-        leftImg2Click: function() { QZRoute.closeCurrentRoute(root) }
+        leftImg2Click: function() { Navigation.back(root) }
     }
 
     Item {

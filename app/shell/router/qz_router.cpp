@@ -3,6 +3,7 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/live/live_records.h"
 #include "common/track/track_manager.h"
+#include "common/utils/log.h"
 #include "shell/link/link_events.h"
 #include "shell/router/router_functions.h"
 
@@ -16,14 +17,42 @@
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <algorithm>
 #include <memory>
 
-QZRouter *QZRouter::create(QQmlEngine *, QJSEngine *)
+QZRouter &QZRouter::instance()
 {
-    static QZRouter *instance = new QZRouter;
-    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
-    return instance;
+    static QZRouter *router = new QZRouter;
+    return *router;
+}
+
+void QZRouter::connectNavigation()
+{
+    static bool connected = false;
+    if (connected) {
+        return;
+    }
+    connected = true;
+    Navigation *navigation = &Navigation::instance();
+    QZRouter *router = &instance();
+    connect(navigation, &Navigation::pushRequested, router, &QZRouter::pushNamed);
+    connect(navigation, &Navigation::backRequested, router, &QZRouter::back);
+    connect(
+        navigation, &Navigation::popToRootRequested, router, [] { QZNavigatorObserver::getInstance().popToRoot(); });
+    connect(navigation, &Navigation::subjectRequested, router, &QZRouter::openSubject);
+    connect(navigation, &Navigation::subjectManagerRequested, router, &QZRouter::openSubjectManager);
+    connect(navigation, &Navigation::sourceManagerRequested, router, &QZRouter::openSourceManager);
+    connect(navigation, &Navigation::feedRequested, router, &QZRouter::openFeed);
+    connect(navigation, &Navigation::urlRequested, router, &QZRouter::openUrl);
+    connect(navigation, &Navigation::discoverRequested, router, &QZRouter::openDiscover);
+    connect(navigation, &Navigation::meTabRequested, router, &QZRouter::openMeTab);
+    connect(navigation, &Navigation::fixedPageRequested, router, &QZRouter::openFixedPage);
+    connect(navigation, &Navigation::webPageRequested, router, &QZRouter::goToWebView);
+    connect(navigation, &Navigation::windowsWebViewRequested, router, &QZRouter::openWindowsWebView);
+    connect(navigation, &Navigation::upgradeCheckRequested, router, &QZRouter::checkUpgradeByUser);
+    connect(navigation, &Navigation::sheetWasShown, router,
+        [](const QString &name) { QZNavigatorObserver::getInstance().didPushNamed(name); });
 }
 
 bool QZRouter::openSubject(const QVariant &topic, bool autoShowComments, bool trackClick, int page,
@@ -142,56 +171,47 @@ void QZRouter::openDiscover(int tabBarType)
     EventBusUtil::fire(ToDiscoverEvent { DiscoverTabBarType(std::clamp(tabBarType, 0, 2)) });
 }
 
-bool QZRouter::openSearch(int page)
+bool QZRouter::pushNamed(const QString &name, const QVariant &argument)
 {
     QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
-    if (!navigator) {
-        return false;
+    return navigator && navigator->pushNamed(name, argument);
+}
+
+bool QZRouter::back(QObject *item)
+{
+    // The page's nearest stack: the navigator's, or a stack of the page's own.
+    auto *quickItem = qobject_cast<QQuickItem *>(item);
+    for (QQuickItem *p = quickItem ? quickItem->parentItem() : nullptr; p; p = p->parentItem()) {
+        if (!p->inherits("QQuickStackView")) {
+            continue;
+        }
+        QJSEngine *engine = qmlEngine(p);
+        if (engine && p->property("depth").toInt() > 1) {
+            QJSValue stack = engine->newQObject(p);
+            stack.property(QStringLiteral("pop")).callWithInstance(stack);
+        }
+        return true;
     }
-    const QVariant argument = page >= 0 ? QVariant::fromValue(TrackPage(page)) : QVariant();
-    return navigator->pushNamed(QString::fromLatin1(RouteNames::searchPage), argument);
+    qCInfo(lcApp) << "back: the page is on no stack";
+    return false;
 }
 
-bool QZRouter::openGallery(const QVariantList &images, int index)
+void QZRouter::openFixedPage(Navigation::FixedPage page)
 {
-    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
-    if (!navigator) {
-        return false;
+    switch (page) {
+    case Navigation::UserServiceAgreement:
+        goUserServiceAgreementWebPage();
+        break;
+    case Navigation::UserPrivacyAgreement:
+        goUserPrivacyAgreementWebPage();
+        break;
+    case Navigation::UserDeregisterAgreement:
+        goUserDeregisterAgreementWebPage();
+        break;
+    case Navigation::UserExperience:
+        goUserExperiencePage();
+        break;
     }
-    const QVariantMap argument { { QStringLiteral("images"), images }, { QStringLiteral("index"), index } };
-    return navigator->pushNamed(QString::fromLatin1(RouteNames::photoViewGallery), argument);
-}
-
-bool QZRouter::openBreakingNews()
-{
-    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
-    return navigator && navigator->pushNamed(QString::fromLatin1(RouteNames::discoverBreakingNewsPage));
-}
-
-bool QZRouter::pushNamed(const QString &name)
-{
-    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
-    return navigator && navigator->pushNamed(name);
-}
-
-void QZRouter::openUserExperience()
-{
-    goUserExperiencePage();
-}
-
-void QZRouter::openUserServiceAgreement()
-{
-    goUserServiceAgreementWebPage();
-}
-
-void QZRouter::openUserPrivacyAgreement()
-{
-    goUserPrivacyAgreementWebPage();
-}
-
-void QZRouter::openUserDeregisterAgreement()
-{
-    goUserDeregisterAgreementWebPage();
 }
 
 void QZRouter::openMeTab()

@@ -3,6 +3,7 @@
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
+#include "common/widgets/navigation/navigation.h"
 #include "fake_backend.h"
 #include "feature/discover/discover_track.h"
 #include "feature/search/search_net_api.h"
@@ -11,7 +12,6 @@
 #include "sample_backend.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
-#include "shell/router/qz_router.h"
 #include "source_folder.h"
 #include "test_support.h"
 
@@ -89,7 +89,7 @@ class TestSearchScreens : public QObject
     // Opens the page the way the discover tab does and waits for it to settle.
     void openSearch()
     {
-        QVERIFY(QZRouter::create(nullptr, nullptr)->openSearch(int(TrackPage::discovery)));
+        Navigation::instance().openSearch(int(TrackPage::discovery));
         m_nav->settle();
         QVERIFY(searchPage());
         QVERIFY(pageState());

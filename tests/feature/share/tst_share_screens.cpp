@@ -6,6 +6,7 @@
 #include "common/theme/app_screen_media.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
 #include "feature/share/long_image_page_state.h"
@@ -18,7 +19,6 @@
 #include "nav_fixture.h"
 #include "one_folder.h"
 #include "scene_items.h"
-#include "shell/router/qz_router.h"
 #include "source_folder.h"
 #include "test_support.h"
 
@@ -264,9 +264,8 @@ private Q_SLOTS:
     // capture once and write two PNG files named by their own times.
     void longImageFromTopicPage()
     {
-        QZRouter *router = QZRouter::create(nullptr, nullptr);
-        QVERIFY(router->openSubject(
-            QVariant::fromValue(TopicBeanData(1001, QString())), false, true, int(TrackPage::discovery)));
+        Navigation::instance().openSubject(
+            QVariant::fromValue(TopicBeanData(1001, QString())), false, true, int(TrackPage::discovery));
         m_nav->settle();
         QQuickItem *page = findIn(window(), QStringLiteral("subjectDetailPage"));
         QVERIFY(page);

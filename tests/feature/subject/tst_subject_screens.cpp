@@ -10,6 +10,7 @@
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
 #include "feature/subject/event/event_comment_list_state.h"
@@ -26,7 +27,6 @@
 #include "nav_fixture.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
-#include "shell/router/qz_router.h"
 #include "source_folder.h"
 #include "test_support.h"
 #include "topic_feed_route.h"
@@ -114,11 +114,8 @@ class TestSubjectScreens : public QObject
     // The topic page the router pushed for `id`, loaded with its first page of items.
     QQuickItem *openTopic(NavFixture &nav, qint64 id)
     {
-        QZRouter *router = QZRouter::create(nullptr, nullptr);
         const TopicBeanData brief(id, QString());
-        if (!router->openSubject(QVariant::fromValue(brief), false, true, int(TrackPage::discovery))) {
-            return nullptr;
-        }
+        Navigation::instance().openSubject(QVariant::fromValue(brief), false, true, int(TrackPage::discovery));
         nav.settle();
         QQuickItem *page = find(nav.window()->contentItem(), QStringLiteral("subjectDetailPage"));
         if (!page) {

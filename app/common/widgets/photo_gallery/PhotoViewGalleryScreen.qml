@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import App.common
 import App.common.widgets
-import "../qz_app_bar/qz_route.js" as QZRoute
 
 // The full-screen picture viewer, pushed as a route with {images: [{url, width, height}], index}.
 // Swipes, the arrow keys and the wheel page; a tap on any picture (a long one too) and Escape
@@ -37,7 +36,7 @@ Rectangle {
             pager.positionViewAtIndex(index, ListView.Beginning)
             pager.currentIndex = index
         }
-        onCloseRequested: QZRoute.closeCurrentRoute(root)
+        onCloseRequested: Navigation.back(root)
     }
 
     Keys.onPressed: (event) => { event.accepted = viewer.keyPressed(event.key, event.isAutoRepeat) }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import App.common
-import "qz_route.js" as QZRoute
 
 // The title bar of secondary pages: back icon, optional close icon, a one-line title, up to two
 // icons on the right and an optional divider. Preferred height 44.
@@ -67,7 +66,7 @@ Rectangle {
                                           : "qrc:/qt/qml/App/assets/images/ic_back_normal.svg"
             onTapped: {
                 if (typeof root.leftImg1Click === "function") root.leftImg1Click()
-                else QZRoute.closeCurrentRoute(root)
+                else Navigation.back(root)
             }
         }
         QZAppBarIcon {

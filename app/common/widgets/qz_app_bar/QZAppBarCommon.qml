@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import App.common
-import "qz_route.js" as QZRoute
 
 // A title bar with rows of the caller's action elements: back icon and `leftActions` on the
 // left, `rightActions` (aligned to the bottom) on the right. Preferred height 44.
@@ -54,7 +53,7 @@ Rectangle {
                 objectName: "appBarBack"
                 source: AppScreenMedia.isDark ? "qrc:/qt/qml/App/assets/images/ic_back_night.svg"
                                               : "qrc:/qt/qml/App/assets/images/ic_back_normal.svg"
-                onTapped: QZRoute.closeCurrentRoute(root)
+                onTapped: Navigation.back(root)
             }
             Row {
                 objectName: "appBarLeftActions"

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import App.common
 import App.common.widgets
-import "../qz_app_bar/qz_route.js" as QZRoute
 
 // The search box of the search page: search icon, placeholder, a clear button while there is
 // text, and "取消" that leaves the page. `changed(text)` follows every change of the text,
@@ -113,7 +112,7 @@ Item {
             onClicked: {
                 // The page closes with the result true, as its opener expects of "取消".
                 QZPageRouteResult.setResult(root, true)
-                QZRoute.closeCurrentRoute(root)
+                Navigation.back(root)
             }
         }
     }

@@ -29,7 +29,7 @@ Item {
         id: listModel
         autoShowComments: root.autoShowComments
         pageState: root.pageState
-        onOpenFeedRequested: (feed, eventPage, clickPlace) => QZRouter.openFeed(feed, eventPage, "", null, clickPlace)
+        onOpenFeedRequested: (feed, eventPage, clickPlace) => Navigation.openFeed(feed, eventPage, "", null, clickPlace)
         onAutoShowCommentsRequested: sheet.showCommentList(false)
         Component.onCompleted: setContext(root)
     }

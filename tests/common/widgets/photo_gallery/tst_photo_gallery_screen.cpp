@@ -1,5 +1,6 @@
 #include "common/platform/platform_services.h"
 #include "common/theme/app_screen_media.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/photo_gallery/photo_view_gallery_screen_state.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
@@ -11,7 +12,6 @@
 #include "one_folder.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
-#include "shell/router/qz_router.h"
 #include "shell/service_wiring.h"
 #include "source_folder.h"
 #include "test_support.h"
@@ -64,7 +64,7 @@ class TestPhotoGalleryScreen : public QObject
             QVariantMap {
                 { "url", m_server->baseUrl() + "/static/home/longread.jpg" }, { "width", 300 }, { "height", 1000 } },
         };
-        QVERIFY(QZRouter::create(nullptr, nullptr)->openGallery(images, index));
+        Navigation::instance().openGallery(images, index);
         opened();
     }
     void opened()

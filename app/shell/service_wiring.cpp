@@ -6,9 +6,9 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/message/message_manager.h"
 #include "common/net/net_exception.h"
-#include "common/session/login_half_screen_request.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/video/qz_video_manager.h"
 #include "feature/account/account_hooks.h"
@@ -16,19 +16,16 @@
 #include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_list_page.h"
 #include "feature/create_subject/create_subject_hooks.h"
-#include "feature/detail/detail_hooks.h"
 #include "feature/home/home_track_util.h"
 #include "feature/login/login_half_screen.h"
 #include "feature/login/login_view_model.h"
 #include "feature/share/share_hooks.h"
 #include "feature/share/share_sdk_utils.h"
 #include "feature/web/pc_browser_widget.h"
-#include "feature/web/web_hooks.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/push/apn_platform_call_handler.h"
-#include "shell/router/feed_detail_route_stack.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/qz_router.h"
@@ -88,67 +85,28 @@ QCoro::Task<bool> openAccountLink(QString link, std::function<void(const QString
 }
 } // namespace
 
-void installCreateSubjectRoutes()
+void installLoginSheet()
 {
-    // One navigator serves every page, so the caller's context only has to be alive.
-    CreateSubjectHooks::pushNamed = [](QObject *, const QString &route, const QVariant &argument) {
-        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
-        return navigator && navigator->pushNamed(route, argument);
-    };
-    CreateSubjectHooks::openCreatedTopicManager = [](const TopicManagerBean &topic) {
-        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
-        if (!navigator) {
-            return false;
-        }
-        SubjectManagerPageArgument argument;
-        argument.topic = topic.toDetailTopicData();
-        argument.topic.status = topic.status;
-        argument.justCreated = true;
-        const QString form = QString::fromLatin1(RouteNames::createTopicHomePage);
-        return navigator->pushNamedAndRemoveUntil(QString::fromLatin1(RouteNames::subjectManagerPage),
-            QVariant::fromValue(argument), [form](const RouteInfo &route) { return route.name != form; });
-    };
-    CreateSubjectHooks::openTopicManager = [](const TopicManagerBean &topic) {
-        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
-        if (!navigator) {
-            return false;
-        }
-        SubjectManagerPageArgument argument;
-        argument.topic = topic.toDetailTopicData();
-        argument.topic.status = topic.status;
-        argument.justCreated = false;
-        return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectManagerPage), QVariant::fromValue(argument));
-    };
-}
-
-void installDetailHooks()
-{
-    DetailHooks::closeDetailRoute = [](const QString &routeId) { closeDetailRoute(routeId); };
-    DetailHooks::topDetailRouteId = [] { return GlobalDetailRoute::feedDetailStack().top(); };
-    if (!CommentHooks::collectionChanged) {
-        CommentHooks::collectionChanged = [](qint64 feedId, bool isCollection) {
-            EventBusUtil::fire(CollectionEvent { feedId, isCollection });
-        };
+    static bool installed = false;
+    if (installed) {
+        return;
     }
-    // The comment list sheet: from the comment bar and from an app link to a comment.
-    CommentHooks::showCommentListPage = [](QPointer<QObject> context, qint64 feedId) {
-        showCommentListPage(context ? context.data() : GlobalScreenUtils::context.data(), feedId);
-    };
-    LumoPushProtocolAnalysis::showCommentListPage()
-        = [](QObject *context, qint64 feedId) { showCommentListPage(context, feedId); };
+    installed = true;
+    // Every feature and widget asks Navigation for the one login sheet; it opens over the asking
+    // page's window, or the main window when the asker has none.
+    QObject::connect(&Navigation::instance(), &Navigation::loginRequested, qApp, [](LoginSheetAsk *ask) {
+        QObject *context = ask->context ? ask->context.data() : GlobalScreenUtils::context();
+        if (!context) {
+            qCWarning(lcApp) << "login sheet asked for without a page to show it on";
+            return;
+        }
+        ask->sheet = ask->bindingOnly ? showBindingPhone(context) : showLoginHalfScreen(context, ask->options);
+    });
 }
 
 void installCommentHooks()
 {
-    // The comment bar's login, binding and favourites are the login and account features' own.
-    CommentHooks::loginHalfScreen = [](QPointer<QObject> context, LoginSheetRequest request) {
-        LoginSheetOptions options;
-        options.eventPage = request.eventPage;
-        options.isFromSubscribeBtn = request.isFromSubscribeBtn;
-        options.needBindingPhone = request.needBindingPhone;
-        return LoginHalfScreen(context.data(), options);
-    };
-    CommentHooks::bindingPhone = [](QPointer<QObject> context) { return BindingPhone(context.data()); };
+    // The comment bar's favourites are the account feature's own.
     CommentHooks::addCollection = [](qint64 feedId) { return addCollection(feedId); };
     CommentHooks::deleteCollection = [](qint64 feedId) { return deleteCollection(feedId); };
 }
@@ -167,23 +125,6 @@ void installShareHooks()
         args.feedId = request.feedId;
         args.isCollection = request.isCollection;
         ShareSdkUtils::shareSetup(context, std::move(args));
-    };
-    ShareHooks::goComplaintPage = [](std::optional<qint64> feedId) { goComplaintPage(feedId); };
-}
-
-// The page bridge's image previews open routes of the navigator.
-void installWebHooks()
-{
-    WebHooks::openPreviewImage = [](const QString &url) {
-        if (QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator()) {
-            navigator->pushNamed(QString::fromLatin1(RouteNames::previewImgPage), QVariant(url));
-        }
-    };
-    WebHooks::openGallery = [](const QVariantList &images, int index) {
-        if (QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator()) {
-            const QVariantMap argument { { QStringLiteral("images"), images }, { QStringLiteral("index"), index } };
-            navigator->pushNamed(QString::fromLatin1(RouteNames::photoViewGallery), argument);
-        }
     };
 }
 
@@ -222,26 +163,9 @@ void install()
         [](const QString &link, bool fromServicePage) {
             LumoPushProtocolAnalysis::openUrlFromWebPage(link, fromServicePage);
         });
-    // Features that only ask for the login sheet (subscribe buttons, search cells, topic creation)
-    // announce it on the bus; the one sheet opens over the asking page's window.
-    EventBusUtil::listen<LoginHalfScreenRequest>(qApp, [](const LoginHalfScreenRequest &request) {
-        QObject *context = request.context ? request.context.data() : GlobalScreenUtils::context.data();
-        if (!context) {
-            qCWarning(lcApp) << "login sheet asked for without a page to show it on";
-            return;
-        }
-        LoginSheetOptions options;
-        options.isFromSubscribeBtn = request.isFromSubscribeBtn;
-        if (request.eventPage) {
-            options.eventPage = *request.eventPage;
-        }
-        showLoginHalfScreen(context, options);
-    });
-    installCreateSubjectRoutes();
-    installDetailHooks();
+    installLoginSheet();
     installCommentHooks();
     installShareHooks();
-    installWebHooks();
     AccountHooks::openLink = &openAccountLink;
 
     QObject::connect(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested, qApp,
@@ -252,8 +176,8 @@ void install()
                 data.notes = notes;
             }
             data.compulsory = compulsory;
-            CrashReporter::guard(VersionUpdateDialogue::show(GlobalScreenUtils::context.data(), data,
-                [](int answer) { AppUpgradeNotifier::instance().answer(answer); }));
+            CrashReporter::guard(VersionUpdateDialogue::show(
+                GlobalScreenUtils::context(), data, [](int answer) { AppUpgradeNotifier::instance().answer(answer); }));
         });
 }
 

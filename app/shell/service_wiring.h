@@ -7,14 +7,10 @@
 // pieces stay separately testable; only the running client joins them here.
 namespace ServiceWiring {
 void install();
-// The routes topic creation opens (the form, the manager page of a new topic).
-void installCreateSubjectRoutes();
-// What the detail pages need of the navigator, and favourite changes announced on the bus.
-void installDetailHooks();
-// The comment features' login and binding sheets and favourites.
+// The login sheet (and the binding sheet) that features ask Navigation for; once.
+void installLoginSheet();
+// The comment features' favourites.
 void installCommentHooks();
 // The share sheet for the comment bar and the detail title bar; the complaint page.
 void installShareHooks();
-// The page bridge's picture previews: the one-image preview route and the gallery.
-void installWebHooks();
 }

@@ -2,6 +2,7 @@
 
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
+#include "common/widgets/qz_overlay/qz_route_result.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/qz_router.h"
@@ -79,6 +80,18 @@ QQuickItem *NavFixture::stackView() const
 void NavFixture::settle() const
 {
     QTRY_VERIFY_WITH_TIMEOUT(!stackView()->property("busy").toBool(), 3000);
+}
+
+LoginAsks::LoginAsks()
+{
+    QObject::connect(&Navigation::instance(), &Navigation::loginRequested, &listener, [this](LoginSheetAsk *ask) {
+        append(*ask);
+        if (answer && !ask->sheet) {
+            auto *sheet = new QZRouteResult(&listener);
+            sheet->complete(*answer);
+            ask->sheet = sheet;
+        }
+    });
 }
 
 void loginForTest(bool loggedIn)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/track/track_manager.h"
+#include "common/widgets/navigation/navigation.h"
 #include "shell/router/route_info.h"
 
 #include <QList>
@@ -56,6 +57,14 @@ public:
 private:
     std::unique_ptr<QQmlEngine> m_engine;
     QPointer<QQuickWindow> m_window;
+};
+
+// The login sheets asked of Navigation while it lives, in order. With `answer` set each ask gets a
+// sheet that has already closed with that answer (no sheet is shown by this recorder).
+struct LoginAsks : QList<LoginSheetAsk> {
+    QObject listener;
+    std::optional<bool> answer;
+    LoginAsks();
 };
 
 // Logs the user in with an in-memory session (uid 77), or out.

@@ -10,8 +10,10 @@ class DiscoverTrackUtil
 public:
     static DiscoverTrackUtil &get();
 
-    QString referId;
+    QString referId() const { return m_referId; }
+    void setReferId(const QString &referId) { m_referId = referId; }
 
 private:
     DiscoverTrackUtil() = default;
+    QString m_referId;
 };

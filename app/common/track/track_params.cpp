@@ -137,12 +137,12 @@ QString TrackParams::doubleText(double value)
 
 QString TrackParams::screenWidth()
 {
-    return doubleText(GlobalScreenUtils::screenW);
+    return doubleText(GlobalScreenUtils::screenW());
 }
 
 QString TrackParams::screenHeight()
 {
-    return doubleText(GlobalScreenUtils::screenH);
+    return doubleText(GlobalScreenUtils::screenH());
 }
 
 std::optional<bool> TrackParams::isBluetooth()

@@ -7,26 +7,19 @@
 #include <QTextLayout>
 #include <algorithm>
 
-double GlobalScreenUtils::screenW = 0;
-double GlobalScreenUtils::screenH = 0;
-double GlobalScreenUtils::devicePixelRatio = 1.0;
-QSizeF GlobalScreenUtils::physicalSize;
-double GlobalScreenUtils::uiRatio = 1.0;
-QPointer<QObject> GlobalScreenUtils::context;
-
 void GlobalScreenUtils::setup(QSizeF physical, double ratio)
 {
     if (ratio <= 0) {
         ratio = 1.0; // a window not yet on a screen reports no ratio
     }
-    devicePixelRatio = ratio;
-    physicalSize = physical;
-    screenW = physical.width() / ratio;
-    screenH = physical.height() / ratio;
-    if (screenH != 0 && !HostPlatform::isMacOS() && !HostPlatform::isWindows()) {
-        uiRatio = screenW / 375;
+    s_devicePixelRatio = ratio;
+    s_physicalSize = physical;
+    s_screenW = physical.width() / ratio;
+    s_screenH = physical.height() / ratio;
+    if (s_screenH != 0 && !HostPlatform::isMacOS() && !HostPlatform::isWindows()) {
+        s_uiRatio = s_screenW / 375;
     } else {
-        uiRatio = 1.0;
+        s_uiRatio = 1.0;
     }
 }
 

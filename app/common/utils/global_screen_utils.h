@@ -13,15 +13,31 @@ class QObject;
 class GlobalScreenUtils
 {
 public:
-    static double screenW;
-    static double screenH;
-    static double devicePixelRatio;
-    static QSizeF physicalSize;
+    static double screenW() { return s_screenW; }
+    static double screenH() { return s_screenH; }
+    static double devicePixelRatio() { return s_devicePixelRatio; }
+    static QSizeF physicalSize() { return s_physicalSize; }
     // Scale of designs drawn for a 375-wide phone screen; 1.0 on the desktop builds.
-    static double uiRatio;
-    static QPointer<QObject> context;
+    static double uiRatio() { return s_uiRatio; }
+    // The application-wide view; null until the main tab page sets it, and once it is gone.
+    static QObject *context() { return s_context.data(); }
+    static void setContext(QObject *context) { s_context = context; }
 
     static void setup(QSizeF physical, double ratio);
+    // A window size without a screen behind it.
+    static void setScreenSizeForTest(double width, double height)
+    {
+        s_screenW = width;
+        s_screenH = height;
+    }
+
+private:
+    static inline double s_screenW = 0;
+    static inline double s_screenH = 0;
+    static inline double s_devicePixelRatio = 1.0;
+    static inline QSizeF s_physicalSize;
+    static inline double s_uiRatio = 1.0;
+    static inline QPointer<QObject> s_context;
 };
 
 // A minimum line height, as a multiple of a font size.

@@ -293,7 +293,7 @@ void CommentHalfScreenBottomState::setText(const QString &text)
 
 QObject *CommentHalfScreenBottomState::toastContext() const
 {
-    return _context ? _context.data() : GlobalScreenUtils::context.data();
+    return _context ? _context.data() : GlobalScreenUtils::context();
 }
 
 void CommentHalfScreenBottomState::comment()
@@ -357,7 +357,7 @@ QCoro::Task<void> CommentHalfScreenBottomState::_comment()
         // must stay.
         QZLoading::dismissLoading();
     }
-    QObject *toastAt = context ? context.data() : GlobalScreenUtils::context.data();
+    QObject *toastAt = context ? context.data() : GlobalScreenUtils::context();
     QList<QPointer<CommentHalfScreenBottomState>> waiting;
     for (CommentHalfScreenBottomState *sheet : std::as_const(openSheets())) {
         if (sheet->postKey() == key) {

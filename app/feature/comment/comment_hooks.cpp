@@ -1,24 +1,20 @@
 #include "feature/comment/comment_hooks.h"
 
+#include "common/event_bus/collection_event.h"
+#include "common/event_bus/event_bus_util.h"
+#include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "feature/comment/comment_list_page.h"
 
-std::function<QCoro::Task<bool>(QPointer<QObject>, LoginSheetRequest)> CommentHooks::loginHalfScreen;
-std::function<QCoro::Task<bool>(QPointer<QObject>)> CommentHooks::bindingPhone;
 std::function<QCoro::Task<bool>(qint64)> CommentHooks::addCollection;
 std::function<QCoro::Task<bool>(qint64)> CommentHooks::deleteCollection;
-std::function<void(qint64, bool)> CommentHooks::collectionChanged;
 std::function<void(QPointer<QObject>, CommentShareRequest)> CommentHooks::shareSetup;
-std::function<void(QPointer<QObject>, qint64)> CommentHooks::showCommentListPage;
 
 void CommentHooks::reset()
 {
-    loginHalfScreen = nullptr;
-    bindingPhone = nullptr;
     addCollection = nullptr;
     deleteCollection = nullptr;
-    collectionChanged = nullptr;
     shareSetup = nullptr;
-    showCommentListPage = nullptr;
 }
 
 namespace CommentServices {
@@ -29,26 +25,6 @@ void missing(const char *what)
     qCInfo(lcApp) << "comments:" << what << "is not available in this build";
 }
 } // namespace
-
-QCoro::Task<bool> loginHalfScreen(QPointer<QObject> context, LoginSheetRequest request)
-{
-    if (!CommentHooks::loginHalfScreen) {
-        missing("the login sheet");
-        co_return false;
-    }
-    const bool loggedIn = co_await CommentHooks::loginHalfScreen(context, request);
-    co_return loggedIn;
-}
-
-QCoro::Task<bool> bindingPhone(QPointer<QObject> context)
-{
-    if (!CommentHooks::bindingPhone) {
-        missing("the phone binding");
-        co_return false;
-    }
-    const bool bound = co_await CommentHooks::bindingPhone(context);
-    co_return bound;
-}
 
 QCoro::Task<bool> addCollection(qint64 feedId)
 {
@@ -72,11 +48,7 @@ QCoro::Task<bool> deleteCollection(qint64 feedId)
 
 void collectionChanged(qint64 feedId, bool isCollection)
 {
-    if (CommentHooks::collectionChanged) {
-        CommentHooks::collectionChanged(feedId, isCollection);
-    } else {
-        missing("the favourites notice");
-    }
+    EventBusUtil::fire(CollectionEvent { feedId, isCollection });
 }
 
 void shareSetup(QPointer<QObject> context, CommentShareRequest request)
@@ -90,11 +62,7 @@ void shareSetup(QPointer<QObject> context, CommentShareRequest request)
 
 void showCommentListPage(QPointer<QObject> context, qint64 feedId)
 {
-    if (CommentHooks::showCommentListPage) {
-        CommentHooks::showCommentListPage(context, feedId);
-    } else {
-        missing("the comment list");
-    }
+    ::showCommentListPage(context ? context.data() : GlobalScreenUtils::context(), feedId);
 }
 
 } // namespace CommentServices

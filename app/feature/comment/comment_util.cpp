@@ -1,9 +1,10 @@
 #include "feature/comment/comment_util.h"
 
+#include "common/config/config_manager.h"
 #include "common/session/user_model.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/comment/comment_hooks.h"
-#include "common/config/config_manager.h"
 
 namespace {
 template <typename Key> std::optional<QString> lookup(const QHash<Key, QString> &map, const Key &key)
@@ -84,14 +85,14 @@ QCoro::Task<bool> CommentUtil::canComment(QPointer<QObject> context)
         co_return true;
     }
     if (user.isTokenEmpty()) {
-        LoginSheetRequest request;
-        request.isFromSubscribeBtn = true;
-        request.eventPage = TrackPage::subscribe;
-        request.needBindingPhone = true;
-        const bool loggedIn = co_await CommentServices::loginHalfScreen(context, request);
+        LoginSheetOptions options;
+        options.isFromSubscribeBtn = true;
+        options.eventPage = TrackPage::subscribe;
+        options.needBindingPhone = true;
+        const bool loggedIn = co_await Navigation::instance().login(context, options);
         co_return loggedIn;
     }
-    const bool bound = co_await CommentServices::bindingPhone(context);
+    const bool bound = co_await Navigation::instance().bindPhone(context);
     co_return bound;
 }
 

@@ -5,6 +5,7 @@
 #include "common/track/track_manager.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/string_extension.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/comment/comment_input_page.h"
@@ -145,8 +146,8 @@ QCoro::Task<void> CommentWidgetState::_clickCommentBar(QPointer<QObject> context
         }
         Q_EMIT self->feedCommented(QVariant::fromValue(comment));
     };
-    showCommentInputPage(CommentType::feed, context ? context.data() : GlobalScreenUtils::context.data(), std::nullopt,
-        std::move(named));
+    showCommentInputPage(
+        CommentType::feed, context ? context.data() : GlobalScreenUtils::context(), std::nullopt, std::move(named));
 }
 
 void CommentWidgetState::openCommentList(QObject *context)
@@ -180,12 +181,11 @@ QCoro::Task<void> CommentWidgetState::_collect(QPointer<QObject> context)
     if (!_feed) {
         co_return;
     }
-    QObject *global = GlobalScreenUtils::context.data();
+    QObject *global = GlobalScreenUtils::context();
     if (UserModel::get().isTokenEmpty()) {
-        LoginSheetRequest request;
-        request.isFromSubscribeBtn = false;
-        request.eventPage = TrackPage::contentDetail;
-        const bool loggedIn = co_await CommentServices::loginHalfScreen(global, request);
+        LoginSheetOptions options;
+        options.eventPage = TrackPage::contentDetail;
+        const bool loggedIn = co_await Navigation::instance().login(global, options);
         Q_UNUSED(loggedIn)
         co_return;
     }

@@ -8,6 +8,7 @@
 #include "common/session/user_model.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/create_subject/create_subject_entry.h"
 #include "feature/create_subject/create_subject_event.h"
@@ -22,7 +23,7 @@ const QString kNetworkError = QStringLiteral("网络异常");
 
 void toast(const QString &text)
 {
-    QZToastUtils::showToast(GlobalScreenUtils::context.data(), text);
+    QZToastUtils::showToast(GlobalScreenUtils::context(), text);
 }
 
 void trackSubmit(TrackStatus status, std::optional<QString> content)
@@ -291,7 +292,7 @@ QCoro::Task<bool> CreateHomeViewModel::submitTask()
         creator.username = info->nickname;
     }
     created.creator = creator;
-    if (!CreateSubjectHooks::openCreatedTopicManager(created)) {
+    if (!Navigation::instance().openTopicManager(QVariant::fromValue(created), true)) {
         // Without the manager page the form must not stay: a second submit would create the topic again.
         emit closeRequested();
     }

@@ -7,6 +7,7 @@
 #include "common/session/user_model.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/create_subject/create_subject_event.h"
@@ -109,7 +110,7 @@ QCoro::Task<bool> subjectOffline(qint64 topicId)
         co_return true;
     }
     const QString message = reply ? reply->commonMapMsg() : QString();
-    QZToastUtils::showToast(GlobalScreenUtils::context, message.isEmpty() ? QStringLiteral("网络异常") : message);
+    QZToastUtils::showToast(GlobalScreenUtils::context(), message.isEmpty() ? QStringLiteral("网络异常") : message);
     co_return false;
 }
 
@@ -204,7 +205,7 @@ void CreateTopicPagedViewModel::openManager(int row)
     CreateTopic &topic = m_topics[size_t(row)];
     topic.newFeedNum = 0;
     notifyListeners();
-    CreateSubjectHooks::openTopicManager(CreateSubjectCardRules::managerBean(topic));
+    Navigation::instance().openTopicManager(QVariant::fromValue(CreateSubjectCardRules::managerBean(topic)), false);
 }
 
 void CreateTopicPagedViewModel::offline(int row)

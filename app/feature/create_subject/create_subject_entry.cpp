@@ -4,10 +4,10 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_manager.h"
-#include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
 #include "common/widgets/qz_overlay/qz_overlay.h"
 #include "feature/create_subject/create_subject_hooks.h"
@@ -36,7 +36,7 @@ QCoro::Task<void> askAbleAndOpen(QPointer<QObject> context)
                 qCInfo(lcApp) << "topic creation: the calling page closed before the able answer";
                 co_return;
             }
-            CreateSubjectHooks::pushNamed(context, QString::fromLatin1(kCreateTopicRoute), {});
+            Navigation::instance().pushNamed(QString::fromLatin1(kCreateTopicRoute));
         } else {
             showCreateRefusal(context, reply.data->desc);
         }
@@ -75,7 +75,9 @@ QCoro::Task<void> CreateSubjectEntry(QPointer<QObject> context, TrackPage page)
 
     if (UserModel::get().isTokenEmpty()) {
         // A successful login does not continue here; the user taps again.
-        EventBusUtil::fire(LoginHalfScreenRequest { context, false, page });
+        LoginSheetOptions options;
+        options.eventPage = page;
+        Navigation::instance().showLoginSheet(context, options);
         co_return;
     }
 
@@ -97,7 +99,7 @@ QCoro::Task<void> CreateSubjectEntry(QPointer<QObject> context, TrackPage page)
         askAbleAndOpen(context);
         co_return;
     }
-    CreateSubjectHooks::pushNamed(context, QString::fromLatin1(kCreateTopicRoute), {});
+    Navigation::instance().pushNamed(QString::fromLatin1(kCreateTopicRoute));
 }
 
 QCoro::Task<void> subjectModify(QPointer<QObject> context, std::optional<qint64> topicId, std::optional<TrackPage> page)
@@ -112,7 +114,7 @@ QCoro::Task<void> subjectModify(QPointer<QObject> context, std::optional<qint64>
     }
     QVariantMap argument;
     argument.insert(QStringLiteral("topicId"), topicId ? QVariant(*topicId) : QVariant());
-    CreateSubjectHooks::pushNamed(context, QString::fromLatin1(kCreateTopicRoute), argument);
+    Navigation::instance().pushNamed(QString::fromLatin1(kCreateTopicRoute), argument);
     co_return;
 }
 

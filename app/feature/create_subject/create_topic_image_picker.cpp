@@ -98,5 +98,5 @@ QCoro::Task<void> CreateTopicImagePicker::askThen(QPointer<QObject> page, bool c
         co_return;
     }
     qzShowPermissionDialogue(
-        GlobalScreenUtils::context.data(), page.data(), camera ? PermissionKind::camera : PermissionKind::photos);
+        GlobalScreenUtils::context(), page.data(), camera ? PermissionKind::camera : PermissionKind::photos);
 }

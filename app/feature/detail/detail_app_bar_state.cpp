@@ -3,10 +3,10 @@
 #include "common/live/live_records.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/feed_detail_route_stack.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_widget_state.h"
-#include "feature/detail/detail_hooks.h"
 #include "feature/detail/detail_subscribe.h"
 #include "feature/share/share_sdk_utils.h"
 #include "feature/web/share_js_event.h"
@@ -147,7 +147,7 @@ void DetailAppBarState::gotoMoreHelp(bool fromScript, const QString &callbackHan
         args.isCollection = request->isCollection;
     }
     Q_EMIT shareRequested(fromScript);
-    ShareSdkUtils::shareSetup(GlobalScreenUtils::context.data(), std::move(args));
+    ShareSdkUtils::shareSetup(GlobalScreenUtils::context(), std::move(args));
 }
 
 void DetailAppBarState::onSubjectEvent(const SubjectOperatorEvent &event)
@@ -166,7 +166,7 @@ void DetailAppBarState::onSubjectEvent(const SubjectOperatorEvent &event)
 
 void DetailAppBarState::onShareJsEvent(const ShareJsEvent &event)
 {
-    const QString top = DetailHooks::topDetailRouteId ? DetailHooks::topDetailRouteId() : QString();
+    const QString top = GlobalDetailRoute::feedDetailStack().top();
     if (routeId.isEmpty() || routeId != top) {
         return;
     }

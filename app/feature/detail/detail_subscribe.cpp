@@ -2,17 +2,16 @@
 
 #include "common/live/live_records.h"
 #include "common/session/user_model.h"
-#include "common/utils/global_screen_utils.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
-#include "feature/comment/comment_hooks.h"
 
 void subscribeFromDetail(const std::optional<FeedBeanDataTopic> &topic, QObject *context)
 {
     if (UserModel::get().isTokenEmpty()) {
-        LoginSheetRequest request;
-        request.isFromSubscribeBtn = true;
-        request.eventPage = TrackPage::contentDetail;
-        CommentServices::loginHalfScreen(GlobalScreenUtils::context.data(), request);
+        LoginSheetOptions options;
+        options.isFromSubscribeBtn = true;
+        options.eventPage = TrackPage::contentDetail;
+        Navigation::instance().showLoginSheet(nullptr, options);
         return;
     }
     if (!topic) {

@@ -6,8 +6,8 @@
 #include "common/read_history/feed_dao_proxy.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
-#include "feature/detail/detail_hooks.h"
 #include "feature/detail/feed_detail_net_api.h"
 
 #include <QCoreApplication>
@@ -84,8 +84,8 @@ QCoro::Task<void> FeedDetailViewModel::_itemGone(QString message)
     if (!self) {
         co_return;
     }
-    if (self->_context && DetailHooks::closeDetailRoute) {
-        DetailHooks::closeDetailRoute(route);
+    if (self->_context) {
+        Navigation::instance().closeDetailRoute(route);
     }
     self->_loadOk = false;
     self->notifyListeners();

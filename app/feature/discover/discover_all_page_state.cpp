@@ -52,7 +52,7 @@ void DiscoverAllPageState::hideFloat(bool animated)
 void DiscoverAllPageState::tapFirst(int index)
 {
     const QString referId = m_selectVm->firstReferId(index);
-    DiscoverTrackUtil::get().referId = referId;
+    DiscoverTrackUtil::get().setReferId(referId);
     TrackManager::ClickArgs args;
     args.referId = referId;
     args.page = TrackPage::allTopics;
@@ -136,7 +136,7 @@ void DiscoverAllPageState::clickCurrentTab()
 
 QString DiscoverAllPageState::referId() const
 {
-    return DiscoverTrackUtil::get().referId;
+    return DiscoverTrackUtil::get().referId();
 }
 
 void DiscoverAllPageState::addExposed(const QString &topicId)
@@ -147,7 +147,7 @@ void DiscoverAllPageState::addExposed(const QString &topicId)
 void DiscoverAllPageState::sendRequestReport()
 {
     TrackManager::ViewArgs args;
-    args.referId = DiscoverTrackUtil::get().referId;
+    args.referId = DiscoverTrackUtil::get().referId();
     ExposureViewSink::view(TrackView::allTopics, exposedIds.join(kSeparator), args);
 }
 

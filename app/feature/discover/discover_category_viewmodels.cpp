@@ -68,7 +68,7 @@ QCoro::Task<void> DiscoverSelectViewModel::getAllClassificationTask()
             self->_classifyList = std::move(data);
             if (!self->_classifyList->empty()) {
                 const ClassifyBean &first = self->_classifyList->front();
-                DiscoverTrackUtil::get().referId = categoryReferId(first.level, first.id, first.name);
+                DiscoverTrackUtil::get().setReferId(categoryReferId(first.level, first.id, first.name));
             }
         }
         self->notifyListeners();

@@ -65,9 +65,9 @@ QVariantList DiscoverSelectState::thirdChips() const
 
 void DiscoverSelectState::choose(const QVariantMap &tag)
 {
-    DiscoverTrackUtil::get().referId = tag.value(QStringLiteral("referId")).toString();
+    DiscoverTrackUtil::get().setReferId(tag.value(QStringLiteral("referId")).toString());
     TrackManager::ClickArgs args;
-    args.referId = DiscoverTrackUtil::get().referId;
+    args.referId = DiscoverTrackUtil::get().referId();
     args.page = TrackPage::allTopics;
     DiscoverTrack::click(TrackClick::filter, args);
     Q_EMIT categorySelected(tag.value(QStringLiteral("id")).toLongLong());

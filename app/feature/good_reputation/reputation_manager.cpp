@@ -9,8 +9,8 @@
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 #include "common/utils/time_util.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
-#include "feature/create_subject/create_subject_hooks.h"
 
 #include <QMetaEnum>
 #include <QQmlComponent>
@@ -27,7 +27,7 @@ QString dialogueEvaluateContentText(DialogueEvaluateContent content)
 }
 
 std::function<void(DialogueEvaluateContent)> ReputationManager::showDialogue
-    = [](DialogueEvaluateContent trigger) { showReputationDialogue(GlobalScreenUtils::context, trigger); };
+    = [](DialogueEvaluateContent trigger) { showReputationDialogue(GlobalScreenUtils::context(), trigger); };
 
 ReputationManager &ReputationManager::instance()
 {
@@ -159,7 +159,7 @@ void actOnReputationChoice(QObject *context, std::optional<int> choice)
         }(QZMethodChannelUtil::openStoreReview());
         break;
     case 1:
-        CreateSubjectHooks::pushNamed(context, QStringLiteral("feedBackPage"), {});
+        Navigation::instance().push(Navigation::FeedBackPage);
         ReputationManager::instance().cancelReputation();
         break;
     case 2:

@@ -84,7 +84,7 @@ Item {
             RecommendPage {
                 width: head.width
                 loggedIn: head.page !== null && head.page.loggedIn
-                onLoginRequested: LoginHalfScreen.show(head.page, { isFromSubscribeBtn: false, eventPage: 2 })
+                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: 2 })
                 onDiscoverRequested: { head.page.pageState.trackDiscoveryClick(); Navigation.openDiscover(0) }
             }
             RcmdHeaderWidget { width: head.width }

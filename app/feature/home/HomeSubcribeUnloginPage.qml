@@ -61,7 +61,7 @@ Item {
             RecommendPage {
                 width: head.width
                 loggedIn: false
-                onLoginRequested: LoginHalfScreen.show(head.page, { isFromSubscribeBtn: false, eventPage: 2 })
+                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: 2 })
             }
             RcmdHeaderWidget { width: head.width }
         }
@@ -120,7 +120,7 @@ Item {
         onBtnClick: st => {
             if (st === BlankStatus.NoDataError) {
                 if (!hasToken) {
-                    LoginHalfScreen.show(root, { isFromSubscribeBtn: false, eventPage: 2 })
+                    Navigation.showLogin(root, { isFromSubscribeBtn: false, eventPage: 2 })
                 } else {
                     Navigation.openDiscover(0)
                     pageState.trackDiscoveryClick()

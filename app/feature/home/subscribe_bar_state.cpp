@@ -21,7 +21,7 @@ SubscribeBarState::SubscribeBarState(QObject *parent)
 double SubscribeBarState::upThreshold()
 {
     if (!s_upThreshold) {
-        s_upThreshold = GlobalScreenUtils::screenH > 0 ? GlobalScreenUtils::screenH : 900.0;
+        s_upThreshold = GlobalScreenUtils::screenH() > 0 ? GlobalScreenUtils::screenH() : 900.0;
     }
     return *s_upThreshold;
 }

@@ -133,7 +133,7 @@ QCoro::Task<SubscribeRecommendViewmodel::Page> SubscribeRecommendViewmodel::getR
 
 void SubscribeRecommendViewmodel::showFailureToast()
 {
-    QObject *target = GlobalScreenUtils::context ? GlobalScreenUtils::context.data() : context();
+    QObject *target = GlobalScreenUtils::context() ? GlobalScreenUtils::context() : context();
     if (target) {
         QZToastUtils::showToast(target, QString::fromUtf8(kNetworkToast));
     }

@@ -39,7 +39,7 @@ Rectangle {
         onReloginRequested: {
             var host = root.sheetRef && root.sheetRef.parent ? root.sheetRef.parent : root
             root.closeSheet(undefined)
-            LoginHalfScreen.show(host, { isFromSubscribeBtn: false })
+            Navigation.showLogin(host, { isFromSubscribeBtn: false })
         }
     }
     Component.onCompleted: {

@@ -9,7 +9,6 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <qcorosignal.h>
 
 namespace {
 QQmlEngine *engineOf(QObject *context)
@@ -17,7 +16,7 @@ QQmlEngine *engineOf(QObject *context)
     if (QQmlEngine *engine = context ? qmlEngine(context) : nullptr) {
         return engine;
     }
-    return GlobalScreenUtils::context ? qmlEngine(GlobalScreenUtils::context.data()) : nullptr;
+    return GlobalScreenUtils::context() ? qmlEngine(GlobalScreenUtils::context()) : nullptr;
 }
 
 QZRouteResult *showSheet(QObject *context, const QByteArray &qml, const QString &routeName)
@@ -43,15 +42,6 @@ QZRouteResult *showSheet(QObject *context, const QByteArray &qml, const QString 
     return route;
 }
 
-QCoro::Task<bool> awaitResult(QZRouteResult *route)
-{
-    if (!route) {
-        co_return false;
-    }
-    QPointer<QZRouteResult> guard(route);
-    const QVariant result = co_await awaitRouteResult(route);
-    co_return result.isValid() && result.toBool();
-}
 } // namespace
 
 QZRouteResult *showLoginHalfScreen(QObject *context, LoginSheetOptions options)
@@ -66,57 +56,8 @@ QZRouteResult *showLoginHalfScreen(QObject *context, LoginSheetOptions options)
     return showSheet(context, qml, QStringLiteral("commonHalfRouteName"));
 }
 
-QCoro::Task<bool> LoginHalfScreen(QObject *context, LoginSheetOptions options)
-{
-    QZRouteResult *route = showLoginHalfScreen(context, options);
-    co_return co_await awaitResult(route);
-}
-
 QZRouteResult *showBindingPhone(QObject *context)
 {
     return showSheet(context, QByteArrayLiteral("import App.feature\nBindingPhoneWidget { sheetRef: sheet }\n"),
         QStringLiteral("bindingPhoneRouteName"));
-}
-
-QCoro::Task<bool> BindingPhone(QObject *context)
-{
-    QZRouteResult *route = showBindingPhone(context);
-    co_return co_await awaitResult(route);
-}
-
-LoginHalfScreenQml *LoginHalfScreenQml::instance()
-{
-    static auto *self = new LoginHalfScreenQml();
-    return self;
-}
-
-LoginHalfScreenQml *LoginHalfScreenQml::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
-    return instance();
-}
-
-QZRouteResult *LoginHalfScreenQml::show(QObject *context, const QJSValue &options)
-{
-    LoginSheetOptions o;
-    const QJSValue page = options.property(QStringLiteral("eventPage"));
-    if (page.isNumber()) {
-        o.eventPage = TrackPage(page.toInt());
-    }
-    o.isFromSubscribeBtn = options.property(QStringLiteral("isFromSubscribeBtn")).toBool();
-    o.needBindingPhone = options.property(QStringLiteral("needBindingPhone")).toBool();
-    QZRouteResult *route = showLoginHalfScreen(context, o);
-    if (route) {
-        route->setHandedToQml(true);
-    }
-    return route;
-}
-
-QZRouteResult *LoginHalfScreenQml::showBinding(QObject *context)
-{
-    QZRouteResult *route = showBindingPhone(context);
-    if (route) {
-        route->setHandedToQml(true);
-    }
-    return route;
 }

@@ -2,7 +2,6 @@
 
 std::function<void(TrackPage, TrackManager::PageArgs)> MeHooks::trackPage;
 std::function<void(TrackClick, TrackManager::ClickArgs)> MeHooks::trackClick;
-std::function<void(QObject *, LoginSheetOptions)> MeHooks::showLogin;
 
 namespace {
 const bool installed = [] {
@@ -15,5 +14,4 @@ void MeHooks::reset()
 {
     trackPage = [](TrackPage page, TrackManager::PageArgs args) { TrackManager::page(page, std::move(args)); };
     trackClick = [](TrackClick click, TrackManager::ClickArgs args) { TrackManager::click(click, std::move(args)); };
-    showLogin = [](QObject *context, LoginSheetOptions options) { showLoginHalfScreen(context, options); };
 }

@@ -5,6 +5,7 @@
 #include "common/session/user_model.h"
 #include "common/track/track_manager.h"
 #include "common/utils/string_util.h"
+#include "common/widgets/navigation/navigation.h"
 #include "feature/me/me_hooks.h"
 
 namespace {
@@ -146,5 +147,5 @@ void QZMePageState::showLoginDialog(QObject *context)
     }
     LoginSheetOptions options;
     options.eventPage = TrackPage::me;
-    MeHooks::showLogin(context, options);
+    Navigation::instance().showLoginSheet(context, options);
 }

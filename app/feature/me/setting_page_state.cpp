@@ -3,6 +3,7 @@
 #include "common/net/net_exception.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/login/login_view_model.h"
 #include "feature/me/me_hooks.h"
@@ -59,7 +60,7 @@ void SettingPageState::tapItem(const QString &key, QObject *context)
 
 void SettingPageState::showLoginDialog(QObject *context)
 {
-    MeHooks::showLogin(context, LoginSheetOptions {});
+    Navigation::instance().showLoginSheet(context);
 }
 
 void SettingPageState::tapLogout(QObject *context)

@@ -40,7 +40,7 @@ qint64 nowMs()
 // context (the main page) sits under. 0 when that context is elsewhere.
 double pagesTop(QQuickWindow *window)
 {
-    auto *pages = qobject_cast<QQuickItem *>(GlobalScreenUtils::context.data());
+    auto *pages = qobject_cast<QQuickItem *>(GlobalScreenUtils::context());
     if (!pages || pages->window() != window) {
         return 0;
     }
@@ -101,10 +101,10 @@ LongImagePageState::LongImagePageState(PicShareInfo info, QObject *parent)
 
 QZRouteResult *LongImagePageState::open(QObject *context, PicShareInfo info)
 {
-    QObject *where = context ? context : GlobalScreenUtils::context.data();
+    QObject *where = context ? context : GlobalScreenUtils::context();
     QQmlEngine *engine = where ? qmlEngine(where) : nullptr;
-    if (!engine && GlobalScreenUtils::context) {
-        engine = qmlEngine(GlobalScreenUtils::context.data());
+    if (!engine && GlobalScreenUtils::context()) {
+        engine = qmlEngine(GlobalScreenUtils::context());
     }
     QQuickWindow *window = QZOverlay::windowOf(where);
     if (!engine || !window) {

@@ -10,8 +10,8 @@
 #include "common/track/track_manager.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "feature/account/collection_api.h"
-#include "feature/login/login_half_screen.h"
 #include "feature/share/share_hooks.h"
 #include "feature/share/share_platform_info.h"
 #include "feature/share/share_sheet.h"
@@ -343,11 +343,7 @@ QCoro::Task<ShareOutcome> toShare(QPointer<QObject> context, ShareBean bean, std
         if (closeSheet) {
             closeSheet();
         }
-        if (ShareHooks::goComplaintPage) {
-            ShareHooks::goComplaintPage(bean.feedId);
-        } else {
-            qCInfo(lcApp) << "share: the complaint page is not available in this build";
-        }
+        Navigation::instance().openComplaint(bean.feedId ? QString::number(*bean.feedId) : QString());
         outcome.reported = false;
     } else if (platform == SharePlatform::buildImage) {
         outcome.result = true;
@@ -359,7 +355,7 @@ QCoro::Task<ShareOutcome> toShare(QPointer<QObject> context, ShareBean bean, std
             LoginSheetOptions options;
             options.isFromSubscribeBtn = false;
             options.eventPage = TrackPage::contentDetail;
-            showLoginHalfScreen(GlobalScreenUtils::context.data(), options);
+            Navigation::instance().showLoginSheet(nullptr, options);
             outcome.reported = false;
             co_return outcome;
         }

@@ -45,13 +45,13 @@ QQmlEngine *engineOf(QObject *context)
     if (QQmlEngine *engine = context ? qmlEngine(context) : nullptr) {
         return engine;
     }
-    return GlobalScreenUtils::context ? qmlEngine(GlobalScreenUtils::context.data()) : nullptr;
+    return GlobalScreenUtils::context() ? qmlEngine(GlobalScreenUtils::context()) : nullptr;
 }
 } // namespace
 
 QZRouteResult *open(QPointer<QObject> context, ShareSetupArgs args, QList<SharePlatform> platforms)
 {
-    QObject *where = context ? context.data() : GlobalScreenUtils::context.data();
+    QObject *where = context ? context.data() : GlobalScreenUtils::context();
     QQmlEngine *engine = engineOf(where);
     if (!engine || !QZOverlay::windowOf(where)) {
         qCCritical(lcApp) << "share: no window to show the share sheet in";

@@ -5,8 +5,8 @@
 #include "common/net/net_exception.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
-#include "feature/login/login_half_screen.h"
 #include "feature/subject/subject_api.h"
 
 #include <QEasingCurve>
@@ -172,7 +172,7 @@ QCoro::Task<void> SubjectHeaderVM::subscribe(QObject *context)
         LoginSheetOptions options;
         options.isFromSubscribeBtn = true;
         options.eventPage = trackPageOf(m_topic.get());
-        showLoginHalfScreen(context, options);
+        Navigation::instance().showLoginSheet(context, options);
         notifyListeners();
         co_return;
     }

@@ -9,11 +9,11 @@
 #include "common/session/update_user_info.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/create_subject/create_subject_entry.h"
 #include "feature/good_reputation/reputation_manager.h"
 #include "feature/login/binding_phone_view_model.h"
-#include "feature/login/login_half_screen.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -127,9 +127,9 @@ void TestPageState::bindPhone(QObject *context)
     if (UserModel::get().isTokenEmpty()) {
         LoginSheetOptions options;
         options.needBindingPhone = true;
-        showLoginHalfScreen(context, options);
+        Navigation::instance().showLoginSheet(context, options);
     } else {
-        showBindingPhone(context);
+        Navigation::instance().showBindingSheet(context);
     }
 }
 

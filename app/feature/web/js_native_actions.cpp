@@ -12,13 +12,13 @@
 #include "common/track/track_params.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/account/collection_api.h"
-#include "feature/login/login_half_screen.h"
 #include "feature/share/share_sdk_utils.h"
 #include "feature/web/browser_widget_state.h"
 #include "feature/web/share_js_event.h"
-#include "feature/web/web_hooks.h"
+#include "feature/web/web_events.h"
 #include "model/web/web_get_info.h"
 #include "model/web/web_preview_imgs_params.h"
 
@@ -45,7 +45,7 @@ bool isWebAddress(const QString &text)
 
 QCoro::Task<void> runCollection(CollectionAction::Params params)
 {
-    QObject *context = GlobalScreenUtils::context.data();
+    QObject *context = GlobalScreenUtils::context();
     const qint64 feedId = *params.feedId;
     if (params.isCollection.value_or(false)) {
         const bool ok = co_await deleteCollection(feedId);
@@ -153,7 +153,7 @@ void ShareNativeAction::exec(JsCall call)
     args.callback = [reply = call.reply](const QString &channel, std::optional<bool> result) {
         reply(QZJsBridge::shareCallbackData(channel), QZJsBridge::shareStatus(result));
     };
-    ShareSdkUtils::shareSetup(GlobalScreenUtils::context.data(), std::move(args));
+    ShareSdkUtils::shareSetup(GlobalScreenUtils::context(), std::move(args));
 }
 
 void PreviewImgNativeAction::exec(JsCall call)
@@ -167,11 +167,7 @@ void PreviewImgNativeAction::exec(JsCall call)
         qCInfo(lcApp) << "previewImagePage: not a web address; ignored";
         return;
     }
-    if (!WebHooks::openPreviewImage) {
-        qCInfo(lcApp) << "previewImagePage: no preview route installed";
-        return;
-    }
-    WebHooks::openPreviewImage(*url);
+    Navigation::instance().pushNamed(Navigation::routeName(Navigation::PreviewImgPage), *url);
 }
 
 void SelectAction::exec(JsCall)
@@ -208,7 +204,7 @@ void CollectionAction::exec(JsCall call)
     if (UserModel::get().isTokenEmpty()) {
         LoginSheetOptions options;
         options.eventPage = TrackPage::contentDetail;
-        showLoginHalfScreen(GlobalScreenUtils::context.data(), options);
+        Navigation::instance().showLoginSheet(nullptr, options);
         return;
     }
     const Params params = read(call.params);
@@ -312,9 +308,5 @@ void PreviewImgsNativeAction::exec(JsCall call)
     if (list.isEmpty()) {
         return;
     }
-    if (!WebHooks::openGallery) {
-        qCInfo(lcApp) << "previewImagesPage: no gallery installed";
-        return;
-    }
-    WebHooks::openGallery(list, index);
+    Navigation::instance().openGallery(list, index);
 }

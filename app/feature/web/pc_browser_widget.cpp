@@ -37,7 +37,7 @@ QQmlEngine *windowEngine()
     if (configuredEngine()) {
         return configuredEngine();
     }
-    if (QObject *context = GlobalScreenUtils::context.data()) {
+    if (QObject *context = GlobalScreenUtils::context()) {
         if (QQmlEngine *engine = qmlEngine(context)) {
             return engine;
         }
@@ -268,7 +268,7 @@ QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QSt
                                     << WebLogRedaction::redactedAddress(url.left(64));
         throw WebWindowError { QStringLiteral("not a web address") };
     }
-    QObject *context = GlobalScreenUtils::context.data();
+    QObject *context = GlobalScreenUtils::context();
     if (context) {
         QZLoading::showLoading(context);
     }

@@ -7,6 +7,7 @@
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
+#include "feature/comment/comment_list_page.h"
 #include "model/discover/discover_lists.h"
 #include "shell/cid/cid_manager.h"
 #include "shell/link/link_events.h"
@@ -146,12 +147,6 @@ void LumoPushProtocolAnalysis::setDelaysForTest(int navigatorWaitMs, int discove
 {
     g_navigatorWaitMs = navigatorWaitMs;
     g_discoverWaitMs = discoverWaitMs;
-}
-
-std::function<void(QObject *, qint64)> &LumoPushProtocolAnalysis::showCommentListPage()
-{
-    static std::function<void(QObject *, qint64)> show;
-    return show;
 }
 
 LinkParams LumoPushProtocolAnalysis::parseParameters(const QString &link)
@@ -376,11 +371,7 @@ QCoro::Task<void> LumoPushProtocolAnalysis::gotoFeedDetail(LinkParams params)
     goDetail(feed);
     if (navigator && params.contains(QStringLiteral("commentId"))) {
         requireInt(params, QStringLiteral("commentId"));
-        if (showCommentListPage()) {
-            showCommentListPage()(navigator->stackView(), feedId);
-        } else {
-            qCCritical(lcApp) << "link: the comment list is not available; comment of feed" << feedId << "not shown";
-        }
+        showCommentListPage(navigator->stackView(), feedId);
     }
 }
 

@@ -69,8 +69,5 @@ public:
     // "/special": "id" (integer, required), "name", "icon", "brief".
     static QCoro::Task<void> gotoSpecial(LinkParams params);
 
-    // The comment list sheet of a feed item, installed by the comments feature.
-    static std::function<void(QObject *context, qint64 feedId)> &showCommentListPage();
-
     static void setDelaysForTest(int navigatorWaitMs, int discoverWaitMs);
 };

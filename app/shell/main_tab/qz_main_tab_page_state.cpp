@@ -270,7 +270,7 @@ void QZMainTabPageState::_clickTab(int index)
 
 void QZMainTabPageState::build(QObject *context, qreal width, qreal height)
 {
-    GlobalScreenUtils::context = context;
+    GlobalScreenUtils::setContext(context);
     AppScreenMedia::setup(QSizeF(width, height), AppScreenMedia::safaTop(), AppScreenMedia::safaBottom());
 }
 

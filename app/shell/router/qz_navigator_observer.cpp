@@ -3,8 +3,8 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/track/track_manager.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/feed_detail_route_stack.h"
 #include "shell/main_tab/qz_main_tab_page_state.h"
-#include "shell/router/feed_detail_route_stack.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/report_event.h"
 #include "shell/router/route_arguments.h"
@@ -86,12 +86,6 @@ template <typename T> std::optional<T> argumentAs(const RouteInfo &route)
 }
 
 } // namespace
-
-FeedDetailRouteStack &GlobalDetailRoute::feedDetailStack()
-{
-    static FeedDetailRouteStack stack;
-    return stack;
-}
 
 QZNavigatorObserver &QZNavigatorObserver::getInstance()
 {

@@ -7,6 +7,7 @@
 #include "shell/link/link_events.h"
 #include "shell/router/router_functions.h"
 
+#include "model/topic_manager/topic_manager_bean.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
@@ -27,13 +28,22 @@ QZRouter &QZRouter::instance()
     return *router;
 }
 
+namespace {
+bool g_navigationConnected = false;
+}
+
+void QZRouter::disconnectNavigationForTest()
+{
+    QObject::disconnect(&Navigation::instance(), nullptr, &instance(), nullptr);
+    g_navigationConnected = false;
+}
+
 void QZRouter::connectNavigation()
 {
-    static bool connected = false;
-    if (connected) {
+    if (g_navigationConnected) {
         return;
     }
-    connected = true;
+    g_navigationConnected = true;
     Navigation *navigation = &Navigation::instance();
     QZRouter *router = &instance();
     connect(navigation, &Navigation::pushRequested, router, &QZRouter::pushNamed);
@@ -42,12 +52,16 @@ void QZRouter::connectNavigation()
         navigation, &Navigation::popToRootRequested, router, [] { QZNavigatorObserver::getInstance().popToRoot(); });
     connect(navigation, &Navigation::subjectRequested, router, &QZRouter::openSubject);
     connect(navigation, &Navigation::subjectManagerRequested, router, &QZRouter::openSubjectManager);
+    connect(navigation, &Navigation::topicManagerRequested, router, &QZRouter::openTopicManager);
     connect(navigation, &Navigation::sourceManagerRequested, router, &QZRouter::openSourceManager);
     connect(navigation, &Navigation::feedRequested, router, &QZRouter::openFeed);
     connect(navigation, &Navigation::urlRequested, router, &QZRouter::openUrl);
     connect(navigation, &Navigation::discoverRequested, router, &QZRouter::openDiscover);
     connect(navigation, &Navigation::meTabRequested, router, &QZRouter::openMeTab);
     connect(navigation, &Navigation::fixedPageRequested, router, &QZRouter::openFixedPage);
+    connect(navigation, &Navigation::complaintRequested, router, &QZRouter::openComplaint);
+    connect(
+        navigation, &Navigation::detailRouteCloseRequested, router, [](const QString &id) { closeDetailRoute(id); });
     connect(navigation, &Navigation::webPageRequested, router, &QZRouter::goToWebView);
     connect(navigation, &Navigation::windowsWebViewRequested, router, &QZRouter::openWindowsWebView);
     connect(navigation, &Navigation::upgradeCheckRequested, router, &QZRouter::checkUpgradeByUser);
@@ -88,6 +102,28 @@ bool QZRouter::openSubjectManager(const QVariant &topic)
     argument.topic = topic.value<TopicBeanData>();
     argument.justCreated = false;
     return navigator->pushNamed(QString::fromLatin1(RouteNames::subjectManagerPage), QVariant::fromValue(argument));
+}
+
+void QZRouter::openTopicManager(const QVariant &topic, bool justCreated, bool *opened)
+{
+    QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+    *opened = false;
+    if (!navigator || !topic.canConvert<TopicManagerBean>()) {
+        return;
+    }
+    const auto manager = topic.value<TopicManagerBean>();
+    SubjectManagerPageArgument argument;
+    argument.topic = manager.toDetailTopicData();
+    argument.topic.status = manager.status;
+    argument.justCreated = justCreated;
+    const QString route = QString::fromLatin1(RouteNames::subjectManagerPage);
+    if (!justCreated) {
+        *opened = navigator->pushNamed(route, QVariant::fromValue(argument));
+        return;
+    }
+    const QString form = QString::fromLatin1(RouteNames::createTopicHomePage);
+    *opened = navigator->pushNamedAndRemoveUntil(
+        route, QVariant::fromValue(argument), [form](const RouteInfo &info) { return info.name != form; });
 }
 
 bool QZRouter::openSourceManager(const QString &topicId, QObject *tip, const QJSValue &onReturn)
@@ -212,6 +248,13 @@ void QZRouter::openFixedPage(Navigation::FixedPage page)
         goUserExperiencePage();
         break;
     }
+}
+
+void QZRouter::openComplaint(const QString &feedId)
+{
+    bool ok = false;
+    const qint64 id = feedId.toLongLong(&ok);
+    goComplaintPage(ok ? std::optional<qint64>(id) : std::nullopt);
 }
 
 void QZRouter::openMeTab()

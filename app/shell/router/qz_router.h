@@ -19,6 +19,7 @@ public:
     static QZRouter &instance();
     // Connects Navigation's requests to the router, once (start-up, and tests that stand for it).
     static void connectNavigation();
+    static void disconnectNavigationForTest();
 
     // "SubjectDetailPageRouter" for `topic` (a TopicBeanData). `page` is a TrackPage number, -1 for
     // none; empty `columnId` or `referId` are left out.
@@ -26,6 +27,9 @@ public:
         const QString &columnId = {}, const QString &referId = {});
     // "SubjectManagerPage" for a loaded topic (a TopicBeanData), from its topic page.
     bool openSubjectManager(const QVariant &topic);
+    // "SubjectManagerPage" for one of the user's topics (a TopicManagerBean), in place of the
+    // creation form(s) when `justCreated`; `opened` tells whether it was pushed.
+    void openTopicManager(const QVariant &topic, bool justCreated, bool *opened);
     // "sourceManagerPageRouter" for a managed topic with the manager page's flags object (an
     // AddSourceTip); `onReturn` (may be undefined) is called once, when that page is closed.
     bool openSourceManager(const QString &topicId, QObject *tip, const QJSValue &onReturn = {});
@@ -47,6 +51,8 @@ public:
     bool back(QObject *item);
     // The fixed web pages: the campaign page and the three agreements.
     void openFixedPage(Navigation::FixedPage page);
+    // The complaint page, about the feed item `feedId` (text) unless empty.
+    void openComplaint(const QString &feedId);
     // The "me" main tab with nothing above the main tab page.
     void openMeTab();
     // The update check the user asked for (ignored while one runs).

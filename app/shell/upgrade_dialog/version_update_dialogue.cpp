@@ -116,7 +116,7 @@ QCoro::Task<void> VersionUpdateDialogue::show(
         qCCritical(lcApp) << "upgrade dialogue: no view to show it in";
         co_return;
     }
-    const double screenW = GlobalScreenUtils::screenW > 0 ? GlobalScreenUtils::screenW : qzScreenWidthFor(context);
+    const double screenW = GlobalScreenUtils::screenW() > 0 ? GlobalScreenUtils::screenW() : qzScreenWidthFor(context);
     auto *content = new VersionUpdateContent(std::move(data), wifi, screenW, callback);
     QQmlEngine::setObjectOwnership(content, QQmlEngine::CppOwnership);
     auto *component = new QQmlComponent(engine, QUrl(QString::fromLatin1(kContentFile)), content);

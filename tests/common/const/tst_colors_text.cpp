@@ -147,9 +147,9 @@ private Q_SLOTS:
         QFETCH(double, uiRatio);
         HostPlatform::setCurrentForTest(HostPlatform::Kind(platform));
         GlobalScreenUtils::setup(QSizeF(2800, 1800), 2.0);
-        QCOMPARE(GlobalScreenUtils::screenW, 1400.0);
-        QCOMPARE(GlobalScreenUtils::screenH, 900.0);
-        QCOMPARE(GlobalScreenUtils::uiRatio, uiRatio);
+        QCOMPARE(GlobalScreenUtils::screenW(), 1400.0);
+        QCOMPARE(GlobalScreenUtils::screenH(), 900.0);
+        QCOMPARE(GlobalScreenUtils::uiRatio(), uiRatio);
     }
 
     void textMeasurement()

@@ -175,8 +175,7 @@ private Q_SLOTS:
         TimeUtil::resetForTest();
         TimeUtil::setDeviceClockForTest([] { return kNow; });
         NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
-        GlobalScreenUtils::screenW = 1400;
-        GlobalScreenUtils::screenH = 812.5;
+        GlobalScreenUtils::setScreenSizeForTest(1400, 812.5);
         m_server->clearRequests();
         m_server->route("POST", kReport, FakeBackend::Reply::json(R"({"status":200})"));
         qzFileWrite(QString(), QString::fromLatin1(UnsentLogFile::kPath), FileWriteMode::truncate);

@@ -82,11 +82,11 @@ private slots:
         dialogue->dismissed();
 
         // A caller without a page of its own (a view model after an await) toasts in the window.
-        const QPointer<QObject> previous = GlobalScreenUtils::context;
-        GlobalScreenUtils::context = root;
+        const QPointer<QObject> previous = GlobalScreenUtils::context();
+        GlobalScreenUtils::setContext(root);
         QZToastUtils::showToast(nullptr, QStringLiteral("登录成功"));
         QVERIFY(QZToastUtils::instance()->showing());
-        GlobalScreenUtils::context = previous;
+        GlobalScreenUtils::setContext(previous);
 
         // The loading overlay and a list sheet.
         QList<HalfScreenItem *> items { new HalfScreenItem(QStringLiteral("置顶"), root),

@@ -299,9 +299,6 @@ private Q_SLOTS:
         api().route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/user/collection/feed/delete/"),
             Reply::envelope("null"));
         CommentHooks::deleteCollection = [](qint64 id) { return deleteCollection(id); };
-        CommentHooks::collectionChanged = [](qint64 id, bool collected) {
-            EventBusUtil::fire(CollectionEvent { id, collected });
-        };
         auto hooks = qScopeGuard([] { CommentHooks::reset(); });
 
         MyCollectionViewModel collection;

@@ -1,4 +1,5 @@
 #include "comment_test_util.h"
+#include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/coro_utils.h"
@@ -8,6 +9,7 @@
 #include "feature/comment/comment_like_state.h"
 #include "feature/comment/comment_util.h"
 #include "feature/comment/comment_widget_state.h"
+#include "nav_fixture.h"
 #include "state_tests.h"
 #include "test_support.h"
 
@@ -118,15 +120,12 @@ private Q_SLOTS:
     void refusedGateOpensNoSheet()
     {
         CommentTest::logOut();
-        int asked = 0;
-        CommentHooks::loginHalfScreen = [&asked](QPointer<QObject>, LoginSheetRequest) -> QCoro::Task<bool> {
-            ++asked;
-            co_return false;
-        };
+        LoginAsks logins;
+        logins.answer = false;
         CommentWidgetState bar;
         bar.setFeedBeanData(item(7, 0));
         QVERIFY(TestSupport::awaitVoid(bar._clickCommentBar(nullptr)));
-        QCOMPARE(asked, 1);
+        QCOMPARE(logins.size(), 1);
     }
 
     void zolAdd()
@@ -176,7 +175,9 @@ private Q_SLOTS:
         CommentHooks::addCollection = [&](qint64) { return answer(QStringLiteral("add")); };
         CommentHooks::deleteCollection = [&](qint64) { return answer(QStringLiteral("delete")); };
         QList<QPair<qint64, bool>> events;
-        CommentHooks::collectionChanged = [&](qint64 id, bool state) { events << qMakePair(id, state); };
+        QObject listening;
+        EventBusUtil::listen<CollectionEvent>(
+            &listening, [&](const CollectionEvent &e) { events << qMakePair(e.feedId, e.isCollection); });
         CommentTest::ToastLog toasts;
         CommentWidgetState bar;
         auto feed = item(7, 0);
@@ -192,6 +193,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!bar.isCollecting());
         QCOMPARE(calls, QStringList { collected ? QStringLiteral("delete") : QStringLiteral("add") });
         QCOMPARE(toasts.texts, QStringList { toast });
+        drain();
         if (event < 0) {
             QVERIFY(events.isEmpty());
         } else {
@@ -202,11 +204,8 @@ private Q_SLOTS:
     void favouriteLoggedOut()
     {
         CommentTest::logOut();
-        QList<LoginSheetRequest> asked;
-        CommentHooks::loginHalfScreen = [&](QPointer<QObject>, LoginSheetRequest r) -> QCoro::Task<bool> {
-            asked << r;
-            co_return true;
-        };
+        LoginAsks asked;
+        asked.answer = true;
         int requests = 0;
         CommentHooks::addCollection = [&](qint64) -> QCoro::Task<bool> {
             ++requests;
@@ -216,8 +215,8 @@ private Q_SLOTS:
         bar.setFeedBeanData(item(7, 0));
         QVERIFY(TestSupport::awaitVoid(bar._collect(nullptr)));
         QCOMPARE(asked.size(), 1);
-        QVERIFY(!asked[0].isFromSubscribeBtn);
-        QCOMPARE(asked[0].eventPage, TrackPage::contentDetail);
+        QVERIFY(!asked[0].options.isFromSubscribeBtn);
+        QCOMPARE(asked[0].options.eventPage, TrackPage::contentDetail);
         QCOMPARE(requests, 0);
     }
 

@@ -233,8 +233,6 @@ private Q_SLOTS:
         m_server->route("GET", "/tarvo/comment/feed/comment/list",
             FakeBackend::Reply::envelope(R"({"has_more":false,"comment_count":0,"data":[]})"));
         m_server->route("POST", "/tarvo/api/v1/feed/zol/", FakeBackend::Reply::envelope("null"));
-        CommentHooks::showCommentListPage
-            = [](QPointer<QObject> context, qint64 feedId) { showCommentListPage(context.data(), feedId); };
         QZAnimationViewState::useTestClockForTest(0);
         openScene(false);
         m_feed->id = bigId.toLongLong();

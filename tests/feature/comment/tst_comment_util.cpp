@@ -1,8 +1,10 @@
 #include "comment_test_util.h"
+#include "common/config/config_manager.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/navigation/navigation.h"
+#include "common/widgets/qz_overlay/qz_route_result.h"
 #include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_util.h"
-#include "common/config/config_manager.h"
 #include "test_support.h"
 
 #include <QtTest>
@@ -13,7 +15,8 @@ class TestCommentUtil : public QObject
     Q_OBJECT
 
     QStringList m_opened;
-    QList<LoginSheetRequest> m_loginRequests;
+    QList<LoginSheetOptions> m_loginRequests;
+    std::unique_ptr<QObject> m_sheets;
     bool m_loginAnswer = false;
     bool m_bindAnswer = false;
 
@@ -24,20 +27,24 @@ private Q_SLOTS:
     {
         m_opened.clear();
         m_loginRequests.clear();
-        CommentHooks::loginHalfScreen = [this](QPointer<QObject>, LoginSheetRequest request) -> QCoro::Task<bool> {
-            m_opened << QStringLiteral("login");
-            m_loginRequests << request;
-            co_return m_loginAnswer;
-        };
-        CommentHooks::bindingPhone = [this](QPointer<QObject>) -> QCoro::Task<bool> {
-            m_opened << QStringLiteral("binding");
-            co_return m_bindAnswer;
-        };
+        // The sheets answer at once, as the user would.
+        m_sheets = std::make_unique<QObject>();
+        QObject::connect(
+            &Navigation::instance(), &Navigation::loginRequested, m_sheets.get(), [this](LoginSheetAsk *ask) {
+                m_opened << (ask->bindingOnly ? QStringLiteral("binding") : QStringLiteral("login"));
+                if (!ask->bindingOnly) {
+                    m_loginRequests << ask->options;
+                }
+                auto *sheet = new QZRouteResult(m_sheets.get());
+                sheet->complete(ask->bindingOnly ? m_bindAnswer : m_loginAnswer);
+                ask->sheet = sheet;
+            });
         CommentUtil::get().clearForTest();
     }
 
     void cleanup()
     {
+        m_sheets.reset();
         CommentHooks::reset();
         SpUtils::remove(QString::fromLatin1(ConfigManager::kConfigKey));
         ConfigManager::resetForTest();
@@ -109,17 +116,17 @@ private Q_SLOTS:
         QCOMPARE(m_opened.join(','), opened);
         QCOMPARE(toasts.texts.join(','), toast);
         if (opened == QLatin1String("login")) {
-            const LoginSheetRequest &request = m_loginRequests.first();
+            const LoginSheetOptions &request = m_loginRequests.first();
             QVERIFY(request.isFromSubscribeBtn);
             QVERIFY(request.needBindingPhone);
             QCOMPARE(request.eventPage, TrackPage::subscribe);
         }
     }
 
-    // Without a login feature installed the gate simply says no.
+    // Without a login sheet to show the gate simply says no.
     void gateWithoutLoginFeature()
     {
-        CommentHooks::reset();
+        m_sheets.reset();
         CommentTest::logOut();
         const auto answer = TestSupport::awaitFor(CommentUtil::get().canComment(nullptr));
         QVERIFY(answer);

@@ -1,7 +1,6 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/permission/permission_manager.h"
 #include "common/platform/platform_services.h"
-#include "common/session/login_half_screen_request.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/sp_utils.h"
@@ -15,6 +14,7 @@
 #include "model/generated/json/base/json_convert_engine.h"
 #include "nav_fixture.h"
 #include "shell/router/qz_navigator.h"
+#include "shell/router/qz_router.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
 #include "shell/service_wiring.h"
@@ -112,7 +112,7 @@ class TestCreateSubjectGate : public QObject
             }
             m_nav->navigator()->setRoutes(routes);
         }
-        GlobalScreenUtils::context = m_nav->window();
+        GlobalScreenUtils::setContext(m_nav->window());
     }
 
     void ableReply(const QByteArray &reply, int delayMs = 0)
@@ -161,7 +161,7 @@ private Q_SLOTS:
         m_server->serveFixtures(SourceFolder::sampleFixtures());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         makeNavigator(false);
-        ServiceWiring::installCreateSubjectRoutes();
+        QZRouter::connectNavigation();
         m_recorder = {};
         m_recorder.install();
     }
@@ -170,7 +170,7 @@ private Q_SLOTS:
     {
         m_recorder.uninstall();
         m_nav.reset();
-        GlobalScreenUtils::context = nullptr;
+        GlobalScreenUtils::setContext(nullptr);
         m_hosts.reset();
         delete m_server;
         AppScreenMedia::setTheme(Brightness::light);
@@ -180,15 +180,12 @@ private Q_SLOTS:
     {
         loginForTest(false);
         SpUtils::remove(QString::fromLatin1(kCreatTopicFirstDialogKey));
-        QList<LoginHalfScreenRequest> asked;
-        QObject listener;
-        EventBusUtil::listen<LoginHalfScreenRequest>(
-            &listener, [&asked](const LoginHalfScreenRequest &r) { asked << r; });
+        LoginAsks asked;
         QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::searchResult)));
         QTRY_COMPARE(asked.size(), 1);
         QCOMPARE(asked[0].context.data(), m_nav->window());
-        QCOMPARE(asked[0].eventPage, std::optional<TrackPage>(TrackPage::searchResult));
-        QVERIFY(!asked[0].isFromSubscribeBtn);
+        QCOMPARE(asked[0].options.eventPage, TrackPage::searchResult);
+        QVERIFY(!asked[0].options.isFromSubscribeBtn);
         QCOMPARE(m_recorder.count(TrackClick::creTopic), 1);
         QVERIFY(!SpUtils::containsKey(QString::fromLatin1(kCreatTopicFirstDialogKey)));
         QVERIFY(m_server->requests().isEmpty());
@@ -423,7 +420,7 @@ private Q_SLOTS:
     void albumPictureFillsTheIconAndEnablesSubmit()
     {
         makeNavigator(true);
-        ServiceWiring::installCreateSubjectRoutes();
+        QZRouter::connectNavigation();
         // The host's photo library: the dialog opens in it.
         const QString album = SourceFolder::sampleFixtures() + QStringLiteral("/static/creation");
         PhotoLibrary library({ album });
@@ -566,7 +563,7 @@ private Q_SLOTS:
     void createdTopicReplacesTheFormsWithItsManagerPage()
     {
         makeNavigator(true);
-        ServiceWiring::installCreateSubjectRoutes();
+        QZRouter::connectNavigation();
         m_server->route("POST", "/tarvo/topic/v1/create", FakeBackend::Reply::envelope(R"({"topic_id":77})"));
         QVERIFY(m_nav->navigator()->pushNamed(
             QString::fromLatin1(RouteNames::searchPage), QVariant::fromValue(TrackPage::search)));

@@ -6,6 +6,8 @@
 #include "common/session/login_event.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/navigation/feed_detail_route_stack.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "fake_backend.h"
@@ -15,7 +17,6 @@
 #include "feature/comment/live_comment_counts.h"
 #include "feature/detail/detail_app_bar_state.h"
 #include "feature/detail/detail_content_state.h"
-#include "feature/detail/detail_hooks.h"
 #include "feature/detail/feed_detail_page_state.h"
 #include "feature/detail/feed_detail_view_model.h"
 #include "feature/detail/zol_post_api.h"
@@ -126,7 +127,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        DetailHooks::reset();
+        FeedDetailRouteStack::resetForTest();
         CommentHooks::reset();
         FeedDetailViewModel::setGoneDelayForTest(2000);
         m_hosts.reset();
@@ -187,7 +188,6 @@ private Q_SLOTS:
             FakeBackend::Reply::envelope("null", 700, QStringLiteral("内容已删除")));
         FeedDetailViewModel::setGoneDelayForTest(20);
         NavFixture nav;
-        ServiceWiring::installDetailHooks();
         const auto push = [&nav](const QString &routeId) {
             FeedDetailArguments arguments;
             arguments.routeId = routeId;
@@ -230,7 +230,9 @@ private Q_SLOTS:
             FakeBackend::Reply::envelope("null", 700, QStringLiteral("内容已删除")));
         FeedDetailViewModel::setGoneDelayForTest(300);
         int closes = 0;
-        DetailHooks::closeDetailRoute = [&closes](const QString &) { ++closes; };
+        QObject closing;
+        QObject::connect(&Navigation::instance(), &Navigation::detailRouteCloseRequested, &closing,
+            [&closes](const QString &) { ++closes; });
         QList<qint64> deleted;
         QObject listening; // the listener goes with this scope, also when a check fails
         EventSubscription sub = EventBusUtil::listen<FeedDeleteEvent>(
@@ -324,9 +326,6 @@ private Q_SLOTS:
         loginForTest(true);
         serveDetail(5);
         CommentHooks::addCollection = [](qint64) -> QCoro::Task<bool> { co_return true; };
-        CommentHooks::collectionChanged = [](qint64 id, bool collected) {
-            EventBusUtil::fire(CollectionEvent { id, collected });
-        };
         LiveListModel list;
         list.finishRefresh({ LiveRecords::get().updateFeed(*listItem(5)) }, std::nullopt, false);
         const QSharedPointer<LiveFeed> row = list.at<LiveFeed>(0);
@@ -491,8 +490,8 @@ private Q_SLOTS:
     // A page-script share request opens one sheet: the one of the topmost detail route.
     void scriptShareOnlyForTheTopRoute()
     {
-        QString top = QStringLiteral("route-b");
-        DetailHooks::topDetailRouteId = [&top] { return top; };
+        GlobalDetailRoute::feedDetailStack().push(QStringLiteral("route-a"));
+        GlobalDetailRoute::feedDetailStack().push(QStringLiteral("route-b"));
         auto item = listItem(5);
         item->shareInfoNew = ShareInfoBean();
         item->shareInfoNew->newShareUrl = QStringLiteral("https://m.lumozol.example/s/5");
@@ -510,7 +509,7 @@ private Q_SLOTS:
         drain();
         QCOMPARE(lowerSpy.size(), 0);
 
-        top.clear();
+        FeedDetailRouteStack::resetForTest();
         EventBusUtil::fire(ShareJsEvent {});
         drain();
         QCOMPARE(upperSpy.size(), 1);
@@ -550,8 +549,8 @@ private Q_SLOTS:
         nav.window()->resize(420, 800);
         nav.window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
-        GlobalScreenUtils::context = nav.window()->contentItem();
-        DetailHooks::topDetailRouteId = [] { return QStringLiteral("r1"); };
+        GlobalScreenUtils::setContext(nav.window()->contentItem());
+        GlobalDetailRoute::feedDetailStack().push(QStringLiteral("r1"));
         AppBarDetail opened(listItem(5), QStringLiteral("r1"));
         auto &[page, content, bar] = opened;
         QTRY_VERIFY(content.detailApplied());
@@ -587,7 +586,7 @@ private Q_SLOTS:
         TestSupport::spin(100);
         QCOMPARE(view.callbacks(), answer.isEmpty() ? QStringList() : QStringList { answer });
         content.dispose();
-        GlobalScreenUtils::context = nullptr;
+        GlobalScreenUtils::setContext(nullptr);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
-#include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
@@ -16,6 +15,7 @@
 #include "feature/discover/discover_template_data.h"
 #include "feature/discover/discover_track.h"
 #include "feature/discover/special_page_state.h"
+#include "nav_fixture.h"
 #include "scene_items.h"
 #include "source_folder.h"
 #include "test_support.h"
@@ -175,14 +175,7 @@ class TestDiscoverScreens : public QObject
     }
 
     // The login sheets asked for while it lives.
-    struct LoginRequests : QList<LoginHalfScreenRequest> {
-        QObject listener;
-        LoginRequests()
-        {
-            EventBusUtil::listen<LoginHalfScreenRequest>(
-                &listener, [this](const LoginHalfScreenRequest &r) { append(r); });
-        }
-    };
+    using LoginRequests = LoginAsks;
 
 private Q_SLOTS:
     void init()
@@ -386,8 +379,8 @@ private Q_SLOTS:
         tap(view.get(), find(button, QStringLiteral("subscribeBtnImage")));
         if (!loggedIn) {
             QTRY_COMPARE(asked.size(), 1);
-            QVERIFY(asked[0].isFromSubscribeBtn);
-            QCOMPARE(asked[0].eventPage, std::optional<TrackPage>(TrackPage::discovery));
+            QVERIFY(asked[0].options.isFromSubscribeBtn);
+            QCOMPARE(asked[0].options.eventPage, TrackPage::discovery);
             QTest::qWait(200);
             QVERIFY(!btn->isLoading());
             QVERIFY(!btn->isSubscribed());
@@ -471,8 +464,8 @@ private Q_SLOTS:
             QVERIFY(asked.isEmpty());
         } else {
             QTRY_COMPARE(asked.size(), 1);
-            QVERIFY(asked[0].isFromSubscribeBtn);
-            QCOMPARE(asked[0].eventPage, std::optional<TrackPage>(TrackPage::discovery));
+            QVERIFY(asked[0].options.isFromSubscribeBtn);
+            QCOMPARE(asked[0].options.eventPage, TrackPage::discovery);
         }
         QVERIFY(!btn->isSubscribed());
         QCOMPARE(subscribeRequests(), 0);

@@ -5,6 +5,7 @@
 #include "fake_backend.h"
 #include "login_routes.h"
 #include "scene_items.h"
+#include "shell/service_wiring.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -31,6 +32,8 @@ public slots:
         installLoginRoutes(m_server);
         m_server.start();
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server.baseUrl());
+        // The sheets are asked of Navigation, as features do; start-up wires the answer.
+        ServiceWiring::installLoginSheet();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)

@@ -1,7 +1,6 @@
 // The rules of the personal pages without a window: the unread badge, the me page's rows and its
 // page view, the theme sheet's preference transitions, the push settings against the fake back
 // end, the logout of the settings page and the account cancellation.
-#include "toast_log.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
@@ -25,6 +24,7 @@
 #include "login_routes.h"
 #include "state_tests.h"
 #include "test_support.h"
+#include "toast_log.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -45,6 +45,7 @@ class TestMeLogic : public QObject
     QList<Click> m_clicks;
     QList<TrackPage> m_pages;
     QList<LoginSheetOptions> m_logins;
+    QObject m_loginListener;
     TestSupport::ToastLog m_toastLog;
     QStringList &m_toasts = m_toastLog.texts;
     FakeBackend *m_server = nullptr;
@@ -75,22 +76,21 @@ class TestMeLogic : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
-    }
+    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
 
     void init()
     {
         m_clicks.clear();
         m_pages.clear();
         m_logins.clear();
+        QObject::disconnect(&Navigation::instance(), nullptr, &m_loginListener, nullptr);
+        QObject::connect(&Navigation::instance(), &Navigation::loginRequested, &m_loginListener,
+            [this](LoginSheetAsk *ask) { m_logins.append(ask->options); });
         m_toasts.clear();
         MeHooks::trackClick = [this](TrackClick click, TrackManager::ClickArgs args) {
             m_clicks.append({ click, args });
         };
         MeHooks::trackPage = [this](TrackPage page, TrackManager::PageArgs) { m_pages.append(page); };
-        MeHooks::showLogin = [this](QObject *, LoginSheetOptions options) { m_logins.append(options); };
         loginAs(false);
     }
 

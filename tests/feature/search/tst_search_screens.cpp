@@ -1,5 +1,4 @@
 #include "common/event_bus/event_bus_util.h"
-#include "common/session/login_half_screen_request.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
@@ -420,10 +419,7 @@ private Q_SLOTS:
     // Subscribing while logged out asks for the login sheet and shows no spinner.
     void subscribeLoggedOut()
     {
-        QList<LoginHalfScreenRequest> asked;
-        QObject listener;
-        EventBusUtil::listen<LoginHalfScreenRequest>(
-            &listener, [&asked](const LoginHalfScreenRequest &r) { asked << r; });
+        LoginAsks asked;
         openSearch();
         typeAndSubmit(QStringLiteral("咖啡"));
         // The composite tab's button: the topic tab's list beside it (off screen) has the same
@@ -435,8 +431,8 @@ private Q_SLOTS:
         QTRY_VERIFY(compositeButton());
         tap(compositeButton());
         QTRY_COMPARE(asked.size(), 1);
-        QVERIFY(asked[0].isFromSubscribeBtn);
-        QCOMPARE(asked[0].eventPage, std::optional<TrackPage>(TrackPage::searchResult));
+        QVERIFY(asked[0].options.isFromSubscribeBtn);
+        QCOMPARE(asked[0].options.eventPage, TrackPage::searchResult);
         // No spinner took a button's place.
         QCOMPARE(
             findAll(find(searchPage(), QStringLiteral("resultCompositeWidget")), QStringLiteral("searchTopicSubscribe"))

@@ -128,11 +128,14 @@ private Q_SLOTS:
         window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         AppScreenMedia::setup(QSizeF(420, 860), 0, 0);
-        GlobalScreenUtils::context = window()->contentItem();
+        GlobalScreenUtils::setContext(window()->contentItem());
         m_ratings = 0;
         m_complaints.clear();
         ShareHooks::shareBackRating = [this] { ++m_ratings; };
-        ShareHooks::goComplaintPage = [this](std::optional<qint64> id) { m_complaints.append(id); };
+        QObject::disconnect(&Navigation::instance(), &Navigation::complaintRequested, this, nullptr);
+        QObject::connect(&Navigation::instance(), &Navigation::complaintRequested, this, [this](const QString &id) {
+            m_complaints.append(id.isEmpty() ? std::nullopt : std::optional<qint64>(id.toLongLong()));
+        });
         for (const QString &file : QDir(m_downloads.path()).entryList(QDir::Files)) {
             QFile::remove(m_downloads.filePath(file));
         }
@@ -143,7 +146,7 @@ private Q_SLOTS:
         ShareHooks::reset();
         LongImagePageState::setClockForTest({});
         ShareWidgetState::setClockForTest({});
-        GlobalScreenUtils::context = nullptr;
+        GlobalScreenUtils::setContext(nullptr);
         m_nav.reset();
         m_hosts.reset();
         delete m_server;
@@ -337,7 +340,7 @@ private Q_SLOTS:
         QQuickItem pages;
         pages.setParentItem(window()->contentItem());
         pages.setY(28);
-        GlobalScreenUtils::context = &pages;
+        GlobalScreenUtils::setContext(&pages);
         qint64 now = 1765700000000;
         LongImagePageState::setClockForTest([&now] { return now++; });
 
@@ -389,7 +392,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!findIn(window(), QStringLiteral("longImagePage")));
         }
         QCOMPARE(saved[0], saved[1]);
-        GlobalScreenUtils::context = window()->contentItem();
+        GlobalScreenUtils::setContext(window()->contentItem());
     }
 
     // A failed fetch toasts the failure's text; an empty reply the network text; neither opens.

@@ -154,9 +154,6 @@ private Q_SLOTS:
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_server->route("POST", QStringLiteral("/tarvo/api/v1/feed/view/"), FakeBackend::Reply::envelope("null"));
         CommentHooks::addCollection = [](qint64) -> QCoro::Task<bool> { co_return true; };
-        CommentHooks::collectionChanged = [](qint64 id, bool collected) {
-            EventBusUtil::fire(CollectionEvent { id, collected });
-        };
     }
 
     void cleanup()

@@ -5,6 +5,7 @@
 #include "common/platform/platform_services.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
+#include "common/widgets/navigation/navigation.h"
 #include "fake_backend.h"
 #include "feature/web/browser_widget_state.h"
 #include "feature/web/js_bridge.h"
@@ -12,7 +13,6 @@
 #include "feature/web/pc_browser_widget.h"
 #include "feature/web/preview_img_page_state.h"
 #include "feature/web/share_js_event.h"
-#include "feature/web/web_hooks.h"
 #include "feature/web/web_log_redaction.h"
 #include "feature/web/web_page_status_view_model.h"
 #include "one_folder.h"
@@ -94,11 +94,7 @@ class TestWebBridge : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        WebHooks::reset();
-        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
-    }
+    void cleanup() { UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>()); }
 
     void replyWireFormat_data()
     {
@@ -388,9 +384,16 @@ private Q_SLOTS:
     {
         QList<QPair<int, int>> galleries;
         QStringList previews;
-        WebHooks::openGallery
-            = [&](const QVariantList &images, int index) { galleries << qMakePair(int(images.size()), index); };
-        WebHooks::openPreviewImage = [&](const QString &url) { previews << url; };
+        QObject listener;
+        QObject::connect(&Navigation::instance(), &Navigation::pushRequested, &listener,
+            [&](const QString &name, const QVariant &argument) {
+                if (name == Navigation::routeName(Navigation::PhotoViewGallery)) {
+                    const QVariantMap map = argument.toMap();
+                    galleries << qMakePair(int(map.value("images").toList().size()), map.value("index").toInt());
+                } else if (name == Navigation::routeName(Navigation::PreviewImgPage)) {
+                    previews << argument.toString();
+                }
+            });
         QZJsBridge bridge;
         bridge.registerNativeActions();
         bridge.handlerJsRequest("{\"handler\":\"previewImagesPage\",\"params\":{\"imgs\":[{\"url\":\"https://a/"

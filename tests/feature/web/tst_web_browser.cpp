@@ -5,9 +5,10 @@
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/global_screen_utils.h"
+#include "common/widgets/navigation/feed_detail_route_stack.h"
+#include "common/widgets/navigation/navigation.h"
 #include "fake_backend.h"
 #include "feature/detail/detail_content_state.h"
-#include "feature/detail/detail_hooks.h"
 #include "feature/share/share_platform_info.h"
 #include "feature/web/browser_widget_state.h"
 #include "feature/web/js_bridge.h"
@@ -291,7 +292,7 @@ private Q_SLOTS:
                   .arg(address);
         QQuickItem *page = openPage(askUrl(m_backend.baseUrl(), message, QStringLiteral("/share")));
         QVERIFY(page);
-        GlobalScreenUtils::context = page;
+        GlobalScreenUtils::setContext(page);
         QTRY_VERIFY_WITH_TIMEOUT(sheet(), 20000);
         QCOMPARE(sheetLabels(), QStringList { QStringLiteral("复制链接") });
         answerSheet(action);
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(probes.size(), 1);
         QCOMPARE(probes.first().queryValue(QStringLiteral("share")), status);
         QCOMPARE(probes.first().queryValue(QStringLiteral("channel")), channel);
-        GlobalScreenUtils::context = nullptr;
+        GlobalScreenUtils::setContext(nullptr);
         delete page;
     }
 
@@ -317,8 +318,7 @@ private Q_SLOTS:
                                    .arg(address);
         m_backend.route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/feed/v1/detail"),
             FakeBackend::Reply::envelope(detail.toUtf8()));
-        const auto topRoute = DetailHooks::topDetailRouteId;
-        DetailHooks::topDetailRouteId = [] { return QStringLiteral("share-route"); };
+        GlobalDetailRoute::feedDetailStack().push(QStringLiteral("share-route"));
         FeedBeanData feed;
         feed.id = 77;
         feed.url = address;
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(component.errorString()));
         page->setParentItem(m_window->contentItem());
         page->setSize(QSizeF(800, 600));
-        GlobalScreenUtils::context = page;
+        GlobalScreenUtils::setContext(page);
         auto *content = page->property("content").value<QObject *>();
         QVERIFY(content);
         auto *contentState = content->property("contentState").value<DetailContentState *>();
@@ -345,8 +345,8 @@ private Q_SLOTS:
         QCOMPARE(probes.size(), 1);
         QCOMPARE(probes.first().queryValue(QStringLiteral("share")), QStringLiteral("200"));
         QCOMPARE(probes.first().queryValue(QStringLiteral("channel")), QStringLiteral("copylink"));
-        GlobalScreenUtils::context = nullptr;
-        DetailHooks::topDetailRouteId = topRoute;
+        GlobalScreenUtils::setContext(nullptr);
+        GlobalDetailRoute::feedDetailStack().pop();
         delete page;
     }
 

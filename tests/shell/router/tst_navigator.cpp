@@ -1,11 +1,14 @@
 #include "common/config/test_build_switch.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
+#include "common/widgets/navigation/feed_detail_route_stack.h"
+#include "model/topic_manager/topic_manager_bean.h"
 #include "nav_fixture.h"
+#include "test_support.h"
 #include "shell/main_tab/qz_main_tab_page_state.h"
-#include "shell/router/feed_detail_route_stack.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
+#include "shell/router/qz_router.h"
 #include "shell/router/report_event.h"
 #include "shell/router/route_arguments.h"
 #include "shell/router/route_table.h"
@@ -104,6 +107,13 @@ private Q_SLOTS:
         QCOMPARE(names.size(), testBuild ? 30 : 25);
         QCOMPARE(names.first(), QStringLiteral("/"));
         QCOMPARE(names.mid(25), testBuild ? developer : QStringList());
+        // Every route a feature can name is one of the table's.
+        const QMetaEnum named = QMetaEnum::fromType<Navigation::Route>();
+        for (int i = 0; i < named.keyCount(); ++i) {
+            const QString name = Navigation::routeName(Navigation::Route(named.value(i)));
+            const bool developerRoute = developer.contains(name);
+            QVERIFY2(names.contains(name) == (testBuild || !developerRoute), qPrintable(name));
+        }
         // The share-picture page is one of the application's own routes in either build.
         QVERIFY(names.contains(QStringLiteral("sharePicPage")));
         if (!testBuild) {
@@ -558,6 +568,88 @@ private Q_SLOTS:
         fx.settle();
         QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("detailPageRouter"));
         QCOMPARE(opened.size(), 2);
+    }
+
+    // What a feature's QML asks of Navigation reaches the shell's navigator and shows the page, with
+    // the argument the shell builds for the route.
+    void featureRequestsShowPages_data()
+    {
+        QTest::addColumn<QString>("request"); // a QML expression, as a feature's page writes it
+        QTest::addColumn<QString>("route");
+        QTest::newRow("named route") << "Navigation.push(Navigation.SettingPage)" << "settingPage";
+        QTest::newRow("route by name") << "Navigation.pushNamed('aboutPage')" << "aboutPage";
+        QTest::newRow("search") << "Navigation.openSearch(4)" << "searchPage";
+        QTest::newRow("gallery") << "Navigation.openGallery([{url: 'https://a/1.png'}], 0)"
+                                 << "PhotoViewGalleryScreenFadeRoute";
+        QTest::newRow("breaking news") << "Navigation.push(Navigation.DiscoverBreakingNewsPage)"
+                                       << "discoverBreakingNewsPageRouter";
+        QTest::newRow("web route") << "Navigation.openWindowsWebView('https://a/', 'A')" << "WindowsWebViewPageRouter";
+    }
+    void featureRequestsShowPages()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, route);
+        NavFixture fx;
+        QQmlComponent component(qmlEngine(fx.stackView()));
+        component.setData(("import QtQuick\nimport App\nItem { Component.onCompleted: " + request + " }").toUtf8(),
+            QUrl(QStringLiteral("qrc:/test/Asking.qml")));
+        std::unique_ptr<QObject> asking(component.create());
+        QVERIFY2(asking, qPrintable(component.errorString()));
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), 2);
+        QCOMPARE(fx.navigator()->topRoute()->name, route);
+        if (route == QLatin1String("searchPage")) {
+            QCOMPARE(fx.navigator()->topRoute()->arguments.value<TrackPage>(), TrackPage(4));
+        }
+    }
+
+    // A topic page asked for with a record goes up with the shell's own argument; the page's back
+    // arrow (Navigation.back from the page) closes it, and back on the first page closes nothing.
+    void topicPageAndBack()
+    {
+        NavFixture fx;
+        TopicBeanData topic(5, QStringLiteral("t"));
+        Navigation::instance().openSubject(QVariant::fromValue(topic), true, false, -1, {}, QStringLiteral("r9"));
+        fx.settle();
+        QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("SubjectDetailPageRouter"));
+        const auto argument = fx.navigator()->topRoute()->arguments.value<SubjectPageArgument>();
+        QCOMPARE(argument.topic.idValue(), qint64(5));
+        QVERIFY(argument.autoShowComments);
+        QCOMPARE(argument.referId, std::optional<QString>(QStringLiteral("r9")));
+        QQuickItem *page = fx.navigator()->pageOf(QStringLiteral("SubjectDetailPageRouter"));
+        QVERIFY(page);
+        Navigation::instance().back(page);
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), 1);
+        Navigation::instance().back(fx.navigator()->pageOf(QStringLiteral("/")));
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), 1);
+    }
+
+    // Without the shell connected a request opens nothing, breaks nothing and is logged; the login
+    // sheet asked for then gives no sheet and a login awaited gives false.
+    void withoutTheShellNothingOpens()
+    {
+        NavFixture fx;
+        QZRouter::disconnectNavigationForTest();
+        auto reconnect = qScopeGuard([] { QZRouter::connectNavigation(); });
+        const QRegularExpression logged(QStringLiteral("navigation: nothing opens .* \\(no navigator connected\\)"));
+        for (int i = 0; i < 5; ++i) {
+            QTest::ignoreMessage(QtInfoMsg, logged);
+        }
+        Navigation::instance().push(Navigation::SettingPage);
+        Navigation::instance().openSubject(QVariant::fromValue(TopicBeanData(5, QString())), false, true, 2);
+        Navigation::instance().openFeed(QVariant::fromValue(feedWith(7, std::nullopt, std::nullopt)), 2);
+        Navigation::instance().back(fx.navigator()->pageOf(QStringLiteral("/")));
+        QVERIFY(!Navigation::instance().openTopicManager(QVariant::fromValue(TopicManagerBean()), false));
+        fx.settle();
+        QCOMPARE(fx.navigator()->depth(), 1);
+
+        // No one to show the login sheet (this process never wired it).
+        QTest::ignoreMessage(QtInfoMsg, logged);
+        QVERIFY(!Navigation::instance().showLoginSheet(fx.window()));
+        QTest::ignoreMessage(QtInfoMsg, logged);
+        QCOMPARE(TestSupport::awaitFor(Navigation::instance().login(fx.window())), std::optional<bool>(false));
     }
 
     void fixedWebPages()

@@ -37,8 +37,7 @@ class TestUpgradeDialog : public QObject
         component.setData(
             "import QtQuick\nWindow { width: 1400; height: 900; visible: true; color: \"#FFF2F3F4\" }", QUrl());
         auto *w = qobject_cast<QQuickWindow *>(component.create());
-        GlobalScreenUtils::screenW = 1400;
-        GlobalScreenUtils::screenH = 900;
+        GlobalScreenUtils::setScreenSizeForTest(1400, 900);
         return w;
     }
 

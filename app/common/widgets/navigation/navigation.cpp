@@ -3,9 +3,11 @@
 #include "common/track/track_enums.h"
 #include "common/utils/log.h"
 #include "common/widgets/navigation/route_names.h"
+#include "common/widgets/qz_overlay/qz_route_result.h"
 
 #include <QMetaMethod>
 #include <QQmlEngine>
+#include <iterator>
 
 namespace {
 
@@ -119,6 +121,15 @@ void Navigation::openSubjectManager(const QVariant &topic)
     }
 }
 
+bool Navigation::openTopicManager(const QVariant &topic, bool justCreated)
+{
+    bool opened = false;
+    if (heard(&Navigation::topicManagerRequested, QString::fromLatin1(RouteNames::subjectManagerPage))) {
+        emit topicManagerRequested(topic, justCreated, &opened);
+    }
+    return opened;
+}
+
 void Navigation::openSourceManager(const QString &topicId, QObject *tip, const QJSValue &onReturn)
 {
     if (heard(&Navigation::sourceManagerRequested, QString::fromLatin1(RouteNames::sourceManagerPage))) {
@@ -174,6 +185,13 @@ void Navigation::openFixedPage(FixedPage page)
     }
 }
 
+void Navigation::openComplaint(const QString &feedId)
+{
+    if (heard(&Navigation::complaintRequested, QStringLiteral("the complaint page"))) {
+        emit complaintRequested(feedId);
+    }
+}
+
 void Navigation::openAgreementLink(const QString &link)
 {
     if (link == QLatin1String("service")) {
@@ -206,8 +224,81 @@ void Navigation::checkUpgrade()
     }
 }
 
+void Navigation::closeDetailRoute(const QString &routeId)
+{
+    if (heard(&Navigation::detailRouteCloseRequested, QStringLiteral("closing a detail route"))) {
+        emit detailRouteCloseRequested(routeId);
+    }
+}
+
 void Navigation::sheetShown(const QString &name)
 {
     // Only analytics listen: a sheet nobody reports is no fault worth a log line.
     emit sheetWasShown(name);
+}
+
+QZRouteResult *Navigation::askForLogin(LoginSheetAsk ask)
+{
+    if (!heard(&Navigation::loginRequested,
+            ask.bindingOnly ? QStringLiteral("the binding sheet") : QStringLiteral("the login sheet"))) {
+        return nullptr;
+    }
+    emit loginRequested(&ask);
+    return ask.sheet;
+}
+
+QZRouteResult *Navigation::showLoginSheet(QObject *context, const LoginSheetOptions &options)
+{
+    return askForLogin(LoginSheetAsk { context, options, false, nullptr });
+}
+
+QZRouteResult *Navigation::showBindingSheet(QObject *context)
+{
+    return askForLogin(LoginSheetAsk { context, {}, true, nullptr });
+}
+
+namespace {
+QCoro::Task<bool> awaitYes(QZRouteResult *sheet)
+{
+    if (!sheet) {
+        co_return false;
+    }
+    const QVariant result = co_await awaitRouteResult(sheet);
+    co_return result.isValid() && result.toBool();
+}
+} // namespace
+
+QCoro::Task<bool> Navigation::login(QObject *context, LoginSheetOptions options)
+{
+    return awaitYes(showLoginSheet(context, options));
+}
+
+QCoro::Task<bool> Navigation::bindPhone(QObject *context)
+{
+    return awaitYes(showBindingSheet(context));
+}
+
+QZRouteResult *Navigation::showLogin(QObject *context, const QJSValue &options)
+{
+    LoginSheetOptions o;
+    const QJSValue page = options.property(QStringLiteral("eventPage"));
+    if (page.isNumber()) {
+        o.eventPage = TrackPage(page.toInt());
+    }
+    o.isFromSubscribeBtn = options.property(QStringLiteral("isFromSubscribeBtn")).toBool();
+    o.needBindingPhone = options.property(QStringLiteral("needBindingPhone")).toBool();
+    QZRouteResult *sheet = showLoginSheet(context, o);
+    if (sheet) {
+        sheet->setHandedToQml(true);
+    }
+    return sheet;
+}
+
+QZRouteResult *Navigation::showBinding(QObject *context)
+{
+    QZRouteResult *sheet = showBindingSheet(context);
+    if (sheet) {
+        sheet->setHandedToQml(true);
+    }
+    return sheet;
 }

@@ -80,7 +80,7 @@ double qzScreenWidthFor(QObject *context)
         return AppScreenMedia::screenWidth();
     }
     QQuickWindow *window = QZOverlay::windowOf(context);
-    return window ? window->width() : GlobalScreenUtils::screenW;
+    return window ? window->width() : GlobalScreenUtils::screenW();
 }
 
 double qzScreenHeightFor(QObject *context)
@@ -89,7 +89,7 @@ double qzScreenHeightFor(QObject *context)
         return AppScreenMedia::screenHeight();
     }
     QQuickWindow *window = QZOverlay::windowOf(context);
-    return window ? window->height() : GlobalScreenUtils::screenH;
+    return window ? window->height() : GlobalScreenUtils::screenH();
 }
 
 void qzBindEntry(QObject *entry, QZRouteResult *route)

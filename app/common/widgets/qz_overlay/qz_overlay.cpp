@@ -42,7 +42,7 @@ QQuickWindow *windowOf(QObject *context)
     if (auto *window = qobject_cast<QQuickWindow *>(context)) {
         return window;
     }
-    QObject *global = GlobalScreenUtils::context.data();
+    QObject *global = GlobalScreenUtils::context();
     if (global && global != context) {
         return windowOf(global);
     }

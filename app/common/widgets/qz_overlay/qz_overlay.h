@@ -14,7 +14,7 @@ class QQmlEngine;
 namespace QZOverlay {
 
 // The window a UI context belongs to: an item's window, a window itself, or - for a context
-// without a window - the application-wide context (GlobalScreenUtils::context). Null when none.
+// without a window - the application-wide context (GlobalScreenUtils::context()). Null when none.
 QQuickWindow *windowOf(QObject *context);
 
 // Creates the QML file `qmlFile` (relative to the App module, e.g.

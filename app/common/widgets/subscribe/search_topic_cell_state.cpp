@@ -2,8 +2,8 @@
 
 #include "common/event_bus/event_bus_util.h"
 #include "common/live/live_records.h"
-#include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 
 #include <QPointer>
@@ -34,7 +34,10 @@ QCoro::Task<void> SearchTopicCellState::subscribeFlow(QVariant topicValue, int p
     }
     const TrackPage trackPage = TrackPage(page);
     if (UserModel::get().isTokenEmpty()) {
-        EventBusUtil::fire(LoginHalfScreenRequest { context, true, trackPage });
+        LoginSheetOptions options;
+        options.isFromSubscribeBtn = true;
+        options.eventPage = trackPage;
+        Navigation::instance().showLoginSheet(context, options);
         co_return;
     }
     // The flag of the topic's live instance: the row's copy may be older than a change made on

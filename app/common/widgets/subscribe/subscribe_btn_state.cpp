@@ -2,8 +2,8 @@
 
 #include "common/event_bus/event_bus_util.h"
 #include "common/live/live_records.h"
-#include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 
@@ -69,7 +69,10 @@ QCoro::Task<void> SubscribeBtnState::onPressed(QObject *context)
     }
     const std::optional<TrackPage> page = m_page >= 0 ? std::optional<TrackPage>(TrackPage(m_page)) : std::nullopt;
     if (UserModel::get().isTokenEmpty()) {
-        EventBusUtil::fire(LoginHalfScreenRequest { context, true, page });
+        LoginSheetOptions options;
+        options.isFromSubscribeBtn = true;
+        options.eventPage = page.value_or(TrackPage::other);
+        Navigation::instance().showLoginSheet(context, options);
         co_return;
     }
     if (!m_live) {

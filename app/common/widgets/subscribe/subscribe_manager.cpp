@@ -92,7 +92,7 @@ QCoro::Task<bool> SubscribeManager::changeSubscribeStatus(SubscribeActions actio
     click.content = actions == SubscribeActions::toSubscribe ? QStringLiteral("0") : QStringLiteral("1");
     click.clickPlace = options.clickPlace;
     click.columnId = options.columnId;
-    click.referId = click.page == TrackPage::allTopics ? std::optional<QString>(DiscoverTrackUtil::get().referId)
+    click.referId = click.page == TrackPage::allTopics ? std::optional<QString>(DiscoverTrackUtil::get().referId())
                                                        : options.referId;
     TrackManager::click(TrackClick::subscribe, click);
 

@@ -43,7 +43,7 @@ QCoro::Task<void> QZVideoGlobals::checkNet()
     }
     _hasCellularTip = true;
     const QString msg = QStringLiteral("非wifi网络，播放视频将消耗流量");
-    QZToastUtils::showToast(GlobalScreenUtils::context, msg);
+    QZToastUtils::showToast(GlobalScreenUtils::context(), msg);
 }
 
 void QZVideoGlobals::resetForTest()

@@ -15,7 +15,7 @@ int g_reportDelayMs = 800;
 
 QObject *contextOr(QObject *context)
 {
-    return context ? context : GlobalScreenUtils::context.data();
+    return context ? context : GlobalScreenUtils::context();
 }
 } // namespace
 

@@ -6,7 +6,6 @@
 #include "fake_backend.h"
 #include "feature/web/browser_widget_state.h" // js_bridge.h holds it by pointer
 #include "feature/web/js_bridge.h"
-#include "feature/web/web_hooks.h"
 #include "model/feed/feed_bean_data.h"
 #include "nav_fixture.h"
 #include "one_folder.h"
@@ -132,7 +131,6 @@ private Q_SLOTS:
     void cleanup()
     {
         QZToastUtils::resetForTest(); // a toast must not outlive its window
-        WebHooks::reset();
         loginForTest(false);
         m_nav.reset();
         m_hosts.reset();
@@ -334,7 +332,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!screen());
         cell.reset();
 
-        ServiceWiring::installWebHooks();
         QZJsBridge bridge;
         bridge.registerNativeActions();
         bridge.handlerJsRequest(QStringLiteral(R"({"handler":"previewImagesPage","params":{"imgs":[)"

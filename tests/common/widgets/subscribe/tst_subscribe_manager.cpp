@@ -8,11 +8,11 @@
 #include "common/network_state/network_utils.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
-#include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/track/discover_track_util.h"
 #include "common/track/track_manager.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
 #include "common/widgets/subscribe/subject_subscribe_api.h"
@@ -115,7 +115,7 @@ private Q_SLOTS:
             }
         });
         SpUtils::remove(QString::fromLatin1(SubscribeManager::kHasSubscribeKey));
-        DiscoverTrackUtil::get().referId.clear();
+        DiscoverTrackUtil::get().setReferId({});
     }
 
     void cleanup()
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QFETCH(TrackPage, page);
         QFETCH(QByteArray, sent);
         QFETCH(QByteArray, notSent);
-        DiscoverTrackUtil::get().referId = QStringLiteral("1_77_科技");
+        DiscoverTrackUtil::get().setReferId(QStringLiteral("1_77_科技"));
         m_server->route("POST", kSubscribe, FakeBackend::Reply::envelope("{}"));
         SubscribeOptions options;
         options.referId = QStringLiteral("caller-ref");
@@ -447,8 +447,8 @@ private Q_SLOTS:
         QCOMPARE(SpUtils::getBool(QString::fromLatin1(SubscribeManager::kHasSubscribeKey)), stored);
     }
 
-    // A logged-out subscribe button only announces that it needs a login; the running client
-    // answers with the login sheet over the asking page.
+    // A logged-out subscribe button only asks Navigation for the login; the running client answers
+    // with the login sheet over the asking page.
     void loginRequestOpensTheSheet()
     {
         QQmlEngine engine;
@@ -473,7 +473,10 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY(!sheetShown());
-        EventBusUtil::fire(LoginHalfScreenRequest { page.get(), true, TrackPage::subscribe });
+        LoginSheetOptions options;
+        options.isFromSubscribeBtn = true;
+        options.eventPage = TrackPage::subscribe;
+        Navigation::instance().showLoginSheet(page.get(), options);
         QTRY_VERIFY(sheetShown());
     }
 

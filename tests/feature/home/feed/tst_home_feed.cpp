@@ -10,7 +10,6 @@
 #include "common/platform/host_platform.h"
 #include "common/read_history/feed_dao_proxy.h"
 #include "common/session/in_memory_protected_store.h"
-#include "common/session/login_half_screen_request.h"
 #include "common/session/user_model.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/sp_utils.h"
@@ -226,9 +225,6 @@ private Q_SLOTS:
         m_server->route("GET", kRecommend, FakeBackend::Reply::envelope(page(101, 2, false)));
         m_server->route("GET", kUserFeed, FakeBackend::Reply::envelope(page(101, 2, false)));
         CommentHooks::addCollection = [](qint64) -> QCoro::Task<bool> { co_return true; };
-        CommentHooks::collectionChanged = [](qint64 id, bool collected) {
-            EventBusUtil::fire(CollectionEvent { id, collected });
-        };
 
         SubscribeRecommendViewmodel vm(recommend ? DataType::recommendOnly : DataType::topicOnly);
         QVERIFY(awaitVoid(vm.refresh()));
@@ -381,7 +377,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(QStringList, toasts);
         m_server->route("GET", kUserFeed, FakeBackend::Reply::envelope(data, status, QStringLiteral("错")));
-        GlobalScreenUtils::context = &m_page;
+        GlobalScreenUtils::setContext(&m_page);
         SubscribeRecommendViewmodel vm(DataType::topicOnly);
         ControllerLog log;
         log.bind(vm.controller());
@@ -396,7 +392,7 @@ private Q_SLOTS:
         QCOMPARE(m_toasts, toasts);
         QVERIFY(!vm.isFirstLoading() && !vm.showLoading() && !vm.isRequesting());
         QCOMPARE(rebuilds, 1);
-        GlobalScreenUtils::context.clear();
+        GlobalScreenUtils::setContext(nullptr);
     }
 
     // A second refresh (or load-more) while one runs returns at once: no request, no finish
@@ -432,7 +428,7 @@ private Q_SLOTS:
     // footer for another try.
     void emptyAndFailedPagesKeepItems()
     {
-        GlobalScreenUtils::context = &m_page;
+        GlobalScreenUtils::setContext(&m_page);
         SubscribeRecommendViewmodel vm(DataType::recommendOnly);
         QVERIFY(awaitVoid(vm.refresh()));
         QCOMPARE(vm.recommendCount(), 2);
@@ -459,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(log.calls, QStringList({ "finishLoad" }));
         QCOMPARE(m_toasts.last(), QString::fromUtf8(SubscribeRecommendViewmodel::kNetworkToast));
         QCOMPARE(vm.blankStatus(), BlankPageStatus::none); // load-more never changes it
-        GlobalScreenUtils::context.clear();
+        GlobalScreenUtils::setContext(nullptr);
     }
 
     // Read marking: an item in the read history comes marked; without a database the page still
@@ -781,14 +777,10 @@ private Q_SLOTS:
         btn.setTopic(QVariant::fromValue(topic));
         QVERIFY(!btn.isSubscribed());
 
-        int loginRequests = 0;
-        QObject listener;
-        EventBusUtil::listen<LoginHalfScreenRequest>(&listener, [&](const LoginHalfScreenRequest &r) {
-            QVERIFY(r.isFromSubscribeBtn);
-            ++loginRequests;
-        });
+        LoginAsks loginRequests;
         QVERIFY(awaitVoid(btn.onPressed(&m_page)));
-        QTRY_COMPARE(loginRequests, 1);
+        QTRY_COMPARE(loginRequests.size(), 1);
+        QVERIFY(loginRequests[0].options.isFromSubscribeBtn);
         QVERIFY(!btn.isLoading());
         QCOMPARE(m_server->requests().size(), requests);
 

@@ -19,7 +19,7 @@ TestCase {
             keyClick(text.charAt(i))
     }
     function open(options) {
-        var route = LoginHalfScreen.show(tc, options || {})
+        var route = Navigation.showLogin(tc, options || {})
         verify(route)
         tryVerify(function () { return sheetOf(route).opened })
         waitForRendering(tc)
@@ -220,7 +220,7 @@ TestCase {
     // The binding pane: Enter asks for the code from the number field and binds from the code field.
     function test_enterInTheBindingPane() {
         backend.logIn()
-        var route = LoginHalfScreen.showBinding(tc)
+        var route = Navigation.showBinding(tc)
         tryVerify(function () { return sheetOf(route).opened })
         waitForRendering(tc)
         var sent = backend.requestsTo("/tarvo/api/v1/user/mb/send_code/")
@@ -245,7 +245,7 @@ TestCase {
     // A number held by another account: the choice sheet, then a forced binding with "biz" 2.
     function test_bindingTakenNumber() {
         backend.logIn()
-        var route = LoginHalfScreen.showBinding(tc)
+        var route = Navigation.showBinding(tc)
         tryVerify(function () { return sheetOf(route).opened })
         waitForRendering(tc)
         shoot("binding-sheet")

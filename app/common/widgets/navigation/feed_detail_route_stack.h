@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The route ids of the open content-detail pages, most recent last. A detail page compares its own
-// id with `top` to know whether it is the page the user sees. One list for the whole process.
+// The route ids of the open content-detail pages, most recent last. The shell's navigator keeps it
+// as detail routes are pushed and popped; a detail page compares its own id with `top` to know
+// whether it is the page the user sees. One list for the whole process.
 class FeedDetailRouteStack
 {
 public:

@@ -1,0 +1,5 @@
+#pragma once
+
+// A page of the embedded browser reported a selection; nothing listens yet.
+struct SelectEvent {
+};

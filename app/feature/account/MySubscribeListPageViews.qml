@@ -16,7 +16,7 @@ QtObject {
             showButton: true
             showLoadingWhenBtnClick: false
             // The main tab page leaves every pushed page and shows the discover tab.
-            onBtnClick: QZRouter.openDiscover(0)
+            onBtnClick: Navigation.openDiscover(0)
         }
     }
     readonly property Component noNetwork: Component {

@@ -3,6 +3,7 @@
 // end, the logout of the settings page and the account cancellation.
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"

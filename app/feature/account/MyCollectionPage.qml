@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // "我的收藏" (route "myCollectionPage"): the user's favourite feeds, newest first as the server
 // orders them, refreshed on opening and paged as the list reaches its end.

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // "最近阅读" (route "MyRecentReadListPage"): the local read history, most recently read first, in day
 // sections ("今天", "昨天", dates) whose header stays at the top while its rows scroll past.

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // "我订阅的主题(n)" (route "mySubscribeListPage"): every topic the user subscribes to, with its
 // update and push marks and a subscribe button. Changes made anywhere move the count and the rows.

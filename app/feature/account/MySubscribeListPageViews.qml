@@ -1,6 +1,5 @@
 import QtQuick
 import App.common.widgets
-import App.shell
 
 // The subscription list's blank views, written outside the page's file: the list builds them with
 // a loader, and Qt 6.4 builds nothing a loader asks of a file whose components are bound to it, as

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The two-level category sheet: first-level categories over the full width and, once one is
 // chosen, a panel sliding in from the right with its second-level categories. "确定" hands the

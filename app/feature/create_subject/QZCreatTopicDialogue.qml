@@ -3,7 +3,6 @@ import QtQuick.Controls
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The one-time introduction to creating a topic: a card with a header picture, three lines of
 // text and "去创建", and a close icon under it. "去创建" answers true, the close icon false,

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The title bar of a content detail: back, the item's topic (to the topic page), the subscribe
 // button of a topic the user does not follow, and "more" (the share sheet). `opaque` draws it

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The "主题" tab: the first-level categories on top, then the list of the chosen category's topics
 // headed by the inline category selector; the pinned copy of the selector can drop over the list.

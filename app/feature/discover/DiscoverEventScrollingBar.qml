@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The head of the events tab: "往期精选" with "全部" to the breaking-news page, and a strip 50 high
 // that shows one breaking-news topic at a time, moving up every 3.5 s. The last page is a copy of

@@ -1,7 +1,7 @@
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
-import App.shell
 
 // The page of the discover main tab: the top bar over a pager of three tab pages ("发现", "事件",
 // "主题"). The pages are built with the page and kept, so their data and scroll positions survive

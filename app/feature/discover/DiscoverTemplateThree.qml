@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // Template three: its own title row over a 75-high picture, then a card of exactly three topics
 // with their subscribers' faces and count; fewer than three topics leave an empty area.

@@ -1,7 +1,6 @@
 import QtQuick
 import App.common
 import App.common.widgets
-import App.shell
 
 // The title row above a column: the title, and "更多" opening the column's link when it has more.
 Item {

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // "往期精选": past breaking news as large cards (cover with its date, title, description), 20 a
 // page. The no-network view covers the list after a failed refresh until a refresh succeeds.

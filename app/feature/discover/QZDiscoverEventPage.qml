@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The "事件" tab: the breaking-news carousel card, then one card per tracked event topic, in a list
 // that refreshes by pulling and loads more at its end. A loading view covers it until the first

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The "发现" tab: a search box, the columns the back end chose (each in its template) and the
 // closing entry to the topics tab, in a list that can be pulled to refresh. The columns seen are

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // A featured collection ("specialDetailPage"): the collection's darkened icon behind a tall header
 // with its name and "专题词义：", then its topics 20 at a time. The bar over it starts transparent

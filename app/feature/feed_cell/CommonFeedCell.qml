@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // A full-width row for one feed item in lists outside the home tab (recent reads, favourites, an
 // interest topic's feed): an optional topic line, the content with its thumbnail, an optional

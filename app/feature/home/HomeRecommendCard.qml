@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The card of one recommended item: the topic row with its subscribe button above a box with the
 // title, the footer and the thumbnail. An item without a topic shows the box alone. The button

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The combined page ("综合") of the home tab: the subscribed feed with each card's topic line or,
 // without subscriptions, the prompt block, the banner and the recommended cards. Pulled to

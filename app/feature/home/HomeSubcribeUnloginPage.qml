@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The home tab of a logged-out user: the prompt block, the banner and the recommended items,
 // each with its topic row and subscribe button. Any re-tap of the home tab refreshes it.

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The card of one item in the logged-in home feeds: the topic line (optional), then the large or
 // the article content by the item's kind. A tap on the card is handed to the page (which marks

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The page of one subscribed topic in the home tab: its items as cards without a topic line,
 // refreshed once after its first frame, paged at its end. When its topic is the one selected in

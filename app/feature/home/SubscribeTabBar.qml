@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The collapsible bar over the logged-in home feeds: the header row ("最近更新", "我的订阅") that
 // shrinks with drags, and the strip of tabs ("综合" and one per topic) with avatars, titles, the

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import App.common
+import App.common.widgets
 import App.feature
 
 // The phone-binding sheet (also the last pane of a login sheet that asked for a bound number):

@@ -1,7 +1,7 @@
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
-import App.shell
 
 // The agreement line under the get-code button, with the tip bubble that points at its box
 // while the user has not ticked it.

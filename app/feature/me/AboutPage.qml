@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // Route "aboutPage": the logo, the version, the user id and the update check.
 Rectangle {

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The me tab: the user's header (avatar and nickname, or the invitation to log in), the theme
 // button and the two groups of rows leading to the personal pages.

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // Route "settingPage": push settings, the agreements, the version page, account cancellation
 // and the logout.

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // Route "unregisterPage": what the account cancellation means, and its confirmation.
 Rectangle {

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The today tab: the day's recommendation cards as a looping vertical stack, or the card-sized
 // placeholder while loading, when the result is empty and after a failure. The arrow keys move

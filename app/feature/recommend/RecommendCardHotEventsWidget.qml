@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The hot-events card: a blue header with the card's title and date, then as many ranked events
 // as fit; a row opens that event's topic, a tap elsewhere opens the discover tab's events.

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // A topic card with rows: the topic's icon under a dark veil, the recommendation reason, title
 // and description, and as many of its latest items as fit, each row opening its item.

@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // One card of the today stack: the view of the card's kind in a rounded white frame with a soft
 // shadow; the whole card shrinks while pressed and acts by kind 100 ms after a tap. `card` is a

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The "综合" tab: up to three matching topics ("查看更多" opens the "主题" tab when there are more),
 // then the matching contents; without topics but with contents a create-topic box comes first.

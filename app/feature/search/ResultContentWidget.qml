@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The "内容" tab: every matching content, page by page; nothing found or the no-network blank
 // when the list is empty.

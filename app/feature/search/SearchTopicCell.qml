@@ -2,7 +2,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // One matching topic: icon (with "事件追踪" on event topics), the title and description with the
 // hit in colour, the subscriber count and the subscribe button (a spinner while it works). The

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The interest topic's content: the topic header as the first row, then one cell per feed item,
 // pulled to refresh and paged at its end. Its first page waits for the topic's detail.

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The topic page of "SubjectDetailPageRouter": the darkened picture behind the header, the
 // topic's content list with the header as its first row, the top bar over it and a centred

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The "账号自动同步" tab: the items synced from the topic's platform accounts, each deletable
 // after a confirmation; a tip banner while the topic has no account attached.

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The topic manager page of "SubjectManagerPage": the header with the tab bar that pins under the
 // app bar, the synced and the manual content tabs side by side, the bottom button (content sources

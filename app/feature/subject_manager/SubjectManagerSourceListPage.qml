@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The "手动添加内容" tab: the topic's links with the state of their import tasks (turning while
 // checked, retry and delete when failed) and, under "解析完成", the items parsed from links.

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The developer page of test builds: the debug proxy, the account, the phone binding, test web
 // pages and links, the creation-guide reset and the other test pages.

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // The web and page-script tester of test builds.
 Rectangle {

@@ -230,8 +230,8 @@ private Q_SLOTS:
             FakeBackend::Reply::envelope("null", 700, QStringLiteral("内容已删除")));
         FeedDetailViewModel::setGoneDelayForTest(300);
         int closes = 0;
-        QObject closing;
-        QObject::connect(&Navigation::instance(), &Navigation::detailRouteCloseRequested, &closing,
+        QObject closeListener;
+        QObject::connect(&Navigation::instance(), &Navigation::detailRouteCloseRequested, &closeListener,
             [&closes](const QString &) { ++closes; });
         QList<qint64> deleted;
         QObject listening; // the listener goes with this scope, also when a check fails

@@ -19,6 +19,7 @@
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
+#include "shell/service_wiring.h"
 #include "source_folder.h"
 #include "test_support.h"
 #include "toast_log.h"
@@ -131,7 +132,12 @@ class TestMeScreens : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
+    void initTestCase()
+    {
+        QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
+        // What start-up does: the login sheet answers Navigation's asks.
+        ServiceWiring::installLoginSheet();
+    }
 
     void init()
     {

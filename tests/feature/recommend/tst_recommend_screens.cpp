@@ -4,6 +4,7 @@
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
+#include "common/widgets/navigation/navigation.h"
 #include "fake_backend.h"
 #include "feature/recommend/custom_layout_state.h"
 #include "feature/recommend/qz_recommend_page_state.h"
@@ -315,10 +316,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!stack->locked());
         }
         QCOMPARE(vm->currentIndex(), -1);
-        QList<int> events;
-        QObject context;
-        EventSubscription sub = EventBusUtil::listen<ToDiscoverEvent>(
-            &context, [&events](const ToDiscoverEvent &e) { events << int(e.tabBarType); });
+        QSignalSpy asked(&Navigation::instance(), &Navigation::discoverRequested);
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(210, 400));
         QTest::keyClick(view.get(), Qt::Key_Down);
         QVERIFY(stack->locked());
@@ -329,7 +327,7 @@ private Q_SLOTS:
         stack = stackOf(root);
         QVERIFY(stack);
         TestSupport::spin(400);
-        QCOMPARE(events, QList<int>());
+        QCOMPARE(asked.size(), 0);
         QCOMPARE(vm->currentIndex(), 0);
         QVERIFY(!stack->locked());
         verifyShows(find(root, QStringLiteral("recommendSlot1")), vm->cardViews().at(0).toMap(), QStringLiteral("new"));
@@ -403,12 +401,11 @@ private Q_SLOTS:
             QTRY_VERIFY(!stack->locked());
         }
         QCOMPARE(vm->currentIndex(), -1);
-        QList<int> events;
-        QObject context;
-        EventSubscription sub = EventBusUtil::listen<ToDiscoverEvent>(
-            &context, [&events](const ToDiscoverEvent &e) { events << int(e.tabBarType); });
+        // The card asks for the discover tab; the shell's router answers (tested with the router).
+        QSignalSpy asked(&Navigation::instance(), &Navigation::discoverRequested);
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(210, 400));
-        QTRY_COMPARE(events, QList<int> { 0 });
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(0).toInt(), 0);
     }
 
     // A failed load shows the no-network card; its retry button shows the shimmer at once and

@@ -19,6 +19,7 @@
 #include "nav_fixture.h"
 #include "one_folder.h"
 #include "scene_items.h"
+#include "shell/service_wiring.h"
 #include "source_folder.h"
 #include "test_support.h"
 
@@ -106,6 +107,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(TestSupport::awaitVoid(SpUtils::init()));
+        // What start-up does: the login sheet answers Navigation's asks.
+        ServiceWiring::installLoginSheet();
         QVERIFY(m_downloads.isValid());
         m_folders = std::make_unique<TestSupport::OneFolder>(m_downloads.path());
         PlatformServices::registerService(PlatformServiceKey::standardFolders, m_folders.get());

@@ -4,7 +4,6 @@
 #include "common/widgets/navigation/feed_detail_route_stack.h"
 #include "model/topic_manager/topic_manager_bean.h"
 #include "nav_fixture.h"
-#include "test_support.h"
 #include "shell/main_tab/qz_main_tab_page_state.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
@@ -14,6 +13,7 @@
 #include "shell/router/route_table.h"
 #include "shell/router/router_functions.h"
 #include "shell/shell_hooks.h"
+#include "test_support.h"
 
 #include <QQmlComponent>
 #include <QtTest>
@@ -576,14 +576,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("request"); // a QML expression, as a feature's page writes it
         QTest::addColumn<QString>("route");
-        QTest::newRow("named route") << "Navigation.push(Navigation.SettingPage)" << "settingPage";
-        QTest::newRow("route by name") << "Navigation.pushNamed('aboutPage')" << "aboutPage";
-        QTest::newRow("search") << "Navigation.openSearch(4)" << "searchPage";
+        QTest::newRow("named route") << "Navigation.push(Navigation.SettingPage)"
+                                     << "settingPage";
+        QTest::newRow("route by name") << "Navigation.pushNamed('aboutPage')"
+                                       << "aboutPage";
+        QTest::newRow("search") << "Navigation.openSearch(4)"
+                                << "searchPage";
         QTest::newRow("gallery") << "Navigation.openGallery([{url: 'https://a/1.png'}], 0)"
                                  << "PhotoViewGalleryScreenFadeRoute";
         QTest::newRow("breaking news") << "Navigation.push(Navigation.DiscoverBreakingNewsPage)"
                                        << "discoverBreakingNewsPageRouter";
-        QTest::newRow("web route") << "Navigation.openWindowsWebView('https://a/', 'A')" << "WindowsWebViewPageRouter";
+        QTest::newRow("web route") << "Navigation.openWindowsWebView('https://a/', 'A')"
+                                   << "WindowsWebViewPageRouter";
     }
     void featureRequestsShowPages()
     {
@@ -591,7 +595,8 @@ private Q_SLOTS:
         QFETCH(QString, route);
         NavFixture fx;
         QQmlComponent component(qmlEngine(fx.stackView()));
-        component.setData(("import QtQuick\nimport App\nItem { Component.onCompleted: " + request + " }").toUtf8(),
+        component.setData(
+            ("import QtQuick\nimport App.common.widgets\nItem { Component.onCompleted: " + request + " }").toUtf8(),
             QUrl(QStringLiteral("qrc:/test/Asking.qml")));
         std::unique_ptr<QObject> asking(component.create());
         QVERIFY2(asking, qPrintable(component.errorString()));

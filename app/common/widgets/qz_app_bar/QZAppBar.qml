@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import App.common
+import App.common.widgets
 
 // The title bar of secondary pages: back icon, optional close icon, a one-line title, up to two
 // icons on the right and an optional divider. Preferred height 44.

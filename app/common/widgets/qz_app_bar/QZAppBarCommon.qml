@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import App.common
+import App.common.widgets
 
 // A title bar with rows of the caller's action elements: back icon and `leftActions` on the
 // left, `rightActions` (aligned to the bottom) on the right. Preferred height 44.

@@ -3,7 +3,6 @@ import QtQuick
 import App.common
 import App.common.widgets
 import App.feature
-import App.shell
 
 // An event topic's content under its header: the timeline ("事件追踪") with its order switch,
 // pulled to refresh and paged at its end; at the bottom the chat room's comment strip, and over

@@ -18,6 +18,11 @@ TestCase {
             QZAppBar { id: bar; width: 400; title: "设置" }
         }
     }
+    SignalSpy {
+        id: backAsks
+        target: Navigation
+        signalName: "backRequested"
+    }
     Component {
         id: stackComponent
         StackView { width: 400; height: 300 }
@@ -34,8 +39,11 @@ TestCase {
         compare(taps, ["back"])
         compare(stack.depth, 2)
         page.bar.leftImg1Click = null
+        // Without an action it asks Navigation to go back from the page (the shell's router pops).
+        backAsks.clear()
         mouseClick(findChild(page.bar, "appBarBack"))
-        tryCompare(stack, "depth", 1)
+        compare(backAsks.count, 1)
+        compare(backAsks.signalArguments[0][0], page.bar)
     }
 
     function test_titleInsetsAndHiddenIcons() {

@@ -249,12 +249,21 @@ TestCase {
         tryCompare(stack.currentItem, "objectName", "previewImgPage")
         tryVerify(function () { return stack.currentItem.StackView.status === StackView.Active })
         var route = viewSheet(plainView)
+        previewBackAsks.clear()
         keyClick(Qt.Key_Escape)
         tryVerify(function () { return route.done })
-        compare(stack.depth, 2)
+        compare(previewBackAsks.count, 0)
+        // The page asks Navigation to go back from it (the shell's router pops).
         keyClick(Qt.Key_Escape)
-        tryCompare(stack, "depth", 1)
+        tryCompare(previewBackAsks, "count", 1)
+        compare(previewBackAsks.signalArguments[0][0], stack.currentItem)
         compare(pageEscapes, 0)
+        stack.pop(StackView.Immediate)
+    }
+    SignalSpy {
+        id: previewBackAsks
+        target: Navigation
+        signalName: "backRequested"
     }
 
     function test_foreignPopupKeepsItsEscape() {

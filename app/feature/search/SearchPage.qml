@@ -70,9 +70,22 @@ Rectangle {
         Loader {
             id: bodyLoader
             anchors.fill: parent
-            sourceComponent: root.viewModel.showsResult ? resultBody
-                           : root.viewModel.showsSuggestion ? suggestionBody
-                           : historyBody
+            readonly property string shown: root.viewModel.showsResult ? "result"
+                                          : root.viewModel.showsSuggestion ? "suggestion"
+                                          : "history"
+            // The result tabs read their view models as they are made, so they get them at creation.
+            function showBody() {
+                if (shown === "result") {
+                    setSource(Qt.resolvedUrl("SearchResultWidget.qml"),
+                              { topicViewModel: root.pageState.topicViewModel,
+                                contentViewModel: root.pageState.contentViewModel })
+                } else {
+                    source = ""
+                    sourceComponent = shown === "suggestion" ? suggestionBody : historyBody
+                }
+            }
+            onShownChanged: showBody()
+            Component.onCompleted: showBody()
         }
 
         LoadingWidget {
@@ -99,13 +112,6 @@ Rectangle {
             searchBar.text = text
             root.releaseFocus()
             pageState.onHistoryTapped(text)
-        }
-    }
-    Component {
-        id: resultBody
-        SearchResultWidget {
-            topicViewModel: pageState.topicViewModel
-            contentViewModel: pageState.contentViewModel
         }
     }
     Component {

@@ -24,32 +24,26 @@ Rectangle {
             st.liveFeed = routeArguments.liveFeed
         else if (routeArguments)
             st.feed = routeArguments.feed
-        body.active = true
+        body.show()
     }
     Component.onDestruction: {
         if (routeArguments)
             routeArguments.callPageChangedBack(st.changed)
     }
 
+    // The body is made once the page holds its item, and starts its content with the page's state
+    // and route id in hand.
     Loader {
         id: body
         anchors.fill: parent
-        active: false
-        sourceComponent: st.isSupportVideoDetail ? videoBody : webBody
-    }
-    Component {
-        id: webBody
-        DetailContentWidget {
-            pageState: st
-            routeId: root.routeArguments ? root.routeArguments.routeId : ""
+        property bool started: false
+        readonly property string file: st.isSupportVideoDetail ? "DetailVideoContent.qml" : "DetailContentWidget.qml"
+        function show() {
+            started = true
+            setSource(Qt.resolvedUrl(file),
+                      { pageState: st, routeId: root.routeArguments ? root.routeArguments.routeId : "" })
         }
-    }
-    Component {
-        id: videoBody
-        DetailVideoContent {
-            pageState: st
-            routeId: root.routeArguments ? root.routeArguments.routeId : ""
-        }
+        onFileChanged: if (started) show()
     }
 
     // The subscribe guide: just above the comment bar, at most once a day after a reaction.

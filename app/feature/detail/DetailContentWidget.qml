@@ -48,43 +48,21 @@ Rectangle {
         anchors.topMargin: root.webViewMarginTop
         height: root.height - root.webViewMarginTop - 49
 
+        // The web area is made with this widget in hand: it reads the address and the window
+        // setting as it starts.
         Loader {
+            id: webArea
             anchors.fill: parent
-            active: st.hasUrl
-            sourceComponent: st.embedsBrowser ? embedded : placeholder
-        }
-        Component {
-            id: placeholder
-            PCBrowserWidget {
-                url: st.webUrl
-                shownUrl: st.shownUrl
-                autoOpen: root.openWindows
+            readonly property string file: !st.hasUrl ? ""
+                                         : st.embedsBrowser ? "DetailEmbeddedBrowser.qml" : "DetailWebPlaceholder.qml"
+            function show() {
+                if (file === "")
+                    source = ""
+                else
+                    setSource(Qt.resolvedUrl(file), { detail: root })
             }
-        }
-        Component {
-            id: embedded
-            // The phones' embedded browser, from the browser engine's module (loaded on first use);
-            // its state answers the page script's shares of this page.
-            Item {
-                id: holder
-                objectName: "detailEmbeddedBrowser"
-                property Item body: null
-                Component.onCompleted: {
-                    var component = WebEngineModule.component("BrowserWidget")
-                    if (!component || component.status !== Component.Ready) {
-                        console.error("embedded browser not made:", component ? component.errorString() : "")
-                        return
-                    }
-                    var made = component.createObject(holder, { url: st.webUrl })
-                    made.width = Qt.binding(function() { return holder.width })
-                    made.height = Qt.binding(function() { return holder.height })
-                    made.url = Qt.binding(function() { return st.webUrl })
-                    made.pageFinished.connect(function(address) { st.pageFinished(address) })
-                    body = made
-                    st.browser = made.browserState
-                }
-                Component.onDestruction: if (body && st.browser === body.browserState) st.browser = null
-            }
+            onFileChanged: show()
+            Component.onCompleted: show()
         }
 
         QZBlank {

@@ -42,8 +42,16 @@ Rectangle {
             anchors.centerIn: parent
             width: parent.width
             height: item && st.video ? Math.min(parent.height, width / Math.max(st.video.whr, 0.01)) : 0
-            active: st.video !== undefined && st.video !== null
-            sourceComponent: QZVideoPlayerWidget { video: st.video }
+            // The player is made with the content state in hand, so it starts on the video.
+            readonly property bool hasVideo: st.video !== undefined && st.video !== null
+            function show() {
+                if (hasVideo)
+                    setSource(Qt.resolvedUrl("DetailVideoPlayer.qml"), { contentState: st })
+                else
+                    source = ""
+            }
+            onHasVideoChanged: show()
+            Component.onCompleted: show()
         }
 
         // The source and the description over a dark gradient along the bottom.

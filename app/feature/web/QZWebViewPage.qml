@@ -48,10 +48,17 @@ Rectangle {
         anchors.top: appBar.bottom
         anchors.bottom: parent.bottom
 
+        // The browser or the placeholder is made with the page in hand: the address must be there
+        // as it is made.
         Loader {
             id: bodyLoader
             anchors.fill: parent
-            sourceComponent: vm.embedsBrowser ? embedded : placeholder
+            readonly property string file: vm.embedsBrowser ? "WebPageEmbeddedBrowser.qml" : "WebPagePlaceholder.qml"
+            function show() {
+                setSource(Qt.resolvedUrl(file), { page: root })
+            }
+            onFileChanged: show()
+            Component.onCompleted: show()
         }
 
         QZBlank {
@@ -67,39 +74,6 @@ Rectangle {
                 if (root.browser)
                     root.browser.browserState.reload()
             }
-        }
-    }
-
-    Component {
-        id: embedded
-        // The embedded browser belongs to the browser engine's module, loaded on first use. Its
-        // address must be there when it is made: the view loads it as it completes.
-        Item {
-            id: holder
-            property Item body: null
-            readonly property var webView: body ? body.webView : null
-            readonly property var browserState: body ? body.browserState : null
-            Component.onCompleted: {
-                var component = WebEngineModule.component("BrowserWidget")
-                if (!component || component.status !== Component.Ready) {
-                    console.error("embedded browser not made:", component ? component.errorString() : "")
-                    return
-                }
-                var made = component.createObject(holder, { url: root.pageUrl })
-                made.width = Qt.binding(function() { return holder.width })
-                made.height = Qt.binding(function() { return holder.height })
-                made.url = Qt.binding(function() { return root.pageUrl })
-                made.pageStarted.connect(function(address) { vm.pageStarted(address, root.pageUrl) })
-                body = made
-            }
-        }
-    }
-    Component {
-        id: placeholder
-        PCBrowserWidget {
-            url: root.pageUrl
-            title: root.pageTitle
-            autoOpen: root.openWindows
         }
     }
 }

@@ -27,49 +27,20 @@ Item {
         onReloadRequested: root.reloadTapped()
     }
 
+    // A view is made with this widget in hand: its profile and page bridge must be there as it is
+    // made. A failed load drops the view; the retry makes a fresh one.
     Loader {
         id: loader
         anchors.fill: parent
-        active: !st.loadError
-        sourceComponent: WebEngineView {
-            id: view
-            objectName: "embeddedWebView"
-            profile: WebWindowProfile.profile
-            webChannel: root.channel
-            webChannelWorld: st.bridgeWorldId
-            settings.playbackRequiresUserGesture: true
-            settings.javascriptCanOpenWindows: false
-
-            onNavigationRequested: function(request) {
-                if (!st.acceptNavigation(request.url, request.isMainFrame))
-                    request.reject()
-            }
-            onLoadingChanged: function(info) {
-                st.loadingChanged(info.status, info.url, info.errorCode, info.errorString)
-            }
-            onCertificateError: function(error) { WebWindowProfile.certificateError(error) }
-
-            Component.onCompleted: {
-                // Both scripts must be in place before the first document is created.
-                var world = WebEngine.script()
-                world.name = "lumo_bridge_world"
-                world.sourceCode = st.bridgeWorldScript
-                world.injectionPoint = WebEngineScript.DocumentCreation
-                world.worldId = st.bridgeWorldId
-                world.runsOnSubFrames = false
-                var page = WebEngine.script()
-                page.name = "lumo_bridge_page"
-                page.sourceCode = st.pageChannelScript
-                page.injectionPoint = WebEngineScript.DocumentCreation
-                page.worldId = WebEngineScript.MainWorld
-                page.runsOnSubFrames = false
-                view.userScripts.insert(world)
-                view.userScripts.insert(page)
-                st.view = view
-                view.url = st.loadAddress()
-            }
-            Component.onDestruction: if (st.view === view) st.view = null
+        readonly property bool shown: !st.loadError
+        function show() {
+            if (shown)
+                setSource(Qt.resolvedUrl("BrowserWebView.qml"), { widget: root })
+            else
+                source = ""
         }
+        onShownChanged: show()
+        Component.onCompleted: show()
     }
 
     QZBlank {

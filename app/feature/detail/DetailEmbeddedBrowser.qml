@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // A detail page's web area on phones: the embedded browser, from the browser engine's module (loaded
 // on first use); its state answers the page script's shares of this page.

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The video detail page's player: the shared inline player on the item's first video.
 QZVideoPlayerWidget {

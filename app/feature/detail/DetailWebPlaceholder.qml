@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // A detail page's web area on the desktop: the placeholder that opens the item's web-view window.
 PCBrowserWidget {

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The web page's embedded browser (phones). It belongs to the browser engine's module, loaded on
 // first use. Its address must be there when it is made: the view loads it as it completes.

@@ -1,5 +1,7 @@
 import QtQuick
-import App
+import App.common
+import App.common.widgets
+import App.feature
 
 // The web page's placeholder (desktop) that opens the web-view window on the page's address.
 PCBrowserWidget {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtWebEngine
-import App
+import App.common
+import App.common.widgets
+import App.feature
 import AppWeb
 
 // The embedded browser's web engine view: the shared profile, the page bridge's channel and world,

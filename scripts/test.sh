@@ -6,7 +6,8 @@ build="${LUMO_BUILD_DIR:-$root/build}"
 
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
-# qmllint's counts, reported only for now: --fail-on unqualified,unresolved once they are gone.
-bash "$root/scripts/qmllint.sh" || true
+# qmllint over every module: an unqualified access or an unresolved type fails the run; the other
+# kinds are counted only.
+bash "$root/scripts/qmllint.sh" --fail-on unqualified,unresolved
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

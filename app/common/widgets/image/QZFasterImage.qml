@@ -50,5 +50,8 @@ Item {
     // The software scene graph draws no shader effects (the picture would not show at all): there
     // the corners stay square.
     layer.enabled: root.borderRadius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
-    layer.effect: QZRoundedMask { radius: root.borderRadius }
+    // The placeholders above are made by QZNetworkImage, outside this file's context, so the file
+    // cannot be bound to it (pragma ComponentBehavior: Bound); the effect is made in this context,
+    // where root resolves, which qmllint cannot know for an unbound component.
+    layer.effect: QZRoundedMask { radius: root.borderRadius } // qmllint disable unqualified
 }

@@ -30,6 +30,9 @@ WebEngineView {
 
     Component.onCompleted: {
         // Both scripts must be in place before the first document is created.
+        // Qt 6.4's type description of QtWebEngine lacks the script enums, which qmllint then takes
+        // for unqualified names; they resolve when the file runs.
+        // qmllint disable unqualified
         var world = WebEngine.script()
         world.name = "lumo_bridge_world"
         world.sourceCode = view.st.bridgeWorldScript
@@ -44,6 +47,7 @@ WebEngineView {
         page.runsOnSubFrames = false
         view.userScripts.insert(world)
         view.userScripts.insert(page)
+        // qmllint enable unqualified
         view.st.view = view
         view.url = view.st.loadAddress()
     }

@@ -80,6 +80,9 @@ Window {
         Component.onCompleted: {
             // The script must be in place before the first document is created.
             if (win.injectScript !== "") {
+                // Qt 6.4's type description of QtWebEngine lacks the script enums (see
+                // BrowserWebView.qml).
+                // qmllint disable unqualified
                 var script = WebEngine.script()
                 script.name = "lumo_inject"
                 script.sourceCode = win.injectScript
@@ -87,6 +90,7 @@ Window {
                 script.worldId = WebEngineScript.MainWorld
                 script.runsOnSubFrames = true
                 view.userScripts.insert(script)
+                // qmllint enable unqualified
             }
             view.url = win.address
         }

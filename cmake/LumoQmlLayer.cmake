@@ -115,6 +115,54 @@ function(lumo_app_compile_setup target sources groups)
         target_compile_options(${target} PRIVATE -fpch-preprocess)
     endif()
 
+    # Each source file pays again for the Qt, QCoro and JSON templates it instantiates and the
+    # headers beyond the precompiled one: the files of one folder, which include much the same, are
+    # compiled LUMO_UNITY_SIZE at a time (LUMO_UNITY_SIZE=1 compiles each alone, for a developer
+    # editing one file over and over). Like the qmlcache groups below, the group files include their
+    # sources by a path under app/, never an absolute one, so another clone's groups hit the
+    # compiler cache. A folder's files are grouped in name order; a new file regroups its folder
+    # only. Files that cannot share a unit with others are listed in LUMO_UNITY_ALONE.
+    if(LUMO_UNITY_SIZE GREATER 1)
+        set(unity_dir "${binary_dir}/unity_groups")
+        set(unity_folders "")
+        foreach(src IN LISTS sources)
+            if(NOT src MATCHES "\\.cpp$")
+                continue()
+            endif()
+            file(RELATIVE_PATH rel ${LUMO_APP_SOURCE_DIR} ${src})
+            if(rel IN_LIST LUMO_UNITY_ALONE OR rel MATCHES "^\\.\\.")
+                continue()
+            endif()
+            get_filename_component(folder ${rel} DIRECTORY)
+            string(MAKE_C_IDENTIFIER "${folder}" folder_key)
+            list(APPEND unity_folders ${folder_key})
+            list(APPEND unity_files_${folder_key} ${rel})
+            set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+        endforeach()
+        list(REMOVE_DUPLICATES unity_folders)
+        foreach(folder_key IN LISTS unity_folders)
+            list(SORT unity_files_${folder_key})
+            set(index 0)
+            set(group 0)
+            set(content "")
+            foreach(rel IN LISTS unity_files_${folder_key})
+                string(APPEND content "#include \"${rel}\"\n")
+                math(EXPR index "${index} + 1")
+                if(index EQUAL LUMO_UNITY_SIZE)
+                    file(GENERATE OUTPUT "${unity_dir}/${folder_key}_${group}.cpp" CONTENT "${content}")
+                    target_sources(${target} PRIVATE "${unity_dir}/${folder_key}_${group}.cpp")
+                    set(index 0)
+                    set(content "")
+                    math(EXPR group "${group} + 1")
+                endif()
+            endforeach()
+            if(NOT content STREQUAL "")
+                file(GENERATE OUTPUT "${unity_dir}/${folder_key}_${group}.cpp" CONTENT "${content}")
+                target_sources(${target} PRIVATE "${unity_dir}/${folder_key}_${group}.cpp")
+            endif()
+        endforeach()
+    endif()
+
     # The C++ that qmlcachegen writes for each QML file parses the same QML engine headers for a few
     # hundred lines of its own: compiled a dozen or so at a time they cost a tenth. Each file keeps
     # to a namespace named after its QML file, so they do not collide. A file's group follows from

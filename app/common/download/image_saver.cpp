@@ -18,7 +18,7 @@
 
 namespace {
 constexpr int kFetchTimeoutMs = 30000;
-constexpr int kMaxRedirects = 5;
+constexpr int kMaxPictureRedirects = 5;
 // Enough for any picture a feed shows; a larger answer is not a picture worth keeping.
 constexpr qint64 kMaxImageBytes = 64LL * 1024 * 1024;
 // Past this many "name (n)" files the folder is clearly not going to free a name.
@@ -90,7 +90,7 @@ QCoro::Task<QByteArray> fetchImage(QString url)
     } else {
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     }
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setMaximumRedirectsAllowed(kMaxPictureRedirects);
     request.setTransferTimeout(kFetchTimeoutMs);
     QNetworkReply *reply = NetManager::getHttpClient()->networkAccessManager()->get(request);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {

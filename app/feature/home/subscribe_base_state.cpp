@@ -11,7 +11,7 @@
 #include <QTimer>
 
 namespace {
-int s_reportDelayMs = 500;
+int s_subscribeReportDelayMs = 500;
 int s_resetDelayMs = 200;
 } // namespace
 
@@ -27,13 +27,13 @@ SubscribeBaseState::~SubscribeBaseState()
 
 void SubscribeBaseState::setDelaysForTest(int reportMs, int resetMs)
 {
-    s_reportDelayMs = reportMs;
+    s_subscribeReportDelayMs = reportMs;
     s_resetDelayMs = resetMs;
 }
 
 int SubscribeBaseState::reportDelayMs()
 {
-    return s_reportDelayMs;
+    return s_subscribeReportDelayMs;
 }
 
 int SubscribeBaseState::resetDelayMs()
@@ -89,7 +89,7 @@ void SubscribeBaseState::pullToRefresh()
 
 void SubscribeBaseState::scheduleReport()
 {
-    QTimer::singleShot(s_reportDelayMs, this, [this] { reportElement(); });
+    QTimer::singleShot(s_subscribeReportDelayMs, this, [this] { reportElement(); });
 }
 
 void SubscribeBaseState::trackDiscoveryClick()

@@ -31,7 +31,7 @@ namespace {
 
 std::function<qint64()> fileClock;
 
-qint64 nowMs()
+qint64 fileNowMs()
 {
     return fileClock ? fileClock() : QDateTime::currentMSecsSinceEpoch();
 }
@@ -240,7 +240,7 @@ QCoro::Task<ShareBean> LongImagePageState::buildBean(SharePlatform platform)
     const ShareTrackItem track = makeShareTrackItem(
         TrackPage::createPicture, topicId, TrackParShareType::topic, shareChannel(platform), std::nullopt);
     if (!_imagePath) {
-        const QString key = QString::number(nowMs());
+        const QString key = QString::number(fileNowMs());
         const QByteArray png = co_await capture();
         std::optional<QByteArray> stored;
         QString path;
@@ -299,7 +299,7 @@ void LongImagePageState::save()
     QString written;
     if (!bytes.isEmpty()) {
         // The bytes are PNG, and so is the name (a ".jpg" name would mislabel the file).
-        written = ImageSaver::writeToDownloads(QString::number(nowMs()) + QStringLiteral(".png"), bytes);
+        written = ImageSaver::writeToDownloads(QString::number(fileNowMs()) + QStringLiteral(".png"), bytes);
     }
     QZToastUtils::showToast(
         nullptr, written.isEmpty() ? QStringLiteral("保存失败") : QStringLiteral("保存成功,存放在下载目录"));

@@ -13,7 +13,7 @@ namespace {
 
 std::function<qint64()> tapClock;
 
-qint64 nowMs()
+qint64 tapNowMs()
 {
     return tapClock ? tapClock() : QDateTime::currentMSecsSinceEpoch();
 }
@@ -122,7 +122,7 @@ void ShareWidgetState::tapItem(int index)
     if (index < 0 || index >= _platforms.size() || !_builder) {
         return;
     }
-    if (!shareTapCounts(_lastTapTime[index], nowMs())) {
+    if (!shareTapCounts(_lastTapTime[index], tapNowMs())) {
         return;
     }
     Q_EMIT tapCounted(int(_platforms[index]));

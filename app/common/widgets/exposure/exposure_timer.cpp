@@ -5,7 +5,7 @@
 #include <QTimer>
 
 namespace {
-ExposureTimer::Schedule & override()
+ExposureTimer::Schedule & scheduleOverride()
 {
     static ExposureTimer::Schedule s;
     return s;
@@ -14,8 +14,8 @@ ExposureTimer::Schedule & override()
 
 void ExposureTimer::schedule(int ms, QObject *context, std::function<void()> fn)
 {
-    if (override()) {
-        override()(ms, context, std::move(fn));
+    if (scheduleOverride()) {
+        scheduleOverride()(ms, context, std::move(fn));
         return;
     }
     QTimer::singleShot(ms, context, std::move(fn));
@@ -41,5 +41,5 @@ void ExposureTimer::scheduleReport(int ms, QObject *context, std::function<void(
 
 void ExposureTimer::setScheduleForTest(Schedule schedule)
 {
-    override() = std::move(schedule);
+    scheduleOverride() = std::move(schedule);
 }

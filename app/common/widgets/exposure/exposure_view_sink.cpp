@@ -1,7 +1,7 @@
 #include "common/widgets/exposure/exposure_view_sink.h"
 
 namespace {
-ExposureViewSink::Sink & override()
+ExposureViewSink::Sink & sinkOverride()
 {
     static ExposureViewSink::Sink s;
     return s;
@@ -10,8 +10,8 @@ ExposureViewSink::Sink & override()
 
 void ExposureViewSink::view(TrackView view, QString content, TrackManager::ViewArgs args)
 {
-    if (override()) {
-        override()(view, std::move(content), std::move(args));
+    if (sinkOverride()) {
+        sinkOverride()(view, std::move(content), std::move(args));
         return;
     }
     TrackManager::view(view, std::move(content), std::move(args));
@@ -19,5 +19,5 @@ void ExposureViewSink::view(TrackView view, QString content, TrackManager::ViewA
 
 void ExposureViewSink::setForTest(Sink sink)
 {
-    override() = std::move(sink);
+    sinkOverride() = std::move(sink);
 }

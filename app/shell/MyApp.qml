@@ -52,7 +52,7 @@ Rectangle {
     }
 
     // The window is frameless: its edges and corners resize it.
-    QZWindowResizeEdges {
+    WindowResizeEdges {
         window: root.Window.window
     }
 }

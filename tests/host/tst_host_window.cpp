@@ -36,7 +36,7 @@ class TestHostWindow : public QObject
                     QZTitleBar { width: parent.width; height: appState.titleBarHeight; appState: appState }
                     Rectangle { width: parent.width; height: parent.height - 28; color: "#F2F3F4" }
                 }
-                QZWindowResizeEdges { window: window }
+                WindowResizeEdges { window: window }
             })",
             QUrl(QStringLiteral("qrc:/test/FrameWindow.qml")));
         auto *window = qobject_cast<QQuickWindow *>(component.create());

@@ -92,18 +92,18 @@ QString NetworkImageProvider::urlFromId(const QString &id)
     return decoded ? QString::fromUtf8(*decoded) : QString();
 }
 
-QZImageSource *QZImageSource::create(QQmlEngine *engine, QJSEngine *)
+ImageSource *ImageSource::create(QQmlEngine *engine, QJSEngine *)
 {
     NetworkImageProvider::install(engine);
-    return new QZImageSource;
+    return new ImageSource;
 }
 
-QString QZImageSource::source(const QString &url) const
+QString ImageSource::source(const QString &url) const
 {
     return NetworkImageProvider::sourceFor(url);
 }
 
-QString QZImageSource::describe(const QString &url) const
+QString ImageSource::describe(const QString &url) const
 {
     return NetworkImageKey { url, 1.0 }.toString();
 }

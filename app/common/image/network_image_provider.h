@@ -24,16 +24,16 @@ public:
     static QString urlFromId(const QString &id);
 };
 
-// QML face of the provider: `QZImageSource.source(url)` gives the Image source of a remote
+// QML face of the provider: `ImageSource.source(url)` gives the Image source of a remote
 // address (the empty text for none) and makes sure the provider is on the engine.
-class QZImageSource : public QObject
+class ImageSource : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    static QZImageSource *create(QQmlEngine *engine, QJSEngine *);
+    static ImageSource *create(QQmlEngine *engine, QJSEngine *);
 
     Q_INVOKABLE QString source(const QString &url) const;
     // The debug label of the address's image source.
@@ -41,7 +41,7 @@ public:
 
 private:
     // Private, so the engine builds the singleton through create() (which installs the provider).
-    explicit QZImageSource(QObject *parent = nullptr)
+    explicit ImageSource(QObject *parent = nullptr)
         : QObject(parent)
     {
     }

@@ -36,7 +36,7 @@ Item {
             source: "qrc:/qt/qml/App/assets/images/img_message_normal.svg"
             visible: false
         }
-        QZRoundedMask {
+        RoundedMask {
             anchors.fill: parent
             source: picture
             radius: 24

@@ -54,7 +54,7 @@ Item {
         listVm.dispose()
     }
 
-    QZTrackElementReporter {
+    TrackElementReporter {
         id: reporter
         view: 8 // the all-comments sheet
     }

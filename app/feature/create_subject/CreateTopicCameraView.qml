@@ -91,7 +91,7 @@ Popup {
             color: "white"
             font.pixelSize: 16
         }
-        QZAppBarIcon {
+        AppBarIcon {
             objectName: "cameraBack"
             anchors.verticalCenter: undefined
             x: 14

@@ -122,8 +122,9 @@ QCoro::Task<bool> CreatTopicDialogue(QPointer<QObject> context)
 {
     auto *route = new QZRouteResult();
     QQmlEngine::setObjectOwnership(route, QQmlEngine::CppOwnership);
-    QObject *entry = QZOverlay::createEntry(context, QStringLiteral("feature/create_subject/QZCreatTopicDialogue.qml"),
-        { { QStringLiteral("route"), QVariant::fromValue(route) } });
+    QObject *entry
+        = QZOverlay::createEntry(context, QStringLiteral("feature/create_subject/CreatTopicDialogueView.qml"),
+            { { QStringLiteral("route"), QVariant::fromValue(route) } });
     if (!entry) {
         delete route;
         co_return false;

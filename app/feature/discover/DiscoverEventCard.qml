@@ -149,7 +149,7 @@ Item {
                             maximumLineCount: 1
                             elide: Text.ElideRight
                         }
-                        QZSpanTitle {
+                        SpanTitle {
                             id: entryText
                             x: 18
                             y: time.height + 4

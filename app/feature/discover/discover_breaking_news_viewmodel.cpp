@@ -3,7 +3,7 @@
 #include "common/widgets/refresh/easy_refresh_controller.h"
 
 DiscoverBreakingNewsViewmodel::DiscoverBreakingNewsViewmodel(QObject *parent)
-    : DiscoverEventListVM(kLimit, new BreakingNewsRepository, parent)
+    : DiscoverEventListViewModel(kLimit, new BreakingNewsRepository, parent)
 {
 }
 

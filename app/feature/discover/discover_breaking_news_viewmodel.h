@@ -9,7 +9,7 @@
 // The breaking-news page ("往期精选"): past breaking news, 20 a page. A failed refresh raises the
 // no-network view until a refresh succeeds; a failed load-more keeps the cards on screen and
 // leaves the footer ready to ask for the same page again.
-class DiscoverBreakingNewsViewmodel : public DiscoverEventListVM
+class DiscoverBreakingNewsViewmodel : public DiscoverEventListViewModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -117,16 +117,16 @@ void DiscoverSelectViewModel::dispose()
     BaseViewModel::dispose();
 }
 
-// ---- DiscoverTopicPagesVM
+// ---- DiscoverTopicPagesViewModel
 
-DiscoverTopicPagesVM::DiscoverTopicPagesVM(QObject *parent)
+DiscoverTopicPagesViewModel::DiscoverTopicPagesViewModel(QObject *parent)
     : BaseViewModel(parent)
     , m_refreshController(new EasyRefreshController(this))
     , m_topics(new DiscoverTopicListModel(this))
 {
 }
 
-std::optional<AllTopicData> DiscoverTopicPagesVM::topicData() const
+std::optional<AllTopicData> DiscoverTopicPagesViewModel::topicData() const
 {
     if (!m_answered) {
         return std::nullopt;
@@ -137,7 +137,7 @@ std::optional<AllTopicData> DiscoverTopicPagesVM::topicData() const
     return data;
 }
 
-void DiscoverTopicPagesVM::showFirstPage(std::optional<AllTopicData> page)
+void DiscoverTopicPagesViewModel::showFirstPage(std::optional<AllTopicData> page)
 {
     m_answered = page.has_value();
     if (!page) {
@@ -148,7 +148,7 @@ void DiscoverTopicPagesVM::showFirstPage(std::optional<AllTopicData> page)
     m_topics->finishRefresh(DiscoverTopicListModel::take(topics), std::nullopt, page->hasMore.value_or(false));
 }
 
-void DiscoverTopicPagesVM::appendPage(AllTopicData page)
+void DiscoverTopicPagesViewModel::appendPage(AllTopicData page)
 {
     if (!m_answered) {
         return;
@@ -157,7 +157,7 @@ void DiscoverTopicPagesVM::appendPage(AllTopicData page)
     m_topics->finishLoadMore(DiscoverTopicListModel::take(topics), std::nullopt, page.hasMore.value_or(false));
 }
 
-void DiscoverTopicPagesVM::dispose()
+void DiscoverTopicPagesViewModel::dispose()
 {
     if (isDisposed()) {
         return;
@@ -169,7 +169,7 @@ void DiscoverTopicPagesVM::dispose()
 // ---- DiscoverTopicViewModel
 
 DiscoverTopicViewModel::DiscoverTopicViewModel(QObject *parent)
-    : DiscoverTopicPagesVM(parent)
+    : DiscoverTopicPagesViewModel(parent)
     , m_repository(new DiscoverTopicRepository(this))
 {
 }
@@ -246,5 +246,5 @@ void DiscoverTopicViewModel::dispose()
     if (m_repository) {
         m_repository->dispose();
     }
-    DiscoverTopicPagesVM::dispose();
+    DiscoverTopicPagesViewModel::dispose();
 }

@@ -54,7 +54,7 @@ private:
 // Pages of topics ("data" and "has_more") behind a list with a refresh controller: the topics of a
 // category and of a featured collection. The rows are the topics' live instances, so a
 // subscription accepted anywhere shows on them without a copy to update here.
-class DiscoverTopicPagesVM : public BaseViewModel
+class DiscoverTopicPagesViewModel : public BaseViewModel
 {
     Q_OBJECT
     Q_PROPERTY(DiscoverTopicListModel *topics READ topics CONSTANT)
@@ -62,7 +62,7 @@ class DiscoverTopicPagesVM : public BaseViewModel
     Q_PROPERTY(int topicCount READ topicCount NOTIFY changed)
 
 public:
-    explicit DiscoverTopicPagesVM(QObject *parent = nullptr);
+    explicit DiscoverTopicPagesViewModel(QObject *parent = nullptr);
 
     // The pages answered so far as one (copies of the live rows); nothing before a first answer or
     // after a failed refresh.
@@ -91,7 +91,7 @@ private:
 // The topics of the chosen category, 20 a page. Requests are not serialised: each answer is
 // checked against the category wanted now, and one for a category the user has left is dropped.
 // The offset advances only by the topics that arrived, so a failed page is asked for again.
-class DiscoverTopicViewModel : public DiscoverTopicPagesVM
+class DiscoverTopicViewModel : public DiscoverTopicPagesViewModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -38,7 +38,8 @@ QCoro::Task<std::optional<EventListData>> requestEventPage(
     co_return page;
 }
 
-DiscoverEventListVM::DiscoverEventListVM(int limit, NewBaseRepository<EventListData> *repository, QObject *parent)
+DiscoverEventListViewModel::DiscoverEventListViewModel(
+    int limit, NewBaseRepository<EventListData> *repository, QObject *parent)
     : QZSetStateBaseVM(parent)
     , m_limit(limit)
     , m_rowModel(new DiscoverTopicListModel(this))
@@ -48,12 +49,12 @@ DiscoverEventListVM::DiscoverEventListVM(int limit, NewBaseRepository<EventListD
     createController();
 }
 
-QCoro::Task<void> DiscoverEventListVM::loadMoreTask()
+QCoro::Task<void> DiscoverEventListViewModel::loadMoreTask()
 {
     if (_isLoading || isDisposed()) {
         co_return;
     }
-    QPointer<DiscoverEventListVM> self(this);
+    QPointer<DiscoverEventListViewModel> self(this);
     _isLoading = true;
     _offset = qint64(m_rowModel->count());
     std::optional<EventListData> page = co_await requestEventPage(m_rowRepository, _offset, m_limit);
@@ -71,7 +72,7 @@ QCoro::Task<void> DiscoverEventListVM::loadMoreTask()
     rebuild();
 }
 
-void DiscoverEventListVM::endRefresh()
+void DiscoverEventListViewModel::endRefresh()
 {
     if (!isDisposed()) {
         controller()->finishRefresh();
@@ -83,7 +84,7 @@ void DiscoverEventListVM::endRefresh()
     }
 }
 
-void DiscoverEventListVM::dispose()
+void DiscoverEventListViewModel::dispose()
 {
     if (m_rowRepository) {
         m_rowRepository->dispose();
@@ -92,7 +93,7 @@ void DiscoverEventListVM::dispose()
 }
 
 DiscoverEventViewmodel::DiscoverEventViewmodel(QObject *parent)
-    : DiscoverEventListVM(kEventLimit, new DiscoverEventListRepository, parent)
+    : DiscoverEventListViewModel(kEventLimit, new DiscoverEventListRepository, parent)
     , m_newsRepository(new BreakingNewsRepository(this))
     , m_breakingNews(new DiscoverTopicListModel(this))
 {
@@ -162,5 +163,5 @@ void DiscoverEventViewmodel::dispose()
     if (m_newsRepository) {
         m_newsRepository->dispose();
     }
-    DiscoverEventListVM::dispose();
+    DiscoverEventListViewModel::dispose();
 }

@@ -18,14 +18,14 @@ QCoro::Task<std::optional<EventListData>> requestEventPage(
 // A paged list of event topics: the events tab's cards and the breaking-news page share how a
 // further page is loaded. The next offset is the number of rows held, so a page that failed is
 // asked for again; a failed load-more keeps the rows and leaves the footer ready.
-class DiscoverEventListVM : public QZSetStateBaseVM
+class DiscoverEventListViewModel : public QZSetStateBaseVM
 {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY rebuilt)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY rebuilt)
 
 public:
-    DiscoverEventListVM(int limit, NewBaseRepository<EventListData> *repository, QObject *parent);
+    DiscoverEventListViewModel(int limit, NewBaseRepository<EventListData> *repository, QObject *parent);
 
     qint64 offset() const { return _offset; }
     bool hasMore() const { return m_rowModel->hasMore(); }
@@ -50,7 +50,7 @@ protected:
 // by a refresh. A refresh or load-more asked for while one runs is dropped. A list whose request
 // failed keeps what it showed; the page shows the no-network view only when a refresh loaded
 // neither list.
-class DiscoverEventViewmodel : public DiscoverEventListVM
+class DiscoverEventViewmodel : public DiscoverEventListViewModel
 {
     Q_OBJECT
     QML_ELEMENT

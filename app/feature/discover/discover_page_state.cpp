@@ -11,11 +11,11 @@
 namespace {
 
 // A batch whose ids are shared with the column that added it: reporting empties them for all.
-class SharedIdsBatch : public QZTrackViewElementsBase
+class SharedIdsBatch : public TrackViewElementsBase
 {
 public:
     SharedIdsBatch(QString columnId, std::shared_ptr<QStringList> ids)
-        : QZTrackViewElementsBase(TrackView::discovery, QString::fromLatin1(QZDiscoverPageState::kColumnSeparator),
+        : TrackViewElementsBase(TrackView::discovery, QString::fromLatin1(QZDiscoverPageState::kColumnSeparator),
             QString::fromLatin1(QZDiscoverPageState::kColumnType), std::move(columnId))
         , m_ids(std::move(ids))
     {

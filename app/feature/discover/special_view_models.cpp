@@ -53,7 +53,7 @@ void SpecialViewModel::dispose()
 // ---- SpecialListViewModel
 
 SpecialListViewModel::SpecialListViewModel(QObject *parent)
-    : DiscoverTopicPagesVM(parent)
+    : DiscoverTopicPagesViewModel(parent)
     , m_repository(new SpecialListRepository(this))
 {
 }
@@ -125,7 +125,7 @@ void SpecialListViewModel::dispose()
     if (m_repository) {
         m_repository->dispose();
     }
-    DiscoverTopicPagesVM::dispose();
+    DiscoverTopicPagesViewModel::dispose();
 }
 
 // ---- the app bar

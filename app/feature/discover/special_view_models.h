@@ -40,7 +40,7 @@ private:
 // The topics of one featured collection, 20 a page. The offset of a further page is committed only
 // when that page arrives, so a failed load-more is retried rather than skipped; a failed request
 // keeps the topics shown.
-class SpecialListViewModel : public DiscoverTopicPagesVM
+class SpecialListViewModel : public DiscoverTopicPagesViewModel
 {
     Q_OBJECT
     QML_ELEMENT

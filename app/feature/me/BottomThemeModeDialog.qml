@@ -72,7 +72,7 @@ Item {
                     color: Colors.colorsTheme("#999999", "#8A8A8E")
                 }
             }
-            QZMeSwitch {
+            MeSwitch {
                 id: followSwitch
                 objectName: "themeFollowSwitch"
                 anchors.right: parent.right

@@ -72,7 +72,7 @@ Rectangle {
                         color: Colors.colorsTheme("#999999", "#8A8A8E")
                     }
                 }
-                QZMeSwitch {
+                MeSwitch {
                     id: toggle
                     objectName: "pushSettingSwitch"
                     anchors.right: parent.right

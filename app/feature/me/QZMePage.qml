@@ -101,7 +101,7 @@ Rectangle {
                             visible: !meState.loggedIn
                             opacity: 0.6
                             // The white disc's shadow, 4 below it.
-                            QZRoundedGlow {
+                            RoundedGlow {
                                 anchors.fill: loggedOutAvatar
                                 anchors.topMargin: 4
                                 anchors.bottomMargin: -4

@@ -57,7 +57,7 @@ Item {
             width: Math.max(0, root.width - 170)
             height: width
             layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-            layer.effect: QZRoundedMask { radius: 24; topLeftRadius: 0 }
+            layer.effect: RoundedMask { radius: 24; topLeftRadius: 0 }
             QZFasterImage {
                 anchors.fill: parent
                 url: root.card ? root.card.icon : ""

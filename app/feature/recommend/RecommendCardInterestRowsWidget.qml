@@ -35,7 +35,7 @@ Item {
         height: 35
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         // Only the bottom-right corner is round.
-        layer.effect: QZRoundedMask { radius: 0; bottomRightRadius: 22 }
+        layer.effect: RoundedMask { radius: 0; bottomRightRadius: 22 }
         Rectangle {
             anchors.fill: parent
             color: AppScreenMedia.isDark ? "#66000000" : "#B3FFFFFF"

@@ -55,7 +55,7 @@ Item {
             Navigation.openDiscover(action === RecommendCardActions.DiscoverEvents ? 1 : 0)
     }
 
-    QZRoundedGlow {
+    RoundedGlow {
         visible: root.effects
         anchors.fill: frame
         glowRadius: 10
@@ -78,7 +78,7 @@ Item {
             color: Colors.colorsTheme("#FFFFFF")
             layer.enabled: root.effects
             layer.smooth: true
-            layer.effect: QZRoundedMask { radius: 22 }
+            layer.effect: RoundedMask { radius: 22 }
 
             // Each kind's view is loaded from its file when a card of that kind is first shown,
             // not compiled with the page for kinds the day may not have (see showCard).

@@ -25,7 +25,7 @@ Item {
         width: root.width * 0.8
         height: 100
         clip: true
-        QZRoundedGlow {
+        RoundedGlow {
             anchors.fill: nextCard
             glowRadius: 10
             cornerRadius: 22
@@ -48,7 +48,7 @@ Item {
         fillHeight: true
         active: root.shownType === 0
         sourceComponent: Item {
-            QZRoundedGlow {
+            RoundedGlow {
                 anchors.fill: parent
                 glowRadius: 10
                 cornerRadius: 22
@@ -74,7 +74,7 @@ Item {
         fillHeight: true
         active: root.shownType === 2 || root.shownType === 3
         sourceComponent: Item {
-            QZRoundedGlow {
+            RoundedGlow {
                 anchors.fill: parent
                 glowRadius: 10
                 cornerRadius: 22

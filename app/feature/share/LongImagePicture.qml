@@ -154,7 +154,7 @@ Rectangle {
                                     font.bold: entry.first
                                     color: entry.first ? "#8D65FF" : "#A8B2BD"
                                 }
-                                QZSpanTitle {
+                                SpanTitle {
                                     width: parent.width
                                     tags: entry.modelData.tags
                                     title: entry.modelData.text

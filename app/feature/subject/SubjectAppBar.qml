@@ -54,7 +54,7 @@ Item {
             spacing: 8
             width: parent.width - right.width - 10
 
-            QZAppBarIcon {
+            AppBarIcon {
                 objectName: "subjectBackButton"
                 source: root.lightIcons ? "qrc:/qt/qml/App/assets/images/ic_back_white_normal.svg"
                                         : "qrc:/qt/qml/App/assets/images/ic_back_normal.svg"

@@ -274,7 +274,7 @@ QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QSt
     }
     QQmlEngine *engine = windowEngine();
     // The first window loads the browser engine.
-    QQmlComponent *component = WebEngineModule::component(engine, QStringLiteral("QZPcWebWindow"));
+    QQmlComponent *component = WebEngineModule::component(engine, QStringLiteral("PcWebWindow"));
     const bool available = component && component->isReady();
     qCInfo(lcApp).noquote() << "可用" << available << "====原始url:" << WebLogRedaction::redactedAddress(url);
     QVariantMap properties;

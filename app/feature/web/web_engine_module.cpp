@@ -45,7 +45,7 @@ bool ensureShareContext()
 // The module's types that callers outside it create.
 const QStringList &knownTypes()
 {
-    static const QStringList types { QStringLiteral("QZPcWebWindow"), QStringLiteral("BrowserWidget") };
+    static const QStringList types { QStringLiteral("PcWebWindow"), QStringLiteral("BrowserWidget") };
     return types;
 }
 } // namespace

@@ -30,7 +30,7 @@ public:
     // Lets `engine` find the module (the folder "qml" next to the program's folder).
     static void addImportPath(QQmlEngine *engine);
 
-    // A component of the module's type `type` ("QZPcWebWindow" or "BrowserWidget") in `engine`;
+    // A component of the module's type `type` ("PcWebWindow" or "BrowserWidget") in `engine`;
     // the first one loads the engine. Owned by `engine` and shared by its callers. An unknown
     // type, or no OpenGL context for the engine under the software renderer, gives nullptr; a
     // module that cannot load gives a component in error.

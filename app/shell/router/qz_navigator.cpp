@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr auto kGestureFile = "qrc:/qt/qml/App/shell/router/QZPopGestureDetector.qml";
+constexpr auto kGestureFile = "qrc:/qt/qml/App/shell/router/PopGestureDetector.qml";
 
 bool isAddress(const QString &page)
 {

@@ -14,7 +14,7 @@
 #include <qcorosignal.h>
 
 namespace {
-constexpr auto kContentFile = "qrc:/qt/qml/App/shell/upgrade_dialog/QZVersionUpdateContent.qml";
+constexpr auto kContentFile = "qrc:/qt/qml/App/shell/upgrade_dialog/VersionUpdateContentView.qml";
 }
 
 VersionUpdateContent::VersionUpdateContent(

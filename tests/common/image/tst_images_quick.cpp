@@ -25,7 +25,7 @@ public:
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        Q_UNUSED(QZImageSource::staticMetaObject.className());
+        Q_UNUSED(ImageSource::staticMetaObject.className());
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
 

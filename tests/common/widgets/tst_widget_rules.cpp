@@ -4,7 +4,7 @@
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/qz_base_button/qz_base_button_style.h"
 #include "common/widgets/qz_blank/qz_blank_state.h"
-#include "common/widgets/qz_button/qz_tap_debounce.h"
+#include "common/widgets/qz_button/tap_debounce.h"
 #include "common/widgets/qz_dialogue/qz_dialogue.h"
 #include "common/widgets/qz_loading/qz_loading.h"
 #include "common/widgets/qz_toast/qz_toast.h"
@@ -257,7 +257,7 @@ private slots:
     {
         QFETCH(QList<qint64>, taps);
         QFETCH(QList<bool>, accepted);
-        QZTapDebounce debounce;
+        TapDebounce debounce;
         for (int i = 0; i < taps.size(); ++i) {
             QCOMPARE(debounce.tryTap(taps[i]), accepted[i]);
         }

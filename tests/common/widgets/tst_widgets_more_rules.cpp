@@ -562,7 +562,7 @@ private slots:
     void qmlReporterIdsAndFlush()
     {
         {
-            QZTrackElementReporter reporter;
+            TrackElementReporter reporter;
             reporter.setProperty("view", int(TrackView::searchFeed));
             reporter.setProperty("type", QStringLiteral("feed"));
             reporter.add(12.0); // a JS number

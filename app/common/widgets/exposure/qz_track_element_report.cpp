@@ -43,23 +43,23 @@ std::optional<QString> optionalText(const QVariant &value)
     return value.toString();
 }
 
-QZTrackElementReporter::QZTrackElementReporter(QObject *parent)
+TrackElementReporter::TrackElementReporter(QObject *parent)
     : QObject(parent)
 {
 }
 
-QZTrackElementReporter::~QZTrackElementReporter()
+TrackElementReporter::~TrackElementReporter()
 {
     flush();
 }
 
-void QZTrackElementReporter::add(const QVariant &id)
+void TrackElementReporter::add(const QVariant &id)
 {
     exposedIds.append(exposureIdText(id));
     Q_EMIT idsChanged();
 }
 
-void QZTrackElementReporter::report(bool checkCount)
+void TrackElementReporter::report(bool checkCount)
 {
     const auto before = exposedIds.size();
     reportElement(checkCount);
@@ -68,12 +68,12 @@ void QZTrackElementReporter::report(bool checkCount)
     }
 }
 
-void QZTrackElementReporter::delay()
+void TrackElementReporter::delay()
 {
     delayReport([this](std::exception_ptr) { Q_EMIT idsChanged(); });
 }
 
-void QZTrackElementReporter::flush()
+void TrackElementReporter::flush()
 {
     if (m_disposed) {
         return;
@@ -82,7 +82,7 @@ void QZTrackElementReporter::flush()
     dispose();
 }
 
-void QZTrackElementReporter::sendRequestReport()
+void TrackElementReporter::sendRequestReport()
 {
     TrackManager::ViewArgs args;
     args.type = optionalText(m_type);

@@ -46,7 +46,7 @@ private:
 
 // The mixin for QML pages: reports `exposedIds` as `TrackManager.view(view, ids joined with "|||",
 // type, referId, columnId)`, and flushes when it is destroyed.
-class QZTrackElementReporter : public QObject, public QZTrackElementReport
+class TrackElementReporter : public QObject, public QZTrackElementReport
 {
     Q_OBJECT
     QML_ELEMENT
@@ -57,8 +57,8 @@ class QZTrackElementReporter : public QObject, public QZTrackElementReport
     Q_PROPERTY(QStringList exposedIds READ ids NOTIFY idsChanged)
 
 public:
-    explicit QZTrackElementReporter(QObject *parent = nullptr);
-    ~QZTrackElementReporter() override;
+    explicit TrackElementReporter(QObject *parent = nullptr);
+    ~TrackElementReporter() override;
 
     QStringList ids() const { return exposedIds; }
     // Appends the text form of a number or a text.

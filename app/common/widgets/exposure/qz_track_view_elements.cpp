@@ -3,7 +3,7 @@
 #include "common/utils/log.h"
 #include "common/widgets/exposure/exposure_timer.h"
 
-void QZTrackViewElementsBase::reportElements(bool checkCount)
+void TrackViewElementsBase::reportElements(bool checkCount)
 {
     const int n = count();
     if (n == 0 || (checkCount && n < kMinBatch)) {
@@ -13,7 +13,7 @@ void QZTrackViewElementsBase::reportElements(bool checkCount)
     clear();
 }
 
-void QZTrackViewElementsBase::_trackReport()
+void TrackViewElementsBase::_trackReport()
 {
     TrackManager::ViewArgs args;
     args.type = type;
@@ -28,7 +28,7 @@ void QZViewElementsTracks::reportElements(bool checkCount)
         bool enough = false;
         for (const auto &group : groups) {
             total += group ? group->count() : 0;
-            if (total >= QZTrackViewElementsBase::kMinBatch) {
+            if (total >= TrackViewElementsBase::kMinBatch) {
                 enough = true;
                 break;
             }

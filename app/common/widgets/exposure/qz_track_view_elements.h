@@ -12,12 +12,12 @@
 
 // One exposure group of a page with several regions: the elements seen since its last report,
 // reported as one event of its own view kind, with its own separator, type and column id.
-class QZTrackViewElementsBase
+class TrackViewElementsBase
 {
 public:
     static constexpr int kMinBatch = 5;
 
-    QZTrackViewElementsBase(TrackView view, QString separator, std::optional<QString> type = std::nullopt,
+    TrackViewElementsBase(TrackView view, QString separator, std::optional<QString> type = std::nullopt,
         std::optional<QString> columnId = std::nullopt)
         : view(view)
         , separator(std::move(separator))
@@ -25,7 +25,7 @@ public:
         , columnId(std::move(columnId))
     {
     }
-    virtual ~QZTrackViewElementsBase() = default;
+    virtual ~TrackViewElementsBase() = default;
 
     TrackView view;
     QString separator;
@@ -44,14 +44,14 @@ protected:
     virtual void clear() = 0;
 };
 
-template <typename T> class QZTrackViewElements : public QZTrackViewElementsBase
+template <typename T> class QZTrackViewElements : public TrackViewElementsBase
 {
 public:
     using IdOf = std::function<QString(const T &)>;
 
     QZTrackViewElements(TrackView view, QString separator, IdOf idOf, std::optional<QString> type = std::nullopt,
         std::optional<QString> columnId = std::nullopt, std::optional<std::vector<T>> elements = std::nullopt)
-        : QZTrackViewElementsBase(view, std::move(separator), std::move(type), std::move(columnId))
+        : TrackViewElementsBase(view, std::move(separator), std::move(type), std::move(columnId))
         , idOf(std::move(idOf))
         , elements(std::move(elements))
     {
@@ -98,9 +98,9 @@ public:
     QZViewElementsTracks(const QZViewElementsTracks &) = delete;
     QZViewElementsTracks &operator=(const QZViewElementsTracks &) = delete;
 
-    std::vector<std::shared_ptr<QZTrackViewElementsBase>> groups;
+    std::vector<std::shared_ptr<TrackViewElementsBase>> groups;
 
-    void add(std::shared_ptr<QZTrackViewElementsBase> group) { groups.push_back(std::move(group)); }
+    void add(std::shared_ptr<TrackViewElementsBase> group) { groups.push_back(std::move(group)); }
     // Without `checkCount`: one event per group that holds elements. With it: the same, but
     // only once the groups hold 5 elements together; below that nothing is sent or emptied.
     void reportElements(bool checkCount = false);

@@ -124,7 +124,7 @@ QZRouteResult *HalfScreen::showHalfScreenList(
         { QStringLiteral("objectName"), options.routeSettings },
     };
     QObject *entry = QZOverlay::createEntry(
-        context, QStringLiteral("common/widgets/half_screen/QZHalfScreenListView.qml"), properties);
+        context, QStringLiteral("common/widgets/half_screen/HalfScreenListView.qml"), properties);
     qzBindEntry(entry, route);
     return route;
 }
@@ -148,7 +148,7 @@ QZRouteResult *HalfScreen::showHalfScreenView(QQmlComponent *view, QObject *cont
         properties.insert(QStringLiteral("bgColor"), *options.bgColor);
     }
     QObject *entry = QZOverlay::createEntry(
-        context, QStringLiteral("common/widgets/half_screen/QZHalfScreenViewSheet.qml"), properties);
+        context, QStringLiteral("common/widgets/half_screen/HalfScreenViewSheet.qml"), properties);
     qzBindEntry(entry, route);
     return route;
 }

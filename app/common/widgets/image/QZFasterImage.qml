@@ -53,5 +53,5 @@ Item {
     // The placeholders above are made by QZNetworkImage, outside this file's context, so the file
     // cannot be bound to it (pragma ComponentBehavior: Bound); the effect is made in this context,
     // where root resolves, which qmllint cannot know for an unbound component.
-    layer.effect: QZRoundedMask { radius: root.borderRadius } // qmllint disable unqualified
+    layer.effect: RoundedMask { radius: root.borderRadius } // qmllint disable unqualified
 }

@@ -7,7 +7,7 @@ import App.common
 Image {
     property string url: ""
 
-    source: QZImageSource.source(url)
+    source: ImageSource.source(url)
     asynchronous: true
     cache: false
 }

@@ -60,7 +60,7 @@ Rectangle {
             font.bold: true
             color: Colors.colorsTheme("#242A32")
         }
-        QZAppBarIcon {
+        AppBarIcon {
             objectName: "appBarBack"
             x: 0
             source: AppScreenMedia.isDark ? "qrc:/qt/qml/App/assets/images/ic_back_night.svg"
@@ -70,21 +70,21 @@ Rectangle {
                 else Navigation.back(root)
             }
         }
-        QZAppBarIcon {
+        AppBarIcon {
             objectName: "appBarClose"
             x: 47
             visible: root.leftImg2Visible
             source: "qrc:/qt/qml/App/assets/images/ic_close_large_normal.svg"
             onTapped: root.run(root.leftImg2Click)
         }
-        QZAppBarIcon {
+        AppBarIcon {
             objectName: "appBarRight1"
             x: row.width - width
             visible: root.rightImg1Visible
             source: root.rightImg1Src
             onTapped: root.run(root.rightImg1Click)
         }
-        QZAppBarIcon {
+        AppBarIcon {
             objectName: "appBarRight2"
             x: row.width - 51 - width
             visible: root.rightImg2Visible

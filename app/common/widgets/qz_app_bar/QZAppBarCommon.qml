@@ -50,7 +50,7 @@ Rectangle {
         }
         Row {
             anchors.verticalCenter: parent.verticalCenter
-            QZAppBarIcon {
+            AppBarIcon {
                 objectName: "appBarBack"
                 source: AppScreenMedia.isDark ? "qrc:/qt/qml/App/assets/images/ic_back_night.svg"
                                               : "qrc:/qt/qml/App/assets/images/ic_back_normal.svg"

@@ -18,7 +18,7 @@ Item {
     implicitWidth: box.implicitWidth + 2 * (margin + outerPadding)
     implicitHeight: box.implicitHeight + 2 * (margin + outerPadding)
 
-    QZTapDebounce { id: debounce }
+    TapDebounce { id: debounce }
 
     Rectangle {
         id: box

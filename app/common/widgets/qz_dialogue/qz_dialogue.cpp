@@ -174,7 +174,7 @@ QZRouteResult *QZDialogue::qzShowDialogue(DialogueAction *action, QObject *conte
         { QStringLiteral("buttons"), layoutToMap(layout) },
     };
     QObject *entry
-        = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_dialogue/QZDialogueView.qml"), properties);
+        = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_dialogue/DialogueView.qml"), properties);
     qzBindEntry(entry, route);
     return route;
 }
@@ -203,7 +203,7 @@ QZRouteResult *QZDialogue::qzNormalDialogue(
         { QStringLiteral("closeCallBack"), QVariant::fromValue(closeCallBack) },
     };
     QObject *entry = QZOverlay::createEntry(
-        context, QStringLiteral("common/widgets/qz_dialogue/QZNormalDialogueView.qml"), properties);
+        context, QStringLiteral("common/widgets/qz_dialogue/NormalDialogueView.qml"), properties);
     qzBindEntry(entry, route);
     return route;
 }

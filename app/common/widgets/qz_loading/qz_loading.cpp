@@ -31,7 +31,7 @@ void QZLoading::showLoading(QObject *context, LoadingKind loadingWidget, int mil
         self->_showing = true;
         self->_kind = loadingWidget;
         self->_overlayEntry
-            = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_loading/QZLoadingOverlay.qml"),
+            = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_loading/LoadingOverlay.qml"),
                 { { QStringLiteral("kind"), int(loadingWidget) } });
         emit self->loadingChanged();
     }

@@ -18,7 +18,7 @@ namespace QZOverlay {
 QQuickWindow *windowOf(QObject *context);
 
 // Creates the QML file `qmlFile` (relative to the App module, e.g.
-// "common/widgets/qz_toast/QZToastView.qml") with `properties` in the window of `context`,
+// "common/widgets/qz_toast/ToastView.qml") with `properties` in the window of `context`,
 // parented to its content item so it lives no longer than the window. Null when the context
 // has no window or the file fails to load (logged).
 QObject *createEntry(QObject *context, const QString &qmlFile, const QVariantMap &properties);

@@ -84,7 +84,7 @@ void QZToastUtils::showToast(QObject *context, const QString &msg, QZToastType t
         { QStringLiteral("holdTime"), hold },
     };
     self->_overlayEntry
-        = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_toast/QZToastView.qml"), properties);
+        = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_toast/ToastView.qml"), properties);
     emit self->toastChanged();
     self->_scheduler(total, [self, total] { self->waitEnded(total); });
 }

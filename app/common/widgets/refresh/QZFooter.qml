@@ -58,7 +58,7 @@ Item {
         }
     }
 
-    QZProgressRing {
+    ProgressRing {
         objectName: "loadRing"
         y: 8
         anchors.horizontalCenter: parent.horizontalCenter

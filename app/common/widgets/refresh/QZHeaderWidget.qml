@@ -22,7 +22,7 @@ Item {
             width: 1
             height: widget.linkNotifier ? widget.linkNotifier.topSpacer : 0
         }
-        QZProgressRing {
+        ProgressRing {
             objectName: "refreshRing"
             anchors.horizontalCenter: parent.horizontalCenter
             value: widget.linkNotifier ? widget.linkNotifier.ringValue : 0

@@ -103,7 +103,7 @@ Item {
         visible: root.headerInUse === defaultHeader
     }
 
-    QZClassicalHeader {
+    ClassicalHeader {
         id: classicalHeader
         visible: root.headerInUse === classicalHeader
     }

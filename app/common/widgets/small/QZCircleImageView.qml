@@ -29,7 +29,7 @@ Item {
         visible: root.loaded && GraphicsInfo.api === GraphicsInfo.Software
     }
 
-    QZRoundedMask {
+    RoundedMask {
         anchors.fill: parent
         source: image
         visible: root.loaded && GraphicsInfo.api !== GraphicsInfo.Software

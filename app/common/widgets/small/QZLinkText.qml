@@ -9,7 +9,7 @@ Text {
     property string fullText: ""
 
     // Without a width from the layout, the whole text is shown.
-    text: width > 0 ? QZSmallText.linkElide(fullText, font, width) : fullText
+    text: width > 0 ? SmallText.linkElide(fullText, font, width) : fullText
     textFormat: Text.PlainText
     maximumLineCount: 1
     wrapMode: Text.NoWrap

@@ -65,14 +65,14 @@ QString qzLinkElide(const QString &text, const QFont &font, double width)
     return text.left(best) + marker;
 }
 
-QZSmallText *QZSmallText::create(QQmlEngine *, QJSEngine *)
+SmallText *SmallText::create(QQmlEngine *, QJSEngine *)
 {
-    auto *helper = new QZSmallText;
+    auto *helper = new SmallText;
     QQmlEngine::setObjectOwnership(helper, QQmlEngine::CppOwnership);
     return helper;
 }
 
-QString QZSmallText::spanTitle(const QVariantList &tags, const QString &text) const
+QString SmallText::spanTitle(const QVariantList &tags, const QString &text) const
 {
     std::vector<FeedTagData> list;
     for (const QVariant &value : tags) {
@@ -96,7 +96,7 @@ QString QZSmallText::spanTitle(const QVariantList &tags, const QString &text) co
     return spansToStyledText(spanChildren(list, text));
 }
 
-QString QZSmallText::linkElide(const QString &text, const QFont &font, double width) const
+QString SmallText::linkElide(const QString &text, const QFont &font, double width) const
 {
     return qzLinkElide(text, font, width);
 }

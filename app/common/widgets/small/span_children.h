@@ -37,14 +37,14 @@ QString spansToStyledText(const std::vector<InlineSpan> &spans);
 QString qzLinkElide(const QString &text, const QFont &font, double width);
 
 // The helpers above for QML.
-class QZSmallText : public QObject
+class SmallText : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    static QZSmallText *create(QQmlEngine *, QJSEngine *);
+    static SmallText *create(QQmlEngine *, QJSEngine *);
     // `tags`: a list of FeedTagData or of maps with cover/width/height.
     Q_INVOKABLE QString spanTitle(const QVariantList &tags, const QString &text) const;
     Q_INVOKABLE QString linkElide(const QString &text, const QFont &font, double width) const;

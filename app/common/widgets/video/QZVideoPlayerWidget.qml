@@ -69,7 +69,7 @@ Item {
         anchors.fill: parent
         // The software scene graph has no shader effects; there the box keeps square corners.
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: QZRoundedMask { radius: 4 }
+        layer.effect: RoundedMask { radius: 4 }
 
         Rectangle {
             anchors.fill: parent
@@ -153,7 +153,7 @@ Item {
             }
         }
 
-        QZVideoProgressBar {
+        VideoProgressBar {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
@@ -163,7 +163,7 @@ Item {
 
     // Full screen: the picture moves into a black page above every page of the window, grown from
     // its place in the list, and follows a downward pull (more than 30 leaves full screen).
-    QZVideoFullScreenView {
+    VideoFullScreenView {
         id: fullView
         parent: root.Window.window ? root.Window.window.contentItem : root
         playerState: st

@@ -3,14 +3,14 @@
 #include <QQmlEngine>
 #include <QWindow>
 
-QZWindowResize *QZWindowResize::create(QQmlEngine *, QJSEngine *)
+WindowResize *WindowResize::create(QQmlEngine *, QJSEngine *)
 {
-    auto *helper = new QZWindowResize;
+    auto *helper = new WindowResize;
     QQmlEngine::setObjectOwnership(helper, QQmlEngine::JavaScriptOwnership);
     return helper;
 }
 
-bool QZWindowResize::startSystemResize(QWindow *window, int edges)
+bool WindowResize::startSystemResize(QWindow *window, int edges)
 {
     if (!window || edges == 0) {
         return false;

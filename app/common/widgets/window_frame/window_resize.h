@@ -8,14 +8,14 @@ class QQmlEngine;
 class QJSEngine;
 
 // The system's resize move for our frameless windows (QML cannot call QWindow::startSystemResize).
-class QZWindowResize : public QObject
+class WindowResize : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    static QZWindowResize *create(QQmlEngine *, QJSEngine *);
+    static WindowResize *create(QQmlEngine *, QJSEngine *);
 
     // `edges` is a combination of Qt::Edge values. False when the platform has no resize move (no
     // window manager, the offscreen platform): the caller then follows the pointer itself.

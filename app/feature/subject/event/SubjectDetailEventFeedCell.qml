@@ -116,7 +116,7 @@ Rectangle {
             radius: 4
             color: Colors.colorsTheme("#F9F9F9", Qt.rgba(0x57 / 255, 0x57 / 255, 0x5D / 255, 0.6))
 
-            QZSpanTitle {
+            SpanTitle {
                 id: title
                 objectName: "eventCellTitle"
                 x: 10

@@ -40,8 +40,8 @@ Rectangle {
             QZDefaultImageCover { width: 60; height: 40 }
             QZDefaultVideoCover { width: 60; height: 40 }
         }
-        Caption { text: "QZSpanTitle without tags (escaped text)" }
-        QZSpanTitle { width: 400; title: "光影之间 <b>不加粗</b> & 一个很长很长很长很长很长很长很长很长很长很长很长很长很长很长的标题"
+        Caption { text: "SpanTitle without tags (escaped text)" }
+        SpanTitle { width: 400; title: "光影之间 <b>不加粗</b> & 一个很长很长很长很长很长很长很长很长很长很长很长很长很长很长的标题"
                       font.pixelSize: 14; color: Colors.colorsTheme("#242A32") }
         Caption { text: "SmoothIndicator: 5 dots at 0, 2.5 and 4.5; 0 dots" }
         Row {

@@ -22,7 +22,7 @@ Item {
         height: 60
         color: "red"
         layer.enabled: true
-        layer.effect: QZRoundedMask { radius: 20; topLeftRadius: 0 }
+        layer.effect: RoundedMask { radius: 20; topLeftRadius: 0 }
     }
 
     Item {
@@ -43,7 +43,7 @@ Item {
             hideSource: true
             visible: false
         }
-        QZRoundedMask {
+        RoundedMask {
             anchors.fill: parent
             source: discTexture
             radius: 30
@@ -56,7 +56,7 @@ Item {
         y: 120
         width: 200
         height: 60
-        QZRoundedGlow {
+        RoundedGlow {
             id: glow
             x: 20
             y: 10

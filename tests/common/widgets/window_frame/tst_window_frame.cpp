@@ -25,7 +25,7 @@ class TestWindowFrame : public QObject
                 flags: Qt.Window | Qt.FramelessWindowHint
                 visible: true
                 Rectangle { anchors.fill: parent; color: "#F2F3F4" }
-                QZWindowResizeEdges { window: parent.Window.window }
+                WindowResizeEdges { window: parent.Window.window }
             })",
             QUrl(QStringLiteral("qrc:/test/ResizeWindow.qml")));
         auto *window = qobject_cast<QQuickWindow *>(component.create());
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!corner->isVisible());
     }
 
-    void noWindowNoMove() { QVERIFY(!QZWindowResize::startSystemResize(nullptr, Qt::RightEdge)); }
+    void noWindowNoMove() { QVERIFY(!WindowResize::startSystemResize(nullptr, Qt::RightEdge)); }
 };
 
 QTEST_MAIN(TestWindowFrame)

@@ -39,7 +39,7 @@ TestCase {
             }
             onFocusLost: listFocusLost++
 
-            QZTrackElementReporter {
+            TrackElementReporter {
                 id: reporter
                 view: 4
             }

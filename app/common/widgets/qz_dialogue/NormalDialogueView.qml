@@ -69,7 +69,7 @@ Popup {
                 fillWidth: true
                 sourceComponent: root.child
                 layer.enabled: root.clipRectRadius > 0
-                layer.effect: QZRoundedMask { radius: root.clipRectRadius }
+                layer.effect: RoundedMask { radius: root.clipRectRadius }
             }
         }
         Item { visible: root.showClose; width: 1; height: 20 }

@@ -8,7 +8,7 @@ Text {
     property var tags: []
     property string title: ""
 
-    text: QZSmallText.spanTitle(tags || [], title)
+    text: SmallText.spanTitle(tags || [], title)
     textFormat: Text.StyledText
     wrapMode: Text.WrapAnywhere
     maximumLineCount: 2

@@ -97,7 +97,7 @@ Window {
     }
 
     // Frameless: the edges and corners resize the window.
-    QZWindowResizeEdges {
+    WindowResizeEdges {
         window: win
     }
 }

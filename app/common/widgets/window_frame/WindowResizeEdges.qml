@@ -36,7 +36,7 @@ Item {
                        : (edges & (Qt.LeftEdge | Qt.RightEdge)) ? Qt.SizeHorCursor : Qt.SizeVerCursor
 
         onPressed: mouse => {
-            following = !QZWindowResize.startSystemResize(frame.window, edges)
+            following = !WindowResize.startSystemResize(frame.window, edges)
             if (following) {
                 pressedAt = area.mapToGlobal(mouse.x, mouse.y)
                 startGeometry = Qt.rect(frame.window.x, frame.window.y, frame.window.width, frame.window.height)

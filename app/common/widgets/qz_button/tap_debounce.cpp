@@ -1,12 +1,12 @@
-#include "qz_tap_debounce.h"
+#include "tap_debounce.h"
 
-QZTapDebounce::QZTapDebounce(QObject *parent)
+TapDebounce::TapDebounce(QObject *parent)
     : QObject(parent)
 {
     _clock.start();
 }
 
-bool QZTapDebounce::tryTap(qint64 nowMs)
+bool TapDebounce::tryTap(qint64 nowMs)
 {
     if (_lastAccepted && nowMs - *_lastAccepted < kQuietMs) {
         return false;
@@ -16,12 +16,12 @@ bool QZTapDebounce::tryTap(qint64 nowMs)
     return true;
 }
 
-bool QZTapDebounce::tap()
+bool TapDebounce::tap()
 {
     return tryTap(_clock.elapsed());
 }
 
-bool QZTapDebounce::canTap() const
+bool TapDebounce::canTap() const
 {
     return !_lastAccepted || _clock.elapsed() - *_lastAccepted >= kQuietMs;
 }

@@ -110,7 +110,7 @@ Popup {
             objectName: "dialogueButtons"
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: root.cancelAction ? root.buttons.gap : 0
-            QZDialogueButton {
+            DialogueButton {
                 objectName: "dialogueCancelButton"
                 visible: root.cancelAction !== null
                 action: root.cancelAction
@@ -119,7 +119,7 @@ Popup {
                 fontSize: root.buttons.fontSize
                 onTapped: QZDialogue.tapAction(root.route, root.cancelAction)
             }
-            QZDialogueButton {
+            DialogueButton {
                 objectName: "dialogueMainButton"
                 action: root.action
                 labelWidth: root.buttons.labelWidth

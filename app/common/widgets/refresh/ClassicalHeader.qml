@@ -85,7 +85,7 @@ Item {
                 }
             }
 
-            QZProgressRing {
+            ProgressRing {
                 objectName: "classicalHeaderSpinner"
                 width: 20
                 height: 20

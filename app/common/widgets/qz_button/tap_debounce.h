@@ -6,7 +6,7 @@
 #include <optional>
 
 // The debounce of QZButton: after an accepted tap, taps are ignored for 300 ms.
-class QZTapDebounce : public QObject
+class TapDebounce : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -15,7 +15,7 @@ class QZTapDebounce : public QObject
 public:
     static constexpr qint64 kQuietMs = 300;
 
-    explicit QZTapDebounce(QObject *parent = nullptr);
+    explicit TapDebounce(QObject *parent = nullptr);
 
     // A tap at `nowMs` on any monotonic clock: true when it runs the action.
     bool tryTap(qint64 nowMs);

@@ -87,7 +87,7 @@ Rectangle {
             }
         }
 
-        QZVideoProgressBar {
+        VideoProgressBar {
             anchors.left: playButton.right
             anchors.right: exitButton.left
             anchors.margins: 12

@@ -28,8 +28,6 @@ public:
 
     // The download folder (not created here); empty when the platform offers none.
     QCoro::Task<QString> getPlatformDownloadDirPath();
-    // The download folder of the last file download.
-    QString downloadDirPath() const { return _downloadDirPath; }
 
     // The last path segment of the address, without query or fragment, made safe as a file
     // name; never empty, "." or "..".

@@ -111,11 +111,6 @@ LiveFeed *LiveRecords::feedById(const QString &id) const
     return feed(idOf(id)).data();
 }
 
-LiveTopic *LiveRecords::topicById(const QString &id) const
-{
-    return topic(idOf(id)).data();
-}
-
 std::optional<bool> LiveRecords::subscribedState(qint64 topicId) const
 {
     const QSharedPointer<LiveTopic> live = topic(topicId);
@@ -159,22 +154,4 @@ void LiveRecords::applyCollection(qint64 feedId, bool collected)
     if (const QSharedPointer<LiveFeed> live = feed(feedId)) {
         live->setCollected(collected);
     }
-}
-
-int LiveRecords::liveFeedCount() const
-{
-    int count = 0;
-    for (const QWeakPointer<LiveFeed> &weak : m_feeds) {
-        count += weak.isNull() ? 0 : 1;
-    }
-    return count;
-}
-
-int LiveRecords::liveTopicCount() const
-{
-    int count = 0;
-    for (const QWeakPointer<LiveTopic> &weak : m_topics) {
-        count += weak.isNull() ? 0 : 1;
-    }
-    return count;
 }

@@ -44,7 +44,6 @@ public:
 
     // QML: the live instance of a decimal id ("" or unknown: null). The object stays owned here.
     Q_INVOKABLE LiveFeed *feedById(const QString &id) const;
-    Q_INVOKABLE LiveTopic *topicById(const QString &id) const;
     // The subscribed flag of a live topic; absent when no screen holds the topic or it never told.
     std::optional<bool> subscribedState(qint64 topicId) const;
 
@@ -53,9 +52,6 @@ public:
     void applySubscription(qint64 topicId, bool subscribed, bool adjustCount);
     // A favourite change accepted by the back end.
     void applyCollection(qint64 feedId, bool collected);
-
-    int liveFeedCount() const;
-    int liveTopicCount() const;
 
 private:
     LiveRecords();

@@ -84,7 +84,6 @@ public:
     // are a few hundred KiB.
     static constexpr qint64 kMaxReplyBytes = 32 * 1024 * 1024;
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
-    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
     // Builds the full address of a request from the current base address.
     QUrl resolve(const QString &path, const QueryList &query) const;

@@ -56,11 +56,6 @@ void AppScreenMedia::setup(QSizeF screenSize, qreal paddingTop, qreal paddingBot
     }
 }
 
-void AppScreenMedia::setupScreen(qreal width, qreal height, qreal paddingTop, qreal paddingBottom)
-{
-    setup(QSizeF(width, height), paddingTop, paddingBottom);
-}
-
 void AppScreenMedia::updateThemeMode()
 {
     Brightness decided;

@@ -43,7 +43,6 @@ public:
     // have no top inset, so there it runs on every call), reloads the like list and decides the
     // theme without announcing it.
     static void setup(QSizeF screenSize, qreal paddingTop, qreal paddingBottom);
-    Q_INVOKABLE void setupScreen(qreal width, qreal height, qreal paddingTop, qreal paddingBottom);
 
     // Decides the theme from the two preferences and the system, without an event.
     static void updateThemeMode();

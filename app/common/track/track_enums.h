@@ -3,6 +3,7 @@
 #include <QMetaEnum>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The analytics values that features pass to TrackManager. Each member sends its number, which is
 // the number of the schema value of the same meaning; numbers the program never sends are skipped.
@@ -11,6 +12,13 @@ Q_NAMESPACE
 
 enum class TrackEvent { other = 0, pageView = 1, elementView = 2, click = 3, appLaunch = 4, appQuit = 5 };
 Q_ENUM_NS(TrackEvent)
+
+// The pages and clicks that QML passes sit in namespaces of their own, registered under the enum's
+// name, so QML writes them as C++ does (TrackPage.subscribe): the enums share member names, which
+// one QML type holding them all could not tell apart.
+namespace Pages {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(TrackPage)
 
 enum class TrackPage {
     other = 0,
@@ -63,6 +71,12 @@ enum class TrackPage {
     selectLogin = 54
 };
 Q_ENUM_NS(TrackPage)
+} // namespace Pages
+using Pages::TrackPage;
+
+namespace Clicks {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(TrackClick)
 
 // `delete` is a C++ keyword: the member is spelled delete_ and its text form drops the underscore.
 enum class TrackClick {
@@ -125,6 +139,8 @@ enum class TrackClick {
     select = 66
 };
 Q_ENUM_NS(TrackClick)
+} // namespace Clicks
+using Clicks::TrackClick;
 
 enum class TrackView {
     other = 0,
@@ -163,7 +179,7 @@ template <typename E> constexpr int index(E value)
     return static_cast<int>(value);
 }
 
-// "TrackPage.selectLogin" and the like.
+// "TrackPage.selectLogin" and the like: the enum's name, not its namespace's.
 template <typename E> QString toText(E value)
 {
     const QMetaEnum meta = QMetaEnum::fromType<E>();

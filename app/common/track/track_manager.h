@@ -80,7 +80,6 @@ private:
     static QCoro::Task<void> _sendLogTask(com::zorvan::lumoproto::rawlog::Log log);
     static QCoro::Task<void> _sendLocalLogs();
     static QCoro::Task<void> _saveLog(QString text);
-    static QCoro::Task<void> _launchTask(TrackLaunch launchType);
 
     int m_pending = 0;
     bool m_stopped = false;

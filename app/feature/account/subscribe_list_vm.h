@@ -93,7 +93,6 @@ public:
     // header or footer with the current has-more.
     Q_INVOKABLE void refresh(EasyRefreshController *controller);
     Q_INVOKABLE void load(EasyRefreshController *controller);
-    void setRefreshDelayForTest(int ms) { m_refreshDelayMs = ms; }
 
     const std::vector<TopicBeanData> &list() const { return _list; }
     SubscribeTopicListModel *topics() const { return m_topics; }

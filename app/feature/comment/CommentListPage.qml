@@ -46,7 +46,7 @@ Item {
         Component.onCompleted: setContext(root)
     }
     Component.onCompleted: {
-        listVm.refreshDetached()
+        listVm.startRefresh()
         slideIn.start()
     }
     Component.onDestruction: {
@@ -171,7 +171,7 @@ Item {
                 footerExtent: 60
                 noMoreText: "没有更多评论"
                 dark: AppScreenMedia.isDark
-                onLoad: listVm.loadMoreDetached()
+                onLoad: listVm.startLoadMore()
                 dragInterceptor: (delta, pixels) => {
                     const next = PanelDragRule.step(root.dragOffset, delta, pixels === 0)
                     if (next === undefined)
@@ -216,7 +216,7 @@ Item {
                 status: listVm.blankStatus
                 showButton: true
                 bgColor: panel.color
-                onBtnClick: listVm.refreshDetached()
+                onBtnClick: listVm.startRefresh()
             }
         }
     }

@@ -58,7 +58,6 @@ public:
     // What the last finished request told the footer: no further page (it then shows its end text).
     bool noMore = false;
 
-    qint64 feedIdValue() const { return feedId; }
     void setFeedId(qint64 id);
     QString feedIdText() const { return QString::number(feedId); }
     // Text that is no integer sets nothing.
@@ -83,8 +82,9 @@ public:
     void comment(const CommentBean &model);
     QCoro::Task<void> remove(CommentBean comment);
 
-    Q_INVOKABLE void refreshDetached() { refresh(); }
-    Q_INVOKABLE void loadMoreDetached() { loadMore(); }
+    // QML only starts these; the rows and the refresh controller show how they went.
+    Q_INVOKABLE void startRefresh() { refresh(); }
+    Q_INVOKABLE void startLoadMore() { loadMore(); }
     // A comment posted from the sheet's comment bar (a CommentBean value).
     Q_INVOKABLE void commentPosted(const QVariant &model);
     Q_INVOKABLE QVariant commentAt(int row) const;

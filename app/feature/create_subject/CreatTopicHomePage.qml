@@ -43,10 +43,15 @@ Rectangle {
     function chooseIcon() {
         clearFocus()
         HalfScreen.showList(root, [takePhotoItem, albumItem], function(item) {
-            if (item.index === 0)
-                CreateTopicImagePicker.whenGranted(root, true, openCamera)
-            else
-                CreateTopicImagePicker.whenGranted(root, false, function() { imageDialog.open() })
+            const camera = item.index === 0
+            CreateTopicImagePicker.askAccess(root, camera).then(granted => {
+                if (!granted)
+                    return
+                if (camera)
+                    root.openCamera()
+                else
+                    imageDialog.open()
+            })
         }, { closeText: "取消" })
     }
 

@@ -12,9 +12,9 @@ Item {
     property var topic: ({})
     property int row: -1
     property var vm: null
-    // TrackPage: 24 the created-topics list, 33 the applications list.
-    property int page: 24
-    readonly property bool onCreatedList: page === 24
+    // The created-topics list or the applications list.
+    property int page: TrackPage.myCreTopics
+    readonly property bool onCreatedList: page === TrackPage.myCreTopics
     readonly property bool dark: AppScreenMedia.isDark
 
     width: ListView.view ? ListView.view.width : 375
@@ -36,10 +36,10 @@ Item {
     }
     function modify() {
         CreateSubjectGate.subjectModify(root, root.topic.hasId ? root.topic.id : undefined,
-                                        root.onCreatedList ? 32 : 33)
+                                        root.onCreatedList ? TrackPage.hlfDialogCreTopicOperate : TrackPage.mySubmitHistory)
     }
     function moreClick() {
-        root.vm.trackPage(32) // the operations sheet
+        root.vm.trackPage(TrackPage.hlfDialogCreTopicOperate)
         const items = [manageItem]
         if (root.topic.canModify)
             items.push(modifyItem)
@@ -47,7 +47,7 @@ Item {
             items.push(offlineItem)
         HalfScreen.showList(root, items, function(item) {
             if (item === manageItem) {
-                root.vm.trackClick(48, 32) // administration on the operations sheet
+                root.vm.trackClick(TrackClick.administration, TrackPage.hlfDialogCreTopicOperate)
                 root.openManager()
             } else if (item === modifyItem) {
                 root.modify()
@@ -85,7 +85,7 @@ Item {
             onClicked: {
                 if (!root.onCreatedList)
                     return
-                root.vm.trackClick(48, 24) // administration on the created-topics list
+                root.vm.trackClick(TrackClick.administration, TrackPage.myCreTopics)
                 root.openManager()
             }
         }

@@ -8,7 +8,7 @@ Item {
     id: root
 
     property var vm: null
-    property int page: 24
+    property int page: TrackPage.myCreTopics
     property Component emptyView: null
     readonly property alias list: refresh
 

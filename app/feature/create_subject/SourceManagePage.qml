@@ -46,11 +46,11 @@ Rectangle {
 
     function tapDelete(source) {
         if (source.status === 2) {
-            sourceVM.deleteFromCardDetached(source.sourceId)
+            sourceVM.startDeleteFromCard(source.sourceId)
             return
         }
         HalfScreen.showList(root, [confirmItem], function(item) {
-            sourceVM.deleteFromCardDetached(source.sourceId)
+            sourceVM.startDeleteFromCard(source.sourceId)
         }, { title: "确认删除此追踪对象", closeText: "取消" })
     }
 
@@ -92,7 +92,7 @@ Rectangle {
             isUrl: root.chosenPlatform.isUrl
             tips: root.chosenPlatform.tips
             subTitle: "2/2 添加平台链接"
-            trackPage: 31 // TrackPage.hlfDialogCreTopicUrl
+            trackPage: TrackPage.hlfDialogCreTopicUrl
             Component.onCompleted: root.linkView = linkDialog
             Component.onDestruction: if (root.linkView === linkDialog) root.linkView = null
             onSubmit: link => sourceVM.submitLinkFor(linkDialog.linkState, platformIndex, link)
@@ -154,7 +154,7 @@ Rectangle {
         }
         showEmpty: sourceVM.showNoNetwork
         emptyView: sourceVM.showNoNetwork ? noNetwork : null
-        onRefresh: sourceVM.refreshDetached()
+        onRefresh: sourceVM.startRefresh()
 
         delegate: Item {
             id: rowItem
@@ -206,7 +206,7 @@ Rectangle {
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: sourceVM.addSourceDetached()
+                            onClicked: sourceVM.startAddSource()
                         }
                     }
                 }
@@ -220,7 +220,7 @@ Rectangle {
             objectName: "sourceManageNoNetwork"
             status: BlankStatus.NoNetworkError
             showButton: true
-            onBtnClick: sourceVM.refreshDetached()
+            onBtnClick: sourceVM.startRefresh()
         }
     }
 }

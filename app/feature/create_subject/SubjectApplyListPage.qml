@@ -30,7 +30,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         vm: vm
-        page: 33 // TrackPage.mySubmitHistory
+        page: TrackPage.mySubmitHistory
         emptyView: Component {
             QZBlank {
                 objectName: "subjectApplyListEmpty"

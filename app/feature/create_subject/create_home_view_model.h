@@ -45,7 +45,6 @@ public:
     bool isSubmitting() const { return _isSubmitting; }
     bool isUploading() const { return _isUploading; }
     bool isModify() const { return _isModify; }
-    void setIsModify(bool value) { _isModify = value; }
     bool isLoadingDetail() const { return _isLoadingDetail; }
     bool loadFailed() const { return _loadFailed; }
     std::optional<QString> errorMsg;

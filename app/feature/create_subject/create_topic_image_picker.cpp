@@ -73,12 +73,12 @@ QStringList CreateTopicImagePicker::nameFilters() const
     return { QStringLiteral("图片 (%1)").arg(patterns.join(QLatin1Char(' '))) };
 }
 
-void CreateTopicImagePicker::whenGranted(QObject *page, bool camera, const QJSValue &onGranted)
+QCoro::QmlTask CreateTopicImagePicker::askAccess(QObject *page, bool camera)
 {
-    askThen(QPointer<QObject>(page), camera, onGranted);
+    return accessGranted(QPointer<QObject>(page), camera);
 }
 
-QCoro::Task<void> CreateTopicImagePicker::askThen(QPointer<QObject> page, bool camera, QJSValue onGranted)
+QCoro::Task<bool> CreateTopicImagePicker::accessGranted(QPointer<QObject> page, bool camera)
 {
     bool granted = false;
     try {
@@ -86,17 +86,15 @@ QCoro::Task<void> CreateTopicImagePicker::askThen(QPointer<QObject> page, bool c
     } catch (...) {
         // The permission service failed: nothing is opened, and there is nothing to tell the user.
         qCWarning(lcApp) << "create topic: the permission check failed";
-        co_return;
+        co_return false;
     }
     if (!page) {
-        co_return;
+        co_return false;
     }
     if (granted) {
-        if (onGranted.isCallable()) {
-            onGranted.call();
-        }
-        co_return;
+        co_return true;
     }
     qzShowPermissionDialogue(
         GlobalScreenUtils::context(), page.data(), camera ? PermissionKind::camera : PermissionKind::photos);
+    co_return false;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <qcoroqmltask.h>
 #include <qcorotask.h>
 
 class QQmlEngine;
@@ -32,11 +32,11 @@ public:
     // "*.[jJ][pP][gG]" for "jpg": a pattern that matches the ending in any mix of cases.
     static QString caseInsensitivePattern(const QString &extension);
 
-    // Calls `onGranted` once the client may use the camera (`camera`) or the photo library;
-    // refused, shows the dialogue that leads to the system settings instead. Nothing is called
-    // once `page` is gone.
-    Q_INVOKABLE void whenGranted(QObject *page, bool camera, const QJSValue &onGranted);
-    QCoro::Task<void> askThen(QPointer<QObject> page, bool camera, QJSValue onGranted);
+    // Whether the client may use the camera (`camera`) or the photo library, for QML to open either
+    // once it answers true. Refused, it shows the dialogue that leads to the system settings and
+    // answers false, as it does once `page` is gone or the check failed.
+    Q_INVOKABLE QCoro::QmlTask askAccess(QObject *page, bool camera);
+    QCoro::Task<bool> accessGranted(QPointer<QObject> page, bool camera);
 
 private:
     CreateTopicImagePicker() = default;

@@ -46,7 +46,7 @@ void SourceManageVM::start(qint64 topicId, QObject *tip)
     m_tip = tip;
 }
 
-void SourceManageVM::deleteFromCardDetached(const QString &sourceId)
+void SourceManageVM::startDeleteFromCard(const QString &sourceId)
 {
     bool ok = false;
     const qint64 id = sourceId.toLongLong(&ok);

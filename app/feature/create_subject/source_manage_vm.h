@@ -64,7 +64,8 @@ public:
     static bool cardIsError(const SourceData &source);
 
     QCoro::Task<void> refresh();
-    Q_INVOKABLE void refreshDetached() { refresh(); }
+    // QML only starts it; the cards and the blank page show how it went.
+    Q_INVOKABLE void startRefresh() { refresh(); }
     QCoro::Task<void> pollSources();
     void insertPendingSourceId(qint64 sourceId);
 
@@ -81,15 +82,17 @@ public:
 
     // The card's deletion after any confirmation; one request per source at a time.
     QCoro::Task<void> deleteFromCard(qint64 sourceId);
-    // The card's "sourceId" text; an id that is no integer deletes nothing.
-    Q_INVOKABLE void deleteFromCardDetached(const QString &sourceId);
+    // The card's "sourceId" text; an id that is no integer deletes nothing. QML only starts it: the
+    // card leaves the list once the back end confirms.
+    Q_INVOKABLE void startDeleteFromCard(const QString &sourceId);
     // The page's part once the back end confirmed a deletion.
     void onDeleted(qint64 sourceId);
 
     // The add tile: makes sure the platforms are known (a failure is toasted), then asks the page
     // to open the platform sheet.
     QCoro::Task<void> addSource();
-    Q_INVOKABLE void addSourceDetached() { addSource(); }
+    // QML only starts it and opens the sheet on openPlatformSheet.
+    Q_INVOKABLE void startAddSource() { addSource(); }
     // The cached platforms for the sheet: [{name, icon, mapping, isUrl, tips, hasParams}].
     Q_INVOKABLE QVariantList platforms() const;
     Q_INVOKABLE void trackSelectPlatform(int platformIndex) const;

@@ -110,7 +110,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        trackPage: 7 // TrackPage.contentDetail
+        trackPage: TrackPage.contentDetail
         zolAnimationView: Component { QZAnimationView {} }
     }
 }

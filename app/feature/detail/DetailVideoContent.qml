@@ -125,7 +125,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         forceBlack: true
-        trackPage: 7 // TrackPage.contentDetail
+        trackPage: TrackPage.contentDetail
         zolAnimationView: Component { QZAnimationView {} }
     }
 

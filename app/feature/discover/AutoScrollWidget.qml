@@ -68,7 +68,7 @@ Item {
                 delegate: Rectangle {
                     id: commentPill
                     required property int index
-                    readonly property var comment: row.comments[index % row.comments.length]
+                    readonly property discoverCommentPill comment: row.comments[index % row.comments.length]
                     height: 25
                     width: pill.implicitWidth + 11
                     radius: 20

@@ -11,12 +11,12 @@ Item {
     id: root
     objectName: "discoverTemplateFive"
 
-    property var view: ({})
+    property discoverTemplateFiveView view
     property string trackColumnId: ""
     property QZDiscoverPageState pageState: null
     property int columnIndex: -1
 
-    readonly property var pages: view.pages || []
+    readonly property var pages: view.pages
     property int shownIndex: 0
     readonly property alias pager: pager
 
@@ -64,7 +64,7 @@ Item {
             delegate: FocusDetector {
                 id: pageItem
                 required property int index
-                required property var modelData
+                required property discoverTopicPage modelData
                 width: pager.width
                 height: pager.height
                 policy: VisibilityPolicy.Center
@@ -126,7 +126,7 @@ Item {
                         anchors.rightMargin: 14
                         y: 36
                         topic: pageItem.modelData.topic
-                        page: 3 // TrackPage.discovery
+                        page: TrackPage.discovery
                         columnId: root.trackColumnId
                     }
                 }

@@ -10,12 +10,12 @@ Item {
     id: root
     objectName: "discoverTemplateFour"
 
-    property var view: ({})
+    property discoverTemplateFourView view
     property string trackColumnId: ""
     property QZDiscoverPageState pageState: null
 
     // The header keeps its fixed height: the lines that fit under the title are shown.
-    readonly property var feedLines: (view.feedLines || []).slice(0, 3)
+    readonly property var feedLines: view.feedLines.slice(0, 3)
 
     height: card.height
 
@@ -41,7 +41,7 @@ Item {
                 QZFasterImage {
                     id: cover
                     anchors.fill: parent
-                    url: root.view.cover || ""
+                    url: root.view.cover
                     opacity: 0
                     Component.onCompleted: opacity = 1
                     Behavior on opacity { NumberAnimation { duration: 1000; easing.type: Easing.OutCubic } }
@@ -61,7 +61,7 @@ Item {
                     spacing: 4
                     Text {
                         width: parent.width
-                        text: root.view.title || ""
+                        text: root.view.title
                         textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 20
@@ -122,9 +122,9 @@ Item {
             id: strip
             y: header.height
             width: card.width
-            visible: root.view.showComments === true
-            topRow: root.view.topRow || []
-            bottomRow: root.view.bottomRow || []
+            visible: root.view.showComments
+            topRow: root.view.topRow
+            bottomRow: root.view.bottomRow
             TapHandler {
                 onTapped: if (root.pageState) root.pageState.openTopic(root.view.topic, true, root.trackColumnId)
             }

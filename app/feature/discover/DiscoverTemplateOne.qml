@@ -10,11 +10,11 @@ Item {
     id: root
     objectName: "discoverTemplateOne"
 
-    property var view: ({})
+    property discoverTemplateOneView view
     property string trackColumnId: ""
     property QZDiscoverPageState pageState: null
 
-    readonly property var topics: view.topics || []
+    readonly property var topics: view.topics
 
     height: 86 + card.height
 
@@ -23,7 +23,7 @@ Item {
         width: root.width - 14
         height: 111
         borderRadius: 12
-        url: (AppScreenMedia.isDark ? root.view.bgDark : root.view.bgLight) || ""
+        url: AppScreenMedia.isDark ? root.view.bgDark : root.view.bgLight
     }
 
     Column {
@@ -33,7 +33,7 @@ Item {
         spacing: 4
         Text {
             width: parent.width
-            text: root.view.name || ""
+            text: root.view.name
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 16
@@ -43,7 +43,7 @@ Item {
         }
         Text {
             width: parent.width
-            text: root.view.desc || ""
+            text: root.view.desc
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 14
@@ -70,7 +70,7 @@ Item {
                 model: root.topics
                 delegate: TapBack {
                     id: topicRow
-                    required property var modelData
+                    required property discoverTopicRow modelData
                     width: rows.width
                     height: 62
                     type: TapBackType.Background

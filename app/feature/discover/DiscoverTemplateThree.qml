@@ -10,11 +10,11 @@ Item {
     id: root
     objectName: "discoverTemplateThree"
 
-    property var view: ({})
+    property discoverTemplateThreeView view
     property string trackColumnId: ""
     property QZDiscoverPageState pageState: null
 
-    readonly property var topics: view.topics || []
+    readonly property var topics: view.topics
 
     height: 24 + 65 + (topics.length >= 3 ? card.height : 102)
 
@@ -24,7 +24,7 @@ Item {
         width: root.width - 14
         height: 75
         borderRadius: 12
-        url: (AppScreenMedia.isDark ? root.view.bgDark : root.view.bgLight) || ""
+        url: AppScreenMedia.isDark ? root.view.bgDark : root.view.bgLight
     }
 
     Item {
@@ -36,7 +36,7 @@ Item {
             x: 14
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 28 - (more.visible ? more.width : 0)
-            text: root.view.title || ""
+            text: root.view.title
             textFormat: Text.PlainText
             font.pixelSize: 18
             font.bold: true
@@ -46,13 +46,13 @@ Item {
         QZButton {
             id: more
             objectName: "discoverTemplateThreeMore"
-            visible: root.view.hasMore === true
+            visible: root.view.hasMore
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             width: moreRow.implicitWidth
             height: 25
-            action: () => Navigation.openUrl(root.view.jumpUrl || "")
+            action: () => Navigation.openUrl(root.view.jumpUrl)
             Row {
                 id: moreRow
                 height: 25
@@ -93,7 +93,7 @@ Item {
                 model: root.topics
                 delegate: TapBack {
                     id: topicRow
-                    required property var modelData
+                    required property discoverTopicRow modelData
                     width: rows.width
                     height: 88
                     type: TapBackType.Background
@@ -163,7 +163,7 @@ Item {
                             anchors.rightMargin: 14
                             anchors.verticalCenter: parent.verticalCenter
                             topic: topicRow.modelData.topic
-                            page: 3 // TrackPage.discovery
+                            page: TrackPage.discovery
                             columnId: root.trackColumnId
                         }
                     }

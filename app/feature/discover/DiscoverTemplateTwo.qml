@@ -11,12 +11,12 @@ Item {
     id: root
     objectName: "discoverTemplateTwo"
 
-    property var view: ({})
+    property discoverTemplateTwoView view
     property string trackColumnId: ""
     property QZDiscoverPageState pageState: null
     property int columnIndex: -1
 
-    readonly property var groups: view.groups || []
+    readonly property var groups: view.groups
     readonly property real itemWidth: pageState ? pageState.tplTwoItemWidth(root.width)
                                                 : Math.min(root.width * 0.8, 400)
     readonly property alias strip: strip
@@ -78,8 +78,8 @@ Item {
             delegate: FocusDetector {
                 id: card
                 required property int index
-                required property var modelData
-                readonly property var mode: AppScreenMedia.isDark ? modelData.dark : modelData.light
+                required property discoverTopicGroup modelData
+                readonly property discoverGroupMode mode: AppScreenMedia.isDark ? modelData.dark : modelData.light
                 width: root.itemWidth
                 height: strip.height
                 policy: VisibilityPolicy.Center
@@ -126,7 +126,7 @@ Item {
                             model: card.modelData.topics
                             delegate: TapBack {
                                 id: topicRow
-                                required property var modelData
+                                required property discoverTopicRow modelData
                                 width: topicRows.width
                                 height: 62
                                 type: TapBackType.Background

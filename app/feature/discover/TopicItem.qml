@@ -7,7 +7,7 @@ import App.common.widgets
 Item {
     id: root
 
-    property var row: ({})
+    property discoverTopicRow row
     // Reported with the subscription click.
     property string columnId: ""
     property string referId: ""
@@ -28,7 +28,7 @@ Item {
         QZFasterImage {
             anchors.fill: parent
             anchors.margins: 0.5
-            url: root.row.icon || ""
+            url: root.row.icon
             borderRadius: 16
         }
     }
@@ -42,7 +42,7 @@ Item {
         spacing: 3
         Text {
             width: parent.width
-            text: root.row.title || ""
+            text: root.row.title
             textFormat: Text.PlainText
             font.pixelSize: 14
             font.bold: true
@@ -53,7 +53,7 @@ Item {
         Text {
             width: parent.width
             visible: text.length > 0
-            text: root.row.description || ""
+            text: root.row.description
             textFormat: Text.PlainText
             font.pixelSize: 14
             color: Colors.colorsTheme("#FFA8B2BD")
@@ -68,7 +68,7 @@ Item {
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         topic: root.row.topic
-        page: 3 // TrackPage.discovery
+        page: TrackPage.discovery
         columnId: root.columnId
         referId: root.referId
     }

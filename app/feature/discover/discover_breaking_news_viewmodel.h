@@ -23,8 +23,6 @@ public:
 
     explicit DiscoverBreakingNewsViewmodel(QObject *parent = nullptr);
 
-    // The rows as shown now (copies of the live topics).
-    std::vector<TopicBeanData> newsList() const { return m_rowModel->topics(); }
     DiscoverTopicListModel *news() const { return m_rowModel; }
     int newsCount() const { return m_rowModel->count(); }
     bool isNetError() const { return _isNetError; }

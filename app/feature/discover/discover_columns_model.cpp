@@ -62,7 +62,7 @@ QVariant DiscoverColumnsModel::data(const QModelIndex &index, int role) const
         return int(kind);
     }
     if (kind != ColumnEntry) {
-        // Every role has a value, so that the entry views bind without undefined values.
+        // Every role but the view has a value, so that the entry views bind without undefined values.
         switch (role) {
         case ColumnIndexRole:
             return -1;
@@ -72,7 +72,7 @@ QVariant DiscoverColumnsModel::data(const QModelIndex &index, int role) const
         case ShowTitleRowRole:
             return false;
         case ViewRole:
-            return QVariantMap();
+            return QVariant();
         default:
             return QString();
         }

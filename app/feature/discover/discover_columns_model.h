@@ -32,7 +32,7 @@ public:
         JumpUrlRole, // the "更多" link ("" when absent)
         HasMoreRole, // the "更多" link shows
         ShowTitleRowRole, // every known template but three sits under the shared title row
-        ViewRole, // the template's map
+        ViewRole, // what the template shows (a DiscoverTemplate...View)
     };
 
     explicit DiscoverColumnsModel(QObject *parent = nullptr);
@@ -59,7 +59,7 @@ private:
 
     bool m_firstLoading = true;
     std::vector<DiscoverTplData> m_columns;
-    std::vector<QVariantMap> m_views;
+    std::vector<QVariant> m_views;
     // Held while the columns are shown: every button of a topic, also one built again after
     // scrolling, shows the one live flag and count, and no copy here needs updating.
     std::vector<QSharedPointer<LiveTopic>> m_liveTopics;

@@ -71,8 +71,6 @@ public:
     DiscoverTopicListModel *events() const { return m_rowModel; }
     DiscoverTopicListModel *breakingNews() const { return m_breakingNews; }
     bool isFirstLoad() const { return _isFirstLoad; }
-    bool eventListLoaded() const { return _eventListLoaded; }
-    bool breakingNewsLoaded() const { return _breakingNewsLoaded; }
     bool loadFailed() const { return !_isFirstLoad && !_eventListLoaded && !_breakingNewsLoaded; }
 
     // The carousel of a breaking-news answer: with two topics or more, a copy of the first (id,

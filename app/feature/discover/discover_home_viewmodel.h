@@ -40,7 +40,6 @@ public:
     bool isLoading() const { return _isLoading; }
     DiscoverColumnsModel *columns() const { return m_columns; }
     EasyRefreshController *refreshController() const { return m_refreshController; }
-    const std::optional<DiscoverColumnsData> &columnsData() const { return _columnsData; }
     DiscoverHomeRepository *repository() const { return m_repository; }
 
     // Called after every answer, success or failure (the page clears its first-load flag).

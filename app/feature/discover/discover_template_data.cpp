@@ -36,16 +36,18 @@ QVariantList topicRows(const std::vector<TopicBeanData> &topics, std::size_t cou
 {
     QVariantList rows;
     for (std::size_t i = 0; i < std::min(count, topics.size()); ++i) {
-        rows << topicRow(topics[i]);
+        rows << QVariant::fromValue(topicRow(topics[i]));
     }
     return rows;
 }
 
-QVariantMap modeMap(const std::optional<DiscoverTplGroupMode> &mode)
+DiscoverGroupMode groupMode(const std::optional<DiscoverTplGroupMode> &mode)
 {
-    return { { QStringLiteral("nameIcon"), mode ? text(mode->nameIcon) : QString() },
-        { QStringLiteral("bgUrl"), mode ? text(mode->bgUrl) : QString() },
-        { QStringLiteral("nameColor"), nameColor(mode) } };
+    DiscoverGroupMode out;
+    out.nameIcon = mode ? text(mode->nameIcon) : QString();
+    out.bgUrl = mode ? text(mode->bgUrl) : QString();
+    out.nameColor = nameColor(mode);
+    return out;
 }
 
 // The topic of template four, or an empty one when anything on the way is missing.
@@ -70,25 +72,28 @@ TopicBeanData templateFiveTopic(const DiscoverTplData &column, int index)
     return entry.groupData->front();
 }
 
-QVariantMap commentPill(const TopicCommentBean &comment)
+QVariant commentPill(const TopicCommentBean &comment)
 {
     const auto &user = comment.user.raw();
-    return { { QStringLiteral("avatar"), user ? text(user->avatar) : QString() },
-        { QStringLiteral("text"), commentContent(text(comment.content)) } };
+    DiscoverCommentPill pill;
+    pill.avatar = user ? text(user->avatar) : QString();
+    pill.text = commentContent(text(comment.content));
+    return QVariant::fromValue(pill);
 }
 
 } // namespace
 
-QVariantMap topicRow(const TopicBeanData &topic)
+DiscoverTopicRow topicRow(const TopicBeanData &topic)
 {
-    QStringList avatars = topic.subscribedAvatars.value_or(QStringList());
-    if (avatars.size() > 5) {
-        avatars = avatars.mid(0, 5);
-    }
-    return { { QStringLiteral("topic"), QVariant::fromValue(topic) }, { QStringLiteral("id"), idText(topic) },
-        { QStringLiteral("title"), text(topic.title) }, { QStringLiteral("description"), text(topic.description) },
-        { QStringLiteral("icon"), text(topic.icon) }, { QStringLiteral("avatars"), avatars },
-        { QStringLiteral("countText"), countText(topic.subscribeCountValue()) } };
+    DiscoverTopicRow row;
+    row.topic = topic;
+    row.id = idText(topic);
+    row.title = text(topic.title);
+    row.description = text(topic.description);
+    row.icon = text(topic.icon);
+    row.avatars = topic.subscribedAvatars.value_or(QStringList()).mid(0, 5);
+    row.countText = countText(topic.subscribeCountValue());
+    return row;
 }
 
 QString countText(qint64 count)
@@ -127,109 +132,115 @@ double tplTwoItemWidth(double screenWidth)
     return HostPlatform::isMacOS() || HostPlatform::isWindows() ? std::min(width, 400.0) : width;
 }
 
-QVariantMap templateOne(const DiscoverTplData &column)
+DiscoverTemplateOneView templateOne(const DiscoverTplData &column)
 {
+    DiscoverTemplateOneView view;
     const DiscoverTplTopicGroup *group = column.tplOneData();
     if (!group) {
-        return { { QStringLiteral("name"), QString() }, { QStringLiteral("desc"), QString() },
-            { QStringLiteral("bgLight"), QString() }, { QStringLiteral("bgDark"), QString() },
-            { QStringLiteral("topics"), QVariantList() } };
+        return view;
     }
     const auto &topics = topicsOf(group->groupData);
-    return { { QStringLiteral("name"), text(group->groupName) }, { QStringLiteral("desc"), text(group->groupDesc) },
-        { QStringLiteral("bgLight"), text(group->lightModeBgUrl) },
-        { QStringLiteral("bgDark"), text(group->darkModeBgUrl) },
-        { QStringLiteral("topics"), topicRows(topics, topics.size()) } };
+    view.name = text(group->groupName);
+    view.desc = text(group->groupDesc);
+    view.bgLight = text(group->lightModeBgUrl);
+    view.bgDark = text(group->darkModeBgUrl);
+    view.topics = topicRows(topics, topics.size());
+    return view;
 }
 
-QVariantMap templateTwo(const DiscoverTplData &column)
+DiscoverTemplateTwoView templateTwo(const DiscoverTplData &column)
 {
-    QVariantList groups;
+    DiscoverTemplateTwoView view;
     const std::size_t n = column.tplTwoList ? column.tplTwoList->size() : 0;
     for (std::size_t i = 0; i < n; ++i) {
         const DiscoverTplTopicGroup &group = (*column.tplTwoList)[i];
         const auto &topics = topicsOf(group.groupData);
-        groups << QVariantMap { { QStringLiteral("name"), text(group.groupName) },
-            { QStringLiteral("groupId"), text(group.groupId) }, { QStringLiteral("light"), modeMap(group.lightMode) },
-            { QStringLiteral("dark"), modeMap(group.darkMode) }, { QStringLiteral("leftMargin"), 7 },
-            { QStringLiteral("rightMargin"), i + 1 == n ? 7 : 3 },
-            { QStringLiteral("topics"), topics.size() >= 4 ? topicRows(topics, 4) : QVariantList() } };
+        DiscoverTopicGroup card;
+        card.name = text(group.groupName);
+        card.groupId = text(group.groupId);
+        card.light = groupMode(group.lightMode);
+        card.dark = groupMode(group.darkMode);
+        card.leftMargin = 7;
+        card.rightMargin = i + 1 == n ? 7 : 3;
+        card.topics = topics.size() >= 4 ? topicRows(topics, 4) : QVariantList();
+        view.groups << QVariant::fromValue(card);
     }
-    return { { QStringLiteral("groups"), groups } };
+    return view;
 }
 
-QVariantMap templateThree(const DiscoverTplData &column)
+DiscoverTemplateThreeView templateThree(const DiscoverTplData &column)
 {
     const DiscoverTplThreeData *data = column.tplThreeData();
     const auto &topics = data ? topicsOf(data->groupData) : noTopics();
-    return { { QStringLiteral("title"), column.tplTitle.value_or(QStringLiteral("今日热门")) },
-        { QStringLiteral("hasMore"), column.hasMore.value_or(false) },
-        { QStringLiteral("jumpUrl"), text(column.jumpUrl) },
-        { QStringLiteral("bgLight"), data ? text(data->lightModeBgUrl) : QString() },
-        { QStringLiteral("bgDark"), data ? text(data->darkModeBgUrl) : QString() },
-        { QStringLiteral("topics"), topics.size() >= 3 ? topicRows(topics, 3) : QVariantList() } };
+    DiscoverTemplateThreeView view;
+    view.title = column.tplTitle.value_or(QStringLiteral("今日热门"));
+    view.hasMore = column.hasMore.value_or(false);
+    view.jumpUrl = text(column.jumpUrl);
+    view.bgLight = data ? text(data->lightModeBgUrl) : QString();
+    view.bgDark = data ? text(data->darkModeBgUrl) : QString();
+    view.topics = topics.size() >= 3 ? topicRows(topics, 3) : QVariantList();
+    return view;
 }
 
-QVariantMap templateFour(const DiscoverTplData &column)
+DiscoverTemplateFourView templateFour(const DiscoverTplData &column)
 {
-    TopicBeanData topic = templateFourTopic(column);
-    QStringList feedLines;
-    if (topic.feeds) {
-        for (FeedBeanData &feed : *topic.feeds) {
+    DiscoverTemplateFourView view;
+    view.topic = templateFourTopic(column);
+    if (view.topic.feeds) {
+        for (FeedBeanData &feed : *view.topic.feeds) {
             const QString time
                 = feed.displayTime ? StringExtension::formatFromEventAndComment(*feed.displayTime) : QString();
-            feedLines << time + QLatin1Char(' ') + text(feed.title);
+            view.feedLines << time + QLatin1Char(' ') + text(feed.title);
         }
     }
-    QVariantList top, bottom;
-    const auto &comments = topic.comments ? *topic.comments : std::vector<TopicCommentBean>();
-    if (comments.size() >= 5) {
+    const auto &comments = view.topic.comments ? *view.topic.comments : std::vector<TopicCommentBean>();
+    view.showComments = comments.size() >= 5;
+    if (view.showComments) {
         for (std::size_t i = 0; i < comments.size(); ++i) {
-            (i % 2 == 0 ? top : bottom) << commentPill(comments[i]);
+            (i % 2 == 0 ? view.topRow : view.bottomRow) << commentPill(comments[i]);
         }
     }
-    return { { QStringLiteral("topic"), QVariant::fromValue(topic) }, { QStringLiteral("title"), text(topic.title) },
-        { QStringLiteral("cover"), text(topic.cover) }, { QStringLiteral("feedLines"), feedLines },
-        { QStringLiteral("showComments"), comments.size() >= 5 }, { QStringLiteral("topRow"), top },
-        { QStringLiteral("bottomRow"), bottom } };
+    view.title = text(view.topic.title);
+    view.cover = text(view.topic.cover);
+    return view;
 }
 
-QVariantMap templateFive(const DiscoverTplData &column)
+DiscoverTemplateFiveView templateFive(const DiscoverTplData &column)
 {
-    QVariantList pages;
+    DiscoverTemplateFiveView view;
     const int n = column.tplFiveList ? int(column.tplFiveList->size()) : 0;
     for (int i = 0; i < n; ++i) {
-        const TopicBeanData topic = templateFiveTopic(column, i);
-        QStringList feedTitles;
+        DiscoverTopicPage page;
+        page.topic = templateFiveTopic(column, i);
+        const TopicBeanData &topic = page.topic;
         if (topic.feeds) {
             for (std::size_t k = 0; k < std::min<std::size_t>(3, topic.feeds->size()); ++k) {
-                feedTitles << oneLineTitle(text((*topic.feeds)[k].title));
+                page.feedTitles << oneLineTitle(text((*topic.feeds)[k].title));
             }
         }
-        pages << QVariantMap { { QStringLiteral("topic"), QVariant::fromValue(topic) },
-            { QStringLiteral("id"), idText(topic) }, { QStringLiteral("title"), text(topic.title) },
-            { QStringLiteral("icon"), text(topic.icon) },
-            { QStringLiteral("userName"), topic.author ? text(topic.author->nickname) : QString() },
-            { QStringLiteral("userAvatar"), topic.author ? text(topic.author->avatar) : QString() },
-            { QStringLiteral("feedTitles"), feedTitles } };
+        page.id = idText(topic);
+        page.title = text(topic.title);
+        page.icon = text(topic.icon);
+        page.userName = topic.author ? text(topic.author->nickname) : QString();
+        page.userAvatar = topic.author ? text(topic.author->avatar) : QString();
+        view.pages << QVariant::fromValue(page);
     }
-    return { { QStringLiteral("pages"), pages },
-        { QStringLiteral("emptyTopic"), QVariant::fromValue(TopicBeanData()) } };
+    return view;
 }
 
-QVariantMap build(const DiscoverTplData &column)
+QVariant build(const DiscoverTplData &column)
 {
     switch (column.tplType.value_or(0)) {
     case 1:
-        return templateOne(column);
+        return QVariant::fromValue(templateOne(column));
     case 2:
-        return templateTwo(column);
+        return QVariant::fromValue(templateTwo(column));
     case 3:
-        return templateThree(column);
+        return QVariant::fromValue(templateThree(column));
     case 4:
-        return templateFour(column);
+        return QVariant::fromValue(templateFour(column));
     case 5:
-        return templateFive(column);
+        return QVariant::fromValue(templateFive(column));
     default:
         return {};
     }

@@ -2,29 +2,28 @@
 
 #include "model/discover/discover_tpl_data.h"
 
+#include "feature/discover/discover_template_views.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QVariant>
 
 // What each column template shows, read from the column record with every fallback applied, as
-// plain maps for the template views. Theme-dependent pictures and colours come in light and dark
-// pairs ("...Light", "...Dark"); the view picks one.
+// typed values for the template views. Theme-dependent pictures and colours come in light and dark
+// pairs; the view picks one.
 namespace DiscoverTemplateData {
 
-// The map the column's template is built from, by its type; empty for an unknown type.
-QVariantMap build(const DiscoverTplData &column);
+// The value the column's template is built from, by its type; invalid for an unknown type.
+QVariant build(const DiscoverTplData &column);
 
-QVariantMap templateOne(const DiscoverTplData &column);
-QVariantMap templateTwo(const DiscoverTplData &column);
-QVariantMap templateThree(const DiscoverTplData &column);
-QVariantMap templateFour(const DiscoverTplData &column);
-QVariantMap templateFive(const DiscoverTplData &column);
+DiscoverTemplateOneView templateOne(const DiscoverTplData &column);
+DiscoverTemplateTwoView templateTwo(const DiscoverTplData &column);
+DiscoverTemplateThreeView templateThree(const DiscoverTplData &column);
+DiscoverTemplateFourView templateFour(const DiscoverTplData &column);
+DiscoverTemplateFiveView templateFive(const DiscoverTplData &column);
 
-// One topic row: "topic" (the record), "id", "title", "description", "icon", "avatars" (at most
-// five), "countText" (empty unless there are subscribers).
-QVariantMap topicRow(const TopicBeanData &topic);
+DiscoverTopicRow topicRow(const TopicBeanData &topic);
 
 // A subscriber count as a topic row shows it: "" unless above 0, else the count and "人订阅".
 QString countText(qint64 count);

@@ -22,11 +22,11 @@ Rectangle {
     // The favourite change the back end accepted; the list writes it into its record.
     signal collectionChanged(bool collected)
 
-    readonly property var d: FeedCellRules.describe(feed)
+    readonly property feedCellDescription d: FeedCellRules.describe(feed)
     // Set by a tap until the list hands the row its record again.
     property bool tappedRead: false
     onFeedChanged: tappedRead = false
-    readonly property bool isRead: showReadState && (d.read === true || tappedRead)
+    readonly property bool isRead: showReadState && (d.read || tappedRead)
 
     width: parent ? parent.width : 375
     implicitHeight: column.height
@@ -70,12 +70,12 @@ Rectangle {
                         width: 14
                         height: 14
                         radius: 7
-                        url: topicLine.visible ? (root.d.topicIcon || "") : ""
+                        url: topicLine.visible ? root.d.topicIcon : ""
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, topicLine.width - 60)
-                        text: root.d.topicTitle || ""
+                        text: root.d.topicTitle
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         elide: Text.ElideRight
@@ -84,7 +84,7 @@ Rectangle {
                     }
                     QZTagWidget {
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: root.d.eventTopic === true
+                        visible: root.d.eventTopic
                         type: QZTagType.Small
                         text: "事件追踪"
                     }

@@ -7,12 +7,12 @@ Item {
     objectName: "homeFeedCellContent"
 
     property var feed: null
-    property var d: ({})
+    property feedCellDescription d
     property bool showFooter: false
     property bool isRead: false
 
-    readonly property bool media: d.pureText !== true
-    readonly property bool hasThumb: media && (d.coverIsPicture === true || d.play === true)
+    readonly property bool media: !d.pureText
+    readonly property bool hasThumb: media && (d.coverIsPicture || d.play)
 
     implicitHeight: (media ? 95 : pureColumn.height) + 6 + 18
 
@@ -25,7 +25,7 @@ Item {
         HomeFeedText {
             objectName: "feedText"
             width: parent.width
-            text: pureColumn.visible ? (root.d.text || "") : ""
+            text: pureColumn.visible ? root.d.text : ""
             read: root.isRead
         }
         Item { width: 1; height: 6 }
@@ -45,7 +45,7 @@ Item {
             objectName: "feedText"
             width: parent.width
             maximumLineCount: root.showFooter ? 2 : 3
-            text: parent.visible ? (root.d.text || "") : ""
+            text: parent.visible ? root.d.text : ""
             read: root.isRead
         }
         HomeMainFooterWidget {
@@ -62,8 +62,8 @@ Item {
         width: 94
         height: 94
         radius: 8
-        url: visible ? (root.d.cover || "") : ""
-        isPicture: root.d.coverIsPicture === true
-        play: root.d.play === true
+        url: visible ? root.d.cover : ""
+        isPicture: root.d.coverIsPicture
+        play: root.d.play
     }
 }

@@ -17,15 +17,15 @@ bool FeedCellRules::isDesktop()
     return HostPlatform::isMacOS() || HostPlatform::isWindows();
 }
 
-FeedCellRules::Layout FeedCellRules::layoutOf(const FeedBeanData &feed, bool desktop)
+FeedCellLayout::Value FeedCellRules::layoutOf(const FeedBeanData &feed, bool desktop)
 {
     if (!feed.isSubscribeShowBigVideoStyle()) {
-        return Layout::article;
+        return FeedCellLayout::Article;
     }
     if (feed.isVideo() && desktop) {
-        return Layout::article;
+        return FeedCellLayout::Article;
     }
-    return Layout::large;
+    return FeedCellLayout::Large;
 }
 
 QString FeedCellRules::feedText(const FeedBeanData &feed)
@@ -92,69 +92,58 @@ QString flagText(FeedCellRules::PictureFlag flag)
 }
 } // namespace
 
-// Keys: layout ("large" | "article"), pureText, text, media ("single" | "pictures" | "video" |
-// "none"), single {url, width, height, longPicture, flag}, tiles [{url, flag}], pictureCount, more,
-// cover, coverIsPicture, play, hasTopic, topicTitle, topicIcon, eventTopic, read.
-QVariantMap FeedCellRules::describe(const QVariant &value) const
+FeedCellDescription FeedCellRules::describe(const QVariant &value) const
 {
-    QVariantMap out;
+    FeedCellDescription out;
     if (!value.canConvert<FeedBeanData>()) {
         return out;
     }
     const FeedBeanData feed = value.value<FeedBeanData>();
-    const Layout layout = layoutOf(feed, isDesktop());
     const int kind = feed.contentTypeValue();
-    const bool pureText = feed.isPureText();
-    out[QStringLiteral("layout")] = layout == Layout::large ? QStringLiteral("large") : QStringLiteral("article");
-    out[QStringLiteral("pureText")] = pureText;
-    out[QStringLiteral("text")]
-        = (layout == Layout::large && pureText) ? feed.text.value_or(QString()) : feedText(feed);
+    out.layout = layoutOf(feed, isDesktop());
+    out.pureText = feed.isPureText();
+    out.text = (out.layout == FeedCellLayout::Large && out.pureText) ? feed.text.value_or(QString()) : feedText(feed);
 
     const std::vector<FeedBeanDataImage> images = feed.images.value_or(std::vector<FeedBeanDataImage>());
     const int count = int(images.size());
-    QString media = QStringLiteral("none");
     if (kind == 1 && count == 1) {
-        media = QStringLiteral("single");
+        out.media = FeedCellMedia::Single;
         const FeedBeanDataImage &image = images.front();
         const PictureFlag flag = pictureFlag(image);
-        out[QStringLiteral("single")] = QVariantMap {
-            { QStringLiteral("url"), image.orig360 ? *image.orig360 : image.url.value_or(QString()) },
-            { QStringLiteral("width"), image.uiWidth() },
-            { QStringLiteral("height"), image.uiHeight() },
-            { QStringLiteral("longPicture"), flag == PictureFlag::longPicture },
-            { QStringLiteral("flag"), flagText(flag) },
-        };
+        out.single.url = image.orig360 ? *image.orig360 : image.url.value_or(QString());
+        out.single.width = image.uiWidth();
+        out.single.height = image.uiHeight();
+        out.single.longPicture = flag == PictureFlag::longPicture;
+        out.single.flag = flagText(flag);
     } else if (kind == 1 && count > 1) {
-        media = QStringLiteral("pictures");
-        QVariantList tiles;
+        out.media = FeedCellMedia::Pictures;
         for (int i = 0; i < tileCount(count); ++i) {
             const FeedBeanDataImage &image = images[size_t(i)];
-            tiles.append(QVariantMap {
-                { QStringLiteral("url"), image.thumbnail ? *image.thumbnail : image.url.value_or(QString()) },
-                { QStringLiteral("flag"), flagText(pictureFlag(image)) },
-                { QStringLiteral("more"), showMore(count, i) },
-            });
+            FeedCellPicture tile;
+            tile.url = image.thumbnail ? *image.thumbnail : image.url.value_or(QString());
+            tile.flag = flagText(pictureFlag(image));
+            tile.more = showMore(count, i);
+            out.tiles.append(QVariant::fromValue(tile));
         }
-        out[QStringLiteral("tiles")] = tiles;
     } else if (kind == 2 && feed.videos && !feed.videos->empty()) {
-        media = QStringLiteral("video");
+        out.media = FeedCellMedia::Video;
     }
-    out[QStringLiteral("media")] = media;
-    out[QStringLiteral("pictureCount")] = count;
-    out[QStringLiteral("more")] = count > 3;
-    out[QStringLiteral("cover")] = feed.displayUrlText();
-    out[QStringLiteral("coverIsPicture")] = kind == 1;
-    out[QStringLiteral("play")] = kind == 2;
+    out.pictureCount = count;
+    out.more = count > 3;
+    out.cover = feed.displayUrlText();
+    out.coverIsPicture = kind == 1;
+    out.play = kind == 2;
 
-    const bool hasTopic = feed.topic.has_value();
-    out[QStringLiteral("hasTopic")] = hasTopic;
-    out[QStringLiteral("topicTitle")] = hasTopic ? feed.topic->titleText() : QString();
-    out[QStringLiteral("topicIcon")] = hasTopic ? feed.topic->iconText() : QString();
-    out[QStringLiteral("topicDescription")] = hasTopic ? feed.topic->description.value_or(QString()) : QString();
+    out.hasTopic = feed.topic.has_value();
+    if (out.hasTopic) {
+        out.topicTitle = feed.topic->titleText();
+        out.topicIcon = feed.topic->iconText();
+        out.topicDescription = feed.topic->description.value_or(QString());
+        out.eventTopic = feed.topic->kind == 1;
+    }
     const QString title = feed.title.value_or(QString());
-    out[QStringLiteral("recommendTitle")] = title.isEmpty() ? feed.text.value_or(QString()) : title;
-    out[QStringLiteral("eventTopic")] = hasTopic && feed.topic->kind == 1;
-    out[QStringLiteral("read")] = feed.isLocalReadValue();
+    out.recommendTitle = title.isEmpty() ? feed.text.value_or(QString()) : title;
+    out.read = feed.isLocalReadValue();
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/track/track_enums.h"
 #include "common/utils/current_page.h"
+#include "feature/home/feed_cell_description.h"
 #include "model/feed/feed_bean_data.h"
 
 #include <QObject>
@@ -23,14 +24,13 @@ class FeedCellRules : public QObject
     QML_SINGLETON
 
 public:
-    enum class Layout { article, large };
     enum class PictureFlag { none, longPicture, animated };
 
     static FeedCellRules *create(QQmlEngine *, QJSEngine *);
 
     // The card's layout: the large one for `type` 1 or videos, except that desktop builds show no
     // inline video and take the article layout for videos.
-    static Layout layoutOf(const FeedBeanData &feed, bool desktop);
+    static FeedCellLayout::Value layoutOf(const FeedBeanData &feed, bool desktop);
     // The title for `type` 0, else the text ("" when absent).
     static QString feedText(const FeedBeanData &feed);
     static PictureFlag pictureFlag(const FeedBeanDataImage &image);
@@ -47,8 +47,8 @@ public:
     static TrackPage topicSourcePage(CurrentPage page);
     static bool isDesktop();
 
-    // Everything a cell shows of `feed` (a FeedBeanData), see the .cpp for the keys.
-    Q_INVOKABLE QVariantMap describe(const QVariant &feed) const;
+    // Everything a cell shows of `feed` (a FeedBeanData); an empty description for anything else.
+    Q_INVOKABLE FeedCellDescription describe(const QVariant &feed) const;
     Q_INVOKABLE double gridTileSize(double width) const { return tileSize(width, isDesktop()); }
     // The item's pictures for the full-screen viewer: {url, width, height} with the pictures' own
     // sizes (not the display sizes, whose clamped ratio would hide a long picture).

@@ -83,7 +83,7 @@ Item {
                         refreshOnCreate = root.homeState.isFirstBuild
                         root.homeState.isFirstBuild = false
                         if (refreshOnCreate)
-                            pageState.refreshDetached()
+                            pageState.startRefresh()
                     }
                 }
             }

@@ -14,7 +14,7 @@ Item {
     property LiveTopic liveTopic: null
     signal tapped()
 
-    readonly property var d: FeedCellRules.describe(feed)
+    readonly property feedCellDescription d: FeedCellRules.describe(feed)
     readonly property var topic: FeedCellRules.recommendTopic(feed)
     readonly property bool hasTopic: topic !== undefined
 
@@ -48,7 +48,7 @@ Item {
                     onClicked: {
                         const t = FeedCellRules.routeTopic(root.feed)
                         if (t !== undefined)
-                            Navigation.openSubject(t, false, true, 2 /* TrackPage.subscribe */)
+                            Navigation.openSubject(t, false, true, TrackPage.subscribe)
                     }
                 }
                 Rectangle {
@@ -61,7 +61,7 @@ Item {
                     QZNetworkImage {
                         id: icon
                         anchors.fill: parent
-                        url: root.d.topicIcon || ""
+                        url: root.d.topicIcon
                         fillMode: Image.PreserveAspectCrop
                         sourceSize: Qt.size(80, 80)
                     }
@@ -73,7 +73,7 @@ Item {
                     Text {
                         objectName: "recommendTopicTitle"
                         width: parent.width
-                        text: root.d.topicTitle || ""
+                        text: root.d.topicTitle
                         textFormat: Text.PlainText
                         font.pixelSize: 18
                         font.bold: true
@@ -82,9 +82,9 @@ Item {
                         color: Colors.colorsTheme("#FF242A32", "#FFC2C5CD")
                     }
                     Text {
-                        visible: (root.d.topicDescription || "").length > 0
+                        visible: root.d.topicDescription.length > 0
                         width: parent.width
-                        text: root.d.topicDescription || ""
+                        text: root.d.topicDescription
                         textFormat: Text.PlainText
                         font.pixelSize: 14
                         elide: Text.ElideRight
@@ -95,7 +95,7 @@ Item {
                 SubscribeBtnState {
                     id: subscribeState
                     topic: root.liveTopic ? root.liveTopic.topic : root.topic
-                    page: 2 /* TrackPage.subscribe */
+                    page: TrackPage.subscribe
                     clickPlace: "1"
                 }
                 Rectangle {
@@ -147,10 +147,10 @@ Item {
                     HomeFeedText {
                         objectName: "recommendItemTitle"
                         width: parent.width
-                        text: root.d.recommendTitle || ""
+                        text: root.d.recommendTitle
                         maximumLineCount: 2
                         lineHeight: 1
-                        read: root.d.read === true
+                        read: root.d.read
                     }
                     HomeMainFooterWidget {
                         anchors.bottom: parent.bottom
@@ -160,16 +160,16 @@ Item {
                 FeedThumbnail {
                     id: thumb
                     objectName: "recommendThumbnail"
-                    visible: root.d.pureText !== true
+                    visible: !root.d.pureText
                     x: parent.width - 12 - 76
                     y: 12
                     width: 76
                     height: 76
                     radius: 8
                     playSize: 30
-                    url: visible ? (root.d.cover || "") : ""
-                    isPicture: root.d.coverIsPicture === true
-                    play: root.d.play === true
+                    url: visible ? root.d.cover : ""
+                    isPicture: root.d.coverIsPicture
+                    play: root.d.play
                 }
             }
         }

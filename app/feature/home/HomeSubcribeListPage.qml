@@ -43,7 +43,7 @@ Item {
         if (!recommend)
             root.vm.markTopicSubscribed(false, row)
         const id = record ? record.id : ""
-        Navigation.openFeed(record, 2 /* TrackPage.subscribe */, "", changed => pageState.detailClosed(id, 101))
+        Navigation.openFeed(record, TrackPage.subscribe, "", changed => pageState.detailClosed(id, 101))
     }
 
     FocusDetector {
@@ -71,8 +71,8 @@ Item {
         page: root
         footerExtent: 60
         loadEnabled: root.vm !== null && !root.vm.isFeedEmpty
-        onRefresh: pageState.refreshDetached()
-        onLoad: pageState.loadMoreDetached()
+        onRefresh: pageState.startRefresh()
+        onLoad: pageState.startLoadMore()
 
         headerDelegate: Column {
             id: head
@@ -83,7 +83,7 @@ Item {
             RecommendPage {
                 width: head.width
                 loggedIn: head.page !== null && head.page.loggedIn
-                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: 2 })
+                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: TrackPage.subscribe })
                 onDiscoverRequested: { head.page.pageState.trackDiscoveryClick(); Navigation.openDiscover(0) }
             }
             RcmdHeaderWidget { width: head.width }
@@ -146,6 +146,6 @@ Item {
     HomeFeedBlank {
         anchors.fill: parent
         vm: root.vm
-        onRetry: pageState.refreshDetached()
+        onRetry: pageState.startRefresh()
     }
 }

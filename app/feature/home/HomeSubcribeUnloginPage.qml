@@ -48,8 +48,8 @@ Item {
         page: root
         footerExtent: 60
         loadEnabled: root.vm !== null && root.vm.recommendCount > 0
-        onRefresh: pageState.refreshDetached()
-        onLoad: pageState.loadMoreDetached()
+        onRefresh: pageState.startRefresh()
+        onLoad: pageState.startLoadMore()
 
         headerDelegate: Column {
             id: head
@@ -60,7 +60,7 @@ Item {
             RecommendPage {
                 width: head.width
                 loggedIn: false
-                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: 2 })
+                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: TrackPage.subscribe })
             }
             RcmdHeaderWidget { width: head.width }
         }
@@ -80,7 +80,7 @@ Item {
                     const state = row.page.pageState
                     row.page.vm.markTapped(true, row.rowIndex)
                     const id = row.record ? row.record.id : ""
-                    Navigation.openFeed(row.record, 2 /* TrackPage.subscribe */, "",
+                    Navigation.openFeed(row.record, TrackPage.subscribe, "",
                                       changed => state.detailClosed(id, 100))
                 }
             }
@@ -119,7 +119,7 @@ Item {
         onBtnClick: st => {
             if (st === BlankStatus.NoDataError) {
                 if (!hasToken) {
-                    Navigation.showLogin(root, { isFromSubscribeBtn: false, eventPage: 2 })
+                    Navigation.showLogin(root, { isFromSubscribeBtn: false, eventPage: TrackPage.subscribe })
                 } else {
                     Navigation.openDiscover(0)
                     pageState.trackDiscoveryClick()
@@ -127,7 +127,7 @@ Item {
                 return
             }
             root.vm.showLoading = true
-            pageState.refreshDetached()
+            pageState.startRefresh()
         }
     }
 }

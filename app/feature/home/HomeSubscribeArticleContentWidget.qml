@@ -8,21 +8,21 @@ Item {
     objectName: "homeFeedArticleContent"
 
     property var feed: null
-    property var d: ({})
+    property feedCellDescription d
 
     implicitHeight: (root.d.pureText ? textColumn.height : 88) + 6 + 14
 
     Column {
         id: textColumn
-        visible: root.d.pureText === true
+        visible: root.d.pureText
         x: 12
         y: 6
         width: root.width - 24
         HomeFeedText {
             objectName: "feedText"
             width: parent.width
-            text: textColumn.visible ? (root.d.text || "") : ""
-            read: root.d.read === true
+            text: textColumn.visible ? root.d.text : ""
+            read: root.d.read
         }
         Item { width: 1; height: 8 }
         HomeMainFooterWidget { feed: textColumn.visible ? root.feed : null }
@@ -38,8 +38,8 @@ Item {
             objectName: "feedText"
             width: parent.width
             maximumLineCount: 2
-            text: parent.visible ? (root.d.text || "") : ""
-            read: root.d.read === true
+            text: parent.visible ? root.d.text : ""
+            read: root.d.read
         }
         HomeMainFooterWidget {
             anchors.bottom: parent.bottom
@@ -53,8 +53,8 @@ Item {
         y: 6
         width: 115
         height: 88
-        url: visible ? (root.d.cover || "") : ""
-        isPicture: root.d.coverIsPicture === true
-        play: root.d.play === true
+        url: visible ? root.d.cover : ""
+        isPicture: root.d.coverIsPicture
+        play: root.d.play
     }
 }

@@ -17,8 +17,8 @@ Item {
     // A picture opens the feed's pictures in the full-screen viewer at that picture.
     onPictureTapped: index => Navigation.openGallery(FeedCellRules.galleryImages(feed), index)
 
-    readonly property var d: FeedCellRules.describe(feed)
-    readonly property bool large: d.layout === "large"
+    readonly property feedCellDescription d: FeedCellRules.describe(feed)
+    readonly property bool large: d.layout === FeedCellLayout.Large
 
     implicitHeight: card.height + 7
     height: implicitHeight
@@ -69,7 +69,7 @@ Item {
                         QZNetworkImage {
                             id: icon
                             anchors.fill: parent
-                            url: topicLine.visible ? (root.d.topicIcon || "") : ""
+                            url: topicLine.visible ? root.d.topicIcon : ""
                             fillMode: Image.PreserveAspectCrop
                             sourceSize: Qt.size(40, 40)
                         }
@@ -78,7 +78,7 @@ Item {
                         objectName: "topicTitle"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, parent.width - 27 - (tag.visible ? tag.width + 7 : 0))
-                        text: root.d.topicTitle || ""
+                        text: root.d.topicTitle
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -90,7 +90,7 @@ Item {
                         id: tag
                         objectName: "eventTag"
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: root.d.eventTopic === true
+                        visible: root.d.eventTopic
                         type: QZTagType.Small
                         text: "事件追踪"
                     }
@@ -100,7 +100,7 @@ Item {
                     onClicked: {
                         const topic = FeedCellRules.routeTopic(root.feed)
                         if (topic !== undefined)
-                            Navigation.openSubject(topic, false, true, 2 /* TrackPage.subscribe */)
+                            Navigation.openSubject(topic, false, true, TrackPage.subscribe)
                     }
                 }
             }

@@ -5,13 +5,13 @@ import App.common.widgets
 import App.feature
 
 // The large content of a card: the text, then (for pictures) one picture or a grid of at most
-// three tiles, then the footer. `d` is the item's FeedCellRules description.
+// three tiles, then the footer. `d` is the item's description.
 Item {
     id: root
     objectName: "homeFeedLargeContent"
 
     property var feed: null
-    property var d: ({})
+    property feedCellDescription d
     signal pictureTapped(int index)
 
     readonly property real tile: FeedCellRules.gridTileSize(width)
@@ -26,32 +26,32 @@ Item {
         HomeFeedText {
             objectName: "feedText"
             width: parent.width
-            text: root.d.text || ""
-            read: root.d.read === true
+            text: root.d.text
+            read: root.d.read
         }
         Item {
-            visible: !root.d.pureText && root.d.media !== "none"
+            visible: !root.d.pureText && root.d.media !== FeedCellMedia.None
             width: 1
             height: 10
         }
         // One picture: its own display size, top-aligned when it is a long picture.
         Rectangle {
             objectName: "singlePicture"
-            visible: !root.d.pureText && root.d.media === "single"
-            readonly property var pic: root.d.single || ({})
-            width: Math.min(pic.width || 0, parent.width)
-            height: visible ? (pic.height || 0) : 0
+            visible: !root.d.pureText && root.d.media === FeedCellMedia.Single
+            readonly property feedCellPicture pic: root.d.single
+            width: Math.min(pic.width, parent.width)
+            height: visible ? pic.height : 0
             radius: 4
             clip: true
             color: Colors.colorsTheme("#FFF2F3F4", "#FF212126")
             QZNetworkImage {
                 anchors.fill: parent
-                url: parent.visible ? (parent.pic.url || "") : ""
+                url: parent.visible ? parent.pic.url : ""
                 fillMode: Image.PreserveAspectCrop
                 verticalAlignment: parent.pic.longPicture ? Image.AlignTop : Image.AlignVCenter
                 sourceSize.width: parent.width * 2
             }
-            FeedPictureFlag { text: parent.pic.flag || "" }
+            FeedPictureFlag { text: parent.pic.flag }
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.pictureTapped(0)
@@ -59,7 +59,7 @@ Item {
         }
         Grid {
             objectName: "pictureGrid"
-            visible: !root.d.pureText && root.d.media === "pictures"
+            visible: !root.d.pureText && root.d.media === FeedCellMedia.Pictures
             columns: 3
             spacing: 2
             Repeater {
@@ -67,7 +67,7 @@ Item {
                 delegate: Rectangle {
                     id: tile
                     objectName: "pictureTile"
-                    required property var modelData
+                    required property feedCellPicture modelData
                     required property int index
                     width: root.tile
                     height: root.tile
@@ -105,10 +105,10 @@ Item {
         }
         // Phones play videos inline; here the cover stands for the player.
         FeedThumbnail {
-            visible: !root.d.pureText && root.d.media === "video"
+            visible: !root.d.pureText && root.d.media === FeedCellMedia.Video
             width: parent.width
             height: visible ? parent.width * 9 / 16 : 0
-            url: root.d.cover || ""
+            url: root.d.cover
             isPicture: false
             play: true
         }

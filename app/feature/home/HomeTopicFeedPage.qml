@@ -70,8 +70,8 @@ Item {
             }
         }
         loadEnabled: root.vm !== null && root.vm.userFeedCount > 0
-        onRefresh: pageState.refreshDetached()
-        onLoad: pageState.loadMoreDetached()
+        onRefresh: pageState.startRefresh()
+        onLoad: pageState.startLoadMore()
 
         rowDelegate: Item {
             id: row
@@ -90,7 +90,7 @@ Item {
                     row.page.vm.markTapped(false, row.rowIndex)
                     row.page.vm.markTopicSubscribed(false, row.rowIndex)
                     const id = row.record ? row.record.id : ""
-                    Navigation.openFeed(row.record, 5 /* TrackPage.topicDetailInterest */, "",
+                    Navigation.openFeed(row.record, TrackPage.topicDetailInterest, "",
                                       changed => state.detailClosed(id, 100))
                 }
             }
@@ -108,6 +108,6 @@ Item {
     HomeFeedBlank {
         anchors.fill: parent
         vm: root.vm
-        onRetry: pageState.refreshDetached()
+        onRetry: pageState.startRefresh()
     }
 }

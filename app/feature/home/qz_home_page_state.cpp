@@ -123,7 +123,7 @@ void QZHomePageState::initState()
         Q_EMIT changed();
         // Loading topics needs a session; the logged-out page asks for nothing.
         if (m_isLogin) {
-            refreshDetached();
+            startRefresh();
         }
     });
     EventBusUtil::listen<SubjectOperatorEvent>(this, [this](const SubjectOperatorEvent &e) { onSubject(e); });
@@ -140,7 +140,7 @@ void QZHomePageState::startWithSession()
     m_isLogin = UserModel::get().getUserData().has_value();
     Q_EMIT changed();
     if (m_isLogin) {
-        refreshDetached();
+        startRefresh();
     }
 }
 
@@ -227,7 +227,7 @@ void QZHomePageState::retry()
     m_vm.loading = true;
     m_vm.blankStatus = BlankPageStatus::none;
     Q_EMIT changed();
-    refreshDetached();
+    startRefresh();
 }
 
 void QZHomePageState::clickCurrentTab()

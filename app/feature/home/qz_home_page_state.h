@@ -81,11 +81,11 @@ public:
     void setTabIndex(int index);
     int keyGeneration() const { return m_keyGeneration; }
     HomeTabsModel *tabsModel() { return &m_tabs; }
-    const SubscribedTopicsLoader &subscribeListVM() const { return m_vm; }
 
     // Loads the first 15 subscribed topics (only while logged in), then resets the combined page.
     QCoro::Task<void> refresh();
-    Q_INVOKABLE void refreshDetached() { refresh(); }
+    // QML only starts it; the topics and the feeds show how it went.
+    Q_INVOKABLE void startRefresh() { refresh(); }
     // The no-network retry: loading again, then the request.
     Q_INVOKABLE void retry();
     // The home tab was tapped while selected: the visible page refreshes.

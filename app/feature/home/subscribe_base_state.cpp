@@ -56,10 +56,10 @@ void SubscribeBaseState::setViewModel(SubscribeRecommendViewmodel *vm)
     Q_EMIT viewModelChanged();
 }
 
-void SubscribeBaseState::loadMoreDetached()
+void SubscribeBaseState::startLoadMore()
 {
     if (m_viewModel) {
-        m_viewModel->loadMoreDetached();
+        m_viewModel->startLoadMore();
     }
 }
 
@@ -141,7 +141,7 @@ void HomeSubcribeListPageState::start()
     setViewModel(new SubscribeRecommendViewmodel(
         m_subscribedCount != 0 ? DataType::topicOnly : DataType::recommendOnly, {}, this));
     if (m_refreshOnCreate) {
-        refreshDetached();
+        startRefresh();
     }
 }
 
@@ -186,7 +186,7 @@ void HomeSubcribeListPageState::resetDataAndRefresh(int subscribedCount)
     if (viewModel()) {
         viewModel()->rebuild();
     }
-    QTimer::singleShot(resetDelayMs(), this, [this] { refreshDetached(); });
+    QTimer::singleShot(resetDelayMs(), this, [this] { startRefresh(); });
 }
 
 // ---------------------------------------------------------------------------------------------

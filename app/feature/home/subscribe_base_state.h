@@ -27,8 +27,9 @@ public:
     void componentComplete() override { start(); }
     virtual void start();
 
-    Q_INVOKABLE virtual void refreshDetached() = 0;
-    Q_INVOKABLE void loadMoreDetached();
+    // QML only starts these; the rows and the refresh controller show how they went.
+    Q_INVOKABLE virtual void startRefresh() = 0;
+    Q_INVOKABLE void startLoadMore();
     // The home tab was tapped again while the page with `index` was on screen.
     Q_INVOKABLE virtual void clickCurrentTab(int index) = 0;
     Q_INVOKABLE void addExposure(const QString &text);
@@ -82,7 +83,7 @@ public:
 
     void start() override;
     QCoro::Task<void> refresh();
-    void refreshDetached() override { refresh(); }
+    void startRefresh() override { refresh(); }
     void clickCurrentTab(int index) override;
     Q_INVOKABLE void resetData(int subscribedCount);
     // resetData, back to the top, then a refresh 200 ms later.
@@ -119,7 +120,7 @@ public:
 
     void start() override;
     QCoro::Task<void> refresh();
-    void refreshDetached() override { refresh(); }
+    void startRefresh() override { refresh(); }
     void clickCurrentTab(int index) override;
     // Remembers the newest item time shown on the selected topic's page (the top bar's dot).
     void storeDisplayTime();

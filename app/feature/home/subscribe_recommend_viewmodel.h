@@ -57,8 +57,9 @@ public:
 
     QCoro::Task<void> refresh();
     QCoro::Task<void> loadMore();
-    Q_INVOKABLE void refreshDetached() { refresh(); }
-    Q_INVOKABLE void loadMoreDetached() { loadMore(); }
+    // QML only starts these; the rows and the refresh controller show how they went.
+    Q_INVOKABLE void startRefresh() { refresh(); }
+    Q_INVOKABLE void startLoadMore() { loadMore(); }
 
     // One page of each feed after `cursor` (the first page for ""); they fail with a NetException only.
     QCoro::Task<Page> getUserFeedList(QString cursor);
@@ -67,7 +68,6 @@ public:
     // failing lookup leaves it unmarked: the history is optional and must not cost the page.
     static QCoro::Task<void> parseCertainFeed(FeedPtr feed);
 
-    Q_INVOKABLE bool isFeedEmptyNow() const { return isFeedEmpty(); }
     bool isFeedEmpty() const;
     Q_INVOKABLE void reset();
     void dispose() override;
@@ -98,9 +98,6 @@ public:
     LiveListModel *recommends() const { return m_recommends; }
     int userFeedCount() const { return m_userFeeds->count(); }
     int recommendCount() const { return m_recommends->count(); }
-    bool recommendHasMore() const { return m_recommends->hasMore(); }
-    bool userFeedHasMore() const { return m_userFeeds->hasMore(); }
-    QString recommendCursor() const { return m_recommends->cursor().value_or(QString()); }
     QString userFeedCursor() const { return m_userFeeds->cursor().value_or(QString()); }
     bool hasData() const { return m_hasData; }
     bool isFirstLoading() const { return m_isFirstLoading; }

@@ -100,7 +100,7 @@ Item {
                     width: root.width
                     height: 100
                     action: () => Navigation.openFeed(modelData.live ? modelData.live : modelData.feed,
-                                                    1 /* TrackPage.recommend */, root.card.referId)
+                                                    TrackPage.recommend, root.card.referId)
 
                     Item {
                         y: 25

@@ -48,9 +48,9 @@ Item {
         const action = RecommendCardActions.tapAction(kind)
         if (action === RecommendCardActions.OpenTopic)
             Navigation.openSubject(card.liveTopic ? card.liveTopic.topic : card.topic, false, true,
-                                 1 /* TrackPage.recommend */, "", card.referId)
+                                 TrackPage.recommend, "", card.referId)
         else if (action === RecommendCardActions.OpenLink)
-            Navigation.openUrl(card.jumpUrl, 1 /* TrackPage.recommend */)
+            Navigation.openUrl(card.jumpUrl, TrackPage.recommend)
         else
             Navigation.openDiscover(action === RecommendCardActions.DiscoverEvents ? 1 : 0)
     }

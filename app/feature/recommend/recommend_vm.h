@@ -51,8 +51,6 @@ public:
     bool busy() const { return _isBusy; }
     const std::vector<RecommendTpl> &shownCards() const { return _shownCards; }
     QVariantList cardViews() const { return _cardViews; }
-    // The live topics and items the shown cards hold.
-    const QList<QSharedPointer<LiveRecord>> &liveRecords() const { return _live; }
 
     // One load; returns at once while another runs. Never fails: a failure shows a toast.
     QCoro::Task<void> loadData();

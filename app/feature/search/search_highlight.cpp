@@ -129,8 +129,3 @@ QString SearchHighlight::styled(const QString &text) const
 {
     return SearchHighlightSpanBuilder().styledText(text);
 }
-
-QString SearchHighlight::createTopicStyled(const QString &text) const
-{
-    return CreateTopicHighlightSpanBuilder().styledText(text);
-}

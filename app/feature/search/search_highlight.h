@@ -69,5 +69,4 @@ class SearchHighlight : public QObject
 public:
     static SearchHighlight *create(QQmlEngine *, QJSEngine *);
     Q_INVOKABLE QString styled(const QString &text) const;
-    Q_INVOKABLE QString createTopicStyled(const QString &text) const;
 };

@@ -35,8 +35,8 @@ Item {
         topBouncing: false
         footerExtent: 60
         dark: AppScreenMedia.isDark
-        onRefresh: listModel.refreshDataDetached()
-        onLoad: listModel.loadMoreDetached()
+        onRefresh: listModel.startRefresh()
+        onLoad: listModel.startLoadMore()
 
         // The topic header, then one cell per item; a cell draws its item's live record.
         delegate: BoundLoader {

@@ -61,15 +61,15 @@ void SubjectDetailListVM::onFirstLoadData()
     if (isDisposed() || !m_pageState || !m_pageState->vm()->firstLoadData() || m_pageState->vm()->isEvent()) {
         return;
     }
-    refreshDataDetached();
+    startRefresh();
 }
 
-void SubjectDetailListVM::refreshDataDetached()
+void SubjectDetailListVM::startRefresh()
 {
     refreshData();
 }
 
-void SubjectDetailListVM::loadMoreDetached()
+void SubjectDetailListVM::startLoadMore()
 {
     loadMore();
 }

@@ -49,8 +49,9 @@ public:
     // The pull and the first load: the topic first when it is not loaded, then the list; the
     // page's loading indicator ends afterwards.
     QCoro::Task<void> refreshData();
-    Q_INVOKABLE void refreshDataDetached();
-    Q_INVOKABLE void loadMoreDetached();
+    // QML only starts these; the rows and the refresh controller show how they went.
+    Q_INVOKABLE void startRefresh();
+    Q_INVOKABLE void startLoadMore();
 
     SubjectDetailEmptyType emptyType() const;
     int emptyTypeValue() const { return int(emptyType()); }

@@ -200,7 +200,7 @@ int SubjectDetailPageState::emptyStatus(int type)
 void SubjectDetailPageState::clickSubscribe(QObject *context)
 {
     if (!m_actionVM->isSubscribed()) {
-        m_actionVM->subscribeDetached(context);
+        m_actionVM->subscribe(context);
         return;
     }
     auto *item = new HalfScreenItem(QStringLiteral("取消订阅"), this);
@@ -213,7 +213,7 @@ void SubjectDetailPageState::clickSubscribe(QObject *context)
         context, { item },
         [header, where](HalfScreenItem *) {
             if (header) {
-                header->subscribeDetached(where);
+                header->subscribe(where);
             }
         },
         options);

@@ -154,11 +154,6 @@ TrackPage SubjectHeaderVM::trackPageOf(const TopicBeanData *topic)
     return TrackPage::other;
 }
 
-void SubjectHeaderVM::subscribeDetached(QObject *context)
-{
-    subscribe(context);
-}
-
 QCoro::Task<void> SubjectHeaderVM::subscribe(QObject *context)
 {
     if (!m_topic || m_isDisposed) {

@@ -60,7 +60,6 @@ public:
     // Subscribes or unsubscribes through the subscription manager; a logged-out user gets the
     // login sheet instead. Toasts appear over `context`.
     QCoro::Task<void> subscribe(QObject *context);
-    Q_INVOKABLE void subscribeDetached(QObject *context);
     // For the push settings sheet: `on` switches push, `choice` picks the kind. False when busy or
     // without a topic; a failure is thrown as a NetException after the busy flag is cleared.
     QCoro::Task<bool> setNotificationAlter(

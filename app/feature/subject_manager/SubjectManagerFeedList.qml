@@ -18,8 +18,6 @@ Item {
     // The page's view model: its hasSources is this tab's tip notifier.
     property SubjectManagerVM pageVM: null
     signal listChanged()
-    // TrackPage.topicDetailInterest
-    readonly property int topicDetailInterestPage: 5
 
     readonly property alias vm: listModel
     readonly property alias frame: listFrame
@@ -74,8 +72,8 @@ Item {
         model: listModel.listRows
         refreshController: listModel.controller
         loadEnabled: !listModel.isEmpty
-        onRefresh: listModel.refreshDetached()
-        onLoad: listModel.loadMoreDetached()
+        onRefresh: listModel.startRefresh()
+        onLoad: listModel.startLoadMore()
         onCloseTip: {
             listModel.closedBanner()
             root.tipClosed = true
@@ -85,7 +83,7 @@ Item {
             width: root.width
             showDelete: true
             onDeleteTapped: root.askDelete(listModel.feedIdAt(row))
-            onTapped: Navigation.openFeed(listModel.tapFeed(row), root.topicDetailInterestPage)
+            onTapped: Navigation.openFeed(listModel.tapFeed(row), TrackPage.topicDetailInterest)
         }
     }
 }

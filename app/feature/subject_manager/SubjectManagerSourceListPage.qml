@@ -20,8 +20,6 @@ Item {
 
     readonly property alias vm: sourceModel
     readonly property alias frame: listFrame
-    // TrackPage.topicDetailInterest
-    readonly property int topicDetailInterestPage: 5
     property bool tipClosed: sourceModel.doNotShowTipBanner()
     // Whole turns of every checking icon.
     property real turn
@@ -90,8 +88,8 @@ Item {
         sectionModels: [sourceModel.linkRows, sourceModel.contentRows]
         refreshController: sourceModel.controller
         loadEnabled: !sourceModel.isEmpty
-        onRefresh: sourceModel.refreshDetached()
-        onLoad: sourceModel.loadMoreDetached()
+        onRefresh: sourceModel.startRefresh()
+        onLoad: sourceModel.startLoadMore()
         onCloseTip: {
             sourceModel.setLocalBannerNotShowAnymore()
             root.tipClosed = true
@@ -159,7 +157,7 @@ Item {
                 showDelete: false
                 onTapped: {
                     Navigation.openFeed(sourceModel.tapContent(contentColumn.indexPath.row),
-                                        root.topicDetailInterestPage)
+                                        TrackPage.topicDetailInterest)
                 }
             }
             Rectangle {

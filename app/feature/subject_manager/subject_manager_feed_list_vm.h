@@ -54,8 +54,9 @@ public:
     QCoro::Task<void> loadMore();
     // True once the item is gone from the topic.
     QCoro::Task<bool> deleteFeed(qint64 feedId);
-    Q_INVOKABLE void refreshDetached() { refresh(); }
-    Q_INVOKABLE void loadMoreDetached() { loadMore(); }
+    // QML only starts these; the rows and the refresh controller show how they went.
+    Q_INVOKABLE void startRefresh() { refresh(); }
+    Q_INVOKABLE void startLoadMore() { loadMore(); }
     // "确认删除" in the sheet: records the click and deletes; ends with deleteFinished. An id that is
     // no integer deletes nothing.
     Q_INVOKABLE void confirmDelete(const QString &feedId);

@@ -74,8 +74,9 @@ public:
     void manualAddLink(Entry entry);
     void beginAnimation(bool run);
 
-    Q_INVOKABLE void refreshDetached() { refresh(); }
-    Q_INVOKABLE void loadMoreDetached() { loadMore(); }
+    // QML only starts these; the rows and the refresh controller show how they went.
+    Q_INVOKABLE void startRefresh() { refresh(); }
+    Q_INVOKABLE void startLoadMore() { loadMore(); }
     // A task the page has just created.
     Q_INVOKABLE void addTask(const QString &url, const QString &taskId);
     Q_INVOKABLE void retryTask(const QString &taskId);
@@ -101,7 +102,6 @@ private:
     QCoro::Task<void> loadLinks();
     QCoro::Task<void> pollCycle();
     QCoro::Task<void> deleteAndReport(Entry entry, bool track);
-    bool deleteFeedEntry(qint64 feedId);
     void dumplingLinksToContentsSources();
     void linkStateChanged();
     void scheduleNextCycle();

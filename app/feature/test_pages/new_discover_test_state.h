@@ -1,9 +1,9 @@
 #pragma once
 
+#include "feature/discover/discover_template_views.h"
 #include "model/discover/discover_tpl_data.h"
 
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The template-four demo of the developer pages: one made-up topic with two feeds and twenty
@@ -12,7 +12,7 @@ class NewDiscoverTestState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantMap view READ view CONSTANT)
+    Q_PROPERTY(DiscoverTemplateFourView view READ view CONSTANT)
 
 public:
     explicit NewDiscoverTestState(QObject *parent = nullptr);
@@ -22,8 +22,8 @@ public:
     static constexpr auto kAvatar = "qrc:/qt/qml/App/assets/images/img_defaultavatar_mormal.svg";
 
     static DiscoverTplData _get4Data();
-    QVariantMap view() const { return _view; }
+    DiscoverTemplateFourView view() const { return _view; }
 
 private:
-    QVariantMap _view;
+    DiscoverTemplateFourView _view;
 };

@@ -94,8 +94,6 @@ Q_SIGNALS:
     void pageFinished(const QString &url);
     // After a retry of a failed load.
     void reloadRequested();
-    // A script ran (for tests): its result.
-    void scriptEvaluated(const QVariant &result);
 
 private:
     void onMessage(const QString &message);

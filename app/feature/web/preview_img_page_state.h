@@ -34,10 +34,6 @@ public:
     // The download icon: permission, the loading box, fetch when needed, save, toast.
     Q_INVOKABLE void downloadImg(QObject *context);
 
-    // How many fetches ran (for tests).
-    int fetchCount() const { return m_fetches; }
-    QString gifFile() const { return m_gifFile.value_or(QString()); }
-
 Q_SIGNALS:
     void urlChanged();
     void busyChanged();

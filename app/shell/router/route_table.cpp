@@ -16,7 +16,7 @@ QList<RouteEntry> qzConfigureRoutes()
         { myCollectionPage, QStringLiteral("MyCollectionPage"), {}, false, true },
         { settingPage, QStringLiteral("SettingPage"), {}, false, true },
         { feedBackPage, QStringLiteral("FeedBackPage"), {}, false, true },
-        { searchPage, QStringLiteral("SearchPage"), "TrackEnums::TrackPage", false, false },
+        { searchPage, QStringLiteral("SearchPage"), "TrackEnums::Pages::TrackPage", false, false },
         { aboutPage, QStringLiteral("AboutPage"), {}, false, true },
         { unregisterPage, QStringLiteral("UnregisterPage"), {}, false, true },
         { pushSettingPage, QStringLiteral("PushSettingPage"), {}, false, true },

@@ -25,9 +25,9 @@ DiscoverTplData column(const char *json)
     return data;
 }
 
-QVariantList list(const QVariantMap &map, const char *key)
+template <typename T> T at(const QVariantList &list, int i)
 {
-    return map.value(QString::fromLatin1(key)).toList();
+    return list.value(i).value<T>();
 }
 
 QString topicsJson(int n, int firstId = 1)
@@ -267,9 +267,9 @@ private Q_SLOTS:
 
     void templateOneAndTwo()
     {
-        const QVariantMap noGroup = DiscoverTemplateData::templateOne(column(R"({"id":1,"tplType":1})"));
-        QCOMPARE(noGroup.value("name").toString(), QString());
-        QVERIFY(list(noGroup, "topics").isEmpty());
+        const DiscoverTemplateOneView noGroup = DiscoverTemplateData::templateOne(column(R"({"id":1,"tplType":1})"));
+        QCOMPARE(noGroup.name, QString());
+        QVERIFY(noGroup.topics.isEmpty());
 
         const QString groups = QStringLiteral(R"({"id":7,"tplType":2,"tplTitle":"分类","tplData":[
             {"groupName":"甲","groupId":"x","groupData":%1},
@@ -277,14 +277,16 @@ private Q_SLOTS:
             {"groupName":"丙","lightMode":{"nameColor":"zz"},"groupData":%3}]})")
                                    .arg(topicsJson(10), topicsJson(3, 20), topicsJson(7, 30));
         const DiscoverTplData two = column(groups.toUtf8().constData());
-        const QVariantList cards = list(DiscoverTemplateData::templateTwo(two), "groups");
+        const QVariantList cards = DiscoverTemplateData::templateTwo(two).groups;
         QCOMPARE(cards.size(), 3);
-        QCOMPARE(list(cards[0].toMap(), "topics").size(), 4);
-        QCOMPARE(list(cards[1].toMap(), "topics").size(), 0);
-        QCOMPARE(list(cards[2].toMap(), "topics").size(), 4);
-        QCOMPARE(cards[0].toMap().value("rightMargin").toInt(), 3);
-        QCOMPARE(cards[2].toMap().value("rightMargin").toInt(), 7);
-        QCOMPARE(cards[0].toMap().value("groupId").toString(), QStringLiteral("0"));
+        QCOMPARE(at<DiscoverTopicGroup>(cards, 0).topics.size(), 4);
+        QCOMPARE(at<DiscoverTopicGroup>(cards, 1).topics.size(), 0);
+        QCOMPARE(at<DiscoverTopicGroup>(cards, 2).topics.size(), 4);
+        QCOMPARE(at<DiscoverTopicGroup>(cards, 0).rightMargin, 3);
+        QCOMPARE(at<DiscoverTopicGroup>(cards, 2).rightMargin, 7);
+        QCOMPARE(at<DiscoverTopicGroup>(cards, 0).groupId, QStringLiteral("0"));
+        QCOMPARE(at<DiscoverTopicGroup>(cards, 2).light.nameColor, QColor(0xFF646B72));
+        QCOMPARE(at<DiscoverTopicRow>(at<DiscoverTopicGroup>(cards, 0).topics, 3).id, QStringLiteral("4"));
         // Every topic of the group is in its batch, not only the four shown.
         const QStringList ids = DiscoverTemplateData::tplTwoGroupIds(two, 0);
         QCOMPARE(ids.size(), 10);
@@ -292,10 +294,9 @@ private Q_SLOTS:
         QCOMPARE(ids.last(), QStringLiteral("10_0"));
         QVERIFY(DiscoverTemplateData::tplTwoGroupIds(two, 5).isEmpty());
 
-        const QVariantList single
-            = list(DiscoverTemplateData::templateTwo(column(R"({"tplType":2,"tplData":[{}]})")), "groups");
-        QCOMPARE(single[0].toMap().value("leftMargin").toInt(), 7);
-        QCOMPARE(single[0].toMap().value("rightMargin").toInt(), 7);
+        const QVariantList single = DiscoverTemplateData::templateTwo(column(R"({"tplType":2,"tplData":[{}]})")).groups;
+        QCOMPARE(at<DiscoverTopicGroup>(single, 0).leftMargin, 7);
+        QCOMPARE(at<DiscoverTopicGroup>(single, 0).rightMargin, 7);
     }
 
     void nameColour_data()
@@ -335,12 +336,12 @@ private Q_SLOTS:
                            .toUtf8()
                            .constData()));
         };
-        QCOMPARE(list(three({}, 2), "topics").size(), 0);
-        QCOMPARE(list(three({}, 4), "topics").size(), 3);
-        QCOMPARE(three({}, 3).value("title").toString(), QStringLiteral("今日热门"));
-        QCOMPARE(three(QStringLiteral(R"(,"tplTitle":"")"), 3).value("title").toString(), QString());
-        QCOMPARE(three({}, 3).value("hasMore").toBool(), false);
-        QCOMPARE(three(QStringLiteral(R"(,"hasMore":true)"), 3).value("hasMore").toBool(), true);
+        QCOMPARE(three({}, 2).topics.size(), 0);
+        QCOMPARE(three({}, 4).topics.size(), 3);
+        QCOMPARE(three({}, 3).title, QStringLiteral("今日热门"));
+        QCOMPARE(three(QStringLiteral(R"(,"tplTitle":"")"), 3).title, QString());
+        QCOMPARE(three({}, 3).hasMore, false);
+        QCOMPARE(three(QStringLiteral(R"(,"hasMore":true)"), 3).hasMore, true);
     }
 
     void topicRow_data()
@@ -362,9 +363,11 @@ private Q_SLOTS:
         QFETCH(QString, countText);
         TopicBeanData topic;
         topic.fromJson(ordered_json::parse(json.toStdString()));
-        const QVariantMap row = DiscoverTemplateData::topicRow(topic);
-        QCOMPARE(row.value("avatars").toStringList().size(), faces);
-        QCOMPARE(row.value("countText").toString(), countText);
+        const DiscoverTopicRow row = DiscoverTemplateData::topicRow(topic);
+        QCOMPARE(row.avatars.size(), faces);
+        QCOMPARE(row.countText, countText);
+        QCOMPARE(row.id, QStringLiteral("1"));
+        QCOMPARE(row.topic.id, topic.id);
     }
 
     void commentCut_data()
@@ -399,51 +402,56 @@ private Q_SLOTS:
                            .toUtf8()
                            .constData()));
         };
-        QCOMPARE(four(4).value("showComments").toBool(), false);
-        QVERIFY(list(four(4), "topRow").isEmpty());
-        const QVariantMap five = four(5);
-        QVERIFY(five.value("showComments").toBool());
+        QCOMPARE(four(4).showComments, false);
+        QVERIFY(four(4).topRow.isEmpty());
+        const DiscoverTemplateFourView five = four(5);
+        QVERIFY(five.showComments);
+        QCOMPARE(five.title, QStringLiteral("T"));
+        QCOMPARE(five.cover, QStringLiteral("c"));
         QStringList top, bottom;
-        for (const QVariant &pill : list(five, "topRow")) {
-            top << pill.toMap().value("text").toString();
+        for (const QVariant &pill : five.topRow) {
+            top << pill.value<DiscoverCommentPill>().text;
         }
-        for (const QVariant &pill : list(five, "bottomRow")) {
-            bottom << pill.toMap().value("text").toString();
+        for (const QVariant &pill : five.bottomRow) {
+            bottom << pill.value<DiscoverCommentPill>().text;
         }
+        QCOMPARE(at<DiscoverCommentPill>(five.bottomRow, 0).avatar, QStringLiteral("a2"));
         QCOMPARE(top, QStringList({ "c1", "c3", "c5" }));
         QCOMPARE(bottom, QStringList({ "c2", "c4" }));
         // Every feed line: the display time (empty without one), a space, the title.
-        const QStringList lines = five.value("feedLines").toStringList();
+        const QStringList lines = five.feedLines;
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].endsWith(QStringLiteral(" 甲")));
         QVERIFY(lines[0].size() > 2);
         QCOMPARE(lines[1], QStringLiteral(" 乙"));
 
-        const QVariantMap empty = DiscoverTemplateData::templateFour(column(R"({"tplType":4})"));
-        QCOMPARE(empty.value("title").toString(), QString());
-        QCOMPARE(empty.value("cover").toString(), QString());
-        QVERIFY(!empty.value("showComments").toBool());
-        QVERIFY(empty.value("feedLines").toStringList().isEmpty());
+        const DiscoverTemplateFourView empty = DiscoverTemplateData::templateFour(column(R"({"tplType":4})"));
+        QCOMPARE(empty.title, QString());
+        QCOMPARE(empty.cover, QString());
+        QVERIFY(!empty.showComments);
+        QVERIFY(empty.feedLines.isEmpty());
     }
 
     void templateFive()
     {
-        const QVariantMap none = DiscoverTemplateData::templateFive(column(R"({"tplType":5})"));
-        QVERIFY(list(none, "pages").isEmpty());
-        QVERIFY(none.value("emptyTopic").canConvert<TopicBeanData>());
+        const DiscoverTemplateFiveView none = DiscoverTemplateData::templateFive(column(R"({"tplType":5})"));
+        QVERIFY(none.pages.isEmpty());
+        QVERIFY(!none.emptyTopic.id);
 
         const DiscoverTplData five = column(R"({"tplType":5,"tplData":[
             {"groupData":[{"id":3,"title":"甲","author":{"nickname":"作者","avatar":"a"},
                 "feeds":[{"title":"第一\n第二"},{"title":"b"},{"title":"c"},{"title":"d"},{"title":"e"}]}]},
             {"groupData":[{"id":4,"feeds":[{"title":"x"},{"title":"y"}]}]},
             {"groupData":[]}]})");
-        const QVariantList pages = list(DiscoverTemplateData::templateFive(five), "pages");
+        const QVariantList pages = DiscoverTemplateData::templateFive(five).pages;
         QCOMPARE(pages.size(), 3);
-        QCOMPARE(pages[0].toMap().value("feedTitles").toStringList(), QStringList({ "第一 第二", "b", "c" }));
-        QCOMPARE(pages[0].toMap().value("userName").toString(), QStringLiteral("作者"));
-        QCOMPARE(pages[1].toMap().value("feedTitles").toStringList().size(), 2);
-        QCOMPARE(pages[1].toMap().value("userName").toString(), QString());
-        QVERIFY(pages[2].toMap().value("feedTitles").toStringList().isEmpty());
+        QCOMPARE(at<DiscoverTopicPage>(pages, 0).feedTitles, QStringList({ "第一 第二", "b", "c" }));
+        QCOMPARE(at<DiscoverTopicPage>(pages, 0).userName, QStringLiteral("作者"));
+        QCOMPARE(at<DiscoverTopicPage>(pages, 0).userAvatar, QStringLiteral("a"));
+        QCOMPARE(at<DiscoverTopicPage>(pages, 0).id, QStringLiteral("3"));
+        QCOMPARE(at<DiscoverTopicPage>(pages, 1).feedTitles.size(), 2);
+        QCOMPARE(at<DiscoverTopicPage>(pages, 1).userName, QString());
+        QVERIFY(at<DiscoverTopicPage>(pages, 2).feedTitles.isEmpty());
         QCOMPARE(DiscoverTemplateData::tplFivePageId(five, 1), QStringLiteral("4"));
         QCOMPARE(DiscoverTemplateData::tplFivePageId(five, 2), QStringLiteral("null"));
         QCOMPARE(DiscoverTemplateData::oneLineTitle(QStringLiteral("a\r\nb\rc")), QStringLiteral("a b c"));

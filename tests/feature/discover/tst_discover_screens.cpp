@@ -403,20 +403,33 @@ private Q_SLOTS:
             QVERIFY(shown);
         }
 
-        // A row built from now on shows the change: its map still carries the answer's copy, and
+        // A row built from now on shows the change: its view still carries the answer's copy, and
         // its button shows the live topic that the columns hold.
         DiscoverColumnsModel *columns = state->viewModel()->columns();
-        const QVariantMap map = columns->data(columns->index(columnIndex + 1), DiscoverColumnsModel::ViewRole).toMap();
-        const QVariantList rows
-            = map.value(QStringLiteral("pages"),
-                     map.value(QStringLiteral("topics"),
-                         map.value(QStringLiteral("groups")).toList().value(0).toMap().value(QStringLiteral("topics"))))
-                  .toList();
+        const QVariant view = columns->data(columns->index(columnIndex + 1), DiscoverColumnsModel::ViewRole);
+        QList<TopicBeanData> topics;
+        if (view.metaType() == QMetaType::fromType<DiscoverTemplateFiveView>()) {
+            for (const QVariant &page : view.value<DiscoverTemplateFiveView>().pages) {
+                topics << page.value<DiscoverTopicPage>().topic;
+            }
+        } else {
+            QVariantList rows = view.metaType() == QMetaType::fromType<DiscoverTemplateOneView>()
+                ? view.value<DiscoverTemplateOneView>().topics
+                : view.metaType() == QMetaType::fromType<DiscoverTemplateThreeView>()
+                ? view.value<DiscoverTemplateThreeView>().topics
+                : QVariantList();
+            if (view.metaType() == QMetaType::fromType<DiscoverTemplateTwoView>()) {
+                rows = view.value<DiscoverTemplateTwoView>().groups.value(0).value<DiscoverTopicGroup>().topics;
+            }
+            for (const QVariant &row : rows) {
+                topics << row.value<DiscoverTopicRow>().topic;
+            }
+        }
+        QVERIFY(!topics.isEmpty());
         QVariant copy;
-        for (const QVariant &row : rows) {
-            const QVariant topic = row.toMap().value(QStringLiteral("topic"));
-            if (topic.value<TopicBeanData>().id == topicId) {
-                copy = topic;
+        for (const TopicBeanData &topic : topics) {
+            if (topic.id == topicId) {
+                copy = QVariant::fromValue(topic);
             }
         }
         QVERIFY(copy.isValid());

@@ -252,7 +252,7 @@ private Q_SLOTS:
         auto page = openPage();
         QTRY_VERIFY(page->list->chatRoomData());
         m_server->route("GET", kFeeds, FakeBackend::Reply { 200, "", {}, 0, true });
-        page->list->changeOrderDetached();
+        page->list->startChangeOrder();
         QTRY_VERIFY(page->list->isLoadingFeeds());
         QVERIFY(!page->list->desc());
         QCOMPARE(page->list->emptyType(), SubjectDetailEmptyType::HasContent);

@@ -78,8 +78,8 @@ class TestSubjectLiveRows : public QObject
         SubjectListRows *listRows() const { return interest ? interest->listRows() : timeline->listRows(); }
         int leading() const { return interest ? 1 : 2; }
         void tap(int row) { interest ? interest->tapFeed(row) : timeline->tapFeed(row); }
-        void loadMore() { interest ? interest->loadMoreDetached() : timeline->loadMoreDetached(); }
-        void refresh() { interest ? interest->refreshDataDetached() : timeline->refreshDataDetached(); }
+        void loadMore() { interest ? interest->startLoadMore() : timeline->startLoadMore(); }
+        void refresh() { interest ? interest->startRefresh() : timeline->startRefresh(); }
     };
 
     void routeTopic(qint64 topicId, bool event)

@@ -228,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestsTo(feeds).size(), 1);
         QCOMPARE(m_server->requestsTo(feeds).first().queryValue(QStringLiteral("topicId")), QStringLiteral("1002"));
 
-        list->refreshDataDetached();
+        list->startRefresh();
         QTRY_COMPARE(m_server->requestsTo(feeds).size(), 2);
         QTRY_VERIFY(!list->isRequesting());
         QCOMPARE(m_server->requestsTo(feeds).last().queryValue(QStringLiteral("topicId")), QStringLiteral("1002"));

@@ -31,7 +31,6 @@ public:
     void setBgColor(const QColor &color);
     QJSValue onTap() const { return _onTap; }
     void setOnTap(const QJSValue &onTap);
-    void setNativeOnTap(std::function<void()> onTap) { _nativeOnTap = std::move(onTap); }
 
     // Runs the tap action, when there is one.
     void run();

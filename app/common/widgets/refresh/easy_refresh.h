@@ -122,7 +122,6 @@ public:
     void setViewportWidth(double value);
     void setViewportHeight(double value);
     void setItemsExtent(double value);
-    void setTaskIndependence(bool value) { m_taskIndependence = value; }
     void setFirstRefresh(bool value) { m_firstRefresh = value; }
     bool manualClock() const { return m_clock.isManual(); }
     void setManualClock(bool value);

@@ -34,7 +34,6 @@ public:
     static double carriedMomentum(double velocity);
 
     double trailingLimit() const { return m_trailingLimit; }
-    void resetTrailingLimit() { m_trailingLimit = 0; }
 
 private:
     double m_trailingLimit = 0;

@@ -33,7 +33,6 @@ public:
     void dragStart();
     void dragUpdate(double fingerDelta);
     void dragEnd(double fingerVelocity);
-    bool isDragging() const { return m_activity == Activity::Drag; }
     // Within the range only; never pulls past an edge.
     void scrollBy(double delta);
     void jumpTo(double offset);

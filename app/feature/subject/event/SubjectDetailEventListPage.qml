@@ -57,8 +57,8 @@ Item {
         footerExtent: 60
         noMoreText: "没有更多内容"
         dark: AppScreenMedia.isDark
-        onRefresh: listModel.refreshDataDetached()
-        onLoad: listModel.loadMoreDetached()
+        onRefresh: listModel.startRefresh()
+        onLoad: listModel.startLoadMore()
 
         // The topic header, the timeline's title row, then one row per item; a row draws its
         // item's live record.
@@ -108,7 +108,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: orderRow.width + 10
                         height: 30
-                        action: () => listModel.changeOrderDetached()
+                        action: () => listModel.startChangeOrder()
                         Row {
                             id: orderRow
                             anchors.centerIn: parent

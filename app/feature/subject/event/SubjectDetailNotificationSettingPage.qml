@@ -106,7 +106,7 @@ Item {
                         const wanted = checked
                         // The switch shows the new value only once the topic has it.
                         checked = Qt.binding(() => st.isPushOn)
-                        st.pushOnDetached(root, wanted)
+                        st.startPushOn(root, wanted)
                     }
                 }
             }
@@ -186,7 +186,7 @@ Item {
                                 }
                                 TapHandler {
                                     enabled: st.isPushOn && !choice.selected
-                                    onTapped: st.chooseDetached(root, choiceRow.modelData)
+                                    onTapped: st.startChoose(root, choiceRow.modelData)
                                 }
                             }
                         }

@@ -66,17 +66,17 @@ void SubjectDetailEventListVM::onFirstLoadData()
     }(this);
 }
 
-void SubjectDetailEventListVM::refreshDataDetached()
+void SubjectDetailEventListVM::startRefresh()
 {
     refreshData();
 }
 
-void SubjectDetailEventListVM::loadMoreDetached()
+void SubjectDetailEventListVM::startLoadMore()
 {
     loadMore();
 }
 
-void SubjectDetailEventListVM::changeOrderDetached()
+void SubjectDetailEventListVM::startChangeOrder()
 {
     changeOrderFromPage();
 }

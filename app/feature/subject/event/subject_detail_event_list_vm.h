@@ -62,9 +62,10 @@ public:
     QCoro::Task<void> refreshData();
     // The page's order switch: the loading indicator shows while the timeline reloads.
     QCoro::Task<void> changeOrderFromPage();
-    Q_INVOKABLE void refreshDataDetached();
-    Q_INVOKABLE void loadMoreDetached();
-    Q_INVOKABLE void changeOrderDetached();
+    // QML only starts these; the rows and the refresh controller show how they went.
+    Q_INVOKABLE void startRefresh();
+    Q_INVOKABLE void startLoadMore();
+    Q_INVOKABLE void startChangeOrder();
 
     SubjectDetailEmptyType emptyType() const;
     int emptyTypeValue() const { return int(emptyType()); }

@@ -72,7 +72,8 @@ public:
 
     // Marks a logged-out user's likes on the room's comments, then rebuilds.
     Q_INVOKABLE void firstRefresh();
-    Q_INVOKABLE void loadMoreDetached() { loadMore(); }
+    // QML only starts these; the rows and the refresh controller show how they went.
+    Q_INVOKABLE void startLoadMore() { loadMore(); }
     QCoro::Task<void> loadMore();
     QCoro::Task<void> expandMoreReply(QString commentId, int index);
     void shrinkMoreReply(const QString &commentId);

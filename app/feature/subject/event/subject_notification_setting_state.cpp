@@ -120,7 +120,7 @@ QCoro::Task<void> SubjectNotificationSettingState::pushOn(QObject *context, bool
     co_await alter(where.data(), std::nullopt, value);
 }
 
-void SubjectNotificationSettingState::pushOnDetached(QObject *context, bool value)
+void SubjectNotificationSettingState::startPushOn(QObject *context, bool value)
 {
     pushOn(context, value);
 }
@@ -133,7 +133,7 @@ QCoro::Task<void> SubjectNotificationSettingState::choose(QObject *context, int 
     co_await alter(context, choice, std::nullopt);
 }
 
-void SubjectNotificationSettingState::chooseDetached(QObject *context, int choice)
+void SubjectNotificationSettingState::startChoose(QObject *context, int choice)
 {
     choose(context, choice);
 }

@@ -34,10 +34,11 @@ public:
 
     // The switch moved to `value`.
     QCoro::Task<void> pushOn(QObject *context, bool value);
-    Q_INVOKABLE void pushOnDetached(QObject *context, bool value);
+    // QML only starts these: the switch and the rows follow isPushOn and pushChoice.
+    Q_INVOKABLE void startPushOn(QObject *context, bool value);
     // A choice row was tapped: only while push is on and for the row not already chosen.
     QCoro::Task<void> choose(QObject *context, int choice);
-    Q_INVOKABLE void chooseDetached(QObject *context, int choice);
+    Q_INVOKABLE void startChoose(QObject *context, int choice);
     // "打开手机系统通知，才能收到消息" with "去打开" (the system settings) and "取消".
     void showPermissionDialog(QObject *context);
 

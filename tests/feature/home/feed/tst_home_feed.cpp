@@ -638,44 +638,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<int>("platform");
-        QTest::addColumn<QString>("layout");
+        QTest::addColumn<FeedCellLayout::Value>("layout");
         QTest::addColumn<QString>("text");
+        const auto article = FeedCellLayout::Article, large = FeedCellLayout::Large;
         const int mac = HostPlatform::MacOS, android = HostPlatform::Android, win = HostPlatform::Windows;
         QTest::newRow("type 0 pictures: article")
-            << QByteArray(R"({"type":0,"contentType":1,"title":"T","text":"X"})") << mac << "article"
-            << "T";
+            << QByteArray(R"({"type":0,"contentType":1,"title":"T","text":"X"})") << mac << article << "T";
         QTest::newRow("type 1 pictures: large")
-            << QByteArray(R"({"type":1,"contentType":1,"title":"T","text":"X"})") << mac << "large"
-            << "X";
+            << QByteArray(R"({"type":1,"contentType":1,"title":"T","text":"X"})") << mac << large << "X";
         QTest::newRow("type 1 text: large, its text")
-            << QByteArray(R"({"type":1,"contentType":0,"title":"T"})") << mac << "large"
-            << "";
+            << QByteArray(R"({"type":1,"contentType":0,"title":"T"})") << mac << large << "";
         QTest::newRow("type 0 text: article, title")
-            << QByteArray(R"({"type":0,"contentType":0,"title":"T","text":"X"})") << mac << "article"
-            << "T";
+            << QByteArray(R"({"type":0,"contentType":0,"title":"T","text":"X"})") << mac << article << "T";
         QTest::newRow("video on macOS: article")
-            << QByteArray(R"({"type":0,"contentType":2,"title":"T"})") << mac << "article"
-            << "T";
+            << QByteArray(R"({"type":0,"contentType":2,"title":"T"})") << mac << article << "T";
         QTest::newRow("video on Windows: article")
-            << QByteArray(R"({"type":1,"contentType":2,"text":"V"})") << win << "article"
-            << "V";
+            << QByteArray(R"({"type":1,"contentType":2,"text":"V"})") << win << article << "V";
         QTest::newRow("video on a phone: large")
-            << QByteArray(R"({"type":0,"contentType":2,"title":"T"})") << android << "large"
-            << "T";
-        QTest::newRow("kind absent: article media") << QByteArray(R"({"type":0,"title":"T"})") << mac << "article"
-                                                    << "T";
+            << QByteArray(R"({"type":0,"contentType":2,"title":"T"})") << android << large << "T";
+        QTest::newRow("kind absent: article media") << QByteArray(R"({"type":0,"title":"T"})") << mac << article << "T";
     }
     void layout()
     {
         QFETCH(QByteArray, json);
         QFETCH(int, platform);
-        QFETCH(QString, layout);
+        QFETCH(FeedCellLayout::Value, layout);
         QFETCH(QString, text);
         HostPlatform::setCurrentForTest(HostPlatform::Kind(platform));
         const std::unique_ptr<FeedCellRules> rules(FeedCellRules::create(nullptr, nullptr));
-        const QVariantMap d = rules->describe(QVariant::fromValue(feedFrom(json)));
-        QCOMPARE(d.value("layout").toString(), layout);
-        QCOMPARE(d.value("text").toString(), text);
+        const FeedCellDescription d = rules->describe(QVariant::fromValue(feedFrom(json)));
+        QCOMPARE(d.layout, layout);
+        QCOMPARE(d.text, text);
     }
 
     // The picture grid: tiles, "更多" on the third of four or more, the flags; one picture with its
@@ -683,45 +676,49 @@ private Q_SLOTS:
     void pictures_data()
     {
         QTest::addColumn<QByteArray>("images");
-        QTest::addColumn<QString>("media");
+        QTest::addColumn<FeedCellMedia::Value>("media");
         QTest::addColumn<QStringList>("flags");
+        const auto single = FeedCellMedia::Single, pictures = FeedCellMedia::Pictures;
         QTest::addColumn<QList<bool>>("more");
         const QByteArray a = R"({"url":"a.jpg","width":100,"height":100})";
         const QByteArray gif = R"({"url":"b.gif","width":100,"height":250})";
         const QByteArray longGif = R"({"url":"c.gif","width":100,"height":300})";
         const QByteArray noSize = R"({"url":"d.jpg","height":900})";
-        QTest::newRow("one long") << QByteArray(R"([{"url":"l.jpg","width":100,"height":400}])") << "single"
+        QTest::newRow("one long") << QByteArray(R"([{"url":"l.jpg","width":100,"height":400}])") << single
                                   << QStringList { "长图" } << QList<bool> {};
-        QTest::newRow("one 100x250") << QByteArray(R"([{"url":"l.jpg","width":100,"height":250}])") << "single"
+        QTest::newRow("one 100x250") << QByteArray(R"([{"url":"l.jpg","width":100,"height":250}])") << single
                                      << QStringList { "" } << QList<bool> {};
-        QTest::newRow("two") << "[" + a + "," + gif + "]"
-                             << "pictures" << QStringList { "", "动图" } << QList<bool> { false, false };
-        QTest::newRow("three") << "[" + a + "," + longGif + "," + noSize + "]"
-                               << "pictures" << QStringList { "", "长图", "" } << QList<bool> { false, false, false };
-        QTest::newRow("five") << "[" + a + "," + a + "," + a + "," + a + "," + a + "]"
-                              << "pictures" << QStringList { "", "", "" } << QList<bool> { false, false, true };
-        QTest::newRow("none") << QByteArray("[]") << "none" << QStringList {} << QList<bool> {};
+        QTest::newRow("two") << "[" + a + "," + gif + "]" << pictures << QStringList { "", "动图" }
+                             << QList<bool> { false, false };
+        QTest::newRow("three") << "[" + a + "," + longGif + "," + noSize + "]" << pictures
+                               << QStringList { "", "长图", "" } << QList<bool> { false, false, false };
+        QTest::newRow("five") << "[" + a + "," + a + "," + a + "," + a + "," + a + "]" << pictures
+                              << QStringList { "", "", "" } << QList<bool> { false, false, true };
+        QTest::newRow("none") << QByteArray("[]") << FeedCellMedia::None << QStringList {} << QList<bool> {};
     }
     void pictures()
     {
         QFETCH(QByteArray, images);
-        QFETCH(QString, media);
+        QFETCH(FeedCellMedia::Value, media);
         QFETCH(QStringList, flags);
         QFETCH(QList<bool>, more);
         const QByteArray json = R"({"type":1,"contentType":1,"text":"x","images":)" + images + "}";
         const std::unique_ptr<FeedCellRules> rules(FeedCellRules::create(nullptr, nullptr));
-        const QVariantMap d = rules->describe(QVariant::fromValue(feedFrom(json)));
-        QCOMPARE(d.value("media").toString(), media);
-        if (media == "single") {
-            QCOMPARE(d.value("single").toMap().value("flag").toString(), flags.first());
-            QCOMPARE(d.value("single").toMap().value("longPicture").toBool(), flags.first() == "长图");
+        const FeedCellDescription d = rules->describe(QVariant::fromValue(feedFrom(json)));
+        QCOMPARE(d.media, media);
+        if (media == FeedCellMedia::Single) {
+            QCOMPARE(d.single.flag, flags.first());
+            QCOMPARE(d.single.longPicture, flags.first() == "长图");
+            QCOMPARE(d.single.url, QStringLiteral("l.jpg"));
+            QVERIFY(d.single.width > 0 && d.single.height > 0);
             return;
         }
-        const QVariantList tiles = d.value("tiles").toList();
-        QCOMPARE(tiles.size(), flags.size());
-        for (int i = 0; i < tiles.size(); ++i) {
-            QCOMPARE(tiles[i].toMap().value("flag").toString(), flags[i]);
-            QCOMPARE(tiles[i].toMap().value("more").toBool(), more[i]);
+        QCOMPARE(d.tiles.size(), flags.size());
+        for (int i = 0; i < d.tiles.size(); ++i) {
+            const auto tile = d.tiles[i].value<FeedCellPicture>();
+            QCOMPARE(tile.flag, flags[i]);
+            QCOMPARE(tile.more, more[i]);
+            QVERIFY(!tile.url.isEmpty());
         }
     }
 

@@ -9,6 +9,7 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/focus_detector/focus_detector.h"
 #include "fake_backend.h"
+#include "feature/home/feed_cell_description.h"
 #include "feature/home/qz_home_page_state.h"
 #include "feature/home/subscribe_bar_state.h"
 #include "feature/home/subscribe_base_state.h"
@@ -197,6 +198,24 @@ private Q_SLOTS:
         QVERIFY(find(page, QStringLiteral("moreMask")));
         QVERIFY(find(page, QStringLiteral("topicLine")));
         QVERIFY(find(page, QStringLiteral("subscribeBarHeader")));
+        // The cells read typed descriptions of the answer's items: the grid's cell has the large
+        // layout and three tiles, "更多" on the third; every cell shows its topic line.
+        bool grid = false;
+        for (QQuickItem *cell : TestSupport::visibleItems(page, QStringLiteral("homeSubscribeFeedCell"))) {
+            const QVariant value = cell->property("d");
+            QCOMPARE(value.metaType(), QMetaType::fromType<FeedCellDescription>());
+            const auto d = value.value<FeedCellDescription>();
+            QVERIFY(d.hasTopic && !d.topicTitle.isEmpty());
+            QCOMPARE(cell->property("large").toBool(), d.layout == FeedCellLayout::Large);
+            if (d.media == FeedCellMedia::Pictures && d.more) {
+                grid = true;
+                QCOMPARE(d.layout, FeedCellLayout::Large);
+                QCOMPARE(d.tiles.size(), 3);
+                QVERIFY(d.tiles[2].value<FeedCellPicture>().more);
+                QVERIFY(!d.tiles[0].value<FeedCellPicture>().more);
+            }
+        }
+        QVERIFY(grid);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         shoot(*scene, QStringLiteral("combined-expanded-") + tag);
 

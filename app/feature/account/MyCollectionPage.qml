@@ -57,7 +57,7 @@ Rectangle {
             showFooter: true
             showCollection: true
             // The row holds the item's live instance: what the detail page changes shows here.
-            onTapped: Navigation.openFeed(vm.tapFeed(cell.index), TrackPage.favorites)
+            onTapped: Navigation.openFeed(vm.tapFeed(cell.index), TrackPage.TrackPage.favorites)
             onCollectionChanged: collected => vm.setCollectedAt(cell.index, collected)
         }
     }

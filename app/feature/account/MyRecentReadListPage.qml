@@ -74,7 +74,7 @@ Rectangle {
                 }
                 Connections {
                     target: row.item as CommonFeedCell
-                    function onTapped() { Navigation.openFeed(vm.tapFeed(row.index), TrackPage.footPrint) }
+                    function onTapped() { Navigation.openFeed(vm.tapFeed(row.index), TrackPage.TrackPage.footPrint) }
                 }
             }
         }

@@ -68,7 +68,7 @@ Rectangle {
             isPushOn: cell.model.isPushOn
             isSubscribed: cell.model.isSubscribed
             updateText: cell.model.updateText
-            onTapped: Navigation.openSubject(cell.model.topic, false, true, TrackPage.mySubscribed)
+            onTapped: Navigation.openSubject(cell.model.topic, false, true, TrackPage.TrackPage.mySubscribed)
             onSubscribeTapped: vm.subscribeAt(cell.index, root)
         }
     }

@@ -9,12 +9,12 @@ Item {
     id: root
     objectName: "createSubjectCard"
 
-    property var topic: ({})
+    property createSubjectCardView topic
     property int row: -1
     property var vm: null
     // The created-topics list or the applications list.
-    property int page: TrackPage.myCreTopics
-    readonly property bool onCreatedList: page === TrackPage.myCreTopics
+    property int page: TrackPage.TrackPage.myCreTopics
+    readonly property bool onCreatedList: page === TrackPage.TrackPage.myCreTopics
     readonly property bool dark: AppScreenMedia.isDark
 
     width: ListView.view ? ListView.view.width : 375
@@ -36,10 +36,10 @@ Item {
     }
     function modify() {
         CreateSubjectGate.subjectModify(root, root.topic.hasId ? root.topic.id : undefined,
-                                        root.onCreatedList ? TrackPage.hlfDialogCreTopicOperate : TrackPage.mySubmitHistory)
+                                        root.onCreatedList ? TrackPage.TrackPage.hlfDialogCreTopicOperate : TrackPage.TrackPage.mySubmitHistory)
     }
     function moreClick() {
-        root.vm.trackPage(TrackPage.hlfDialogCreTopicOperate)
+        root.vm.trackPage(TrackPage.TrackPage.hlfDialogCreTopicOperate)
         const items = [manageItem]
         if (root.topic.canModify)
             items.push(modifyItem)
@@ -47,7 +47,7 @@ Item {
             items.push(offlineItem)
         HalfScreen.showList(root, items, function(item) {
             if (item === manageItem) {
-                root.vm.trackClick(TrackClick.administration, TrackPage.hlfDialogCreTopicOperate)
+                root.vm.trackClick(TrackClick.TrackClick.administration, TrackPage.TrackPage.hlfDialogCreTopicOperate)
                 root.openManager()
             } else if (item === modifyItem) {
                 root.modify()
@@ -85,7 +85,7 @@ Item {
             onClicked: {
                 if (!root.onCreatedList)
                     return
-                root.vm.trackClick(TrackClick.administration, TrackPage.myCreTopics)
+                root.vm.trackClick(TrackClick.TrackClick.administration, TrackPage.TrackPage.myCreTopics)
                 root.openManager()
             }
         }
@@ -111,7 +111,7 @@ Item {
                         id: image
                         anchors.fill: parent
                         radius: 20
-                        url: root.topic.icon || ""
+                        url: root.topic.icon
                     }
                     Rectangle {
                         objectName: "createSubjectOfflineCover"
@@ -136,7 +136,7 @@ Item {
                     Text {
                         objectName: "createSubjectTitle"
                         width: parent.width
-                        text: root.topic.title || ""
+                        text: root.topic.title
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -145,9 +145,9 @@ Item {
                         color: Colors.colorsTheme("#FF242A32")
                     }
                     Text {
-                        visible: (root.topic.description || "").length > 0
+                        visible: root.topic.description.length > 0
                         width: parent.width
-                        text: "简介：" + (root.topic.description || "")
+                        text: "简介：" + root.topic.description
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
@@ -172,12 +172,12 @@ Item {
                     x: 14
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 14 - 44
-                    text: root.topic.statusLabel || ""
+                    text: root.topic.statusLabel
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 14
                     color: root.topic.statusAlert ? "#E84536"
-                         : (root.topic.statusLabel || "").length > 0 ? Colors.colorsTheme("#FF646B72")
+                         : root.topic.statusLabel.length > 0 ? Colors.colorsTheme("#FF646B72")
                          : Colors.colorsTheme("#FFA8B2BD")
                 }
                 Item {
@@ -202,7 +202,7 @@ Item {
             }
             Rectangle {
                 objectName: "createSubjectNote"
-                visible: root.topic.showNote === true
+                visible: root.topic.showNote
                 width: parent.width
                 height: visible ? 34 : 0
                 color: root.dark ? "#FF26262B" : "#FFF9F9F9"
@@ -210,7 +210,7 @@ Item {
                     x: 14
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.topic.note || ""
+                    text: root.topic.note
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -32,7 +32,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         vm: vm
-        page: TrackPage.myCreTopics
+        page: TrackPage.TrackPage.myCreTopics
         emptyView: Component {
             Item {
                 Column {
@@ -53,7 +53,7 @@ Rectangle {
                         type: BaseButtonType.Btn_3
                         text: "创建主题"
                         textColor: "#FFFFFF"
-                        action: function() { CreateSubjectGate.createSubjectEntry(root, TrackPage.myCreTopics) }
+                        action: function() { CreateSubjectGate.createSubjectEntry(root, TrackPage.TrackPage.myCreTopics) }
                     }
                 }
             }

@@ -8,7 +8,7 @@ Item {
     id: root
 
     property var vm: null
-    property int page: TrackPage.myCreTopics
+    property int page: TrackPage.TrackPage.myCreTopics
     property Component emptyView: null
     readonly property alias list: refresh
 
@@ -42,7 +42,7 @@ Item {
             vm: root.vm
             page: root.page
             // Reading count ties the card to every change of the list.
-            topic: root.vm.count >= 0 ? root.vm.topicAt(index) : ({})
+            topic: root.vm.count >= 0 ? root.vm.topicAt(index) : root.vm.topicAt(-1)
         }
     }
 

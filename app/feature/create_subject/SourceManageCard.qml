@@ -8,9 +8,9 @@ Rectangle {
     id: root
     objectName: "sourceManageCard"
 
-    property var source: ({})
+    property sourceManageCardView source
     property real turn: 0
-    readonly property int status: source.status !== undefined ? source.status : -1
+    readonly property int status: source.status
     readonly property bool checking: status === 0
     readonly property bool dark: AppScreenMedia.isDark
 
@@ -60,7 +60,7 @@ Rectangle {
         }
         Rectangle {
             objectName: "sourceManagePlatform"
-            visible: (root.source.platformName || "").length > 0
+            visible: root.source.platformName.length > 0
             x: 0
             y: 0
             height: 24
@@ -70,7 +70,7 @@ Rectangle {
             Text {
                 id: platformText
                 anchors.centerIn: parent
-                text: root.source.platformName || ""
+                text: root.source.platformName
                 textFormat: Text.PlainText
                 maximumLineCount: 1
                 font.pixelSize: 12
@@ -88,12 +88,12 @@ Rectangle {
                 width: 70
                 height: 70
                 radius: 35
-                url: root.source.icon || ""
+                url: root.source.icon
                 visible: url.length > 0
             }
             Image {
                 anchors.centerIn: parent
-                visible: !(root.source.icon && root.source.icon.length > 0)
+                visible: root.source.icon.length === 0
                 width: 70
                 height: 70
                 sourceSize: Qt.size(140, 140)
@@ -140,7 +140,7 @@ Rectangle {
         x: 10
         width: parent.width - 20
         horizontalAlignment: Text.AlignHCenter
-        text: root.source.content || ""
+        text: root.source.content
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         maximumLineCount: 2

@@ -92,7 +92,7 @@ Rectangle {
             isUrl: root.chosenPlatform.isUrl
             tips: root.chosenPlatform.tips
             subTitle: "2/2 添加平台链接"
-            trackPage: TrackPage.hlfDialogCreTopicUrl
+            trackPage: TrackPage.TrackPage.hlfDialogCreTopicUrl
             Component.onCompleted: root.linkView = linkDialog
             Component.onDestruction: if (root.linkView === linkDialog) root.linkView = null
             onSubmit: link => sourceVM.submitLinkFor(linkDialog.linkState, platformIndex, link)
@@ -176,7 +176,7 @@ Rectangle {
                         anchors.fill: parent
                         visible: !tile.isAdd
                         // Reading count ties the card to every rebuild of the list.
-                        source: tile.isAdd || sourceVM.count < 0 ? ({}) : sourceVM.sourceAt(tile.tileIndex)
+                        source: sourceVM.count < 0 || tile.isAdd ? sourceVM.sourceAt(-1) : sourceVM.sourceAt(tile.tileIndex)
                         onDeleteTapped: root.tapDelete(source)
                     }
                     Rectangle {

@@ -30,7 +30,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         vm: vm
-        page: TrackPage.mySubmitHistory
+        page: TrackPage.TrackPage.mySubmitHistory
         emptyView: Component {
             QZBlank {
                 objectName: "subjectApplyListEmpty"

@@ -175,26 +175,26 @@ void CreateTopicPagedViewModel::loadMore()
     getListData(true);
 }
 
-QVariantMap CreateTopicPagedViewModel::topicAt(int row) const
+CreateSubjectCardView CreateTopicPagedViewModel::topicAt(int row) const
 {
+    CreateSubjectCardView card;
     if (row < 0 || row >= count()) {
-        return {};
+        return card;
     }
     const CreateTopic &topic = m_topics[size_t(row)];
-    QVariantMap out;
-    out.insert(QStringLiteral("id"), topic.id.value_or(0));
-    out.insert(QStringLiteral("title"), CreateSubjectCardRules::shownTitle(topic));
-    out.insert(QStringLiteral("description"), topic.description.value_or(QString()));
-    out.insert(QStringLiteral("icon"), topic.icon.value_or(QString()));
-    out.insert(QStringLiteral("status"), topic.status.value_or(-1));
-    out.insert(QStringLiteral("statusLabel"), CreateSubjectCardRules::statusLabel(topic));
-    out.insert(QStringLiteral("statusAlert"), CreateSubjectCardRules::statusIsAlert(topic));
-    out.insert(QStringLiteral("note"), topic.auditResult.value_or(QString()));
-    out.insert(QStringLiteral("showNote"), CreateSubjectCardRules::showsNote(topic));
-    out.insert(QStringLiteral("canModify"), CreateSubjectCardRules::canModify(topic));
-    out.insert(QStringLiteral("canOffline"), CreateSubjectCardRules::canOffline(topic));
-    out.insert(QStringLiteral("hasId"), topic.id.has_value());
-    return out;
+    card.hasId = topic.id.has_value();
+    card.id = card.hasId ? QString::number(*topic.id) : QString();
+    card.title = CreateSubjectCardRules::shownTitle(topic);
+    card.description = topic.description.value_or(QString());
+    card.icon = topic.icon.value_or(QString());
+    card.status = int(topic.status.value_or(-1));
+    card.statusLabel = CreateSubjectCardRules::statusLabel(topic);
+    card.statusAlert = CreateSubjectCardRules::statusIsAlert(topic);
+    card.note = topic.auditResult.value_or(QString());
+    card.showNote = CreateSubjectCardRules::showsNote(topic);
+    card.canModify = CreateSubjectCardRules::canModify(topic);
+    card.canOffline = CreateSubjectCardRules::canOffline(topic);
+    return card;
 }
 
 void CreateTopicPagedViewModel::openManager(int row)

@@ -3,6 +3,7 @@
 #include "common/base/base_view_model.h"
 #include "common/base/tab_page.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
+#include "feature/create_subject/create_subject_card_view.h"
 #include "model/creation/create_topic.h"
 #include "model/topic_manager/topic_manager_bean.h"
 
@@ -13,7 +14,6 @@
 #include <optional>
 #include <qcorotask.h>
 #include <vector>
-
 
 // What a created-topic card shows and offers for one topic.
 struct CreateSubjectCardRules {
@@ -72,9 +72,8 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void loadMore();
 
-    // One card for QML: {id, title, description, icon, status, statusLabel, statusAlert, note,
-    // showNote, canModify, canOffline}.
-    Q_INVOKABLE QVariantMap topicAt(int row) const;
+    // One card for QML; an empty one outside the list.
+    Q_INVOKABLE CreateSubjectCardView topicAt(int row) const;
     // The manager page for the card's topic; its update count goes away.
     Q_INVOKABLE void openManager(int row);
     // After the confirmation: takes the topic offline and shows it so.

@@ -92,22 +92,22 @@ bool SourceManageVM::cardIsError(const SourceData &source)
     return status == 2 || status == 3;
 }
 
-QVariantMap SourceManageVM::sourceAt(int index) const
+SourceManageCardView SourceManageVM::sourceAt(int index) const
 {
+    SourceManageCardView card;
     if (index < 0 || index >= count()) {
-        return {};
+        return card;
     }
     const SourceData &source = values[size_t(index)];
-    QVariantMap row;
-    row.insert(QStringLiteral("sourceId"), QString::number(source.sourceXId.value_or(0)));
-    row.insert(QStringLiteral("status"), source.status.value_or(-1));
-    row.insert(QStringLiteral("icon"), source.icon.value_or(QString()));
-    row.insert(QStringLiteral("name"), source.name.value_or(QString()));
-    row.insert(QStringLiteral("platformName"), source.platformName.value_or(QString()));
-    row.insert(QStringLiteral("content"), cardContent(source));
-    row.insert(QStringLiteral("isError"), cardIsError(source));
-    row.insert(QStringLiteral("checking"), source.status == 0);
-    return row;
+    card.sourceId = QString::number(source.sourceXId.value_or(0));
+    card.status = int(source.status.value_or(-1));
+    card.icon = source.icon.value_or(QString());
+    card.name = source.name.value_or(QString());
+    card.platformName = source.platformName.value_or(QString());
+    card.content = cardContent(source);
+    card.isError = cardIsError(source);
+    card.checking = source.status == 0;
+    return card;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "common/net/base_response.h"
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
+#include "feature/create_subject/source_manage_card_view.h"
 #include "model/creation/add_content_source.h"
 
 #include <QList>
@@ -57,8 +58,8 @@ public:
     bool isPolling() const { return m_isPolling; }
     AddSourceTip *addSourceTip() const;
 
-    // One card for QML: {sourceId, status, icon, name, platformName, content, isError, checking}.
-    Q_INVOKABLE QVariantMap sourceAt(int index) const;
+    // One card for QML; an empty one outside the list.
+    Q_INVOKABLE SourceManageCardView sourceAt(int index) const;
     // The card's text under the picture, and whether it is an error (shown in red).
     static QString cardContent(const SourceData &source);
     static bool cardIsError(const SourceData &source);

@@ -110,7 +110,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        trackPage: TrackPage.contentDetail
+        trackPage: TrackPage.TrackPage.contentDetail
         zolAnimationView: Component { QZAnimationView {} }
     }
 }

@@ -125,7 +125,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         forceBlack: true
-        trackPage: TrackPage.contentDetail
+        trackPage: TrackPage.TrackPage.contentDetail
         zolAnimationView: Component { QZAnimationView {} }
     }
 

@@ -155,7 +155,7 @@ Item {
                 height: topicCell.height + 24
                 type: TapBackType.Background
                 backgroundColor: Colors.colorsTheme("#FFFFFFFF", "#FF0B0B0D")
-                onTap: Navigation.openSubject(cell.row.topic, false, true, TrackPage.allTopics, "", allState.referId())
+                onTap: Navigation.openSubject(cell.row.topic, false, true, TrackPage.TrackPage.allTopics, "", allState.referId())
 
                 DiscoverTopicCell {
                     id: topicCell
@@ -170,7 +170,7 @@ Item {
                     isSubscribed: cell.live ? cell.live.isSubscribed : false
                     subscribeText: cell.live ? cell.live.displaySubscribeCount : ""
                     creatorName: cell.row.creatorName
-                    trackPage: TrackPage.allTopics
+                    trackPage: TrackPage.TrackPage.allTopics
                 }
                 FocusDetector {
                     anchors.fill: parent

@@ -126,7 +126,7 @@ Item {
                         anchors.rightMargin: 14
                         y: 36
                         topic: pageItem.modelData.topic
-                        page: TrackPage.discovery
+                        page: TrackPage.TrackPage.discovery
                         columnId: root.trackColumnId
                     }
                 }

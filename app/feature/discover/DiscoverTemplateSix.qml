@@ -51,7 +51,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 14
         anchors.verticalCenter: picture.verticalCenter
-        page: TrackPage.discovery
+        page: TrackPage.TrackPage.discovery
     }
 
     Rectangle {

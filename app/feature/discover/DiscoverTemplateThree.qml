@@ -163,7 +163,7 @@ Item {
                             anchors.rightMargin: 14
                             anchors.verticalCenter: parent.verticalCenter
                             topic: topicRow.modelData.topic
-                            page: TrackPage.discovery
+                            page: TrackPage.TrackPage.discovery
                             columnId: root.trackColumnId
                         }
                     }

@@ -169,7 +169,7 @@ Rectangle {
             type: TapBackType.Background
             pressedOpacity: 0.65
             backgroundColor: root.color
-            onTap: Navigation.openSubject(cell.row.topic, false, true, TrackPage.specialSubject)
+            onTap: Navigation.openSubject(cell.row.topic, false, true, TrackPage.TrackPage.specialSubject)
 
             DiscoverTopicCell {
                 id: topicCell
@@ -184,7 +184,7 @@ Rectangle {
                 isSubscribed: cell.live ? cell.live.isSubscribed : false
                 subscribeText: cell.live ? cell.live.displaySubscribeCount : ""
                 creatorName: cell.row.creatorName
-                trackPage: TrackPage.specialSubject
+                trackPage: TrackPage.TrackPage.specialSubject
             }
         }
     }

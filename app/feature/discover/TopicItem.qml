@@ -68,7 +68,7 @@ Item {
         anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         topic: root.row.topic
-        page: TrackPage.discovery
+        page: TrackPage.TrackPage.discovery
         columnId: root.columnId
         referId: root.referId
     }

@@ -48,7 +48,7 @@ Item {
                     onClicked: {
                         const t = FeedCellRules.routeTopic(root.feed)
                         if (t !== undefined)
-                            Navigation.openSubject(t, false, true, TrackPage.subscribe)
+                            Navigation.openSubject(t, false, true, TrackPage.TrackPage.subscribe)
                     }
                 }
                 Rectangle {
@@ -95,7 +95,7 @@ Item {
                 SubscribeBtnState {
                     id: subscribeState
                     topic: root.liveTopic ? root.liveTopic.topic : root.topic
-                    page: TrackPage.subscribe
+                    page: TrackPage.TrackPage.subscribe
                     clickPlace: "1"
                 }
                 Rectangle {

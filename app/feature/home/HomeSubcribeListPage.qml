@@ -43,7 +43,7 @@ Item {
         if (!recommend)
             root.vm.markTopicSubscribed(false, row)
         const id = record ? record.id : ""
-        Navigation.openFeed(record, TrackPage.subscribe, "", changed => pageState.detailClosed(id, 101))
+        Navigation.openFeed(record, TrackPage.TrackPage.subscribe, "", changed => pageState.detailClosed(id, 101))
     }
 
     FocusDetector {
@@ -83,7 +83,7 @@ Item {
             RecommendPage {
                 width: head.width
                 loggedIn: head.page !== null && head.page.loggedIn
-                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: TrackPage.subscribe })
+                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: TrackPage.TrackPage.subscribe })
                 onDiscoverRequested: { head.page.pageState.trackDiscoveryClick(); Navigation.openDiscover(0) }
             }
             RcmdHeaderWidget { width: head.width }

@@ -60,7 +60,7 @@ Item {
             RecommendPage {
                 width: head.width
                 loggedIn: false
-                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: TrackPage.subscribe })
+                onLoginRequested: Navigation.showLogin(head.page, { isFromSubscribeBtn: false, eventPage: TrackPage.TrackPage.subscribe })
             }
             RcmdHeaderWidget { width: head.width }
         }
@@ -80,7 +80,7 @@ Item {
                     const state = row.page.pageState
                     row.page.vm.markTapped(true, row.rowIndex)
                     const id = row.record ? row.record.id : ""
-                    Navigation.openFeed(row.record, TrackPage.subscribe, "",
+                    Navigation.openFeed(row.record, TrackPage.TrackPage.subscribe, "",
                                       changed => state.detailClosed(id, 100))
                 }
             }
@@ -119,7 +119,7 @@ Item {
         onBtnClick: st => {
             if (st === BlankStatus.NoDataError) {
                 if (!hasToken) {
-                    Navigation.showLogin(root, { isFromSubscribeBtn: false, eventPage: TrackPage.subscribe })
+                    Navigation.showLogin(root, { isFromSubscribeBtn: false, eventPage: TrackPage.TrackPage.subscribe })
                 } else {
                     Navigation.openDiscover(0)
                     pageState.trackDiscoveryClick()

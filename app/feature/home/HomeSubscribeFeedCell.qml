@@ -100,7 +100,7 @@ Item {
                     onClicked: {
                         const topic = FeedCellRules.routeTopic(root.feed)
                         if (topic !== undefined)
-                            Navigation.openSubject(topic, false, true, TrackPage.subscribe)
+                            Navigation.openSubject(topic, false, true, TrackPage.TrackPage.subscribe)
                     }
                 }
             }

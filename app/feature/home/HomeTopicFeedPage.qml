@@ -90,7 +90,7 @@ Item {
                     row.page.vm.markTapped(false, row.rowIndex)
                     row.page.vm.markTopicSubscribed(false, row.rowIndex)
                     const id = row.record ? row.record.id : ""
-                    Navigation.openFeed(row.record, TrackPage.topicDetailInterest, "",
+                    Navigation.openFeed(row.record, TrackPage.TrackPage.topicDetailInterest, "",
                                       changed => state.detailClosed(id, 100))
                 }
             }

@@ -72,7 +72,7 @@ Rectangle {
                     objectName: "hotEventRow"
                     anchors.fill: parent
                     action: () => Navigation.openSubject(rowItem.topic.liveTopic ? rowItem.topic.liveTopic.topic : rowItem.topic.topic,
-                                                       false, true, TrackPage.recommend)
+                                                       false, true, TrackPage.TrackPage.recommend)
 
                     Row {
                         height: 70

@@ -100,7 +100,7 @@ Item {
                     width: root.width
                     height: 100
                     action: () => Navigation.openFeed(modelData.live ? modelData.live : modelData.feed,
-                                                    TrackPage.recommend, root.card.referId)
+                                                    TrackPage.TrackPage.recommend, root.card.referId)
 
                     Item {
                         y: 25

@@ -48,9 +48,9 @@ Item {
         const action = RecommendCardActions.tapAction(kind)
         if (action === RecommendCardActions.OpenTopic)
             Navigation.openSubject(card.liveTopic ? card.liveTopic.topic : card.topic, false, true,
-                                 TrackPage.recommend, "", card.referId)
+                                 TrackPage.TrackPage.recommend, "", card.referId)
         else if (action === RecommendCardActions.OpenLink)
-            Navigation.openUrl(card.jumpUrl, TrackPage.recommend)
+            Navigation.openUrl(card.jumpUrl, TrackPage.TrackPage.recommend)
         else
             Navigation.openDiscover(action === RecommendCardActions.DiscoverEvents ? 1 : 0)
     }

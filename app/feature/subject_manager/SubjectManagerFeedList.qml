@@ -83,7 +83,7 @@ Item {
             width: root.width
             showDelete: true
             onDeleteTapped: root.askDelete(listModel.feedIdAt(row))
-            onTapped: Navigation.openFeed(listModel.tapFeed(row), TrackPage.topicDetailInterest)
+            onTapped: Navigation.openFeed(listModel.tapFeed(row), TrackPage.TrackPage.topicDetailInterest)
         }
     }
 }

@@ -111,7 +111,7 @@ Rectangle {
             title: "添加链接"
             isUrl: true
             heightDecreaseDelta: 50
-            trackPage: TrackPage.addLink
+            trackPage: TrackPage.TrackPage.addLink
             Component.onCompleted: root.addLinkView = linkDialog
             Component.onDestruction: if (root.addLinkView === linkDialog) root.addLinkView = null
             onSubmit: link => managerVM.addLink(link)
@@ -260,6 +260,6 @@ Rectangle {
         pageState: managerState
         canPreview: managerVM.canPreview
         onBackTapped: Navigation.back(root)
-        onPreviewTapped: Navigation.openSubject(managerVM.previewTopic(), false, true, TrackPage.topicManagement)
+        onPreviewTapped: Navigation.openSubject(managerVM.previewTopic(), false, true, TrackPage.TrackPage.topicManagement)
     }
 }

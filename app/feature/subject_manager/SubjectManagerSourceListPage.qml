@@ -157,7 +157,7 @@ Item {
                 showDelete: false
                 onTapped: {
                     Navigation.openFeed(sourceModel.tapContent(contentColumn.indexPath.row),
-                                        TrackPage.topicDetailInterest)
+                                        TrackPage.TrackPage.topicDetailInterest)
                 }
             }
             Rectangle {

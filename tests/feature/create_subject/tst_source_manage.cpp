@@ -119,6 +119,14 @@ private Q_SLOTS:
         QCOMPARE(f.vm.values[1].status, std::optional<qint64>(1));
         QCOMPARE(f.vm.values[1].name, std::optional<QString>(QStringLiteral("乙")));
         QVERIFY(f.vm.pendingSourceIds.isEmpty());
+        // The card shows the answer; outside the list it is empty.
+        const SourceManageCardView card = f.vm.sourceAt(1);
+        QCOMPARE(card.sourceId, QStringLiteral("2"));
+        QCOMPARE(card.status, 1);
+        QCOMPARE(card.name, QStringLiteral("乙"));
+        QVERIFY(!card.checking);
+        QCOMPARE(f.vm.sourceAt(2).sourceId, QString());
+        QCOMPARE(f.vm.sourceAt(2).status, -1);
         // Sources on open: polling never announces success.
         QVERIFY(!f.tip.syncSuccess);
     }
@@ -352,10 +360,11 @@ private Q_SLOTS:
             FakeBackend::Reply::envelope(R"({"data":[{"apply_id":"a1","topic_title":"申请一","status":1}]})"));
         ApplyListViewModel vm;
         QVERIFY(TestSupport::awaitVoid(vm.getListData(false)));
-        const QVariantMap card = vm.topicAt(0);
-        QCOMPARE(card.value(QStringLiteral("title")).toString(), QStringLiteral("申请一"));
-        QCOMPARE(card.value(QStringLiteral("statusLabel")).toString(), QStringLiteral("主题已下线"));
-        QVERIFY(!card.value(QStringLiteral("hasId")).toBool());
+        const CreateSubjectCardView card = vm.topicAt(0);
+        QCOMPARE(card.title, QStringLiteral("申请一"));
+        QCOMPARE(card.statusLabel, QStringLiteral("主题已下线"));
+        QVERIFY(!card.hasId);
+        QCOMPARE(card.id, QString());
         QCOMPARE(vm.hasMore(), std::nullopt);
         // Without an id the offline entry sends nothing.
         QVERIFY(TestSupport::awaitVoid(vm.offlineTask(0)));
@@ -376,10 +385,11 @@ private Q_SLOTS:
         QVERIFY(TestSupport::awaitVoid(vm.getListData(false)));
         QVERIFY(TestSupport::awaitVoid(vm.offlineTask(0)));
         QCOMPARE(m_recorder.toasts.value(0), QStringLiteral("网络异常"));
-        QCOMPARE(vm.topicAt(0).value(QStringLiteral("status")).toInt(), 0);
+        QCOMPARE(vm.topicAt(0).status, 0);
+        QCOMPARE(vm.topicAt(0).id, QStringLiteral("3"));
         QVERIFY(TestSupport::awaitVoid(vm.offlineTask(0)));
-        QCOMPARE(vm.topicAt(0).value(QStringLiteral("statusLabel")).toString(), QStringLiteral("主题已下线"));
-        QVERIFY(!vm.topicAt(0).value(QStringLiteral("canOffline")).toBool());
+        QCOMPARE(vm.topicAt(0).statusLabel, QStringLiteral("主题已下线"));
+        QVERIFY(!vm.topicAt(0).canOffline);
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/topic/v1/offline")).value(1).body,
             QByteArray(R"({"topic_id":3})"));
     }

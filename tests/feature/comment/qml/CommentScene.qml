@@ -54,7 +54,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        trackPage: 7
+        trackPage: TrackPage.TrackPage.contentDetail
         zolAnimationView: Component { QZAnimationView {} }
     }
 

@@ -45,7 +45,7 @@ TestCase {
     }
 
     function test_codeLoginClosesWithTrue() {
-        var route = open({ eventPage: 4 })
+        var route = open({ eventPage: TrackPage.TrackPage.me })
         shoot("login-sheet")
         var field = child(route, "phoneField")
         mouseClick(field)

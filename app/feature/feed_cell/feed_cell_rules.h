@@ -2,7 +2,7 @@
 
 #include "common/track/track_enums.h"
 #include "common/utils/current_page.h"
-#include "feature/home/feed_cell_description.h"
+#include "feature/feed_cell/feed_cell_description.h"
 #include "model/feed/feed_bean_data.h"
 
 #include <QObject>

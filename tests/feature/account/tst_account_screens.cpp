@@ -19,6 +19,7 @@
 #include "feature/account/recent_read_list_vm.h"
 #include "feature/account/subscribe_list_vm.h"
 #include "feature/comment/comment_hooks.h"
+#include "feature/feed_cell/feed_cell_description.h"
 #include "model/feed/feed_pages.h"
 #include "nav_fixture.h"
 #include "scene_items.h"
@@ -259,7 +260,7 @@ private Q_SLOTS:
             QVERIFY(!find(cell, QStringLiteral("footerTime"))->property("text").toString().isEmpty());
         }
 
-        const QString title = cell->property("d").toMap().value(QStringLiteral("topicTitle")).toString();
+        const QString title = cell->property("d").value<FeedCellDescription>().topicTitle;
         QVERIFY(!title.isEmpty());
         QQuickItem *line = find(cell, QStringLiteral("commonTopicLine"));
         QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, line->mapToScene(QPointF(24, 25)).toPoint());

@@ -194,7 +194,7 @@ private Q_SLOTS:
         QList<QQuickItem *> cards = allVisible(QStringLiteral("sourceManageCard"));
         QQuickItem *failed = nullptr;
         for (QQuickItem *card : cards) {
-            if (card->property("source").toMap().value(QStringLiteral("status")).toInt() == 2) {
+            if (card->property("source").value<SourceManageCardView>().status == 2) {
                 failed = card;
             }
         }

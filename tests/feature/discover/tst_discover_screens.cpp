@@ -406,20 +406,20 @@ private Q_SLOTS:
         // A row built from now on shows the change: its view still carries the answer's copy, and
         // its button shows the live topic that the columns hold.
         DiscoverColumnsModel *columns = state->viewModel()->columns();
-        const QVariant view = columns->data(columns->index(columnIndex + 1), DiscoverColumnsModel::ViewRole);
+        const QVariant rowView = columns->data(columns->index(columnIndex + 1), DiscoverColumnsModel::ViewRole);
         QList<TopicBeanData> topics;
-        if (view.metaType() == QMetaType::fromType<DiscoverTemplateFiveView>()) {
-            for (const QVariant &page : view.value<DiscoverTemplateFiveView>().pages) {
+        if (rowView.metaType() == QMetaType::fromType<DiscoverTemplateFiveView>()) {
+            for (const QVariant &page : rowView.value<DiscoverTemplateFiveView>().pages) {
                 topics << page.value<DiscoverTopicPage>().topic;
             }
         } else {
-            QVariantList rows = view.metaType() == QMetaType::fromType<DiscoverTemplateOneView>()
-                ? view.value<DiscoverTemplateOneView>().topics
-                : view.metaType() == QMetaType::fromType<DiscoverTemplateThreeView>()
-                ? view.value<DiscoverTemplateThreeView>().topics
+            QVariantList rows = rowView.metaType() == QMetaType::fromType<DiscoverTemplateOneView>()
+                ? rowView.value<DiscoverTemplateOneView>().topics
+                : rowView.metaType() == QMetaType::fromType<DiscoverTemplateThreeView>()
+                ? rowView.value<DiscoverTemplateThreeView>().topics
                 : QVariantList();
-            if (view.metaType() == QMetaType::fromType<DiscoverTemplateTwoView>()) {
-                rows = view.value<DiscoverTemplateTwoView>().groups.value(0).value<DiscoverTopicGroup>().topics;
+            if (rowView.metaType() == QMetaType::fromType<DiscoverTemplateTwoView>()) {
+                rows = rowView.value<DiscoverTemplateTwoView>().groups.value(0).value<DiscoverTopicGroup>().topics;
             }
             for (const QVariant &row : rows) {
                 topics << row.value<DiscoverTopicRow>().topic;

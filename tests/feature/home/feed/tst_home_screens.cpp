@@ -9,7 +9,7 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/focus_detector/focus_detector.h"
 #include "fake_backend.h"
-#include "feature/home/feed_cell_description.h"
+#include "feature/feed_cell/feed_cell_description.h"
 #include "feature/home/qz_home_page_state.h"
 #include "feature/home/subscribe_bar_state.h"
 #include "feature/home/subscribe_base_state.h"

@@ -254,8 +254,35 @@ void TrackManager::appQuit()
     });
 }
 
+namespace {
+
+// One line per event, by the schema's names, so that a run can be checked against what the screens
+// should report without decoding the uploads.
+QString summary(const Log &log)
+{
+    const auto name = [](const std::string &text, int number) {
+        return QStringLiteral("%1 (%2)").arg(QString::fromStdString(text)).arg(number);
+    };
+    if (log.has_pageviewmeta()) {
+        const PageEnum page = log.pageviewmeta().pageenum();
+        return QStringLiteral("page view ") + name(PageEnum_Name(page), page);
+    }
+    if (log.has_clickmeta()) {
+        const ClickMeta &click = log.clickmeta();
+        QString out = QStringLiteral("click ") + name(ClickPosition_Name(click.clickposition()), click.clickposition());
+        if (click.has_eventpage()) {
+            out += QStringLiteral(" on ") + name(PageEnum_Name(click.eventpage()), click.eventpage());
+        }
+        return out;
+    }
+    return name(Event_Name(log.publicmeta().event()), log.publicmeta().event());
+}
+
+} // namespace
+
 void TrackManager::_sendLog(Log log)
 {
+    qCDebug(lcTrack).noquote() << summary(log);
     // Runs on by itself; the caller does not wait.
     auto task = _sendLogTask(std::move(log));
     Q_UNUSED(task);

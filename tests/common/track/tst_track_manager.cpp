@@ -16,6 +16,7 @@
 #include "fake_backend.h"
 #include "shell/cid/cid_manager.h"
 #include "test_support.h"
+#include "track_records.h"
 
 #include <QSet>
 #include <QStandardPaths>
@@ -24,84 +25,14 @@
 
 using namespace rawlog;
 using TestSupport::awaitFor;
+using TestSupport::decodeRecords;
+using TestSupport::parseMultipart;
+using TestSupport::recordsOf;
 
 namespace {
 
 constexpr qint64 kNow = 1700000000000;
 const QString kReport = QStringLiteral("/tarvo-pingback/log/report");
-
-struct FormPart {
-    QByteArray headers;
-    QByteArray content;
-};
-
-// Splits a multipart body by the boundary of its content type.
-QList<FormPart> parseMultipart(const FakeBackend::Received &request)
-{
-    const QByteArray type = request.header("Content-Type");
-    const int at = type.indexOf("boundary=");
-    if (!type.startsWith("multipart/form-data") || at < 0) {
-        return {};
-    }
-    const QByteArray delimiter = "--" + type.mid(at + 9);
-    QList<FormPart> parts;
-    QByteArray body = request.body;
-    if (!body.startsWith(delimiter + "\r\n") || !body.endsWith(delimiter + "--\r\n")) {
-        return {};
-    }
-    body.chop(delimiter.size() + 4);
-    qsizetype pos = delimiter.size() + 2;
-    while (pos < body.size()) {
-        qsizetype next = body.indexOf("\r\n" + delimiter + "\r\n", pos);
-        if (next < 0) {
-            next = body.size() - 2; // the last part ends with CRLF before the closing delimiter
-        }
-        const QByteArray chunk = body.mid(pos, next - pos);
-        const qsizetype split = chunk.indexOf("\r\n\r\n");
-        parts.append({ chunk.left(split), chunk.mid(split + 4) });
-        pos = next + 2 + delimiter.size() + 2;
-    }
-    return parts;
-}
-
-// Reads length-prefixed records; an empty list when the framing is broken.
-std::vector<Log> decodeRecords(const QByteArray &bytes, QList<int> *lengths = nullptr)
-{
-    std::vector<Log> out;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        quint32 length = 0;
-        int shift = 0;
-        uchar b = 0;
-        do {
-            if (pos >= bytes.size() || shift > 28) {
-                return {};
-            }
-            b = uchar(bytes[pos++]);
-            length |= quint32(b & 0x7F) << shift;
-            shift += 7;
-        } while (b & 0x80);
-        if (pos + length > bytes.size()) {
-            return {};
-        }
-        Log log;
-        if (!log.ParseFromArray(bytes.constData() + pos, int(length))) {
-            return {};
-        }
-        if (lengths) {
-            lengths->append(int(length));
-        }
-        out.push_back(log);
-        pos += length;
-    }
-    return out;
-}
-
-std::vector<Log> recordsOf(const FakeBackend::Received &request)
-{
-    const auto parts = parseMultipart(request);
-    return parts.size() == 1 ? decodeRecords(parts[0].content) : std::vector<Log> {};
-}
 
 // A page view whose "content" names it, so tests can follow each record.
 Log namedRecord(const QString &name)
@@ -408,7 +339,9 @@ private Q_SLOTS:
         QVERIFY(settle());
         const auto requests = m_server->requestsTo(kReport);
         QCOMPARE(requests.size(), 2);
-        const Log click = recordsOf(requests[0])[0];
+        // Each record goes out in an upload of its own, so they may arrive in either order.
+        const bool clickFirst = recordsOf(requests[0])[0].has_clickmeta();
+        const Log click = recordsOf(requests[clickFirst ? 0 : 1])[0];
         QCOMPARE(click.publicmeta().event(), E_CLICK);
         QCOMPARE(click.clickmeta().clickposition(), C_LOGIN);
         QCOMPARE(click.clickmeta().status(), ST_FAIL);
@@ -417,7 +350,7 @@ private Q_SLOTS:
         QVERIFY(!click.clickmeta().has_eventpage());
         QVERIFY(!click.clickmeta().has_content());
         QVERIFY(TrackCodec::writeToBuffer(click).contains(QByteArray::fromHex("7a026f31"))); // field 15, "o1"
-        const Log page = recordsOf(requests[1])[0];
+        const Log page = recordsOf(requests[clickFirst ? 1 : 0])[0];
         QCOMPARE(page.pageviewmeta().pageenum(), P_SELECT_LOGIN);
         QVERIFY(!page.pageviewmeta().has_content());
     }

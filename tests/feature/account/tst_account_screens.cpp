@@ -29,6 +29,7 @@
 #include "shell/service_wiring.h"
 #include "source_folder.h"
 #include "test_support.h"
+#include "track_records.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -290,6 +291,55 @@ private Q_SLOTS:
         FeedBeanData after = cellOf(page, before.idValue())->property("feed").value<FeedBeanData>();
         QCOMPARE(after.readCount().value_or(0), *before.readCount() + 1);
         QVERIFY(after.isLocalReadValue());
+    }
+
+    // A row's tap reports, on the wire, the click on the page its list names in QML, and the page
+    // it opens reports its own view: a feed opens the detail (7), a topic its page as an event (6)
+    // or an interest topic (5).
+    void rowTapReportsTheListsPage_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("events");
+        // Clicks: feed 16, topic 5. Pages: favourites 22, recent reads 13, subscriptions 8.
+        QTest::newRow("favourites") << "myCollectionPage"
+                                    << "commonFeedCell" << 0 << QStringList { "click 16 on 22", "page 7" };
+        QTest::newRow("recent reads") << "MyRecentReadListPage"
+                                      << "commonFeedCell" << 0 << QStringList { "click 16 on 13", "page 7" };
+        QTest::newRow("subscribed event") << "mySubscribeListPage"
+                                          << "subscribeListCell" << 0 << QStringList { "click 5 on 8", "page 6" };
+        QTest::newRow("subscribed interest topic")
+            << "mySubscribeListPage"
+            << "subscribeListCell" << 1 << QStringList { "click 5 on 8", "page 5" };
+    }
+
+    void rowTapReportsTheListsPage()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, cell);
+        QFETCH(int, row);
+        QFETCH(QStringList, events);
+        int reads = 0;
+        fillReadHistory(&reads);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QQuickItem *page = open(route.toLatin1().constData());
+        QVERIFY(page);
+        QTRY_VERIFY(findAll(page, cell).size() > row);
+        m_server->clearRequests();
+
+        QQuickItem *item = findAll(page, cell).at(row);
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, item->mapToScene(QPointF(40, 40)).toPoint());
+        m_nav->settle();
+        QVERIFY(m_nav->navigator()->topRoute()->name != route);
+        // Each record is uploaded on its own, so they may arrive in either order.
+        for (const QString &event : events) {
+            QTRY_VERIFY2(TestSupport::analyticsEvents(*m_server).contains(event),
+                qPrintable(event + QStringLiteral(" not among: ")
+                    + TestSupport::analyticsEvents(*m_server).join(QStringLiteral(", "))));
+        }
     }
 
     // The star of a favourites row, with the favourites wired as the running client wires them: a

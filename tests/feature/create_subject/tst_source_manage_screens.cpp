@@ -11,15 +11,18 @@
 #include "fake_backend.h"
 #include "feature/create_subject/add_source_tip.h"
 #include "feature/create_subject/create_list_view_model.h"
+#include "feature/create_subject/create_subject_hooks.h"
 #include "feature/create_subject/create_subject_util.h"
 #include "feature/create_subject/source_manage_vm.h"
 #include "nav_fixture.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
+#include "shell/service_wiring.h"
 #include "source_folder.h"
 #include "source_routes.h"
 #include "test_support.h"
+#include "track_records.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -352,6 +355,59 @@ private Q_SLOTS:
         // Applications never get the offline cover.
         QCOMPARE(allVisible(QStringLiteral("createSubjectOfflineCover")).size(), 0);
         shoot(nav.window(), QStringLiteral("applies-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+
+    // The created-topics card names its analytics page and click in QML: a tap on the card reports
+    // the administration click (48) on the created-topics page (24); through its "more" sheet, the
+    // sheet's page (32) and the click on that page. The manager page then reports its view (46).
+    void createdTopicCardReportsItsPage_data()
+    {
+        QTest::addColumn<bool>("viaSheet");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("card") << false << QStringList { "click 48 on 24", "page 46" };
+        QTest::newRow("more sheet") << true << QStringList { "page 32", "click 48 on 32", "page 46" };
+    }
+
+    void createdTopicCardReportsItsPage()
+    {
+        QFETCH(bool, viaSheet);
+        QFETCH(QStringList, events);
+        ServiceWiring::installCreateSubjectRoutes();
+        auto hooks = qScopeGuard([] { CreateSubjectHooks::reset(); });
+        NavFixture nav(false);
+        nav.window()->resize(390, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(nav.navigator()->pushNamed(QStringLiteral("CreateSubjectListPage")));
+        nav.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("createSubjectCard")).size(), 5, 10000);
+        m_server->clearRequests();
+
+        QQuickItem *card = allVisible(QStringLiteral("createSubjectCard")).first();
+        if (viaSheet) {
+            tap(TestSupport::visibleItems(card, QStringLiteral("createSubjectMore")).value(0));
+            QQuickItem *manage = nullptr;
+            QTRY_VERIFY((manage = findAnywhere(QStringLiteral("sheetItem0"))));
+            // The sheet moves its items as it lays out: tap once the item's place has held.
+            QPointF last(-1, -1);
+            int still = 0;
+            QTRY_VERIFY([&] {
+                const QPointF now = manage->mapToScene(QPointF(0, 0));
+                still = now == last ? still + 1 : 0;
+                last = now;
+                return still >= 4;
+            }());
+            tap(manage);
+        } else {
+            QTest::mouseClick(nav.window(), Qt::LeftButton, {}, card->mapToScene(QPointF(60, 30)).toPoint());
+        }
+        QTRY_COMPARE(nav.navigator()->topRoute()->name, QStringLiteral("SubjectManagerPage"));
+        // Each record is uploaded on its own, so they may arrive in any order.
+        for (const QString &event : events) {
+            QTRY_VERIFY2(TestSupport::analyticsEvents(*m_server).contains(event),
+                qPrintable(event + QStringLiteral(" not among: ")
+                    + TestSupport::analyticsEvents(*m_server).join(QStringLiteral(", "))));
+        }
     }
 };
 

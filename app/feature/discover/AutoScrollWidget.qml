@@ -68,7 +68,9 @@ Item {
                 delegate: Rectangle {
                     id: commentPill
                     required property int index
-                    readonly property discoverCommentPill comment: row.comments[index % row.comments.length]
+                    // A discoverCommentPill. An element read from a list is a script value, which a
+                    // property of the pill's own type refuses (Qt 6.4).
+                    readonly property var comment: row.comments[index % row.comments.length]
                     height: 25
                     width: pill.implicitWidth + 11
                     radius: 20

@@ -47,10 +47,13 @@ public:
 struct FeedCellDescription {
     Q_GADGET
     QML_VALUE_TYPE(feedCellDescription)
-    Q_PROPERTY(FeedCellLayout::Value layout MEMBER layout CONSTANT)
+    // The layout and the media go to QML as numbers, compared there with FeedCellLayout and
+    // FeedCellMedia values: the compiled QML of Qt 6.4 reads a gadget's enum property only as its
+    // own type and fails on the number a comparison asks for.
+    Q_PROPERTY(int layout READ layoutNumber CONSTANT)
     Q_PROPERTY(bool pureText MEMBER pureText CONSTANT)
     Q_PROPERTY(QString text MEMBER text CONSTANT)
-    Q_PROPERTY(FeedCellMedia::Value media MEMBER media CONSTANT)
+    Q_PROPERTY(int media READ mediaNumber CONSTANT)
     Q_PROPERTY(FeedCellPicture single MEMBER single CONSTANT)
     // FeedCellPicture values, at most three.
     Q_PROPERTY(QVariantList tiles MEMBER tiles CONSTANT)
@@ -68,6 +71,9 @@ struct FeedCellDescription {
     Q_PROPERTY(bool read MEMBER read CONSTANT)
 
 public:
+    int layoutNumber() const { return layout; }
+    int mediaNumber() const { return media; }
+
     FeedCellLayout::Value layout = FeedCellLayout::Article;
     bool pureText = false;
     QString text;

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import App.common
 import App.common.widgets
 
 // The body of the created-topics and the applications pages: the paged list of cards, its first

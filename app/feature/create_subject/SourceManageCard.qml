@@ -1,6 +1,7 @@
 import QtQuick
 import App.common
 import App.common.widgets
+import App.feature
 
 // One content source: its platform, icon and state, turning while its link check runs, with a
 // delete button (a failed check deletes at once, anything else asks first).

@@ -1,6 +1,7 @@
 import QtQuick
 import App.common
 import App.common.widgets
+import App.feature
 
 // The compact topic row of column templates one and two: icon, title, description and the shared
 // subscribe button, which takes its own presses so the row under it does not open the topic.

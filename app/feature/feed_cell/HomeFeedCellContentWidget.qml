@@ -1,4 +1,5 @@
 import QtQuick
+import App.feature
 
 // The content of a common feed cell: the text at the left (with the footer when asked) and, for
 // pictures and videos, a 94 x 94 thumbnail at the right.

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import App.common
 import App.common.widgets
 import App.feature
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import App.common
 import App.common.widgets
 import App.feature
 

@@ -11,14 +11,12 @@
 #include "fake_backend.h"
 #include "feature/create_subject/add_source_tip.h"
 #include "feature/create_subject/create_list_view_model.h"
-#include "feature/create_subject/create_subject_hooks.h"
 #include "feature/create_subject/create_subject_util.h"
 #include "feature/create_subject/source_manage_vm.h"
 #include "nav_fixture.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
-#include "shell/service_wiring.h"
 #include "source_folder.h"
 #include "source_routes.h"
 #include "test_support.h"
@@ -372,8 +370,6 @@ private Q_SLOTS:
     {
         QFETCH(bool, viaSheet);
         QFETCH(QStringList, events);
-        ServiceWiring::installCreateSubjectRoutes();
-        auto hooks = qScopeGuard([] { CreateSubjectHooks::reset(); });
         NavFixture nav(false);
         nav.window()->resize(390, 800);
         nav.window()->show();

@@ -123,6 +123,12 @@ function(lumo_app_compile_setup target sources groups)
     # compiler cache. A folder's files are grouped in name order; a new file regroups its folder
     # only. Files that cannot share a unit with others are listed in LUMO_UNITY_ALONE.
     if(LUMO_UNITY_SIZE GREATER 1)
+        # GCC warns when a coroutine's frame holds a value of an anonymous namespace's type and the
+        # coroutine is in an included file rather than the main one: in a group, every source is an
+        # included file, and the warning says nothing more.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
         set(unity_dir "${binary_dir}/unity_groups")
         set(unity_folders "")
         foreach(src IN LISTS sources)

@@ -498,7 +498,7 @@ private Q_SLOTS:
         QCOMPARE(got, kinds);
         if (feeds > 0) {
             const int last = model.rowCount() - 1;
-            const int base = ResultCompositeModel::FeedRoleBase - Qt::UserRole;
+            const int base = int(ResultCompositeModel::FeedRoleBase) - Qt::UserRole;
             QCOMPARE(model.data(model.index(last), base + SearchFeedListModel::IsLastRole).toBool(), true);
         }
     }
@@ -544,7 +544,7 @@ private Q_SLOTS:
         // The old last content loses its closing line.
         QCOMPARE(redrawn.count(), 1);
         QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 6);
-        const int feedBase = ResultCompositeModel::FeedRoleBase - Qt::UserRole;
+        const int feedBase = int(ResultCompositeModel::FeedRoleBase) - Qt::UserRole;
         QVERIFY(!model.data(model.index(6), feedBase + SearchFeedListModel::IsLastRole).toBool());
         QVERIFY(model.data(model.index(8), feedBase + SearchFeedListModel::IsLastRole).toBool());
 
@@ -565,7 +565,7 @@ private Q_SLOTS:
         LiveRecords::get().applySubscription(2, true, true);
         QCOMPARE(redrawn.count(), 1);
         QCOMPARE(redrawn.first().at(0).value<QModelIndex>().row(), 2);
-        const int topicBase = ResultCompositeModel::TopicRoleBase - Qt::UserRole;
+        const int topicBase = int(ResultCompositeModel::TopicRoleBase) - Qt::UserRole;
         QVERIFY(model.data(model.index(2), topicBase + SearchTopicListModel::IsSubscribedRole).toBool());
         redrawn.clear();
         contentVm.feedAt(1)->setZols(5);

@@ -20,7 +20,8 @@ done
 if [ -z "$out" ] || [ ! -f "$out" ]; then
     exit 0
 fi
-# A plain insertion sort: a function declares a few dozen locals at most, and mawk has no asort.
+# The declarations follow a function's "Q_UNUSED(argumentsPtr)" line. A plain insertion sort: a
+# function declares a few dozen locals at most, and mawk has no asort.
 LC_ALL=C awk '
 function flush(   i, j, t) {
     for (i = 2; i <= n; i++)
@@ -28,9 +29,11 @@ function flush(   i, j, t) {
     for (i = 1; i <= n; i++)
         print buf[i]
     n = 0
+    locals = 0
 }
-/^[A-Za-z_][A-Za-z0-9_:<>, ]*[ *&]r[0-9]+_[0-9]+;$/ { buf[++n] = $0; next }
+locals && /^[A-Za-z_][A-Za-z0-9_:<>, ]*[ *&]r[0-9]+_[0-9]+;$/ { buf[++n] = $0; next }
 { flush(); print }
+/^Q_UNUSED\(argumentsPtr\)$/ { locals = 1 }
 END { flush() }
 ' "$out" > "$out.sorted"
 mv "$out.sorted" "$out"

@@ -134,6 +134,17 @@ class TestAccountScreens : public QObject
         *count = i;
     }
 
+    // The list page `route` over the read history of fillReadHistory; null if either failed.
+    QQuickItem *openWithReadHistory(const QString &route)
+    {
+        int reads = 0;
+        fillReadHistory(&reads);
+        if (QTest::currentTestFailed()) {
+            return nullptr;
+        }
+        return open(route.toLatin1().constData());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -245,12 +256,7 @@ private Q_SLOTS:
         QFETCH(bool, footer);
         QFETCH(bool, collection);
         QFETCH(int, sourcePage);
-        int reads = 0;
-        fillReadHistory(&reads);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        QQuickItem *page = open(route.toLatin1().constData());
+        QQuickItem *page = openWithReadHistory(route);
         QVERIFY(page);
         QTRY_VERIFY(findAll(page, QStringLiteral("commonFeedCell")).size() >= 3);
         QQuickItem *cell = findAll(page, QStringLiteral("commonFeedCell")).first();
@@ -320,12 +326,7 @@ private Q_SLOTS:
         QFETCH(QString, cell);
         QFETCH(int, row);
         QFETCH(QStringList, events);
-        int reads = 0;
-        fillReadHistory(&reads);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        QQuickItem *page = open(route.toLatin1().constData());
+        QQuickItem *page = openWithReadHistory(route);
         QVERIFY(page);
         QTRY_VERIFY(findAll(page, cell).size() > row);
         m_server->clearRequests();

@@ -78,6 +78,17 @@ class TestSourceManageScreens : public QObject
         QVERIFY(shot.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
+    // The created-topics list of the sample back end at a phone's size, its five cards shown.
+    void openCreatedTopics(NavFixture &nav)
+    {
+        nav.window()->resize(390, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QVERIFY(nav.navigator()->pushNamed(QStringLiteral("CreateSubjectListPage")));
+        nav.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("createSubjectCard")).size(), 5, 10000);
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(TestSupport::awaitVoid(SpUtils::init())); }
 
@@ -331,12 +342,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
         NavFixture nav(false);
-        nav.window()->resize(390, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
-        QVERIFY(nav.navigator()->pushNamed(QStringLiteral("CreateSubjectListPage")));
-        nav.settle();
-        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("createSubjectCard")).size(), 5, 10000);
+        openCreatedTopics(nav);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QStringList labels;
         for (QQuickItem *item : allVisible(QStringLiteral("createSubjectStatus"))) {
             labels << item->property("text").toString();
@@ -371,12 +380,10 @@ private Q_SLOTS:
         QFETCH(bool, viaSheet);
         QFETCH(QStringList, events);
         NavFixture nav(false);
-        nav.window()->resize(390, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
-        QVERIFY(nav.navigator()->pushNamed(QStringLiteral("CreateSubjectListPage")));
-        nav.settle();
-        QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("createSubjectCard")).size(), 5, 10000);
+        openCreatedTopics(nav);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         m_server->clearRequests();
 
         QQuickItem *card = allVisible(QStringLiteral("createSubjectCard")).first();

@@ -50,19 +50,12 @@ Rectangle {
 
         // The web area is made with this widget in hand: it reads the address and the window
         // setting as it starts.
-        Loader {
+        FileLoader {
             id: webArea
             anchors.fill: parent
-            readonly property string file: !st.hasUrl ? ""
-                                         : st.embedsBrowser ? "DetailEmbeddedBrowser.qml" : "DetailWebPlaceholder.qml"
-            function show() {
-                if (file === "")
-                    source = ""
-                else
-                    setSource(Qt.resolvedUrl(file), { detail: root })
-            }
-            onFileChanged: show()
-            Component.onCompleted: show()
+            file: !st.hasUrl ? ""
+                : Qt.resolvedUrl(st.embedsBrowser ? "DetailEmbeddedBrowser.qml" : "DetailWebPlaceholder.qml")
+            properties: ({ detail: root })
         }
 
         QZBlank {

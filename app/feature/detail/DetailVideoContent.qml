@@ -38,20 +38,13 @@ Rectangle {
         anchors.top: parent.top
         anchors.bottom: commentBar.top
 
-        Loader {
+        FileLoader {
             anchors.centerIn: parent
             width: parent.width
             height: item && st.video ? Math.min(parent.height, width / Math.max(st.video.whr, 0.01)) : 0
             // The player is made with the content state in hand, so it starts on the video.
-            readonly property bool hasVideo: st.video !== undefined && st.video !== null
-            function show() {
-                if (hasVideo)
-                    setSource(Qt.resolvedUrl("DetailVideoPlayer.qml"), { contentState: st })
-                else
-                    source = ""
-            }
-            onHasVideoChanged: show()
-            Component.onCompleted: show()
+            file: st.video !== undefined && st.video !== null ? Qt.resolvedUrl("DetailVideoPlayer.qml") : ""
+            properties: ({ contentState: st })
         }
 
         // The source and the description over a dark gradient along the bottom.

@@ -1,5 +1,6 @@
 import QtQuick
 import App.common
+import App.common.widgets
 import App.feature
 
 // The in-app detail page of one content item ("detailPageRouter"): the web body (or, on phones, the
@@ -24,7 +25,7 @@ Rectangle {
             st.liveFeed = routeArguments.liveFeed
         else if (routeArguments)
             st.feed = routeArguments.feed
-        body.show()
+        body.started = true
     }
     Component.onDestruction: {
         if (routeArguments)
@@ -33,17 +34,13 @@ Rectangle {
 
     // The body is made once the page holds its item, and starts its content with the page's state
     // and route id in hand.
-    Loader {
+    FileLoader {
         id: body
         anchors.fill: parent
         property bool started: false
-        readonly property string file: st.isSupportVideoDetail ? "DetailVideoContent.qml" : "DetailContentWidget.qml"
-        function show() {
-            started = true
-            setSource(Qt.resolvedUrl(file),
-                      { pageState: st, routeId: root.routeArguments ? root.routeArguments.routeId : "" })
-        }
-        onFileChanged: if (started) show()
+        file: !started ? ""
+            : Qt.resolvedUrl(st.isSupportVideoDetail ? "DetailVideoContent.qml" : "DetailContentWidget.qml")
+        properties: ({ pageState: st, routeId: root.routeArguments ? root.routeArguments.routeId : "" })
     }
 
     // The subscribe guide: just above the comment bar, at most once a day after a reaction.

@@ -50,15 +50,11 @@ Rectangle {
 
         // The browser or the placeholder is made with the page in hand: the address must be there
         // as it is made.
-        Loader {
+        FileLoader {
             id: bodyLoader
             anchors.fill: parent
-            readonly property string file: vm.embedsBrowser ? "WebPageEmbeddedBrowser.qml" : "WebPagePlaceholder.qml"
-            function show() {
-                setSource(Qt.resolvedUrl(file), { page: root })
-            }
-            onFileChanged: show()
-            Component.onCompleted: show()
+            file: Qt.resolvedUrl(vm.embedsBrowser ? "WebPageEmbeddedBrowser.qml" : "WebPagePlaceholder.qml")
+            properties: ({ page: root })
         }
 
         QZBlank {

@@ -29,18 +29,11 @@ Item {
 
     // A view is made with this widget in hand: its profile and page bridge must be there as it is
     // made. A failed load drops the view; the retry makes a fresh one.
-    Loader {
+    FileLoader {
         id: loader
         anchors.fill: parent
-        readonly property bool shown: !st.loadError
-        function show() {
-            if (shown)
-                setSource(Qt.resolvedUrl("BrowserWebView.qml"), { widget: root })
-            else
-                source = ""
-        }
-        onShownChanged: show()
-        Component.onCompleted: show()
+        file: st.loadError ? "" : Qt.resolvedUrl("BrowserWebView.qml")
+        properties: ({ widget: root })
     }
 
     QZBlank {

@@ -205,6 +205,11 @@ void FakeBackend::route(const QString &method, const QString &path, Handler hand
     m_routes.insert(method + QLatin1Char(' ') + path, std::move(handler));
 }
 
+void FakeBackend::routePrefix(const QString &method, const QString &prefix, Handler handler)
+{
+    m_prefixRoutes.insert(method + QLatin1Char(' ') + prefix, std::move(handler));
+}
+
 QList<FakeBackend::Received> FakeBackend::requestsTo(const QString &path) const
 {
     QList<Received> out;
@@ -297,15 +302,31 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     m_requests.append(r);
 
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    const auto it = m_routes.constFind(r.method + QLatin1Char(' ') + r.path);
-    if (it == m_routes.constEnd() && servePicture(responder, r)) {
+    // A copy: a handler may add routes while it runs.
+    Handler handler;
+    if (const auto it = m_routes.constFind(r.method + QLatin1Char(' ') + r.path); it != m_routes.constEnd()) {
+        handler = it.value();
+    } else if (!r.path.contains(QLatin1String(".."))) {
+        // The longest prefix that the path starts with.
+        qsizetype longest = 0;
+        for (auto it = m_prefixRoutes.constBegin(); it != m_prefixRoutes.constEnd(); ++it) {
+            const QString &key = it.key();
+            const qsizetype space = key.indexOf(QLatin1Char(' '));
+            if (key.size() > longest && QStringView(key).left(space) == r.method
+                && r.path.startsWith(QStringView(key).mid(space + 1))) {
+                handler = it.value();
+                longest = key.size();
+            }
+        }
+    }
+    if (!handler && servePicture(responder, r)) {
         return true;
     }
     QByteArray fixture;
-    if (it == m_routes.constEnd() && !m_fixtureDir.isEmpty() && !r.path.contains(QLatin1String(".."))) {
+    if (!handler && !m_fixtureDir.isEmpty() && !r.path.contains(QLatin1String(".."))) {
         fixture = fixtureFile(r.method, r.path);
     }
-    if (it == m_routes.constEnd() && fixture.isEmpty()) {
+    if (!handler && fixture.isEmpty()) {
         respond(responder, Reply::json("{\"error\":\"no such endpoint\"}", 404));
         return true;
     }
@@ -315,7 +336,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         respond(responder, Reply::envelope({}, 400, QStringLiteral("签名错误")));
         return true;
     }
-    Reply reply = it != m_routes.constEnd() ? it.value()(r) : Reply::json(fixture);
+    Reply reply = handler ? handler(r) : Reply::json(fixture);
     if (m_replyFilter) {
         m_replyFilter(r, reply);
     }

@@ -73,6 +73,8 @@ public:
 
     void route(const QString &method, const QString &path, Reply reply);
     void route(const QString &method, const QString &path, Handler handler);
+    // Every path that starts with `prefix` and has no route of its own (the longest prefix wins).
+    void routePrefix(const QString &method, const QString &prefix, Handler handler);
 
     // Answers requests without a route from files: <dir>/<METHOD><path>.json (for example
     // <dir>/GET/tarvo/api/v1/user/info.json); without that file, a path segment of digits matches
@@ -124,6 +126,7 @@ private:
     bool servePicture(const std::shared_ptr<QHttpServerResponder> &responder, const Received &r);
 
     QHash<QString, Handler> m_routes; // "METHOD path"
+    QHash<QString, Handler> m_prefixRoutes; // "METHOD prefix"
     QList<Received> m_requests;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
     bool m_rejectBadSig = true;

@@ -36,6 +36,10 @@ if [ -z "${LUMO_SETTINGS:-}" ]; then
         echo "[network]"
         echo "extra_ca_file=$certs/test-ca.pem"
         echo "[web]"
+        # The service's own pages (agreements, complaint, the topic call) come from the sample back end too.
+        for k in domain domain_test domain_dev; do
+            echo "$k=https://127.0.0.1:$port"
+        done
         echo "script_host=https://127.0.0.1:$port/static"
         echo "script_sha256=$script_sha256"
         # The developer pages of a test build open the sample back end's test page and package.

@@ -92,7 +92,7 @@ void installLoginRoutes(FakeBackend &backend)
                 return wrongCode();
             }
             const qint64 uid = accounts->uidForPhone(*phone);
-            const SampleState::User user { uid, QStringLiteral("读者") + phone->right(4), true };
+            const SampleState::User user { uid, QStringLiteral("读者") + phone->right(4), true, *phone };
             const QString token = newToken();
             accounts->signIn(token, user);
             ordered_json data = ordered_json::object();
@@ -130,7 +130,7 @@ void installLoginRoutes(FakeBackend &backend)
 
     backend.route(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/user/deregister"),
         [accounts](const FakeBackend::Received &request) {
-            accounts->signOut(SampleState::tokenOf(request));
+            accounts->cancelAccount(SampleState::tokenOf(request));
             return envelope(nullptr);
         });
 

@@ -7,6 +7,7 @@
 #include "home_feed_route.h"
 #include "login_routes.h"
 #include "manager_routes.h"
+#include "page_routes.h"
 #include "sample_state.h"
 #include "search_routes.h"
 #include "settings_route.h"
@@ -17,7 +18,9 @@ SampleState &installSampleBackend(FakeBackend &backend, const QString &fixtureDi
 {
     SampleState *state = &SampleState::of(backend, fixtureDir);
     backend.serveFixtures(fixtureDir);
-    backend.setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/"), QStringLiteral("/p/") });
+    // The web pages and pictures are opened like any web address: unsigned.
+    backend.setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/"), QStringLiteral("/p/"),
+        QStringLiteral("/tn-lumozol-h5/"), QStringLiteral("/upload/") });
     installLoginRoutes(backend);
     installSettingsRoute(backend, fixtureDir);
     installHomeFeedRoute(backend, fixtureDir);
@@ -28,6 +31,7 @@ SampleState &installSampleBackend(FakeBackend &backend, const QString &fixtureDi
     installSourceRoutes(backend, fixtureDir);
     installSearchRoutes(backend, fixtureDir);
     installDiscoverRoutes(backend, fixtureDir);
+    installPageRoutes(backend, fixtureDir);
     backend.setReplyFilter(
         [state](const FakeBackend::Received &request, FakeBackend::Reply &reply) { state->filter(request, reply); });
     return *state;

@@ -140,33 +140,56 @@ SampleState::SampleState(QString fixtureDir, const FakeBackend *server)
     : m_fixtureDir(std::move(fixtureDir))
     , m_server(server)
 {
-    indexFixtureFeeds();
 }
 
-void SampleState::indexFixtureFeeds()
+void SampleState::indexFixtures() const
 {
-    // The detail folder holds answers, not list rows: its template would stand for every item.
+    if (m_indexed || m_server->baseUrl().isEmpty()) {
+        return;
+    }
+    m_indexed = true;
+    // Answers, not list rows: a template ("{id}") would stand for every item or topic.
     const QString detailDir = QStringLiteral("GET/tarvo/aggr/feed/v1/detail/");
     const QDir root(m_fixtureDir);
-    QDirIterator files(
-        m_fixtureDir + QStringLiteral("/GET"), { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = root.relativeFilePath(files.next());
-        if (!path.startsWith(detailDir)) {
-            rememberFeeds(readFixture(path));
+    for (const QString &folder : { QStringLiteral("/GET"), QStringLiteral("/manager") }) {
+        QDirIterator files(
+            m_fixtureDir + folder, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = root.relativeFilePath(files.next());
+            if (!path.startsWith(detailDir) && !path.contains(QLatin1String("{id}"))) {
+                rememberRecords(readFixture(path), std::string());
+            }
         }
+    }
+    // The topics the fixtures' users made: every user's list starts with them.
+    for (const Json &topic : itemsOf(readFixture(QStringLiteral("GET/tarvo/topic/v1/created-topics.json")))) {
+        const qint64 id = idOf(topic.value("id", Json()));
+        m_createdTopics.insert(id, topic);
+        m_fixtureCreated.push_back(id);
     }
 }
 
-void SampleState::rememberFeeds(const Json &node)
+void SampleState::rememberRecords(const Json &node, const std::string &key) const
 {
-    if (isFeed(node)) {
-        remember(node, m_feeds);
-    }
-    if (node.is_structured()) {
+    if (node.is_array()) {
         for (const auto &child : node) {
-            rememberFeeds(child);
+            rememberRecords(child, key);
         }
+        return;
+    }
+    if (!node.is_object()) {
+        return;
+    }
+    // An item's preview in a card (id, title, time) names the item too.
+    const bool listedTopic = key == "topics" || key == "groupData";
+    const bool preview = key == "feeds" || key == "recentFeeds";
+    if (isFeed(node) || (preview && !isTopicItem(node))) {
+        remember(node, m_feeds);
+    } else if (isTopic(node, key) || (listedTopic && !isTopicItem(node))) {
+        remember(node, m_topics);
+    }
+    for (const auto &[childKey, child] : node.items()) {
+        rememberRecords(child, childKey);
     }
 }
 
@@ -207,7 +230,7 @@ QString SampleState::avatarUrl() const
     return baseUrl() + QStringLiteral("/static/avatar/reader.png");
 }
 
-Json SampleState::readFixture(const QString &relativePath) const
+Json SampleState::readFixture(const QString &relativePath, const QString &id) const
 {
     QFile file(m_fixtureDir + QLatin1Char('/') + relativePath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -215,6 +238,9 @@ Json SampleState::readFixture(const QString &relativePath) const
     }
     QByteArray text = file.readAll();
     text.replace("{base}", baseUrl().toLatin1());
+    if (!id.isEmpty()) {
+        text.replace("{id}", id.toLatin1());
+    }
     return Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
 }
 
@@ -259,14 +285,31 @@ qint64 SampleState::uidForPhone(const QString &phone)
 {
     qint64 uid = m_uidByPhone.value(phone, 0);
     if (uid == 0) {
-        uid = 20000 + m_uidByPhone.size() + 1;
+        uid = m_nextUid++;
         m_uidByPhone.insert(phone, uid);
     }
     return uid;
 }
 
+void SampleState::cancelAccount(const QString &token)
+{
+    const User *user = session(token);
+    if (!user) {
+        m_sessions.remove(token);
+        return;
+    }
+    const qint64 uid = user->uid;
+    // The number is free again: its next login makes a new account with nothing of this one.
+    m_uidByPhone.remove(user->phone);
+    m_users.remove(uid);
+    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+        it = it->uid == uid ? m_sessions.erase(it) : std::next(it);
+    }
+}
+
 SampleState::UserState &SampleState::stateOf(qint64 uid)
 {
+    indexFixtures();
     auto it = m_users.find(uid);
     if (it != m_users.end()) {
         return *it;
@@ -319,6 +362,7 @@ void SampleState::layListRecord(qint64 feedId, Json &detail) const
 
 Json SampleState::feedRecord(qint64 feedId) const
 {
+    indexFixtures();
     if (const auto it = m_feeds.constFind(feedId); it != m_feeds.constEnd()) {
         return *it;
     }
@@ -335,17 +379,87 @@ Json SampleState::feedRecord(qint64 feedId) const
 
 Json SampleState::topicRecord(qint64 topicId) const
 {
-    if (const auto it = m_topics.constFind(topicId); it != m_topics.constEnd()) {
-        return *it;
-    }
+    indexFixtures();
+    const QString id = QString::number(topicId);
     const QString dir = QStringLiteral("GET/tarvo/api/v1/topics/");
-    Json reply = readFixture(dir + QString::number(topicId) + QStringLiteral(".json"));
-    if (reply.is_null()) {
-        reply = readFixture(dir + QStringLiteral("{id}.json"));
+    Json own = readFixture(dir + id + QStringLiteral(".json"));
+    Json topic = own.is_object() ? own.value("data", Json::object()) : Json();
+    if (!topic.is_object()) {
+        const Json templ = readFixture(dir + QStringLiteral("{id}.json"), id);
+        topic = templ.is_object() ? templ.value("data", Json::object()) : Json::object();
+        // The page of a topic without a file of its own is the one the lists show.
+        if (const auto listed = m_topics.constFind(topicId); listed != m_topics.constEnd()) {
+            for (const char *key :
+                { "title", "description", "icon", "kind", "cover", "creator", "status", "pushType", "push_type" }) {
+                if (listed->contains(key)) {
+                    topic[key] = (*listed)[key];
+                }
+            }
+            for (const char *key : { "subscribeCount", "subscribe_count" }) {
+                if (listed->contains(key)) {
+                    topic["subscribeCount"] = (*listed)[key];
+                    topic["subscribe_count"] = (*listed)[key];
+                }
+            }
+        }
     }
-    Json topic = reply.is_object() ? reply.value("data", Json::object()) : Json::object();
+    // A topic a user made reads as it was last submitted.
+    if (const auto made = m_createdTopics.constFind(topicId); made != m_createdTopics.constEnd()) {
+        for (const char *key : { "title", "description", "icon" }) {
+            topic[key] = made->value(key, Json(""));
+        }
+        if (const auto listed = m_topics.constFind(topicId); listed == m_topics.constEnd()) {
+            topic["subscribeCount"] = 0;
+            topic["subscribe_count"] = 0;
+            topic["totalContent"] = 0;
+            topic["total_content"] = 0;
+            topic["weeklyUpdate"] = 0;
+            topic["weekly_update"] = 0;
+        }
+        if (made->contains("creator")) {
+            topic["creator"] = (*made)["creator"];
+        }
+    }
     topic["id"] = topicId;
     return topic;
+}
+
+bool SampleState::knowsFeed(qint64 feedId) const
+{
+    indexFixtures();
+    return m_feeds.contains(feedId)
+        || QFile::exists(m_fixtureDir + QStringLiteral("/GET/tarvo/aggr/feed/v1/detail/%1.json").arg(feedId));
+}
+
+Json SampleState::topicFeeds(qint64 topicId) const
+{
+    indexFixtures();
+    std::vector<Json> items;
+    for (const Json &feed : m_feeds) {
+        const Json topic = feed.value("topic", Json());
+        if (isFeed(feed) && topic.is_object() && idOf(topic.value("id", Json())) == topicId
+            && !m_deletedFeeds.contains(idOf(feed["id"]))) {
+            items.push_back(feed);
+        }
+    }
+    const auto time = [](const Json &feed) {
+        const Json value = feed.value("displayTime", feed.value("pushTime", Json()));
+        return value.is_number() ? value.get<qint64>() : 0;
+    };
+    std::sort(items.begin(), items.end(), [&time](const Json &a, const Json &b) {
+        return time(a) != time(b) ? time(a) > time(b) : idOf(a["id"]) > idOf(b["id"]);
+    });
+    Json list = Json::array();
+    for (Json &item : items) {
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+std::optional<std::pair<QByteArray, QByteArray>> SampleState::upload(const QString &name) const
+{
+    const auto it = m_uploads.constFind(name);
+    return it == m_uploads.constEnd() ? std::nullopt : std::optional(*it);
 }
 
 qint64 SampleState::nextTime()
@@ -371,12 +485,12 @@ Json SampleState::feedComments(qint64 feedId) const
             all.push_back(comment);
         }
     }
+    // Each item's own comments, as many as its rows count.
     const Json fixture = readFixture(QStringLiteral("comment/feed_comments.json"));
-    if (fixture.is_array()) {
-        for (const Json &comment : fixture) {
-            if (!m_deletedFeedComments.contains(idOf(comment.value("comment_id", Json())))) {
-                all.push_back(comment);
-            }
+    const Json own = fixture.is_object() ? fixture.value(std::to_string(feedId), Json::array()) : Json::array();
+    for (const Json &comment : own) {
+        if (!m_deletedFeedComments.contains(idOf(comment.value("comment_id", Json())))) {
+            all.push_back(comment);
         }
     }
     return all;
@@ -494,6 +608,20 @@ void SampleState::overlayObject(Json &node, const std::optional<User> &user, con
         setFlag(node, "isSubscribed", "is_subscribed", mine && contains(mine->subscriptions, id));
         addTo(node, "subscribeCount", m_subscriberDelta.value(id));
         addTo(node, "subscribe_count", m_subscriberDelta.value(id));
+        if (const auto made = m_createdTopics.constFind(id); made != m_createdTopics.constEnd()) {
+            for (const char *field : { "title", "description", "icon" }) {
+                if (node.contains(field)) {
+                    node[field] = made->value(field, Json(""));
+                }
+            }
+        }
+        if (mine && mine->topicPush.contains(id)) {
+            node["pushType"] = mine->topicPush.value(id);
+            node["push_type"] = mine->topicPush.value(id);
+        }
+    } else if (key == "vote" && node.contains("vps")) {
+        overlayVote(node, mine);
+        return;
     } else if (isTopicItem(node)) {
         const QString id = primaryId(node);
         if (mine && mine->likes.contains(id) && node.contains("liked")) {
@@ -551,12 +679,17 @@ Reply SampleState::deleteFeedComment(const Received &request, const User &user)
         return envelope(nullptr, 200, QStringLiteral("删除成功"));
     }
     const Json fixture = readFixture(QStringLiteral("comment/feed_comments.json"));
-    for (const Json &comment : fixture.is_array() ? fixture : Json::array()) {
-        if (idOf(comment.value("comment_id", Json())) == commentId && !m_deletedFeedComments.contains(commentId)) {
+    const Json byFeed = fixture.is_object() ? fixture : Json::object();
+    for (const auto &[feedKey, comments] : byFeed.items()) {
+        for (const Json &comment : comments) {
+            if (idOf(comment.value("comment_id", Json())) != commentId || m_deletedFeedComments.contains(commentId)) {
+                continue;
+            }
             if (ownedBy(comment) != user.uid) {
                 return envelope(nullptr, 501, QStringLiteral("用户无权限"));
             }
             m_deletedFeedComments.insert(commentId);
+            --m_commentDelta[QString::fromStdString(feedKey).toLongLong()];
             return envelope(nullptr, 200, QStringLiteral("删除成功"));
         }
     }
@@ -759,8 +892,321 @@ void SampleState::messages(const Received &request, const std::optional<User> &u
     }
 }
 
+// ---- votes, push settings
+
+Reply SampleState::vote(const Received &request, const User &user)
+{
+    const Json body = bodyOf(request);
+    const QString voteId = textOf(body.value("voteId", Json()));
+    const QString option = textOf(body.value("vpId", Json()));
+    UserState &mine = stateOf(user.uid);
+    if (voteId.isEmpty() || option.isEmpty()) {
+        return envelope(nullptr, 400, QStringLiteral("参数错误"));
+    }
+    if (mine.votes.contains(voteId)) {
+        return envelope(nullptr, 400, QStringLiteral("您已经投过票了"));
+    }
+    mine.votes.insert(voteId, option);
+    ++m_voteDelta[voteId + QLatin1Char('/') + option];
+    // The counts of every option after this vote, as the topic's page will show them.
+    const Json room = readFixture(QStringLiteral("GET/tarvo/aggr/incidentTopic/v1/detail.json"));
+    Json counted = room.is_object() ? room.value("data", Json::object()).value("vote", Json::object()) : Json();
+    if (!counted.is_object() || textOf(counted.value("id", Json())) != voteId) {
+        return envelope(nullptr, 404, QStringLiteral("投票不存在"));
+    }
+    overlayVote(counted, &mine);
+    Json numbers = Json::array();
+    for (const Json &vp : counted.value("vps", Json::array())) {
+        numbers.push_back({ { "vpId", vp.value("vpId", Json("")) }, { "vpNum", vp.value("vpNum", Json(0)) } });
+    }
+    return envelope(Json { { "vpNums", numbers } });
+}
+
+void SampleState::overlayVote(Json &vote, const UserState *mine) const
+{
+    const QString voteId = textOf(vote.value("id", Json()));
+    for (Json &vp : vote["vps"]) {
+        addTo(vp, "vpNum", m_voteDelta.value(voteId + QLatin1Char('/') + textOf(vp.value("vpId", Json()))));
+    }
+    const QString chosen = mine ? mine->votes.value(voteId) : QString();
+    vote["isVoted"] = !chosen.isEmpty();
+    vote["votedVpId"] = chosen.toStdString();
+}
+
+Reply SampleState::setPushSetting(const Received &request, const User &user)
+{
+    const Json body = bodyOf(request);
+    const qint64 settingId = idOf(body.value("settingId", Json()));
+    const Json value = body.value("value", Json());
+    const Json listed = readFixture(QStringLiteral("GET/tarvo/aggr/user/v1/pushSettings.json"));
+    const Json settings
+        = listed.is_object() ? listed.value("data", Json::object()).value("settings", Json::array()) : Json::array();
+    const bool known = std::any_of(settings.begin(), settings.end(),
+        [settingId](const Json &setting) { return idOf(setting.value("settingId", Json())) == settingId; });
+    if (!known || !value.is_number_integer()) {
+        return envelope(nullptr, 400, QStringLiteral("参数错误"));
+    }
+    stateOf(user.uid).pushSettings.insert(settingId, int(value.get<qint64>()));
+    return envelope(nullptr, 200, QStringLiteral("设置成功"));
+}
+
+void SampleState::pushSettings(const User &user, Json &reply)
+{
+    const UserState &mine = stateOf(user.uid);
+    if (!reply.contains("data") || !reply["data"].is_object() || !reply["data"].contains("settings")) {
+        return;
+    }
+    for (Json &setting : reply["data"]["settings"]) {
+        const qint64 id = idOf(setting.value("settingId", Json()));
+        if (mine.pushSettings.contains(id)) {
+            setting["value"] = mine.pushSettings.value(id);
+        }
+    }
+}
+
+Reply SampleState::setTopicPush(const Received &request, const User &user)
+{
+    const Json body = bodyOf(request);
+    const qint64 topicId = idOf(body.value("topicId", Json()));
+    const Json type = body.value("pushType", Json());
+    if (topicId == 0 || !type.is_number_integer()) {
+        return envelope(nullptr, 400, QStringLiteral("参数错误"));
+    }
+    stateOf(user.uid).topicPush.insert(topicId, int(type.get<qint64>()));
+    return envelope(Json { { "push_type", type } }, 200, QStringLiteral("设置成功"));
+}
+
+// ---- topics users make
+
+namespace {
+// The file part of a multipart form ("file"), empty when there is none.
+QByteArray uploadedFile(const Received &request)
+{
+    const QByteArray type = request.header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (at < 0) {
+        return {};
+    }
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"') && boundary.endsWith('"')) {
+        boundary = boundary.mid(1, boundary.size() - 2);
+    }
+    const QByteArray delimiter = "--" + boundary;
+    const QByteArray &body = request.body;
+    for (qsizetype part = body.indexOf(delimiter); part >= 0;) {
+        const qsizetype next = body.indexOf("\r\n" + delimiter, part + delimiter.size());
+        if (next < 0) {
+            break;
+        }
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", part);
+        if (headersEnd > 0 && headersEnd < next) {
+            const QByteArray headers = body.mid(part, headersEnd - part);
+            if (headers.contains("name=\"file\"")) {
+                return body.mid(headersEnd + 4, next - headersEnd - 4);
+            }
+        }
+        part = next + 2;
+    }
+    return {};
+}
+
+// The picture type of these bytes by their first ones; empty for anything else.
+std::pair<QByteArray, QByteArray> pictureType(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        return { "png", "image/png" };
+    }
+    if (bytes.startsWith("\xff\xd8\xff")) {
+        return { "jpg", "image/jpeg" };
+    }
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+        return { "gif", "image/gif" };
+    }
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") {
+        return { "webp", "image/webp" };
+    }
+    return {};
+}
+} // namespace
+
+Reply SampleState::receiveUpload(const Received &request)
+{
+    const QByteArray bytes = uploadedFile(request);
+    const auto [suffix, type] = pictureType(bytes);
+    if (suffix.isEmpty()) {
+        return envelope(nullptr, 400, QStringLiteral("图片格式不支持"), QStringLiteral("图片格式不支持"));
+    }
+    const QString name = QStringLiteral("%1.%2").arg(m_uploads.size() + 1).arg(QString::fromLatin1(suffix));
+    m_uploads.insert(name, { bytes, type });
+    return envelope(Json { { "url", (baseUrl() + QStringLiteral("/upload/") + name).toStdString() } }, 200,
+        QStringLiteral("上传成功"));
+}
+
+QString SampleState::categoryName(qint64 categoryId) const
+{
+    const Json reply = readFixture(QStringLiteral("GET/tarvo/api/v1/topic_apply/category.json"));
+    const Json groups = reply.is_object() ? reply.value("data", Json::array()) : Json::array();
+    for (const Json &group : groups) {
+        const QString groupName = field(group, "name");
+        if (idOf(group.value("id", Json())) == categoryId) {
+            return groupName;
+        }
+        for (const Json &child : group.value("children", Json::array())) {
+            if (idOf(child.value("id", Json())) == categoryId) {
+                return groupName + QLatin1Char('/') + field(child, "name");
+            }
+        }
+    }
+    return {};
+}
+
+Reply SampleState::createTopic(const Received &request, const User &user)
+{
+    const Json body = bodyOf(request);
+    const QString title = textOf(body.value("title", Json())).trimmed();
+    if (title.isEmpty()) {
+        return envelope(nullptr, 400, QStringLiteral("主题名称不能为空"));
+    }
+    const qint64 id = m_nextTopicId++;
+    Json topic = Json::object();
+    topic["id"] = id;
+    topic["title"] = title.toStdString();
+    topic["description"] = textOf(body.value("description", Json())).toStdString();
+    topic["icon"] = textOf(body.value("icon", Json())).toStdString();
+    // A new topic waits for its review.
+    topic["status"] = 2;
+    topic["audit_state_desc"] = "审核中";
+    topic["audit_state"] = 0;
+    topic["audit_result"] = "";
+    topic["new_feed_num"] = 0;
+    topic["health_status"] = 0;
+    topic["health_desc"] = "";
+    topic["category_id"] = idOf(body.value("category_id", Json()));
+    topic["category_name"] = categoryName(idOf(body.value("category_id", Json()))).toStdString();
+    topic["creator"] = { { "user_id", user.uid }, { "username", user.nickname.toStdString() } };
+    m_createdTopics.insert(id, topic);
+    std::vector<qint64> &mine = stateOf(user.uid).created;
+    mine.insert(mine.begin(), id);
+    return envelope(Json { { "topic_id", id } }, 200, QStringLiteral("提交成功"));
+}
+
+Reply SampleState::editTopic(const Received &request, const User &user)
+{
+    const Json body = bodyOf(request);
+    const qint64 id = idOf(body.value("topic_id", Json()));
+    const UserState &mine = stateOf(user.uid);
+    const auto topic = m_createdTopics.find(id);
+    if (topic == m_createdTopics.end()) {
+        return envelope(nullptr, 404, QStringLiteral("主题不存在"));
+    }
+    if (!contains(mine.created, id) && !contains(m_fixtureCreated, id)) {
+        return envelope(nullptr, 501, QStringLiteral("用户无权限"));
+    }
+    const QString title = textOf(body.value("title", Json())).trimmed();
+    if (title.isEmpty()) {
+        return envelope(nullptr, 400, QStringLiteral("主题名称不能为空"));
+    }
+    (*topic)["title"] = title.toStdString();
+    (*topic)["description"] = textOf(body.value("description", Json())).toStdString();
+    (*topic)["icon"] = textOf(body.value("icon", Json())).toStdString();
+    if (body.contains("category_id")) {
+        const qint64 category = idOf(body["category_id"]);
+        (*topic)["category_id"] = category;
+        (*topic)["category_name"] = categoryName(category).toStdString();
+    }
+    // Every list that names the topic takes the new texts.
+    if (const auto listed = m_topics.find(id); listed != m_topics.end()) {
+        for (const char *key : { "title", "description", "icon" }) {
+            (*listed)[key] = (*topic)[key];
+        }
+    }
+    return envelope(nullptr, 200, QStringLiteral("修改已提交"));
+}
+
+// The user's own topics first (newest first), then the ones every user starts with.
+Reply SampleState::createdTopics(const User &user)
+{
+    Json list = Json::array();
+    std::vector<qint64> ids = stateOf(user.uid).created;
+    ids.insert(ids.end(), m_fixtureCreated.begin(), m_fixtureCreated.end());
+    for (const qint64 id : ids) {
+        Json topic = m_createdTopics.value(id);
+        topic.erase("creator");
+        topic.erase("category_id");
+        topic.erase("category_name");
+        list.push_back(topic);
+    }
+    return envelope(Json { { "has_more", false }, { "data", list } });
+}
+
+// The manager's view of a topic a user made, as the created list shows it.
+void SampleState::managerInfo(qint64 topicId, const User &user, Json &reply)
+{
+    if (!reply.contains("data") || !reply["data"].is_object()) {
+        return;
+    }
+    Json &data = reply["data"];
+    const auto made = m_createdTopics.constFind(topicId);
+    if (made == m_createdTopics.constEnd()) {
+        // Any other topic the lists show is reviewed and public, under its own name.
+        if (m_topics.contains(topicId)) {
+            const Json topic = topicRecord(topicId);
+            for (const char *key : { "title", "description", "icon", "creator" }) {
+                if (topic.contains(key)) {
+                    data[key] = topic[key];
+                }
+            }
+            data["status"] = 0;
+            data["audit_state"] = 1;
+            data["audit_result"] = "";
+        }
+        return;
+    }
+    for (const char *key : { "title", "description", "icon", "status", "audit_state", "audit_result" }) {
+        data[key] = made->value(key, Json(""));
+    }
+    if (made->contains("category_id")) {
+        data["category_id"] = (*made)["category_id"];
+        data["category_name"] = (*made)["category_name"];
+    }
+    data["creator"]
+        = made->value("creator", Json { { "user_id", user.uid }, { "username", user.nickname.toStdString() } });
+    // A topic made in this run follows nothing yet.
+    data["has_sources"] = contains(m_fixtureCreated, topicId) && made->value("status", 0) != 2;
+}
+
+void SampleState::topicPage(qint64 topicId, Json &reply) const
+{
+    if (QFile::exists(m_fixtureDir + QStringLiteral("/GET/tarvo/api/v1/topics/%1.json").arg(topicId))
+        && !m_createdTopics.contains(topicId)) {
+        return;
+    }
+    if (reply.is_object() && reply.contains("data")) {
+        reply["data"] = topicRecord(topicId);
+    }
+}
+
+// The chat room of a topic other than the fixture's own: its items, and only what was posted to it.
+void SampleState::topicRoom(qint64 topicId, Json &reply) const
+{
+    if (!reply.contains("data") || !reply["data"].is_object()) {
+        return;
+    }
+    Json &data = reply["data"];
+    const Json items = data.value("feedList", Json::object()).value("data", Json::array());
+    const bool own = !items.empty() && idOf(items[0].value("topic", Json::object()).value("id", Json())) == topicId;
+    if (own) {
+        return;
+    }
+    data["feedList"] = { { "cursor", "" }, { "hasMore", false }, { "data", topicFeeds(topicId) } };
+    data["topicCommentList"]
+        = { { "cursor", "" }, { "hasMore", false }, { "commentList", Json::array() }, { "replyList", Json::array() } };
+    data.erase("vote");
+}
+
 void SampleState::filter(const Received &request, Reply &reply)
 {
+    indexFixtures();
     QString path = request.path;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
         path.chop(1);
@@ -790,6 +1236,13 @@ void SampleState::filter(const Received &request, Reply &reply)
                 [&](const User &u) { return changeFavourite(request, u, false); } },
             { QStringLiteral("/tarvo/like/v1/like"), [&](const User &u) { return like(request, u, true); } },
             { QStringLiteral("/tarvo/like/v1/cancelLike"), [&](const User &u) { return like(request, u, false); } },
+            { QStringLiteral("/tarvo/vote/v1/vote"), [&](const User &u) { return vote(request, u); } },
+            { QStringLiteral("/tarvo/user/v1/pushSetting"), [&](const User &u) { return setPushSetting(request, u); } },
+            { QStringLiteral("/tarvo/user/v1/topicPush"), [&](const User &u) { return setTopicPush(request, u); } },
+            { QStringLiteral("/tarvo/api/v1/common/file_upload"),
+                [&](const User &) { return receiveUpload(request); } },
+            { QStringLiteral("/tarvo/topic/v1/create"), [&](const User &u) { return createTopic(request, u); } },
+            { QStringLiteral("/tarvo/topic/v1/update"), [&](const User &u) { return editTopic(request, u); } },
         };
         for (const auto &[actionPath, action] : actions) {
             if (path == actionPath) {
@@ -827,6 +1280,8 @@ void SampleState::filter(const Received &request, Reply &reply)
         reply = favourites(request, *user);
     } else if (path == QLatin1String("/tarvo/aggr/user/subscribed/v1/list") && user) {
         reply = subscriptions(request, *user);
+    } else if (path == QLatin1String("/tarvo/topic/v1/created-topics")) {
+        reply = user ? createdTopics(*user) : loginFirst();
     } else if (path == QLatin1String("/tarvo/aggr/feed/v1/detail")
         && m_deletedFeeds.contains(request.queryValue(QStringLiteral("feedId")).toLongLong())) {
         reply = envelope(nullptr, 700, QStringLiteral("该内容已被删除"));
@@ -836,10 +1291,19 @@ void SampleState::filter(const Received &request, Reply &reply)
     if (!json.is_object()) {
         return;
     }
-    if (path.startsWith(QLatin1String("/msg-notification/"))) {
+    static const QRegularExpression topicPath(QStringLiteral("^/tarvo/api/v1/topics/(\\d+)$"));
+    const QRegularExpressionMatch topicMatch = topicPath.match(path);
+    if (topicMatch.hasMatch()) {
+        topicPage(topicMatch.captured(1).toLongLong(), json);
+    } else if (path == QLatin1String("/tarvo/topic/management/v1/topic-info") && user) {
+        managerInfo(request.queryValue(QStringLiteral("topic_id")).toLongLong(), *user, json);
+    } else if (path == QLatin1String("/tarvo/aggr/user/v1/pushSettings") && user) {
+        pushSettings(*user, json);
+    } else if (path.startsWith(QLatin1String("/msg-notification/"))) {
         messages(request, user, json);
     } else if (path == QLatin1String("/tarvo/aggr/incidentTopic/v1/detail") && json.contains("data")
         && json["data"].contains("topicCommentList")) {
+        topicRoom(request.queryValue(QStringLiteral("topicId")).toLongLong(), json);
         // The chat room's first page starts with what was posted to this topic.
         Json &list = json["data"]["topicCommentList"]["commentList"];
         if (const auto posted = m_topicComments.find(request.queryValue(QStringLiteral("topicId")));

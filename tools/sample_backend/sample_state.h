@@ -11,12 +11,18 @@
 #include <vector>
 
 // What one run of the sample back end remembers, laid over its fixtures (which stay the starting
-// data): sessions, posted and deleted comments and replies, likes, reactions, favourites,
-// subscriptions, read messages and deleted items. Everything is kept in memory and is gone when the back end stops.
+// data): sessions and cancelled accounts, posted and deleted comments and replies, likes,
+// reactions, votes, favourites, subscriptions, push settings, read messages, deleted items, and
+// the topics users created and edited with their uploaded pictures. Everything is kept in memory
+// and is gone when the back end stops.
 //
-// Per user (by uid): favourites, subscriptions, likes and whether the messages were read; each user
-// starts from the fixtures' own lists. For everyone: comments, replies, deletions and the counts
-// that follow from them. A request without a token sees no favourite and no subscription.
+// Per user (by uid): favourites, subscriptions, likes, votes, push settings, created topics and
+// whether the messages were read; each user starts from the fixtures' own lists. For everyone:
+// comments, replies, deletions, topic edits and the counts that follow from them. A request
+// without a token sees no favourite and no subscription.
+//
+// Every topic and item that a fixture lists is known by its id, so a topic's page, a topic's items
+// and an item's page answer for any of them with that one record.
 class SampleState
 {
 public:
@@ -26,6 +32,7 @@ public:
         qint64 uid = 0;
         QString nickname;
         bool bound = true;
+        QString phone;
     };
 
     SampleState(QString fixtureDir, const FakeBackend *server);
@@ -37,8 +44,9 @@ public:
     QString fixtureDir() const { return m_fixtureDir; }
     QString baseUrl() const;
     QString avatarUrl() const;
-    // A fixture file with "{base}" filled in; null when missing or not JSON.
-    Json readFixture(const QString &relativePath) const;
+    // A fixture file with "{base}" filled in (and "{id}" with `id` when given); null when missing
+    // or not JSON.
+    Json readFixture(const QString &relativePath, const QString &id = {}) const;
 
     // Sessions. A token this run did not hand out (an earlier run's) is the sample reader.
     void signIn(const QString &token, const User &user);
@@ -46,6 +54,9 @@ public:
     User *session(const QString &token);
     std::optional<User> userOf(const FakeBackend::Received &request);
     qint64 uidForPhone(const QString &phone);
+    // Cancels the account of this session: its sessions end and the number, logged in again,
+    // makes a new account.
+    void cancelAccount(const QString &token);
     static QString tokenOf(const FakeBackend::Received &request);
 
     // The reply's envelope after what this run changed: the endpoints that change the state answer
@@ -61,24 +72,38 @@ public:
     // Lays the state over any reply data (flags, counts, deletions) for that user.
     void overlay(Json &node, const std::optional<User> &user);
 
+    // The record of an item as the lists show it, else its detail.
+    Json feedRecord(qint64 feedId) const;
+    // Whether an item of this id is one the back end lists (its detail and page answer).
+    bool knowsFeed(qint64 feedId) const;
+    // The record of a topic: created in this run, else its own page, else as the fixtures list it.
+    Json topicRecord(qint64 topicId) const;
+    // A topic's items as the lists show them, newest first, without deleted ones.
+    Json topicFeeds(qint64 topicId) const;
+    // A picture uploaded in this run, by its name in "{base}/upload/<name>": bytes and type.
+    std::optional<std::pair<QByteArray, QByteArray>> upload(const QString &name) const;
+
 private:
     struct UserState {
         std::vector<qint64> favourites; // newest first
         std::vector<qint64> subscriptions; // newest first
         QHash<QString, bool> likes; // entity id: liked
+        QHash<QString, QString> votes; // vote id: the option chosen
+        QHash<qint64, int> pushSettings; // setting id: value
+        QHash<qint64, int> topicPush; // topic id: push type
+        std::vector<qint64> created; // topics, newest first
         bool messagesRead = false;
     };
 
     UserState &stateOf(qint64 uid);
     void overlayObject(Json &object, const std::optional<User> &user, const std::string &key);
     bool isDeleted(const Json &item) const;
-    void remember(const Json &object, QHash<qint64, Json> &cache);
+    static void remember(const Json &object, QHash<qint64, Json> &cache);
     // Every feed item the list fixtures name, so that any item's detail knows its own record.
-    void indexFixtureFeeds();
-    void rememberFeeds(const Json &node);
+    // Reads the fixtures' records once the back end has its address ("{base}" in them).
+    void indexFixtures() const;
+    void rememberRecords(const Json &node, const std::string &key) const;
     void layListRecord(qint64 feedId, Json &detail) const;
-    Json feedRecord(qint64 feedId) const;
-    Json topicRecord(qint64 topicId) const;
     qint64 nextTime();
     Json commentUser(const User &user, const char *idKey) const;
     // The topic comment or reply with this id, from the fixtures or this run.
@@ -94,12 +119,26 @@ private:
     FakeBackend::Reply changeSubscription(qint64 topicId, const User &user, bool subscribe);
     FakeBackend::Reply subscriptions(const FakeBackend::Received &request, const User &user);
     void messages(const FakeBackend::Received &request, const std::optional<User> &user, Json &reply);
+    FakeBackend::Reply vote(const FakeBackend::Received &request, const User &user);
+    void overlayVote(Json &vote, const UserState *mine) const;
+    FakeBackend::Reply setPushSetting(const FakeBackend::Received &request, const User &user);
+    void pushSettings(const User &user, Json &reply);
+    FakeBackend::Reply setTopicPush(const FakeBackend::Received &request, const User &user);
+    FakeBackend::Reply receiveUpload(const FakeBackend::Received &request);
+    FakeBackend::Reply createTopic(const FakeBackend::Received &request, const User &user);
+    FakeBackend::Reply editTopic(const FakeBackend::Received &request, const User &user);
+    FakeBackend::Reply createdTopics(const User &user);
+    void managerInfo(qint64 topicId, const User &user, Json &reply);
+    void topicPage(qint64 topicId, Json &reply) const;
+    void topicRoom(qint64 topicId, Json &reply) const;
+    QString categoryName(qint64 categoryId) const;
 
     QString m_fixtureDir;
     const FakeBackend *m_server;
 
     QHash<QString, User> m_sessions; // by token
     QHash<QString, qint64> m_uidByPhone;
+    qint64 m_nextUid = 20001;
     QHash<qint64, UserState> m_users;
 
     std::map<qint64, std::vector<Json>> m_feedComments; // posted, newest first, by feed
@@ -115,10 +154,19 @@ private:
     QHash<qint64, int> m_subscriberDelta; // by topic
     QHash<QString, int> m_likeDelta; // by entity
     QHash<QString, int> m_replyDelta; // by top-level comment
+    QHash<QString, int> m_voteDelta; // by "<vote id>/<option id>"
 
-    // The richest record seen of each item, for the lists that a favourite or a subscription joins.
-    QHash<qint64, Json> m_feeds;
-    QHash<qint64, Json> m_topics;
+    // The topics users made (the fixtures' list, then this run's), as the created list shows them.
+    mutable QHash<qint64, Json> m_createdTopics;
+    mutable std::vector<qint64> m_fixtureCreated;
+    qint64 m_nextTopicId = 10101;
+    QHash<QString, std::pair<QByteArray, QByteArray>> m_uploads; // by name: bytes, type
+
+    // The richest record seen of each item and topic: for the lists that a favourite or a
+    // subscription joins, and the pages of the ids without a file of their own.
+    mutable QHash<qint64, Json> m_feeds;
+    mutable QHash<qint64, Json> m_topics;
+    mutable bool m_indexed = false;
 
     qint64 m_nextId = 990001;
     qint64 m_lastTime = 0;

@@ -16,15 +16,19 @@ constexpr auto kFixture = "/GET/tarvo/api/v1/settings.json";
 void installSettingsRoute(FakeBackend &backend, const QString &fixtureDir)
 {
     const QString file = fixtureDir + QLatin1String(kFixture);
-    backend.route(QStringLiteral("GET"), QString::fromLatin1(kSettingsPath), [file](const FakeBackend::Received &) {
-        QFile fixture(file);
-        if (!fixture.open(QIODevice::ReadOnly)) {
-            return FakeBackend::Reply::json(R"({"status":500,"message":"no settings fixture"})", 500);
-        }
-        QJsonObject reply = QJsonDocument::fromJson(fixture.readAll()).object();
-        QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-        data.insert(QStringLiteral("now"), QDateTime::currentMSecsSinceEpoch());
-        reply.insert(QStringLiteral("data"), data);
-        return FakeBackend::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));
-    });
+    FakeBackend *server = &backend;
+    backend.route(
+        QStringLiteral("GET"), QString::fromLatin1(kSettingsPath), [file, server](const FakeBackend::Received &) {
+            QFile fixture(file);
+            if (!fixture.open(QIODevice::ReadOnly)) {
+                return FakeBackend::Reply::json(R"({"status":500,"message":"no settings fixture"})", 500);
+            }
+            QByteArray text = fixture.readAll();
+            text.replace("{base}", server->baseUrl().toUtf8());
+            QJsonObject reply = QJsonDocument::fromJson(text).object();
+            QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+            data.insert(QStringLiteral("now"), QDateTime::currentMSecsSinceEpoch());
+            reply.insert(QStringLiteral("data"), data);
+            return FakeBackend::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+        });
 }

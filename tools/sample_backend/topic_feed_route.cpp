@@ -1,59 +1,65 @@
 #include "topic_feed_route.h"
 
 #include "fake_backend.h"
+#include "sample_state.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <algorithm>
+
+using Json = SampleState::Json;
 
 namespace {
 constexpr auto kPath = "/tarvo/aggr/topic/topicFeed/v1/list";
+constexpr int kPage = 20;
 
-QByteArray readFixture(const QString &file)
+Json readItems(const SampleState &state, const QString &file, int *pageSize)
 {
-    QFile fixture(file);
-    return fixture.open(QIODevice::ReadOnly) ? fixture.readAll() : QByteArray();
+    const Json reply = state.readFixture(file);
+    const Json data = reply.is_object() ? reply.value("data", Json::object()) : Json::object();
+    const Json items = data.value("data", Json::array());
+    if (pageSize && items.is_array() && !items.empty()) {
+        *pageSize = int(items.size());
+    }
+    return items.is_array() ? items : Json::array();
 }
 } // namespace
 
 void installTopicFeedRoute(FakeBackend &backend, const QString &fixtureDir)
 {
-    const QString base = fixtureDir + QStringLiteral("/GET") + QLatin1String(kPath);
-    FakeBackend *server = &backend;
-    backend.route(QStringLiteral("GET"), QString::fromLatin1(kPath), [base, server](const FakeBackend::Received &r) {
+    SampleState *state = &SampleState::of(backend, fixtureDir);
+    backend.route(QStringLiteral("GET"), QString::fromLatin1(kPath), [state](const FakeBackend::Received &r) {
         // Only digits name a file: the query cannot reach any other path.
-        QString topicId = r.queryValue(QStringLiteral("topicId"));
+        const QString topicId = r.queryValue(QStringLiteral("topicId"));
         bool isNumber = false;
-        topicId.toLongLong(&isNumber);
+        const qint64 id = topicId.toLongLong(&isNumber);
         // A list without its topic is refused as the real service refuses it, so a client that loses
         // the id shows a failure here too instead of somebody else's items.
         if (!isNumber) {
             return FakeBackend::Reply::envelope("null", 400, QStringLiteral("参数错误"));
         }
-        const bool more = !r.queryValue(QStringLiteral("cursor")).isEmpty();
-        QByteArray body = readFixture(
-            base + QLatin1Char('_') + topicId + (more ? QStringLiteral("_more") : QString()) + QStringLiteral(".json"));
-        if (body.isEmpty()) {
-            body = readFixture(base + QStringLiteral(".json"));
+        // The topic's whole list, newest first: every item the fixtures file under it (its own
+        // files' first page sets the page size).
+        const QString file = QStringLiteral("GET") + QLatin1String(kPath) + QLatin1Char('_') + topicId;
+        int pageSize = kPage;
+        readItems(*state, file + QStringLiteral(".json"), &pageSize);
+        Json all = state->topicFeeds(id);
+        // Oldest first ("sort" 1) orders the whole list, not each page.
+        if (r.queryValue(QStringLiteral("sort")) == QLatin1String("1")) {
+            std::reverse(all.begin(), all.end());
         }
-        if (body.isEmpty()) {
-            return FakeBackend::Reply::json(R"({"status":500,"message":"no topic feed fixture"})", 500);
+        const QString cursor = r.queryValue(QStringLiteral("cursor"));
+        const int from
+            = cursor.startsWith(QLatin1String("c_")) ? std::clamp(cursor.mid(2).toInt(), 0, int(all.size())) : 0;
+        Json page = Json::array();
+        for (int i = from; i < int(all.size()) && int(page.size()) < pageSize; ++i) {
+            page.push_back(all[i]);
         }
-        body.replace("{base}", server->baseUrl().toUtf8());
-        if (r.queryValue(QStringLiteral("sort")) != QStringLiteral("1")) {
-            return FakeBackend::Reply::json(body);
-        }
-        QJsonObject reply = QJsonDocument::fromJson(body).object();
-        QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-        QJsonArray items = data.value(QStringLiteral("data")).toArray();
-        QJsonArray reversed;
-        for (qsizetype i = items.size() - 1; i >= 0; --i) {
-            reversed.append(items.at(i));
-        }
-        data.insert(QStringLiteral("data"), reversed);
-        reply.insert(QStringLiteral("data"), data);
-        return FakeBackend::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+        const int next = from + int(page.size());
+        Json data = Json::object();
+        data["cursor"] = next < int(all.size()) ? QStringLiteral("c_%1").arg(next).toStdString() : std::string();
+        data["hasMore"] = next < int(all.size());
+        data["data"] = page;
+        const Json reply = { { "status", 200 }, { "message", "成功" }, { "data", data } };
+        return FakeBackend::Reply::json(
+            QByteArray::fromStdString(reply.dump(-1, ' ', false, Json::error_handler_t::replace)));
     });
 }

@@ -334,9 +334,9 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("topicId");
         QTest::addColumn<bool>("loggedIn");
         const QList<std::tuple<const char *, QString, int, qint64>> templates {
-            { "one", QStringLiteral("discoverTemplateOne"), 1, 2012 },
+            { "one", QStringLiteral("discoverTemplateOne"), 1, 1212 },
             { "two", QStringLiteral("discoverTemplateTwo"), 2, 2022 },
-            { "three", QStringLiteral("discoverTemplateThree"), 0, 2002 },
+            { "three", QStringLiteral("discoverTemplateThree"), 0, 1202 },
             { "five", QStringLiteral("discoverTemplateFive"), 4, 2061 },
         };
         for (const auto &[tag, name, column, topic] : templates) {

@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(TimeUtil::currentTimeStamp() >= before);
         QVERIFY(TimeUtil::currentTimeStamp() <= after);
         QCOMPARE(ConfigManager::getUserServiceAgreementUrl(),
-            QStringLiteral("https://m.lumozol.example/tn-lumozol-h5/protocol/userService"));
+            m_backend->server.baseUrl() + QStringLiteral("/tn-lumozol-h5/protocol/userService"));
     }
 
     // A stored copy read before the reply stays in use for the whole run; the new one from the next start.

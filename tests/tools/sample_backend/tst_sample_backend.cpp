@@ -1,8 +1,10 @@
 // The sample back end as the client meets it: the real routes and fixtures served over TLS on a
 // free port in this process, the client's own request code (signed, as the back end checks), and
-// what one run remembers: posted comments and replies, favourites, subscriptions, read messages
-// and deletions, gone again when the back end restarts. Every link in the fixtures opens in the
-// client's link handler.
+// what one run remembers: posted comments and replies, favourites, subscriptions, votes, push
+// settings, created and edited topics, cancelled accounts, read messages and deletions, gone again
+// when the back end restarts. The fixtures tell one story: one record per topic and item id, each
+// item's own comments, and every address they hand out served by the back end; every link in them
+// opens in the client's link handler.
 #include "common/event_bus/event_bus_util.h"
 #include "common/message/message_manager.h"
 #include "common/message/message_net_api.h"
@@ -20,6 +22,8 @@
 #include "feature/account/collection_api.h"
 #include "feature/account/my_collection_view_model.h"
 #include "feature/comment/comment_net_api.h"
+#include "feature/create_subject/create_subject_net_api.h"
+#include "feature/create_subject/upload_image_repository.h"
 #include "feature/detail/feed_detail_net_api.h"
 #include "feature/detail/zol_post_api.h"
 #include "feature/login/login_view_model.h"
@@ -37,9 +41,14 @@
 #include "test_support.h"
 
 #include <QDirIterator>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSslConfiguration>
 #include <QtTest>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 using Json = nlohmann::ordered_json;
 using TestSupport::awaitFor;
@@ -59,6 +68,111 @@ template <typename T> T need(std::optional<T> value)
         qFatal("request did not complete");
     }
     return std::move(*value);
+}
+
+// Every fixture file parsed, by its path under the fixtures (a template's "{id}" as 1).
+std::map<QString, Json> fixtureFiles()
+{
+    std::map<QString, Json> files;
+    const QDir root(fixtures());
+    QDirIterator it(fixtures(), { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) {
+            qFatal("unreadable fixture %s", qPrintable(file.fileName()));
+        }
+        const QByteArray text = file.readAll().replace("{id}", "1");
+        files[root.relativeFilePath(file.fileName())] = Json::parse(text.toStdString(), nullptr, false);
+    }
+    return files;
+}
+
+// What the fixtures say of each topic and item, by id: every value a field has anywhere.
+struct Records {
+    std::map<qint64, std::map<std::string, std::set<std::string>>> topics;
+    std::map<qint64, std::map<std::string, std::set<std::string>>> feeds;
+};
+
+Records fixtureRecords()
+{
+    static const std::set<std::string> topicLists { "topic", "topics", "groupData" };
+    static const std::set<std::string> feedLists { "feeds", "recentFeeds" };
+    static const char *feedKeys[] = { "commentNum", "contentType", "images", "videos", "readCount", "pushTime" };
+    Records records;
+    std::function<void(const Json &, const std::string &, const QString &)> walk;
+    walk = [&](const Json &node, const std::string &key, const QString &file) {
+        if (node.is_array()) {
+            for (const Json &child : node) {
+                walk(child, key, file);
+            }
+            return;
+        }
+        if (!node.is_object()) {
+            return;
+        }
+        if (node.contains("id") && node["id"].is_number_integer() && node.contains("title")
+            && !node.contains("commentId") && !file.startsWith(QLatin1String("GET/tarvo/api/v1/topics/{id}"))
+            && !file.contains(QLatin1String("/detail/{id}"))) {
+            const bool feed = feedLists.count(key)
+                || std::any_of(
+                    std::begin(feedKeys), std::end(feedKeys), [&](const char *k) { return node.contains(k); });
+            const bool topic = !feed
+                && (topicLists.count(key) || node.contains("kind") || node.contains("subscribeCount")
+                    || node.contains("icon"));
+            if (feed || topic) {
+                auto &fields = (feed ? records.feeds : records.topics)[node["id"].get<qint64>()];
+                const auto keys = feed ? std::vector<std::string> { "title", "text", "commentNum", "comment_num" }
+                                       : std::vector<std::string> { "title", "description", "icon", "kind",
+                                             "subscribeCount", "subscribe_count" };
+                for (const std::string &field : keys) {
+                    if (node.contains(field)) {
+                        fields[field == "subscribe_count" ? "subscribeCount"
+                                : field == "comment_num"  ? "commentNum"
+                                                          : field]
+                            .insert(node[field].dump());
+                    }
+                }
+            }
+        }
+        for (const auto &[childKey, child] : node.items()) {
+            walk(child, childKey, file);
+        }
+    };
+    for (const auto &[path, json] : fixtureFiles()) {
+        walk(json, std::string(), path);
+    }
+    return records;
+}
+
+// Every address a fixture hands out: the back end's own ("{base}/...", as its path) and others.
+struct Addresses {
+    QStringList own;
+    QStringList outside; // "file key address"
+};
+
+Addresses fixtureAddresses()
+{
+    static const QRegularExpression address(QStringLiteral("\"(\\w+)\"\\s*:\\s*\"((\\{base\\}|https?://)[^\"]*)\""));
+    Addresses found;
+    QDirIterator files(fixtures(), { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly)) {
+            qFatal("unreadable fixture %s", qPrintable(file.fileName()));
+        }
+        const QString name = QDir(fixtures()).relativeFilePath(file.fileName());
+        // A template's address as the back end hands it out for a listed item.
+        const QString text = QString::fromUtf8(file.readAll()).replace(QStringLiteral("{id}"), QStringLiteral("700101"));
+        for (auto it = address.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.captured(3) == QLatin1String("{base}")) {
+                found.own << match.captured(2).mid(6);
+            } else {
+                found.outside << name + QLatin1Char(' ') + match.captured(1) + QLatin1Char(' ') + match.captured(2);
+            }
+        }
+    }
+    return found;
 }
 
 // Every link of the app's own scheme that a fixture names.
@@ -107,6 +221,39 @@ class TestSampleBackend : public QObject
     }
 
     static qint64 uid() { return UserModel::get().getUserData()->uid.value_or(0); }
+
+    // An address of the back end fetched as a browser or the image loader does: unsigned.
+    std::pair<int, QByteArray> fetch(const QString &path)
+    {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(m_server->baseUrl() + path));
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(QSslCertificate::fromPath(FakeBackend::caFile()));
+        request.setSslConfiguration(ssl);
+        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, kWait)) {
+            return { 0, {} };
+        }
+        return { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() };
+    }
+
+    static Json createTopic(const QString &title, const QString &icon)
+    {
+        const Json body
+            = CreateSubjectNetApi::subjectBody(title, 52, QStringLiteral("沿江绿道与城市骑行活动"), icon, std::nullopt);
+        const Json query = BaseRequestParams().makeSignMap(nullptr, HttpRequestType::post, &body);
+        const BaseResponse<CreateSubjectData> reply
+            = need(awaitFor(NetManager::getCreateSubjectClient().applyCreateSubject(query, body), kWait));
+        return reply.data && reply.data->topicId ? Json(*reply.data->topicId) : Json();
+    }
+
+    static std::vector<CreateTopic> createdTopics()
+    {
+        const Json query = baseRequestParamsSign(nullptr);
+        const BaseResponse<CreateListData> reply
+            = need(awaitFor(NetManager::getCreateSubjectClient().getCreateTopicList(query), kWait));
+        return reply.data && reply.data->data ? *reply.data->data : std::vector<CreateTopic>();
+    }
 
     // Any reply as the client receives it, signed with the common parameters.
     static Json get(const QString &path, Json extra = Json::object())
@@ -186,12 +333,12 @@ class TestSampleBackend : public QObject
         return ids;
     }
 
-    // The discover columns' copy of a topic.
-    static Json discoverTopic(qint64 id)
+    // The discover columns' copy of a topic (`key` tells it from an item of the same id).
+    static Json discoverTopic(qint64 id, const char *key = "subscribeCount")
     {
         Json found;
         const std::function<void(const Json &)> walk = [&](const Json &node) {
-            if (node.is_object() && node.value("id", Json()) == id && node.contains("subscribeCount")) {
+            if (node.is_object() && node.value("id", Json()) == id && node.contains(key)) {
                 found = node;
             }
             if (node.is_structured()) {
@@ -249,7 +396,10 @@ private Q_SLOTS:
         QCOMPARE(after.front().user.get().userId.get(), uid());
         QCOMPARE(after.front().user.get().nicknameText(), QStringLiteral("读者5678"));
         QCOMPARE(detail(feed).commentNumValue(), detailBefore + 1);
-        QVERIFY(feedComments(500202).front().contentText() != text);
+        const std::vector<CommentBean> other = feedComments(700101);
+        QVERIFY(!other.empty());
+        QVERIFY(
+            std::none_of(other.begin(), other.end(), [&](const CommentBean &c) { return c.contentText() == text; }));
 
         // Someone else's comment cannot be deleted; one's own goes from the list and the count.
         QVERIFY_THROWS_EXCEPTION(NetException, awaitVoid(qzDeleteComment(before.front().commentId.get()), kWait));
@@ -355,7 +505,7 @@ private Q_SLOTS:
         QVERIFY(opened.topic);
         QCOMPARE(opened.topic->title.value_or(QString()), QStringLiteral("神舟二十号载人飞行"));
         QCOMPARE(opened.zolsValue(), 1280);
-        QCOMPARE(opened.commentNumValue(), 356);
+        QCOMPARE(opened.commentNumValue(), 5);
         // The row's empty address leaves the page its own.
         QCOMPARE(opened.urlText(), QStringLiteral("%1/p/700101").arg(m_server->baseUrl()));
 
@@ -410,18 +560,18 @@ private Q_SLOTS:
     void subscriptionsShowOnEveryList()
     {
         login();
-        const TopicBeanData fresh = topic(QStringLiteral("2011"));
+        const TopicBeanData fresh = topic(QStringLiteral("1211"));
         QVERIFY(!fresh.isSubscribedValue());
-        const qint64 discoverCount = discoverTopic(2011).value("subscribeCount", qint64(-1));
-        QVERIFY(!subscribedIds().contains(2011));
+        const qint64 discoverCount = discoverTopic(1211).value("subscribeCount", qint64(-1));
+        QVERIFY(!subscribedIds().contains(1211));
 
         QVERIFY(need(awaitFor(SubscribeManager::get().changeSubscribeStatus(
-                                  SubscribeActions::toSubscribe, nullptr, std::nullopt, QStringLiteral("2011")),
+                                  SubscribeActions::toSubscribe, nullptr, std::nullopt, QStringLiteral("1211")),
             kWait)));
-        QVERIFY(topic(QStringLiteral("2011")).isSubscribedValue());
-        QCOMPARE(topic(QStringLiteral("2011")).subscribeCountValue(), fresh.subscribeCountValue() + 1);
-        QCOMPARE(subscribedIds().first(), 2011);
-        const Json listed = discoverTopic(2011);
+        QVERIFY(topic(QStringLiteral("1211")).isSubscribedValue());
+        QCOMPARE(topic(QStringLiteral("1211")).subscribeCountValue(), fresh.subscribeCountValue() + 1);
+        QCOMPARE(subscribedIds().first(), 1211);
+        const Json listed = discoverTopic(1211);
         QCOMPARE(listed.value("isSubscribed", false), true);
         QCOMPARE(listed.value("subscribeCount", qint64(-1)), discoverCount + 1);
 
@@ -443,7 +593,7 @@ private Q_SLOTS:
         // Nobody logged in has subscribed to anything.
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         QVERIFY(!topic(QStringLiteral("1002")).isSubscribedValue());
-        QCOMPARE(discoverTopic(2011).value("isSubscribed", true), false);
+        QCOMPARE(discoverTopic(1211).value("isSubscribed", true), false);
     }
 
     // An item its topic's manager deletes leaves the subscription feed and the favourites, and its
@@ -524,7 +674,7 @@ private Q_SLOTS:
         const Json first = get(events, { { "offset", 0 }, { "limit", 10 } });
         QCOMPARE(first["data"]["topics"].size(), size_t(10));
         QCOMPARE(first["data"]["hasMore"], Json(true));
-        QCOMPARE(first["data"]["topics"][0]["id"], Json(2001));
+        QCOMPARE(first["data"]["topics"][0]["id"], Json(1001));
         const Json second = get(events, { { "offset", 10 }, { "limit", 10 } });
         QCOMPARE(second["data"]["topics"].size(), size_t(2));
         QCOMPARE(second["data"]["hasMore"], Json(false));
@@ -593,6 +743,303 @@ private Q_SLOTS:
         const Json upload = get(QStringLiteral("/tarvo/topic/management/v1/topic-info"), { { "topic_id", 10021 } });
         QVERIFY(QString::fromStdString(upload["data"].value("icon", std::string())).startsWith(m_server->baseUrl()));
         HostPlatform::resetForTest();
+    }
+
+    // Across the fixture files each topic and item id is one thing: one title and one set of
+    // fields wherever it is listed; an item's comments are its own and as many as its rows say, a
+    // chat-room comment's replies as many as it says.
+    void fixturesTellOneStory()
+    {
+        const Records records = fixtureRecords();
+        QVERIFY(records.topics.size() > 50 && records.feeds.size() > 100);
+        const auto oneValue = [](const auto &byId, const char *kind) {
+            for (const auto &[id, fields] : byId) {
+                for (const auto &[field, values] : fields) {
+                    QVERIFY2(values.size() == 1,
+                        qPrintable(QStringLiteral("%1 %2: %3 has %4 values")
+                                       .arg(QLatin1String(kind))
+                                       .arg(id)
+                                       .arg(QString::fromStdString(field))
+                                       .arg(values.size())));
+                }
+            }
+        };
+        oneValue(records.topics, "topic");
+        oneValue(records.feeds, "item");
+        for (const auto &[id, fields] : records.topics) {
+            QVERIFY2(!records.feeds.count(id), qPrintable(QStringLiteral("%1 is a topic and an item").arg(id)));
+        }
+
+        const auto files = fixtureFiles();
+        const Json &comments = files.at(QStringLiteral("comment/feed_comments.json"));
+        QVERIFY(comments.is_object());
+        for (const auto &[id, fields] : records.feeds) {
+            const auto count = fields.find("commentNum");
+            const size_t own = comments.value(std::to_string(id), Json::array()).size();
+            QVERIFY2(count == fields.end() || *count->second.begin() == std::to_string(own),
+                qPrintable(QStringLiteral("item %1 has %2 comments").arg(id).arg(own)));
+        }
+        for (const auto &[feedKey, list] : comments.items()) {
+            QVERIFY2(records.feeds.count(std::stoll(feedKey)), feedKey.c_str());
+        }
+        const Json &replies = files.at(QStringLiteral("comment/topic_replies.json"));
+        Json room = files.at(QStringLiteral("comment/topic_comments.json"));
+        for (const Json &comment : files.at(QStringLiteral(
+                 "GET/tarvo/aggr/incidentTopic/v1/detail.json"))["data"]["topicCommentList"]["commentList"]) {
+            room.push_back(comment);
+        }
+        for (const Json &comment : room) {
+            QCOMPARE(comment.value("replyCount", 0),
+                int(replies.value(comment.value("commentId", std::string()), Json::array()).size()));
+        }
+    }
+
+    // Every address the fixtures hand out is one this back end serves, by the route it names; the
+    // addresses of the outside world are only where the user typed them or an item came from.
+    void everyFixtureAddressIsServed_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("pictures") << QStringLiteral("/static/");
+        QTest::newRow("item pages") << QStringLiteral("/p/");
+        QTest::newRow("agreements, complaint, topic pages") << QStringLiteral("/tn-lumozol-h5/");
+    }
+    void everyFixtureAddressIsServed()
+    {
+        QFETCH(QString, prefix);
+        const Addresses addresses = fixtureAddresses();
+        int served = 0;
+        for (const QString &path : addresses.own) {
+            // No video is kept in the tree: the player shows its failure for this one.
+            if (!path.startsWith(prefix) || path.endsWith(QLatin1String(".mp4"))) {
+                continue;
+            }
+            const auto [status, body] = fetch(path);
+            QVERIFY2(
+                status == 200 && !body.isEmpty(), qPrintable(path + QStringLiteral(": ") + QString::number(status)));
+            ++served;
+        }
+        QVERIFY(served > 0);
+        if (prefix != QLatin1String("/static/")) {
+            return;
+        }
+        // Every own address falls under the table's routes.
+        for (const QString &path : addresses.own) {
+            QVERIFY2(path.startsWith(QLatin1String("/static/")) || path.startsWith(QLatin1String("/p/"))
+                    || path.startsWith(QLatin1String("/tn-lumozol-h5/")),
+                qPrintable(path));
+        }
+        static const QRegularExpression outsideAllowed(
+            QStringLiteral("^(GET/tarvo/source/v1/\\w+\\.json url |manager/tasks\\.json url |\\S+ original_?[uU]rl )"));
+        for (const QString &outside : addresses.outside) {
+            QVERIFY2(outsideAllowed.match(outside).hasMatch(), qPrintable(outside));
+        }
+        // The pages the details hand out, for every item a list shows; and none for an item it does not.
+        for (const auto &[id, fields] : fixtureRecords().feeds) {
+            const QString url = detail(id).urlText();
+            if (!url.isEmpty()) {
+                QVERIFY2(url.startsWith(m_server->baseUrl()), qPrintable(url));
+                QVERIFY2(fetch(url.mid(m_server->baseUrl().size())).first == 200, qPrintable(url));
+            }
+        }
+        const Json unknown = get(QStringLiteral("/tarvo/aggr/feed/v1/detail"), { { "feedId", 123456789 } });
+        QCOMPARE(unknown.value("status", 0), 700);
+        QCOMPARE(fetch(QStringLiteral("/p/123456789")).first, 404);
+    }
+
+    // A topic with no file of its own (subscribed from a discover card) has its own page with the
+    // name, icon and count the card showed, here and in the subscribed list; an unknown template
+    // id is still valid JSON.
+    void subscribedTopicHasItsOwnPage()
+    {
+        login();
+        const Json card = discoverTopic(2061, "icon");
+        QVERIFY(card.is_object());
+        QCOMPARE(QString::fromStdString(card.value("title", std::string())), QStringLiteral("独立游戏推荐"));
+        QVERIFY(need(awaitFor(SubscribeManager::get().changeSubscribeStatus(
+                                  SubscribeActions::toSubscribe, nullptr, std::nullopt, QStringLiteral("2061")),
+            kWait)));
+        const TopicBeanData page = topic(QStringLiteral("2061"));
+        QCOMPARE(page.idValue(), 2061);
+        QCOMPARE(page.title.value_or(QString()), QStringLiteral("独立游戏推荐"));
+        QCOMPARE(page.icon.value_or(QString()), QString::fromStdString(card.value("icon", std::string())));
+        QVERIFY(page.isSubscribedValue());
+        SubscribedTopicsLoader loader;
+        QVERIFY(awaitVoid(loader.getList(20), kWait));
+        QCOMPARE(loader.list.front().idValue(), 2061);
+        QCOMPARE(loader.list.front().title.value_or(QString()), QStringLiteral("独立游戏推荐"));
+        QVERIFY(!loader.list.front().icon.value_or(QString()).isEmpty());
+        // Two topics of the home tab, each with its own page and items.
+        QCOMPARE(topic(QStringLiteral("1003")).title.value_or(QString()), QStringLiteral("城市骑行指南"));
+        const Json rides = get(QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), { { "topicId", "1003" } });
+        QVERIFY(!rides["data"]["data"].empty());
+        for (const Json &item : rides["data"]["data"]) {
+            QCOMPARE(item["topic"]["id"], Json(1003));
+        }
+    }
+
+    // A new topic gets a new id each time, with the picture uploaded for it; it leads the user's
+    // created list and the manager opens it under review with its own name.
+    void createdTopicIsListedAndOpened()
+    {
+        login();
+        const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray("sample picture");
+        const BaseResponse<UploadImageBean> uploaded = need(awaitFor(
+            UploadImageRepository::uploadImage(QStringLiteral("ride.png"), png, baseRequestParamsSign(nullptr)),
+            kWait));
+        const QString icon = uploaded.data ? uploaded.data->url.value_or(QString()) : QString();
+        QVERIFY(icon.startsWith(m_server->baseUrl() + QStringLiteral("/upload/")));
+        QCOMPARE(fetch(icon.mid(m_server->baseUrl().size())).second, png);
+
+        const Json first = createTopic(QStringLiteral("江边骑行俱乐部"), icon);
+        const Json second = createTopic(QStringLiteral("夜骑小分队"), icon);
+        QVERIFY(first.is_number_integer() && second.is_number_integer() && first != second);
+        const std::vector<CreateTopic> listed = createdTopics();
+        QCOMPARE(listed.at(0).id.value_or(0), second.get<qint64>());
+        QCOMPARE(listed.at(1).id.value_or(0), first.get<qint64>());
+        QCOMPARE(listed.at(1).title.value_or(QString()), QStringLiteral("江边骑行俱乐部"));
+        QCOMPARE(listed.at(1).icon.value_or(QString()), icon);
+
+        const TopicManagerBean managed = need(awaitFor(loadSubjectManagerInfo(first.get<qint64>()), kWait));
+        QCOMPARE(managed.title, QStringLiteral("江边骑行俱乐部"));
+        QCOMPARE(managed.icon, icon);
+        QCOMPARE(managed.status, 2);
+        QCOMPARE(managed.auditState, 0);
+        QCOMPARE(managed.categoryName.value_or(QString()), QStringLiteral("美食旅行/城市漫游"));
+        QCOMPARE(
+            topic(QString::number(first.get<qint64>())).title.value_or(QString()), QStringLiteral("江边骑行俱乐部"));
+
+        // Another user does not see it; the fixture's topics stay each user's starting list.
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        QVERIFY(need(awaitFor(sendLoginVerifyCode(GetCodeType::message, QStringLiteral("13912345678")), kWait)));
+        QVERIFY(need(awaitFor(verifyLoginCode(QStringLiteral("123456"), QStringLiteral("13912345678")), kWait)));
+        const std::vector<CreateTopic> theirs = createdTopics();
+        QVERIFY(std::none_of(
+            theirs.begin(), theirs.end(), [&](const CreateTopic &t) { return t.id == first.get<qint64>(); }));
+        QCOMPARE(theirs.front().id.value_or(0), 10086);
+    }
+
+    // An edit is what the manager, the created list and the topic's page show after it; a fixture
+    // topic opens in the manager as the list shows it.
+    void editedTopicOpensWithItsNewText()
+    {
+        login();
+        const TopicManagerBean reviewed = need(awaitFor(loadSubjectManagerInfo(10021), kWait));
+        QCOMPARE(reviewed.title, QStringLiteral("城市骑行地图"));
+        QCOMPARE(reviewed.status, 0);
+        QCOMPARE(reviewed.auditState, 1);
+
+        const Json body = CreateSubjectNetApi::subjectBody(
+            QStringLiteral("城市骑行地图（2027版）"), 52, QStringLiteral("新的路线合集"), reviewed.icon, 10021);
+        const Json query = BaseRequestParams().makeSignMap(nullptr, HttpRequestType::post, &body);
+        const BaseResponse<Json> edited
+            = need(awaitFor(NetManager::getCreateSubjectClient().applyModifySubject(query, body), kWait));
+        QCOMPARE(edited.status, 200);
+        const TopicManagerBean opened = need(awaitFor(loadSubjectManagerInfo(10021), kWait));
+        QCOMPARE(opened.title, QStringLiteral("城市骑行地图（2027版）"));
+        QCOMPARE(opened.description, QStringLiteral("新的路线合集"));
+        const std::vector<CreateTopic> listed = createdTopics();
+        const auto row = std::find_if(listed.begin(), listed.end(), [](const CreateTopic &t) { return t.id == 10021; });
+        QVERIFY(row != listed.end());
+        QCOMPARE(row->title.value_or(QString()), QStringLiteral("城市骑行地图（2027版）"));
+        QCOMPARE(topic(QStringLiteral("10021")).title.value_or(QString()), QStringLiteral("城市骑行地图（2027版）"));
+    }
+
+    // A push setting switched is what the page reads the next time, for that user only.
+    void pushSettingsAreKept()
+    {
+        login();
+        const auto value = [] {
+            const Json reply = get(QStringLiteral("/tarvo/aggr/user/v1/pushSettings"));
+            return reply["data"]["settings"][1].value("value", 0);
+        };
+        QCOMPARE(value(), 1);
+        QCOMPARE(post(QStringLiteral("/tarvo/user/v1/pushSetting"), { { "settingId", 2 }, { "value", 2 } })
+                     .value("status", 0),
+            200);
+        QCOMPARE(value(), 2);
+        QCOMPARE(post(QStringLiteral("/tarvo/user/v1/pushSetting"), { { "settingId", 99 }, { "value", 2 } })
+                     .value("status", 0),
+            400);
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        QVERIFY(need(awaitFor(sendLoginVerifyCode(GetCodeType::message, QStringLiteral("13912345678")), kWait)));
+        QVERIFY(need(awaitFor(verifyLoginCode(QStringLiteral("123456"), QStringLiteral("13912345678")), kWait)));
+        QCOMPARE(value(), 1);
+    }
+
+    // Deleting one's own comment of the fixtures lowers the count of the list, the detail and the
+    // rows, which start equal to the comments listed.
+    void deletedFixtureCommentLowersItsCount()
+    {
+        login();
+        qint64 count = 0;
+        const std::vector<CommentBean> before = feedComments(500201, &count);
+        QCOMPARE(detail(500201).commentNumValue(), count);
+        const auto own = std::find_if(
+            before.begin(), before.end(), [](const CommentBean &c) { return c.user.get().userId.get() == uid(); });
+        QVERIFY(own != before.end());
+        QVERIFY(awaitVoid(qzDeleteComment(own->commentId.get()), kWait));
+        qint64 after = 0;
+        feedComments(500201, &after);
+        QCOMPARE(after, count - 1);
+        QCOMPARE(detail(500201).commentNumValue(), count - 1);
+        const Json list = get(QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), { { "topicId", "1002" } });
+        const auto row = std::find_if(list["data"]["data"].begin(), list["data"]["data"].end(),
+            [](const Json &item) { return item["id"] == 500201; });
+        QVERIFY(row != list["data"]["data"].end());
+        QCOMPARE((*row)["commentNum"].get<qint64>(), count - 1);
+    }
+
+    // A cancelled account is gone: the same number logs in as a new account starting afresh.
+    void cancelledAccountLogsInAsNew()
+    {
+        login();
+        const qint64 first = uid();
+        QVERIFY(need(awaitFor(addCollection(500203), kWait)));
+        QCOMPARE(post(QStringLiteral("/tarvo/api/v1/user/deregister"), Json::object()).value("status", 0), 200);
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        login();
+        QVERIFY(uid() != first);
+        QVERIFY(!favouriteIds().contains(500203));
+    }
+
+    // A vote counts once and is remembered on the topic's page; the chat room's oldest-first order
+    // runs over its whole list, not page by page.
+    void votesAndOrderAreTheTopics()
+    {
+        login();
+        const auto vote = [] {
+            return get(
+                QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } })["data"]["vote"];
+        };
+        const Json before = vote();
+        QCOMPARE(before.value("isVoted", true), false);
+        const Json body = { { "voteId", "7001" }, { "vpId", "2" }, { "entityId", "1001" }, { "entityType", 1 } };
+        QCOMPARE(post(QStringLiteral("/tarvo/vote/v1/vote"), body).value("status", 0), 200);
+        QVERIFY(post(QStringLiteral("/tarvo/vote/v1/vote"), body).value("status", 0) != 200);
+        const Json after = vote();
+        QCOMPARE(after.value("isVoted", false), true);
+        QCOMPARE(after.value("votedVpId", std::string()), std::string("2"));
+        QCOMPARE(after["vps"][1]["vpNum"].get<qint64>(), before["vps"][1]["vpNum"].get<qint64>() + 1);
+
+        const QString feeds = QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list");
+        std::vector<qint64> newest;
+        std::vector<qint64> oldest;
+        for (auto *order : { &newest, &oldest }) {
+            Json query = { { "topicId", "1001" }, { "sort", order == &oldest ? "1" : "-1" } };
+            for (;;) {
+                const Json page = get(feeds, query);
+                for (const Json &item : page["data"]["data"]) {
+                    order->push_back(item["id"].get<qint64>());
+                }
+                if (!page["data"].value("hasMore", false)) {
+                    break;
+                }
+                query["cursor"] = page["data"]["cursor"];
+            }
+        }
+        QVERIFY(newest.size() > 6);
+        std::reverse(oldest.begin(), oldest.end());
+        QCOMPARE(oldest, newest);
     }
 };
 

@@ -187,6 +187,16 @@ void SampleState::rememberRecords(const Json &node, const std::string &key) cons
         remember(node, m_feeds);
     } else if (isTopic(node, key) || (listedTopic && !isTopicItem(node))) {
         remember(node, m_topics);
+        // A card's previews are the topic's items: they list under it.
+        for (const char *list : { "feeds", "recentFeeds" }) {
+            for (Json item : node.value(list, Json::array())) {
+                if (item.is_object() && !item.contains("topic")) {
+                    item["topic"] = { { "id", node["id"] }, { "title", node.value("title", Json("")) },
+                        { "icon", node.value("icon", Json("")) }, { "kind", node.value("kind", Json(2)) } };
+                    remember(item, m_feeds);
+                }
+            }
+        }
     }
     for (const auto &[childKey, child] : node.items()) {
         rememberRecords(child, childKey);
@@ -337,7 +347,13 @@ void SampleState::remember(const Json &object, QHash<qint64, Json> &cache)
     }
     auto it = cache.find(id);
     if (it == cache.end() || it->size() <= object.size()) {
-        cache.insert(id, object);
+        Json record = object;
+        // Lists leave an item's address empty (its detail hands out the page): a record taken from
+        // a detail must not make the item open another way from the lists that reuse it.
+        if (record.contains("url")) {
+            record["url"] = "";
+        }
+        cache.insert(id, record);
     }
 }
 
@@ -354,7 +370,7 @@ void SampleState::layListRecord(qint64 feedId, Json &detail) const
         // A row without an address (lists leave it empty) must not take the page's away: the
         // detail page opens the web window only with one.
         const bool blank = value.is_null() || (value.is_string() && value.get_ref<const std::string &>().empty());
-        if (!blank || !detail.contains(key)) {
+        if (!blank || key != "url" || !detail.contains(key)) {
             detail[key] = value;
         }
     }
@@ -437,7 +453,7 @@ Json SampleState::topicFeeds(qint64 topicId) const
     std::vector<Json> items;
     for (const Json &feed : m_feeds) {
         const Json topic = feed.value("topic", Json());
-        if (isFeed(feed) && topic.is_object() && idOf(topic.value("id", Json())) == topicId
+        if (topic.is_object() && idOf(topic.value("id", Json())) == topicId
             && !m_deletedFeeds.contains(idOf(feed["id"]))) {
             items.push_back(feed);
         }

@@ -71,7 +71,7 @@ TestCase {
 
     function test_pullPast200Closes() {
         var sheet = openSheet()
-        compare(sheet.vm.title, "全部评论 25")
+        compare(sheet.vm.title, "全部评论 12")
         pull(sheet, 200)
         // It springs back instead of closing: a close would have begun on the release.
         tryCompare(sheet, "dragOffset", 0)

@@ -201,6 +201,68 @@ private Q_SLOTS:
         QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(parse(R"({"feeds":[{"id":1}]})")).feeds->at(0).id, 1);
     }
 
+    // A text longer than a screen can show is cut to its first kMaxTextLength UTF-16 units, never
+    // inside a character; in a text field and in a list of texts alike.
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<QString>("expected");
+        const qsizetype n = JsonEngine::kMaxTextLength;
+        const QString han = QStringLiteral("长");
+        QTest::newRow("at the limit") << QByteArray(n, 'a') << QString(n, QLatin1Char('a'));
+        QTest::newRow("one over") << QByteArray(n + 1, 'a') << QString(n, QLatin1Char('a'));
+        QTest::newRow("1 MB of three-byte characters") << han.repeated(350000).toUtf8() << han.repeated(n);
+        QTest::newRow("a character across the byte bound")
+            << (QLatin1Char('a') + han.repeated(n + 5)).toUtf8() << QLatin1Char('a') + han.repeated(n - 1);
+        QTest::newRow("a surrogate pair across the cut")
+            << (QString(n - 1, QLatin1Char('a')) + QStringLiteral("😀").repeated(10)).toUtf8()
+            << QString(n - 1, QLatin1Char('a'));
+    }
+    void longTextsAreCut()
+    {
+        QFETCH(QByteArray, utf8);
+        QFETCH(QString, expected);
+        const Json value = Json(utf8.toStdString());
+        QCOMPARE(JsonConvert::textForm(value), expected);
+        KindsProbe probe;
+        probe.fromJson(Json { { "text", value }, { "texts", Json::array({ value }) } });
+        QCOMPARE(*probe.text, expected);
+        QCOMPARE(probe.texts->value(0), expected);
+    }
+
+    // A list keeps its first kMaxListRows rows, a record's nested lists and a whole reply alike, and
+    // says how many it dropped; a list at the bound is read whole, silently.
+    void longListsKeepTheirFirstRows()
+    {
+        const std::size_t n = JsonEngine::kMaxListRows;
+        Json rows = Json::array();
+        Json ints = Json::array();
+        Json texts = Json::array();
+        for (std::size_t i = 0; i < n + 100; ++i) {
+            rows.push_back(Json { { "id", i } });
+            ints.push_back(i);
+            texts.push_back(std::to_string(i));
+        }
+        for (const char *key : { "records", "ints", "texts" }) {
+            QTest::ignoreMessage(QtWarningMsg,
+                qPrintable(QStringLiteral("a list of %1 rows under \"%2\" is cut to its first %3: 100 rows dropped")
+                               .arg(n + 100)
+                               .arg(QLatin1String(key))
+                               .arg(n)));
+        }
+        KindsProbe probe;
+        probe.fromJson(Json { { "records", rows }, { "ints", ints }, { "texts", texts } });
+        QCOMPARE(probe.records->size(), n);
+        QCOMPARE(probe.records->back().id, qint64(n - 1));
+        QCOMPARE(std::size_t(probe.ints->size()), n);
+        QCOMPARE(std::size_t(probe.texts->size()), n);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("under \"data\" is cut to its first"));
+        QCOMPARE(JsonConvert::fromJsonAsT<std::vector<FeedBeanDataSource>>(rows).size(), n);
+        rows.erase(rows.begin() + std::ptrdiff_t(n), rows.end());
+        QCOMPARE(JsonConvert::fromJsonAsT<std::vector<FeedBeanDataSource>>(rows).size(), n);
+    }
+
     void writingEmitsEveryKeyInTableOrder()
     {
         KindsProbe probe;

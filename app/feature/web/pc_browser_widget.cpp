@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QPointer>
 #include <QQmlComponent>
@@ -86,11 +87,16 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
         case QEvent::TouchBegin:
-            // The window takes the event first; its items get it after, from the window.
-            if (auto *window = qobject_cast<QWindow *>(watched)) {
-                m_window = window;
-                m_since.start();
-                m_spent = false;
+            // The window takes the event first; its items get it after, from the window. The filter
+            // sees every object, the browser engine's items too, whose library carries no type
+            // information: `watched` is only compared with the windows, never called or cast.
+            for (QWindow *window : QGuiApplication::allWindows()) {
+                if (window == watched) {
+                    m_window = window;
+                    m_since.start();
+                    m_spent = false;
+                    break;
+                }
             }
             break;
         default:

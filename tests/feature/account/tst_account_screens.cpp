@@ -20,7 +20,9 @@
 #include "feature/account/subscribe_list_vm.h"
 #include "feature/comment/comment_hooks.h"
 #include "feature/feed_cell/feed_cell_description.h"
+#include "long_reply.h"
 #include "model/feed/feed_pages.h"
+#include "model/generated/json/base/json_convert_engine.h"
 #include "nav_fixture.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
@@ -490,6 +492,67 @@ private Q_SLOTS:
         page = open("MessageListPage");
         QTRY_VERIFY(find(page, QStringLiteral("messageNoNetwork")));
         QVERIFY(find(find(page, QStringLiteral("messageNoNetwork")), QStringLiteral("blankButton")));
+    }
+
+    // Replies no screen can show whole, 1 MB titles and texts in a page of 10,000 rows: the list
+    // takes its first rows only (and says how many it dropped), every text is cut before it is
+    // laid out, and the screen shows them.
+    void longRepliesAreCut_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("textKeys");
+        QTest::addColumn<QString>("idKey");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("messages") << QStringLiteral("MessageListPage")
+                                  << QStringLiteral("/msg-notification/v2/msg/list")
+                                  << QStringLiteral("GET/msg-notification/v2/msg/list.json")
+                                  << QStringLiteral("/data/msg_list")
+                                  << QStringList { QStringLiteral("title"), QStringLiteral("content") }
+                                  << QStringLiteral("msg_id") << QStringLiteral("messageCell");
+        QTest::newRow("favourites") << QStringLiteral("myCollectionPage")
+                                    << QStringLiteral("/tarvo/api/v1/user/collection/feeds/")
+                                    << QStringLiteral("GET/tarvo/api/v1/user/collection/feeds.json")
+                                    << QStringLiteral("/data/data")
+                                    << QStringList { QStringLiteral("title"), QStringLiteral("text") }
+                                    << QStringLiteral("id") << QStringLiteral("commonFeedCell");
+    }
+    void longRepliesAreCut()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, path);
+        QFETCH(QString, fixture);
+        QFETCH(QString, list);
+        QFETCH(QStringList, textKeys);
+        QFETCH(QString, idKey);
+        QFETCH(QString, cell);
+        QFile file(SourceFolder::sampleFixtures() + QLatin1Char('/') + fixture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray body = LongReply::stretch(file.readAll().replace("{base}", m_server->baseUrl().toUtf8()),
+            list.toLatin1().constData(), textKeys, idKey.toLatin1().constData(), 1 << 20, 10000);
+        m_server->route(QStringLiteral("GET"), path, FakeBackend::Reply::json(body));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("a list of 10000 rows under \\S+ is cut to its first 500: 9500 rows "
+                                              "dropped")));
+
+        QQuickItem *page = open(route.toLatin1().constData());
+        QVERIFY(page);
+        QObject *model = page->property("viewModel").value<QObject *>();
+        QVERIFY(model);
+        QTRY_COMPARE_WITH_TIMEOUT(model->property("count").toInt(), int(JsonEngine::kMaxListRows), 20000);
+        QTRY_VERIFY(findAll(page, cell).size() >= 3);
+        int cut = 0;
+        for (QQuickItem *item : TestSupport::sceneItems(page)) {
+            if (item->inherits("QQuickText") && item->isVisible()) {
+                const qsizetype length = item->property("text").toString().size();
+                QVERIFY2(length <= JsonEngine::kMaxTextLength, qPrintable(item->objectName()));
+                cut += length == JsonEngine::kMaxTextLength ? 1 : 0;
+            }
+        }
+        QVERIFY(cut >= 3);
+        grab(page, QStringLiteral("long-") + QString::fromLatin1(QTest::currentDataTag()));
     }
 };
 

@@ -17,6 +17,7 @@
 
 #include <QQmlComponent>
 #include <QtTest>
+#include <memory>
 
 Q_DECLARE_METATYPE(std::optional<TrackPage>)
 
@@ -516,9 +517,10 @@ private Q_SLOTS:
         // A page pushed straight onto the StackView (no route name).
         QQmlComponent component(qmlEngine(fx.stackView()));
         component.setData("import QtQuick\nItem {}", QUrl());
-        QObject *item = component.create();
+        // The view destroys only the pages it made itself: this one is the test's.
+        std::unique_ptr<QObject> item(component.create());
         QJSValue view = qmlEngine(fx.stackView())->newQObject(fx.stackView());
-        view.property("push").callWithInstance(view, { qmlEngine(fx.stackView())->newQObject(item) });
+        view.property("push").callWithInstance(view, { qmlEngine(fx.stackView())->newQObject(item.get()) });
         fx.settle();
         QCOMPARE(fx.navigator()->depth(), 3);
         view.property("pop").callWithInstance(view);

@@ -237,10 +237,24 @@ private Q_SLOTS:
     }
 
     // The main tab page lays the side bar out left of the home page, under it in z-order: the pages
-    // beside the current one must neither draw over it nor take its clicks.
+    // beside the current one must neither draw over it nor take its clicks. The topic pages' feeds
+    // are held until the third page is shown, so the cards of the pages beside it, and the clips in
+    // them, are made after the first frame, inside lists that lie wholly outside the pager's clip.
     void pagerStaysInItsArea()
     {
         logIn();
+        const QString feedPath = QStringLiteral("/tarvo/aggr/user/userFeed/v1/list");
+        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/aggr/user/userFeed/v1/list.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray feed = fixture.readAll().replace("{base}", m_server->baseUrl().toUtf8());
+        bool release = false;
+        m_server->route("GET", feedPath, [&](const FakeBackend::Received &request) {
+            FakeBackend::Reply reply = FakeBackend::Reply::json(feed);
+            if (!request.queryValue(QStringLiteral("topicId")).isEmpty()) {
+                reply.heldUntil = [&release] { return release; };
+            }
+            return reply;
+        });
         Scene scene;
         scene.engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
         QQmlComponent component(&scene.engine);
@@ -266,8 +280,13 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(pager, "positionViewAtIndex", Q_ARG(int, 2), Q_ARG(int, 0));
         QTRY_COMPARE(state->tabIndex(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(find(page, QStringLiteral("homeTopicFeedPage")), 5000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(feedPath).size() >= 4, 5000);
+        const int combinedCells = count(page, QStringLiteral("homeSubscribeFeedCell"));
+        QVERIFY(!scene.window.grabWindow().isNull());
 
+        release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= combinedCells + 6, 10000);
+        QTest::qWait(200);
         const QImage shot = scene.window.grabWindow();
         for (int y : { 100, 400, 700 }) {
             QCOMPARE(shot.pixelColor(50, y), QColor(Qt::red));

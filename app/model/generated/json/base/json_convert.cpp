@@ -1,5 +1,7 @@
 #include "model/generated/json/base/json_convert_engine.h"
 
+#include "common/utils/log.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -37,6 +39,16 @@ int &JsonEngine::DepthGuard::depth()
 const char *JsonEngine::kindName(const Json &value)
 {
     return value.type_name();
+}
+
+std::size_t JsonEngine::rowsToRead(const Json &list, const char *key)
+{
+    const std::size_t rows = list.size();
+    if (rows <= kMaxListRows)
+        return rows;
+    qCWarning(lcApp, "a list of %zu rows under \"%s\" is cut to its first %zu: %zu rows dropped", rows,
+        key ? key : "data", kMaxListRows, rows - kMaxListRows);
+    return kMaxListRows;
 }
 
 namespace {
@@ -194,7 +206,24 @@ QString JsonConvert::textForm(const nlohmann::ordered_json &value)
     switch (value.type()) {
     case Json::value_t::string: {
         const auto &s = value.get_ref<const Json::string_t &>();
-        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+        // No UTF-16 unit takes more than three bytes of UTF-8, so the first limit * 3 bytes hold
+        // enough; the cut goes back to the start of a sequence.
+        constexpr qsizetype limit = JsonEngine::kMaxTextLength;
+        std::size_t bytes = s.size();
+        if (bytes > std::size_t(limit)) {
+            bytes = std::min(bytes, std::size_t(limit) * 3);
+            while (bytes < s.size() && bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80)
+                --bytes;
+        }
+        QString text = QString::fromUtf8(s.data(), qsizetype(bytes));
+        if (bytes < s.size() || text.size() > limit) {
+            qsizetype keep = std::min(text.size(), limit);
+            if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+                --keep;
+            text.truncate(keep);
+            qCDebug(lcApp, "a text of %zu bytes is cut to %lld characters", s.size(), qlonglong(keep));
+        }
+        return text;
     }
     case Json::value_t::number_integer:
         return QString::number(value.get<std::int64_t>());

@@ -53,6 +53,15 @@ template <class T, JsonFieldName N> struct IsRequired<Required<T, N>> : std::tru
 
 const char *kindName(const Json &value);
 
+// What one reply may put on a screen. A text is cut to about a screenful at the smallest type before
+// anything lays it out (a megabyte of text holds the window for seconds): JsonConvert::textForm gives
+// at most kMaxTextLength UTF-16 units, a pair never split. A list keeps its first kMaxListRows rows:
+// the service's pages hold 10 to 20 rows, its longest unpaged lists (a user's topics) a few dozen.
+inline constexpr qsizetype kMaxTextLength = 10000;
+inline constexpr std::size_t kMaxListRows = 500;
+// How many of a list's elements are read (at most kMaxListRows); logs what is dropped.
+std::size_t rowsToRead(const Json &list, const char *key);
+
 // --- reading one value by the kind of its destination ---
 
 inline void readValue(const Json &v, QString &dst, const char *)
@@ -87,10 +96,11 @@ inline void readValue(const Json &v, QStringList &dst, const char *key)
 {
     if (!v.is_array())
         throw JsonConvertError::typeError(key, "list", kindName(v));
+    const std::size_t rows = rowsToRead(v, key);
     QStringList list;
-    list.reserve(qsizetype(v.size()));
-    for (const auto &e : v)
-        list.append(JsonConvert::textForm(e));
+    list.reserve(qsizetype(rows));
+    for (std::size_t i = 0; i < rows; ++i)
+        list.append(JsonConvert::textForm(v[i]));
     dst = std::move(list);
 }
 
@@ -98,10 +108,11 @@ inline void readValue(const Json &v, IntList &dst, const char *key)
 {
     if (!v.is_array())
         throw JsonConvertError::typeError(key, "list", kindName(v));
+    const std::size_t rows = rowsToRead(v, key);
     IntList list;
-    list.reserve(qsizetype(v.size()));
-    for (const auto &e : v)
-        list.append(e.is_null() ? std::nullopt : JsonConvert::toInteger(e, key));
+    list.reserve(qsizetype(rows));
+    for (std::size_t i = 0; i < rows; ++i)
+        list.append(v[i].is_null() ? std::nullopt : JsonConvert::toInteger(v[i], key));
     dst = std::move(list);
 }
 
@@ -122,12 +133,13 @@ void readValue(const Json &v, std::vector<R> &dst, const char *key)
 {
     if (!v.is_array())
         throw JsonConvertError::typeError(key, "list", kindName(v));
+    const std::size_t rows = rowsToRead(v, key);
     std::vector<R> list;
-    list.reserve(v.size());
-    for (const auto &e : v) {
-        if (!e.is_object())
-            throw JsonConvertError::typeError(key, "map", kindName(e));
-        list.emplace_back().fromJson(e);
+    list.reserve(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (!v[i].is_object())
+            throw JsonConvertError::typeError(key, "map", kindName(v[i]));
+        list.emplace_back().fromJson(v[i]);
     }
     dst = std::move(list);
 }
@@ -442,12 +454,13 @@ template <class M> auto JsonConvert::_getListChildType(const nlohmann::ordered_j
     using Bare = typename Unwrap<M>::type;
     if constexpr (isRecordList<Bare>) {
         using X = typename RecordListElement<Bare>::type;
+        const std::size_t rows = rowsToRead(json, nullptr);
         std::vector<X> list;
-        list.reserve(json.size());
-        for (const auto &e : json) {
-            if (!e.is_object())
-                throw JsonConvertError::typeError(nullptr, "map", kindName(e));
-            list.emplace_back().fromJson(e);
+        list.reserve(rows);
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (!json[i].is_object())
+                throw JsonConvertError::typeError(nullptr, "map", kindName(json[i]));
+            list.emplace_back().fromJson(json[i]);
         }
         return list;
     } else if constexpr (std::is_same_v<M, std::any>) {

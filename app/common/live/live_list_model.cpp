@@ -171,6 +171,7 @@ void LiveListModel::untrackGone(const Rows &gone)
     for (const QSharedPointer<LiveRecord> &record : gone) {
         if (!m_rows.contains(record)) {
             disconnect(record.data(), &LiveRecord::changed, this, &LiveListModel::recordChanged);
+            released(*record);
         }
     }
 }

@@ -77,6 +77,8 @@ Q_SIGNALS:
 protected:
     virtual QVariant extraData(const LiveRecord &record, int row, int role) const;
     virtual QHash<int, QByteArray> extraRoles() const { return {}; }
+    // The record left the list (no row shows it any more): what the list kept for it goes.
+    virtual void released(const LiveRecord &) { }
 
 private:
     void recordChanged();

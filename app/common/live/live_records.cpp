@@ -25,8 +25,7 @@ LiveRecords::LiveRecords()
 {
     m_collectionEvent = EventBusUtil::listen<CollectionEvent>(
         this, [this](const CollectionEvent &event) { applyCollection(event.feedId, event.isCollection); });
-    // Subscriptions belong to the user: another user's (or none) come from the answers again.
-    m_loginEvent = EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &) { m_subscribed.clear(); });
+    m_loginEvent = EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &) { endSession(); });
 }
 
 LiveRecords &LiveRecords::get()
@@ -145,6 +144,25 @@ void LiveRecords::applySubscription(qint64 topicId, bool subscribed, bool adjust
     for (const QWeakPointer<LiveFeed> &weak : feeds) {
         if (const QSharedPointer<LiveFeed> live = weak.toStrongRef()) {
             live->setTopicSubscribed(topicId, subscribed);
+        }
+    }
+}
+
+void LiveRecords::endSession()
+{
+    // Subscriptions, favourites and likes belong to the user: another user's (or none) come from
+    // the answers again. Copies: a holder that redraws may take further records meanwhile.
+    m_subscribed.clear();
+    const QList<QWeakPointer<LiveTopic>> topics = m_topics.values();
+    for (const QWeakPointer<LiveTopic> &weak : topics) {
+        if (const QSharedPointer<LiveTopic> live = weak.toStrongRef()) {
+            live->endSession();
+        }
+    }
+    const QList<QWeakPointer<LiveFeed>> feeds = m_feeds.values();
+    for (const QWeakPointer<LiveFeed> &weak : feeds) {
+        if (const QSharedPointer<LiveFeed> live = weak.toStrongRef()) {
+            live->endSession();
         }
     }
 }

@@ -19,7 +19,9 @@ class QJSEngine;
 // of them lets go. Favourite events and accepted subscription changes update the live record here,
 // once, and every holder redraws from its `changed`. A subscription accepted in this session also
 // outlives the instances: a list answered later from older data (a cached today list, rows made
-// again) still shows it, until the user logs in or out.
+// again) still shows it, until the user logs in or out. An answer merges into the live instance
+// field by field (LiveFeed::update, LiveTopic::update): lists of other shapes share the ids, and no
+// list's answer is complete enough to reset a record whole.
 class LiveRecords : public QObject
 {
     Q_OBJECT
@@ -35,7 +37,8 @@ public:
     // instance of its own that nobody else finds.
     QSharedPointer<LiveFeed> shareFeed(const FeedBeanData &feed);
     QSharedPointer<LiveTopic> shareTopic(const TopicBeanData &topic);
-    // A fresh answer of the back end: the live instance takes its values (made when there is none).
+    // A fresh answer of the back end: the live instance takes what it carries, field by field (made
+    // from it when there is none).
     QSharedPointer<LiveFeed> updateFeed(const FeedBeanData &feed);
     QSharedPointer<LiveTopic> updateTopic(const TopicBeanData &topic);
     // The live instance of an id, null when nothing holds one.
@@ -52,6 +55,9 @@ public:
     void applySubscription(qint64 topicId, bool subscribed, bool adjustCount);
     // A favourite change accepted by the back end.
     void applyCollection(qint64 feedId, bool collected);
+    // A login, logout or account cancellation (each fires LoginEvent): every live record forgets
+    // the last user's own state, and so do the subscriptions accepted in the session.
+    void endSession();
 
 private:
     LiveRecords();

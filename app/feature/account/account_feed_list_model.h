@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/live/live_list_model.h"
+#include "common/live/live_feed_list_model.h"
 #include "model/feed/feed_bean_data.h"
 #include "model/live/live_feed.h"
 
@@ -10,7 +10,7 @@
 // like, favourite or read in the detail page opened from a row shows on the row. The record a row
 // hands to its cell carries the list's own page kind (the topic line's source page, the time
 // format), whatever list shared the instance first.
-class AccountFeedListModel : public LiveListModel
+class AccountFeedListModel : public LiveFeedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -18,22 +18,8 @@ class AccountFeedListModel : public LiveListModel
 
 public:
     enum Role {
-        FeedRole = FirstExtraRole, // the FeedBeanData, for the cell
-        FeedIdRole, // its id as decimal text
-        FirstAccountRole, // the roles of a subclass
+        FirstAccountRole = FirstFeedListRole, // the roles of a subclass
     };
 
     AccountFeedListModel(CurrentPage page, QObject *parent);
-
-    // The row's record as the list shows it (with the list's page kind); empty off the list or on a
-    // row that is not a feed.
-    std::optional<FeedBeanData> feedAt(int row) const;
-
-protected:
-    QVariant extraData(const LiveRecord &record, int row, int role) const override;
-    QHash<int, QByteArray> extraRoles() const override;
-    FeedBeanData shown(const LiveFeed &live) const;
-
-private:
-    const CurrentPage m_page;
 };

@@ -1,5 +1,6 @@
 #include "feature/comment/comment_widget_state.h"
 
+#include "common/live/live_records.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/track/track_manager.h"
@@ -10,6 +11,7 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/comment/comment_input_page.h"
 #include "feature/comment/comment_util.h"
+#include "feature/comment/live_comment_counts.h"
 
 #include <QRandomGenerator>
 
@@ -21,6 +23,7 @@ double commentWidgetBarHeight()
 CommentWidgetState::CommentWidgetState(QObject *parent)
     : QObject(parent)
 {
+    LiveCommentCounts::ensure();
     _commentDraftEvent
         = EventBusUtil::listen<CommentDraftEvent>(this, [this](const CommentDraftEvent &e) { onDraftEvent(e); });
     _commentEvent
@@ -37,6 +40,16 @@ CommentWidgetState::~CommentWidgetState()
 void CommentWidgetState::setFeedBeanData(std::shared_ptr<FeedBeanData> feed)
 {
     _feed = std::move(feed);
+    if (_shared) {
+        disconnect(_shared.data(), nullptr, this, nullptr);
+    }
+    // The item's live record itself (a detail page before its answer took over): whoever changes
+    // it announces the change there, and the bar redraws with every row that shows it.
+    const QSharedPointer<LiveFeed> live = _feed && _feed->id ? LiveRecords::get().feed(*_feed->id) : nullptr;
+    _shared = live && live->record() == _feed ? live.data() : nullptr;
+    if (_shared) {
+        connect(_shared.data(), &LiveRecord::changed, this, &CommentWidgetState::changed);
+    }
     readDraft();
     Q_EMIT changed();
 }
@@ -282,13 +295,15 @@ void CommentWidgetState::onCommentEvent(const CommentFeedEvent &event)
     if (!_feed || event.feedId != _feed->idValue()) {
         return;
     }
-    const qint64 count = _feed->commentNum().value_or(0);
+    // The live record is counted once for every screen (LiveCommentCounts); only the bar's own
+    // copy of the detail answer is counted here.
+    if (!_shared || _shared->record() != _feed) {
+        const qint64 count = _feed->commentNum().value_or(0);
+        _feed->setCommentNum(event.type == PostFeedCommentType::comment ? count + 1 : count - 1);
+    }
     if (event.type == PostFeedCommentType::comment) {
-        _feed->setCommentNum(count + 1);
         _hasDraft = false;
         _draftText.clear();
-    } else {
-        _feed->setCommentNum(count - 1);
     }
     Q_EMIT changed();
 }

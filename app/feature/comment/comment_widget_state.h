@@ -5,6 +5,7 @@
 #include "feature/comment/comment_hooks.h"
 #include "model/comment/comment_bean.h"
 #include "model/feed/feed_bean_data.h"
+#include "model/live/live_feed.h"
 
 #include <QObject>
 #include <QPointer>
@@ -109,6 +110,7 @@ private:
     void onCommentEvent(const CommentFeedEvent &event);
 
     std::shared_ptr<FeedBeanData> _feed;
+    QPointer<LiveFeed> _shared; // the live record whose record `_feed` is, if it is one
     bool _hasDraft = false;
     QString _draftText;
     bool _isCollecting = false;

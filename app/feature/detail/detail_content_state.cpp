@@ -205,7 +205,9 @@ void DetailContentState::setFeedBeanData(std::shared_ptr<FeedBeanData> feed)
 void DetailContentState::onViewModelChanged()
 {
     // The take-over: the first answer after start (and after each login) becomes the item shown
-    // and is reported to the page once.
+    // and is reported to the page once. The detail is the one complete answer about the item, and
+    // this page's own copy, so it replaces what the page shows whole; the shared record only
+    // merges what the page takes from it (FeedDetailPageState::loaded).
     if (!_detailApplied && _viewModel->detail) {
         setFeedBeanData(_viewModel->detail);
         if (_page) {

@@ -70,25 +70,26 @@ void FeedDetailPageState::loaded(const std::shared_ptr<FeedBeanData> &detail)
         return;
     }
     _changed = true;
-    _feed->setIsFeedRead(true);
-    _feed->zols = detail->zols;
-    _feed->topic = detail->topic;
-    // The answer is fresher than the list's copy: its favourite state goes to every row too.
-    if (detail->isCollected()) {
-        _feed->setIsCollected(detail->isCollected());
-        _feed->setCollectedNum(detail->collectedNum());
+    // What the detail tells the opening item: the read flag, the reaction count, the topic line and,
+    // being fresher than the list's copy, the favourite state; merged like any answer, so a value
+    // the detail lacks keeps the list's.
+    FeedBeanData told;
+    told.setIsFeedRead(true);
+    told.zols = detail->zols;
+    told.topic = detail->topic;
+    if (const std::optional<bool> collected = detail->isCollected()) {
+        told.setIsCollected(collected);
+        told.setCollectedNum(detail->collectedNum());
     }
+    _feed->mergeFrom(told);
     if (detail->topic && detail->topic->id) {
         TopicBeanData topic(detail->topic->id, detail->topic->title, detail->topic->description, detail->topic->icon,
             std::nullopt, detail->topic->kind);
         topic.isSubscribedOld = topic.isSubscribedNew = detail->topic->isSubscribed();
-        // The item's topic line is a summary: a fuller instance another screen holds keeps its values,
-        // all but the subscription, which this answer knows newer (that screen may have loaded
-        // before a log-in).
-        _topic = LiveRecords::get().shareTopic(topic);
-        if (const std::optional<bool> subscribed = detail->topic->isSubscribed()) {
-            _topic->setSubscribed(*subscribed, false);
-        }
+        // The item's topic line is a summary: it merges into the live topic, so a fuller instance
+        // another screen holds keeps the rest and takes the subscription, which this answer knows
+        // newer (that screen may have loaded before a log-in).
+        _topic = LiveRecords::get().updateTopic(topic);
     }
     detail->setIsFeedRead(true);
     detail->setRenderStyles(_feed->renderStyles ? _feed->renderStyles : _feed->render_styles);

@@ -113,7 +113,7 @@ Item {
             Binding {
                 target: cellLoader.item
                 property: "feed"
-                value: row.record ? row.record.feed : null
+                value: row.record && row.page ? (row.record.feed, (row.recommend ? row.page.vm.recommends : row.page.vm.userFeeds).feedOf(row.record)) : null
             }
             Binding {
                 target: cellLoader.item as HomeRecommendCard

@@ -74,7 +74,7 @@ Item {
             HomeRecommendCard {
                 id: card
                 width: row.width
-                feed: row.record ? row.record.feed : null
+                feed: row.record && row.page ? (row.record.feed, row.page.vm.recommends.feedOf(row.record)) : null
                 liveTopic: row.record && row.page ? (row.record.topicId, row.page.vm.recommendTopicOf(row.record)) : null
                 onTapped: {
                     const state = row.page.pageState

@@ -84,7 +84,7 @@ Item {
                 id: cell
                 width: row.width
                 showTopic: false
-                feed: row.record ? row.record.feed : null
+                feed: row.record && row.page ? (row.record.feed, row.page.vm.userFeeds.feedOf(row.record)) : null
                 onTapped: {
                     const state = row.page.pageState
                     row.page.vm.markTapped(false, row.rowIndex)

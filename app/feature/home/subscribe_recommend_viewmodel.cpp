@@ -35,8 +35,8 @@ SubscribeRecommendViewmodel::SubscribeRecommendViewmodel(DataType type, QString 
     : QZSetStateBaseVM(parent)
     , m_dataType(type)
     , m_topicId(std::move(topicId))
-    , m_userFeeds(new LiveListModel(this))
-    , m_recommends(new LiveListModel(this))
+    , m_userFeeds(new LiveFeedListModel(CurrentPage::homeSubscribeFeedPage, this))
+    , m_recommends(new LiveFeedListModel(CurrentPage::homeSubscribeFeedPage, this))
 {
     createController();
     LiveCommentCounts::ensure();
@@ -165,12 +165,13 @@ LiveListModel::Rows SubscribeRecommendViewmodel::liveRows(const Page &page, bool
         if (!recommend) {
             continue;
         }
-        const std::optional<FeedBeanDataTopic> &t = live->record()->topic;
+        const std::optional<FeedBeanDataTopic> &t = feed->topic;
         if (t && t->id && !topics.contains(*t->id)) {
             TopicBeanData topic(t->id, t->title, t->description, t->icon, std::nullopt, t->kind);
-            topic.setIsSubscribed(t->isSubscribedValue());
-            // The item's topic is a summary: a fuller instance another screen holds keeps its values.
-            topics.insert(*t->id, LiveRecords::get().shareTopic(topic));
+            topic.setIsSubscribed(t->isSubscribedNew ? t->isSubscribedNew : t->isSubscribedOld);
+            // The item's topic line is a summary: it merges into the live topic, so what it carries
+            // (this session's subscription) shows and a fuller instance keeps the rest.
+            topics.insert(*t->id, LiveRecords::get().updateTopic(topic));
         }
     }
     return rows;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/base/blank_page_status.h"
-#include "common/live/live_list_model.h"
+#include "common/live/live_feed_list_model.h"
 #include "common/widgets/refresh/qz_set_state_base_vm.h"
 #include "feature/home/home_feed_types.h"
 #include "model/feed/feed_bean_data.h"
@@ -39,8 +39,8 @@ class SubscribeRecommendViewmodel : public QZSetStateBaseVM
     Q_PROPERTY(bool isRequesting READ isRequesting NOTIFY rebuilt)
     Q_PROPERTY(int blankStatus READ blankStatusValue NOTIFY rebuilt)
     Q_PROPERTY(bool isFeedEmpty READ isFeedEmpty NOTIFY rebuilt)
-    Q_PROPERTY(LiveListModel *userFeeds READ userFeeds CONSTANT)
-    Q_PROPERTY(LiveListModel *recommends READ recommends CONSTANT)
+    Q_PROPERTY(LiveFeedListModel *userFeeds READ userFeeds CONSTANT)
+    Q_PROPERTY(LiveFeedListModel *recommends READ recommends CONSTANT)
 
 public:
     using FeedPtr = std::shared_ptr<FeedBeanData>;
@@ -94,8 +94,8 @@ public:
     void setDataTypeValue(int type);
     QString topicId() const { return m_topicId; }
     void setTopicId(const QString &id);
-    LiveListModel *userFeeds() const { return m_userFeeds; }
-    LiveListModel *recommends() const { return m_recommends; }
+    LiveFeedListModel *userFeeds() const { return m_userFeeds; }
+    LiveFeedListModel *recommends() const { return m_recommends; }
     int userFeedCount() const { return m_userFeeds->count(); }
     int recommendCount() const { return m_recommends->count(); }
     QString userFeedCursor() const { return m_userFeeds->cursor().value_or(QString()); }
@@ -121,8 +121,8 @@ private:
 
     DataType m_dataType = DataType::topicOnly;
     QString m_topicId;
-    LiveListModel *m_userFeeds;
-    LiveListModel *m_recommends;
+    LiveFeedListModel *m_userFeeds;
+    LiveFeedListModel *m_recommends;
     TopicHold m_recommendTopics;
     bool m_hasData = false;
     bool m_isFirstLoading = true;

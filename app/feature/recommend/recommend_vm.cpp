@@ -134,9 +134,9 @@ QVariantMap RecommendVM::liveCardView(const RecommendTpl &card)
     for (QVariant &entry : feeds) {
         QVariantMap row = entry.toMap();
         const FeedBeanData feed = row.value(QStringLiteral("feed")).value<FeedBeanData>();
-        // A row is a summary of the item: an instance a fuller list made keeps its values.
+        // A row is a summary of the item: it merges into the live instance, whose other values stay.
         if (feed.id) {
-            row.insert(QStringLiteral("live"), hold(LiveRecords::get().shareFeed(feed)));
+            row.insert(QStringLiteral("live"), hold(LiveRecords::get().updateFeed(feed)));
         }
         entry = row;
     }
@@ -146,7 +146,7 @@ QVariantMap RecommendVM::liveCardView(const RecommendTpl &card)
         QVariantMap row = entry.toMap();
         const TopicBeanData topic = row.value(QStringLiteral("topic")).value<TopicBeanData>();
         if (topic.id) {
-            row.insert(QStringLiteral("liveTopic"), hold(LiveRecords::get().shareTopic(topic)));
+            row.insert(QStringLiteral("liveTopic"), hold(LiveRecords::get().updateTopic(topic)));
         }
         entry = row;
     }

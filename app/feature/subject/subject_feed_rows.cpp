@@ -4,8 +4,7 @@
 #include "model/live/live_feed.h"
 
 SubjectFeedListModel::SubjectFeedListModel(CurrentPage page, QObject *parent)
-    : LiveListModel(parent)
-    , m_page(page)
+    : LiveFeedListModel(page, parent)
 {
 }
 
@@ -17,44 +16,6 @@ LiveListModel::Rows SubjectFeedListModel::take(const std::vector<FeedBeanData> &
         rows.append(LiveRecords::get().updateFeed(feed));
     }
     return rows;
-}
-
-FeedBeanData SubjectFeedListModel::shown(const FeedBeanData &feed) const
-{
-    FeedBeanData copy = feed;
-    copy.currentPage = m_page;
-    // Time texts kept by another list follow that list's rule.
-    copy.memoShowTime.reset();
-    copy.memoEventTime.reset();
-    return copy;
-}
-
-std::vector<FeedBeanData> SubjectFeedListModel::feeds() const
-{
-    std::vector<FeedBeanData> out;
-    out.reserve(size_t(count()));
-    for (const QSharedPointer<LiveRecord> &row : rows()) {
-        out.push_back(shown(*static_cast<const LiveFeed &>(*row).record()));
-    }
-    return out;
-}
-
-QVariant SubjectFeedListModel::extraData(const LiveRecord &record, int, int role) const
-{
-    const auto &live = static_cast<const LiveFeed &>(record);
-    switch (role) {
-    case FeedRole:
-        return QVariant::fromValue(shown(*live.record()));
-    case FeedIdRole:
-        return live.idText();
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> SubjectFeedListModel::extraRoles() const
-{
-    return { { FeedRole, "feed" }, { FeedIdRole, "feedId" } };
 }
 
 // ---- SubjectListRows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/live/live_feed_list_model.h"
 #include "common/live/live_list_model.h"
 #include "model/feed/feed_bean_data.h"
 #include "model/live/live_feed.h"
@@ -11,35 +12,18 @@
 
 // The items of a topic's feed list (the interest topic's feed, the event timeline, the topic
 // manager's synced items) as live rows: a read, like or favourite in the detail page opened from a
-// row shows on that row. Each list shows the time by its own kind of page, on its own copy: the
-// live record is shared with lists that show the time otherwise.
-class SubjectFeedListModel : public LiveListModel
+// row shows on that row. Each list shows the time by its own kind of page.
+class SubjectFeedListModel : public LiveFeedListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by a topic list's view model")
 
 public:
-    enum Role {
-        FeedRole = FirstExtraRole, // the FeedBeanData as this list shows it
-        FeedIdRole, // its id as decimal text
-    };
-
     explicit SubjectFeedListModel(CurrentPage page = CurrentPage::topicDetailPage, QObject *parent = nullptr);
 
-    // The live rows of an answered page; each record takes the answer's values.
+    // The live rows of an answered page; each record takes what the answer carries.
     static Rows take(const std::vector<FeedBeanData> &feeds);
-    // The record as this list shows it.
-    FeedBeanData shown(const FeedBeanData &feed) const;
-    // The items as shown now.
-    std::vector<FeedBeanData> feeds() const;
-
-protected:
-    QVariant extraData(const LiveRecord &record, int row, int role) const override;
-    QHash<int, QByteArray> extraRoles() const override;
-
-private:
-    const CurrentPage m_page;
 };
 
 // What a topic list view scrolls: its fixed leading rows (the topic header, the timeline's title

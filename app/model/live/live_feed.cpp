@@ -4,6 +4,11 @@ LiveFeed::LiveFeed(FeedBeanData feed, QObject *parent)
     : LiveRecord(feed.id.value_or(0), parent)
     , m_record(std::make_shared<FeedBeanData>(std::move(feed)))
 {
+    // What one list made of the item (its page kind, its time texts) is that list's: the shared
+    // record carries none, and each list lays its own over a copy (LiveFeedListModel).
+    m_record->currentPage = CurrentPage::defaultPage;
+    m_record->memoShowTime.reset();
+    m_record->memoEventTime.reset();
 }
 
 qint64 LiveFeed::readCount() const
@@ -19,7 +24,7 @@ QString LiveFeed::topicId() const
 void LiveFeed::update(const FeedBeanData &fresh)
 {
     const bool wasRead = m_record->isLocalReadValue();
-    *m_record = fresh;
+    m_record->mergeFrom(fresh);
     if (wasRead) {
         m_record->setIsFeedRead(true);
     }
@@ -83,4 +88,20 @@ bool LiveFeed::setTopicSubscribed(qint64 topicId, bool subscribed)
     topic->isSubscribedOld = topic->isSubscribedNew = subscribed;
     execNotify();
     return true;
+}
+
+void LiveFeed::endSession()
+{
+    FeedBeanData &feed = *m_record;
+    std::optional<FeedBeanDataTopic> &topic = feed.topic;
+    if (!feed.isCollectedOld && !feed.isCollectedNew && !feed.oldLikeType && !feed.newLikeType
+        && !(topic && (topic->isSubscribedOld || topic->isSubscribedNew))) {
+        return;
+    }
+    feed.setIsCollected(std::nullopt);
+    feed.oldLikeType = feed.newLikeType = std::nullopt;
+    if (topic) {
+        topic->isSubscribedOld = topic->isSubscribedNew = std::nullopt;
+    }
+    execNotify();
 }

@@ -34,7 +34,8 @@ public:
     // The item's topic id as text, "" without a topic.
     QString topicId() const;
 
-    // A fresh answer of the back end: takes its values; a read on this device stays.
+    // A fresh answer of the back end: takes what it carries, field by field (another list's answer
+    // may lack the topic line, the source or the favourite flag); a read on this device stays.
     void update(const FeedBeanData &fresh);
     // Opened: marked read on this device; `countRead` also adds one to a present read count.
     void markRead(bool countRead = false);
@@ -44,6 +45,9 @@ public:
     void setCommentNum(qint64 count);
     // The subscribed flag of the item's topic; false when the item has another topic or none.
     bool setTopicSubscribed(qint64 topicId, bool subscribed);
+    // The session ended (a login, logout or account cancellation): what the last user had told
+    // (favourite flag, like, the topic line's subscribed flag) is forgotten until the next answer.
+    void endSession();
 
 private:
     std::shared_ptr<FeedBeanData> m_record;

@@ -15,18 +15,9 @@ std::optional<bool> LiveTopic::subscribedState() const
 
 void LiveTopic::update(const TopicBeanData &fresh)
 {
-    // A short form of the topic (a feed's topic line, a search hit) may lack the flag or the
-    // count: what is known stays then.
-    const std::optional<bool> subscribed = subscribedState();
-    const std::optional<qint64> count
-        = m_record->subscribeCountNew ? m_record->subscribeCountNew : m_record->subscribeCountOld;
-    *m_record = fresh;
-    if (!subscribedState()) {
-        m_record->setIsSubscribed(subscribed);
-    }
-    if (!m_record->subscribeCountNew && !m_record->subscribeCountOld) {
-        m_record->setSubscribeCount(count);
-    }
+    // A short form of the topic (a feed's topic line, a search hit) lacks the description, the
+    // avatars or the push type: what it does not carry stays.
+    m_record->mergeFrom(fresh);
     execNotify();
 }
 
@@ -42,4 +33,18 @@ bool LiveTopic::setSubscribed(bool subscribed, bool adjustCount)
     }
     execNotify();
     return true;
+}
+
+void LiveTopic::endSession()
+{
+    TopicBeanData &topic = *m_record;
+    if (!topic.isSubscribedOld && !topic.isSubscribedNew && !topic.subscribeCountOld && !topic.subscribeCountNew
+        && !topic.pushTypeOld && !topic.pushTypeNew && !topic.pushChoiceOld && !topic.pushChoiceNew) {
+        return;
+    }
+    topic.setIsSubscribed(std::nullopt);
+    topic.setSubscribeCount(std::nullopt);
+    topic.setPushType(std::nullopt);
+    topic.pushChoiceOld = topic.pushChoiceNew = std::nullopt;
+    execNotify();
 }

@@ -29,11 +29,14 @@ public:
     qint64 subscribeCount() const { return m_record->subscribeCountValue(); }
     QString displaySubscribeCount() const { return m_record->displaySubscribeCount(); }
 
-    // A fresh answer of the back end: takes its values.
+    // A fresh answer of the back end: takes what it carries, field by field.
     void update(const TopicBeanData &fresh);
     // A subscription change: the flag, and with `adjustCount` the count one up or down (an absent
     // count counts as 0; a stale 0 stays 0). Nothing when the flag already has that value.
     bool setSubscribed(bool subscribed, bool adjustCount);
+    // The session ended: the last user's subscription, its push setting and the count that their
+    // changes moved are forgotten until the next answer tells them for the new session.
+    void endSession();
 
 private:
     std::shared_ptr<TopicBeanData> m_record;

@@ -2,6 +2,7 @@
 #include "common/live/live_list_model.h"
 #include "common/live/live_records.h"
 #include "common/session/login_event.h"
+#include "model/generated/json/base/json_convert_engine.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -34,6 +35,74 @@ TopicBeanData topicRecord(qint64 id, bool subscribed, qint64 count)
     topic.isSubscribedOld = subscribed;
     topic.subscribeCountOld = count;
     return topic;
+}
+
+using Json = nlohmann::ordered_json;
+
+// What a merge must leave, key by key over the record's written form: the later answer's value
+// where it carried the key (a nested record of the same id key by key again), the earlier one's
+// elsewhere.
+Json expectedMerge(const Json &earlier, const Json &later, const Json &laterRaw)
+{
+    Json out = earlier;
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        const auto raw = laterRaw.find(it.key());
+        if (raw == laterRaw.end() || raw->is_null()) {
+            continue;
+        }
+        const Json &told = later.at(it.key());
+        const bool sameThing = told.is_object() && it->is_object()
+            && (told.value("id", Json()).is_null() || it->value("id", Json()).is_null()
+                || told.value("id", Json()) == it->value("id", Json()));
+        *it = sameThing ? expectedMerge(*it, told, *raw) : told;
+    }
+    return out;
+}
+
+// Each key that differs, as "key: got ≠ wanted" (nested keys as a/b).
+QStringList differences(const Json &got, const Json &wanted, const QString &prefix = {})
+{
+    QStringList out;
+    for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+        const QString key = prefix + QString::fromStdString(it.key());
+        const Json &seen = got.contains(it.key()) ? got.at(it.key()) : Json();
+        if (seen.is_object() && it->is_object()) {
+            out << differences(seen, *it, key + QLatin1Char('/'));
+        } else if (seen != *it) {
+            out << key + QStringLiteral(": ") + QString::fromStdString(seen.dump()) + QStringLiteral(" ≠ ")
+                    + QString::fromStdString(it->dump());
+        }
+    }
+    return out;
+}
+
+// A home feed item: the fullest shape of an item (topic line with its description and flag, source,
+// favourite, counts, pictures).
+const char *const kHomeFeedItem = R"({"id": 0, "title": "巷子里的烘焙坊", "text": "店主坚持小批量烘焙。", "url": "",
+    "type": 0, "contentType": 1, "content_type": 1,
+    "topic": {"id": 1002, "title": "咖啡与城市生活", "icon": "/img/coffee.png", "kind": 2,
+              "description": "独立咖啡馆和城市故事。", "isSubscribed": true, "is_subscribed": true},
+    "displayTime": 1765697000000, "pushTime": 1765697000000, "push_time": 1765697000000,
+    "readCount": 100, "read_count": 100, "commentNum": 27, "comment_num": 27, "zols": 81,
+    "isCollected": true, "is_collected": true, "collectedNum": 5, "collected_num": 5,
+    "source": {"id": 301, "name": "城市周刊", "icon": "/img/weekly.png"},
+    "images": [{"url": "/img/bowl.jpg", "thumbnail": "/img/bowl_s.jpg", "width": 640, "height": 480}],
+    "shareInfo": {"shareTitle": "巷子里的烘焙坊", "shareUrl": "/lumo/p/1"}})";
+
+// A topic page's answer: the fullest shape of a topic.
+const char *const kTopicPage = R"({"id": 0, "title": "咖啡与城市生活", "kind": 2,
+    "icon": "/img/coffee.png", "cover": "/img/coffee_cover.jpg",
+    "description": "独立咖啡馆和城市故事。", "status": 0, "isSubscribed": true, "is_subscribed": true,
+    "pushType": 1, "push_type": 1, "pushChoice": 2, "push_choice": 2, "subscribeCount": 1001, "subscribe_count": 1001,
+    "totalContent": 999, "total_content": 999, "shareUrl": "/lumo/topic/1002",
+    "displayTime": 1765692800000, "createTime": 1700000000000, "creator": {"user_id": 20002, "username": "豆子"},
+    "subscribedAvatars": ["/img/a.png", "/img/b.png"]})";
+
+Json withId(const char *text, qint64 id)
+{
+    Json json = Json::parse(text);
+    json["id"] = id;
+    return json;
 }
 
 LiveListModel::Rows feedRows(std::initializer_list<qint64> ids)
@@ -84,6 +153,172 @@ private Q_SLOTS:
         QVERIFY(LiveRecords::get().feed(101).isNull());
         QTRY_VERIFY(watch.isNull());
         QCOMPARE(LiveRecords::get().shareFeed(feedRecord(101))->zols(), 3);
+    }
+
+    // Lists of other shapes share ids: each later answer merges into the live record, and every
+    // field of the record is checked (kept where the answer lacks it, taken where it carries it,
+    // false and 0 included).
+    void shorterAnswerMergesFieldByField_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("later");
+
+        // Feed items, each after a home feed answer of the same id.
+        QTest::newRow("topic feed") << QByteArray("feed") << QByteArray(R"({"url": "", "contentType": 1,
+            "content_type": 1, "type": 0, "source": {"id": 301, "name": "城市周刊"},
+            "topic": {"id": 1002, "title": "咖啡与城市生活", "icon": "/img/coffee.png", "kind": 2},
+            "displayTime": 1765697600000, "pushTime": 1765697600000, "push_time": 1765697600000,
+            "readCount": 3210, "read_count": 3210, "commentNum": 28, "comment_num": 28,
+            "isCollected": false, "is_collected": false, "zols": 82})");
+        QTest::newRow("event timeline") << QByteArray("feed") << QByteArray(R"({"url": "", "contentType": 1,
+            "content_type": 1, "type": 0, "source": {"id": 301, "name": "城市周刊"},
+            "topic": {"id": 1002, "title": "咖啡与城市生活", "icon": "/img/coffee.png", "kind": 1},
+            "displayTime": 1765699280000, "pushTime": 1765699280000, "readCount": 25800, "commentNum": 0,
+            "comment_num": 0, "zols": 396})");
+        QTest::newRow("topic manager synced") << QByteArray("feed") << QByteArray(R"({"type": 0,
+            "title": "巷子里的烘焙坊", "text": "", "url": "", "contentType": 1, "content_type": 1,
+            "source": {"id": 301}, "displayTime": 1765690000000, "pushTime": 1765690000000,
+            "push_time": 1765690000000, "readCount": 860, "read_count": 860, "commentNum": 12,
+            "comment_num": 12, "zols": 56})");
+        QTest::newRow("topic manager task") << QByteArray("feed") << QByteArray(R"({"title": "巷子里的烘焙坊",
+            "url": "/web/a", "contentType": 0, "readCount": 3, "pushTime": 1765600000000,
+            "shareUrl": "/lumo/p/2"})");
+        QTest::newRow("favourites") << QByteArray("feed") << QByteArray(R"({"url": "", "contentType": 1,
+            "content_type": 1, "type": 0, "source": {"id": 301, "name": "城市周刊"},
+            "topic": {"id": 1002, "title": "咖啡与城市生活", "icon": "/img/coffee.png", "kind": 2},
+            "pushTime": 1765690000000, "readCount": 1301, "commentNum": 21, "isCollected": false,
+            "is_collected": false, "collectedNum": 0, "zols": 71})");
+        QTest::newRow("recent reads") << QByteArray("feed") << QByteArray(R"({"title": "巷子里的烘焙坊",
+            "text": "店主坚持小批量烘焙。", "topic": {"id": 1002, "title": "咖啡与城市生活", "kind": 2},
+            "source": {"id": 301, "name": "城市周刊"}, "contentType": 1, "content_type": 1,
+            "readCount": 90, "read_count": 90, "pushTime": 1765697000000, "zols": 80, "isLocalRead": true,
+            "readTime": 1765698000000})");
+        QTest::newRow("search") << QByteArray("feed") << QByteArray(R"({"url": "/web/coffee",
+            "contentType": 0, "pushTime": 1765690000000,
+            "highlightStyle": "巷子里的<em>烘焙</em>坊", "topic": {"id": 1002, "title": "咖啡与城市生活"}})");
+        QTest::newRow("today card") << QByteArray("feed")
+                                    << QByteArray(R"({"type": 0, "contentType": 0, "displayTime": 1765600000000})");
+        QTest::newRow("detail") << QByteArray("feed") << QByteArray(R"({"title": "巷子里的烘焙坊",
+            "text": "详情。", "url": "/lumo/p/1", "type": 0, "contentType": 0, "content_type": 0,
+            "source": {"id": 301, "name": "城市周刊"},
+            "topic": {"id": 1002, "title": "咖啡与城市生活", "icon": "/img/coffee.png", "kind": 2,
+                      "isSubscribed": false, "is_subscribed": false},
+            "zols": 15, "commentNum": 500, "comment_num": 500, "collectedNum": 2, "collected_num": 2,
+            "isCollected": false, "is_collected": false,
+            "shareInfo": {"shareTitle": "巷子里的烘焙坊", "shareDesc": "一天只烘三锅豆子"}})");
+        QTest::newRow("moved to another topic") << QByteArray("feed") << QByteArray(R"({
+            "topic": {"id": 1003, "title": "城市骑行指南"}})");
+
+        // Topics, each after the topic page's answer of the same id.
+        QTest::newRow("feed's topic line") << QByteArray("topic") << QByteArray(R"({"title": "咖啡与城市生活",
+            "icon": "/img/coffee.png", "kind": 2, "description": "独立咖啡馆和城市故事。",
+            "isSubscribed": false, "is_subscribed": false})");
+        QTest::newRow("search hit") << QByteArray("topic") << QByteArray(R"({"title": "咖啡与城市生活", "kind": 2,
+            "icon": "/img/search_coffee.png", "isSubscribed": false, "subscribeCount": 12873,
+            "highlightField": "title", "highlightStyle": "<em>咖啡</em>与城市生活"})");
+        QTest::newRow("today card topic") << QByteArray("topic") << QByteArray(R"({"title": "咖啡与城市生活",
+            "description": "今天的咖啡", "icon": "/img/today.png",
+            "cover": "/img/today_cover.png", "kind": 1, "isSubscribed": false})");
+        QTest::newRow("subscribed list") << QByteArray("topic") << QByteArray(R"({"title": "咖啡与城市生活",
+            "kind": 2, "icon": "/img/coffee.png", "displayTime": 1765699400000,
+            "isSubscribed": true, "is_subscribed": true})");
+        QTest::newRow("topic manager source") << QByteArray("topic") << QByteArray(R"({"title": "咖啡与城市生活",
+            "status": 1, "sources": [{"id": 401, "name": "骑行日记", "status": "1"}], "pushType": 0})");
+    }
+
+    void shorterAnswerMergesFieldByField()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, later);
+        static qint64 nextId = 9100;
+        const qint64 id = ++nextId;
+        Json laterRaw = Json::parse(later.constData());
+        laterRaw["id"] = id;
+        if (kind == "feed") {
+            const auto earlier = JsonConvert::fromJsonAsT<FeedBeanData>(withId(kHomeFeedItem, id));
+            const auto answer = JsonConvert::fromJsonAsT<FeedBeanData>(laterRaw);
+            QSharedPointer<LiveFeed> live = LiveRecords::get().updateFeed(earlier);
+            QSignalSpy changed(live.data(), &LiveRecord::changed);
+            QCOMPARE(LiveRecords::get().updateFeed(answer).data(), live.data());
+            QCOMPARE(changed.count(), 1);
+            const QStringList wrong
+                = differences(live->record()->toJson(), expectedMerge(earlier.toJson(), answer.toJson(), laterRaw));
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        } else {
+            const auto earlier = JsonConvert::fromJsonAsT<TopicBeanData>(withId(kTopicPage, id));
+            const auto answer = JsonConvert::fromJsonAsT<TopicBeanData>(laterRaw);
+            QSharedPointer<LiveTopic> live = LiveRecords::get().updateTopic(earlier);
+            QCOMPARE(LiveRecords::get().updateTopic(answer).data(), live.data());
+            const QStringList wrong
+                = differences(live->record()->toJson(), expectedMerge(earlier.toJson(), answer.toJson(), laterRaw));
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        }
+    }
+
+    // The rule itself on the fields the screens read, so a wrong expectation above cannot hide it.
+    void shorterAnswerKeepsWhatScreensShow()
+    {
+        const auto home = JsonConvert::fromJsonAsT<FeedBeanData>(withId(kHomeFeedItem, 9001));
+        QSharedPointer<LiveFeed> live = LiveRecords::get().updateFeed(home);
+        live->markRead();
+        // The topic manager's synced item: no topic, no favourite flag, a source without its name.
+        LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(
+            Json::parse(R"({"id": 9001, "source": {"id": 301}, "commentNum": 0, "comment_num": 0})")));
+        const FeedBeanData &kept = *live->record();
+        QCOMPARE(live->topicId(), QStringLiteral("1002"));
+        QCOMPARE(kept.topic->titleText(), QStringLiteral("咖啡与城市生活"));
+        QCOMPARE(kept.topic->description, std::optional<QString>(QStringLiteral("独立咖啡馆和城市故事。")));
+        QVERIFY(kept.topic->isSubscribedValue());
+        QCOMPARE(kept.source->nameText(), QStringLiteral("城市周刊"));
+        QVERIFY(live->isCollected());
+        QCOMPARE(live->record()->commentNumValue(), 0); // an explicit 0 wins
+        QVERIFY(live->isLocalRead());
+
+        // A search hit of the topic: no description, no avatars, no push type; its false wins.
+        const auto page = JsonConvert::fromJsonAsT<TopicBeanData>(withId(kTopicPage, 1990));
+        QSharedPointer<LiveTopic> topic = LiveRecords::get().updateTopic(page);
+        LiveRecords::get().updateTopic(JsonConvert::fromJsonAsT<TopicBeanData>(
+            Json::parse(R"({"id": 1990, "title": "咖啡", "isSubscribed": false})")));
+        QCOMPARE(topic->record()->descriptionText(), QStringLiteral("独立咖啡馆和城市故事。"));
+        QCOMPARE(topic->record()->subscribedAvatarList().size(), 2);
+        QVERIFY(topic->record()->isPushOnValue());
+        QCOMPARE(topic->record()->createTime, 1700000000000LL);
+        QVERIFY(!topic->isSubscribed());
+        QCOMPARE(topic->record()->titleText(), QStringLiteral("咖啡"));
+    }
+
+    void sessionEndForgetsTheUsersOwnState()
+    {
+        const auto home = JsonConvert::fromJsonAsT<FeedBeanData>(withId(kHomeFeedItem, 9002));
+        QSharedPointer<LiveFeed> feed = LiveRecords::get().updateFeed(home);
+        feed->record()->newLikeType = 1;
+        QSharedPointer<LiveTopic> topic
+            = LiveRecords::get().updateTopic(JsonConvert::fromJsonAsT<TopicBeanData>(withId(kTopicPage, 1991)));
+        QSignalSpy feedChanged(feed.data(), &LiveRecord::changed);
+        QSignalSpy topicChanged(topic.data(), &LiveRecord::changed);
+        EventBusUtil::fire(LoginEvent { 0 });
+        QTRY_COMPARE(feedChanged.count(), 1);
+        QCOMPARE(topicChanged.count(), 1);
+        QVERIFY(!feed->isCollected() && !feed->record()->isCollectedOld && !feed->record()->isCollectedNew);
+        QVERIFY(!feed->record()->oldLikeType && !feed->record()->newLikeType);
+        QVERIFY(!feed->record()->topic->isSubscribedOld && !feed->record()->topic->isSubscribedNew);
+        QCOMPARE(topic->subscribedState(), std::nullopt);
+        QVERIFY(
+            !topic->record()->subscribeCountNew && !topic->record()->pushTypeNew && !topic->record()->pushChoiceNew);
+        // What is not the user's stays: the item's counts, its topic line, the topic's texts.
+        QCOMPARE(feed->zols(), 81);
+        QCOMPARE(feed->collectedNum(), 5);
+        QCOMPARE(feed->record()->topic->titleText(), QStringLiteral("咖啡与城市生活"));
+        QCOMPARE(topic->record()->descriptionText(), QStringLiteral("独立咖啡馆和城市故事。"));
+
+        // The next answers are what shows; a second end changes nothing more.
+        LiveRecords::get().updateTopic(JsonConvert::fromJsonAsT<TopicBeanData>(
+            Json::parse(R"({"id": 1991, "isSubscribed": false, "subscribeCount": 1000})")));
+        QCOMPARE(topic->subscribedState(), std::optional<bool>(false));
+        QCOMPARE(topic->subscribeCount(), 1000);
+        EventBusUtil::fire(LoginEvent { 1 });
+        QTRY_COMPARE(topicChanged.count(), 3);
+        QCOMPARE(feedChanged.count(), 1);
     }
 
     void changeInPlaceIsAnnouncedOnce_data()

@@ -400,6 +400,48 @@ private Q_SLOTS:
         QCOMPARE(opened.bar.property("commentCount").toLongLong(), before + 1);
     }
 
+    // Before the detail answer takes over (still loading, or failed) the comment bar shows the list
+    // row's own record: one post and one delete each move the bar and the row by one.
+    void commentCountBeforeTakeOver_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("detail loading") << false;
+        QTest::newRow("detail failed") << true;
+    }
+    void commentCountBeforeTakeOver()
+    {
+        QFETCH(bool, failed);
+        FakeBackend::Reply answer = failed ? FakeBackend::Reply::envelope("null", 500, QStringLiteral("失败"))
+                                           : FakeBackend::Reply::envelope(detailJson(5));
+        answer.hang = !failed;
+        m_server->route(QStringLiteral("GET"), QString::fromLatin1(kDetailPath), answer);
+        std::shared_ptr<FeedBeanData> item = listItem(5);
+        item->setCommentNum(27);
+        LiveListModel list;
+        list.finishRefresh({ LiveRecords::get().updateFeed(*item) }, std::nullopt, false);
+        const QSharedPointer<LiveFeed> row = list.at<LiveFeed>(0);
+        TestSupport::OpenedDetail opened(
+            list.data(list.index(0), LiveListModel::RecordRole), QStringLiteral("r-early"));
+        QTRY_COMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 1);
+        drain();
+        QVERIFY(!opened.content.detailApplied());
+        QCOMPARE(opened.bar.feedBeanData(), row->record());
+        QSignalSpy barChanged(&opened.bar, &CommentWidgetState::changed);
+
+        const auto shown = [&] {
+            return QStringLiteral("%1/%2")
+                .arg(opened.bar.property("commentCount").toLongLong())
+                .arg(row->record()->commentNumValue());
+        };
+        EventBusUtil::fire(CommentFeedEvent { 5, PostFeedCommentType::comment });
+        drain();
+        QCOMPARE(shown(), QStringLiteral("28/28"));
+        QVERIFY(!barChanged.isEmpty());
+        EventBusUtil::fire(CommentFeedEvent { 5, PostFeedCommentType::delete_ });
+        drain();
+        QCOMPARE(shown(), QStringLiteral("27/27"));
+    }
+
     // The answer's subscription flag is the newest: a topic that another screen holds from an
     // older answer (loaded before a log-in, say) takes it, so "订阅" is neither hidden nor sent
     // for a topic in the other state.

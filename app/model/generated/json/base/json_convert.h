@@ -27,6 +27,8 @@
 //            jsonField("user", &FooBean::user),
 //            jsonField("items", &FooBean::items))
 //
+//      The table also drives mergeFrom, which lays a later answer over a record field by field.
+//
 //   3. Registry: in json_convert_content.cpp turn the kind's pending line into LUMO_KIND(FooBean) at its
 //      row of the dispatch order, and include the header there.
 //
@@ -156,9 +158,12 @@ template <class T> std::optional<T> &preferNewField(std::optional<T> &newField, 
     return newField;
 }
 
+// mergeFrom: takes what a later answer about the same thing carried, field by field, and keeps the
+// rest (see JsonEngine::merge).
 #define LUMO_JSON_RECORD(Type)                                                                                         \
     Type &fromJson(const nlohmann::ordered_json &json);                                                                \
-    nlohmann::ordered_json toJson() const;
+    nlohmann::ordered_json toJson() const;                                                                             \
+    void mergeFrom(const Type &answer);
 
 #define LUMO_JSON_HELPERS(Type, lower)                                                                                 \
     Type &lower##FromJson(Type &record, const nlohmann::ordered_json &json);                                           \

@@ -352,6 +352,73 @@ template <class R> Json write(const R &record)
     return write(record, std::make_index_sequence<fieldCount<R>>());
 }
 
+// --- merging a later answer into a record ---
+//
+// Screens that share one record get answers of different shapes about it; a shorter answer must not
+// erase what a fuller one told. A record read from an answer holds a value in an optional (or
+// required) field exactly when the answer carried its key with a non-null value, so each field's
+// own state tells what the answer carried: a carried value wins (false and 0 included), an absent
+// one keeps the older value. A defaulted field is never absent, so there its default counts as not
+// carried (an empty list too). A nested record is merged the same way while both sides describe the
+// same thing (no id on either side, or equal ids); a record of another id replaces it, as do lists,
+// which every answer sends whole. Local fields outside the table are never touched.
+
+template <class R> bool describesSame(const R &kept, const R &answer)
+{
+    if constexpr (requires {
+                      kept.id.has_value();
+                      kept.id == answer.id;
+                  })
+        return !kept.id || !answer.id || kept.id == answer.id;
+    else
+        return true;
+}
+
+template <class T> void mergeValue(T &kept, const T &answer)
+{
+    if constexpr (isRecord<T>) {
+        if (describesSame(kept, answer))
+            kept.mergeFrom(answer);
+        else
+            kept = answer;
+    } else if constexpr (IsVector<T>::value) {
+        if (!answer.empty())
+            kept = answer;
+    } else if (!(answer == T {})) {
+        kept = answer;
+    }
+}
+
+template <class T> void mergeValue(std::optional<T> &kept, const std::optional<T> &answer)
+{
+    if (!answer)
+        return;
+    if constexpr (isRecord<T>) {
+        if (kept && describesSame(*kept, *answer)) {
+            kept->mergeFrom(*answer);
+            return;
+        }
+    }
+    kept = answer;
+}
+
+template <class T, JsonFieldName N> void mergeValue(Required<T, N> &kept, const Required<T, N> &answer)
+{
+    mergeValue(kept.raw(), answer.raw());
+}
+
+template <class R, std::size_t... I> void mergeFields(R &kept, const R &answer, std::index_sequence<I...>)
+{
+    constexpr auto table = JsonFieldTable<R>::table();
+    (mergeValue(kept.*(std::get<I>(table).member), answer.*(std::get<I>(table).member)), ...);
+}
+
+template <class R> void merge(R &kept, const R &answer)
+{
+    if (&kept != &answer)
+        mergeFields(kept, answer, std::make_index_sequence<fieldCount<R>>());
+}
+
 } // namespace JsonEngine
 
 #define LUMO_JSON_TABLE(Type, lower, ...)                                                                              \
@@ -366,6 +433,10 @@ template <class R> Json write(const R &record)
     nlohmann::ordered_json Type::toJson() const                                                                        \
     {                                                                                                                  \
         return JsonEngine::write(*this);                                                                               \
+    }                                                                                                                  \
+    void Type::mergeFrom(const Type &answer)                                                                           \
+    {                                                                                                                  \
+        JsonEngine::merge(*this, answer);                                                                              \
     }                                                                                                                  \
     Type &lower##FromJson(Type &record, const nlohmann::ordered_json &json)                                            \
     {                                                                                                                  \

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import App.common
+import App.common.widgets
 import App.feature
 
 // The input sheet: a dimming layer over the window and the input panel at the bottom edge. The
@@ -39,6 +40,12 @@ Item {
     Component.onDestruction: {
         openLater.stop()
         fadeOutWait.stop()
+    }
+
+    // Escape closes the sheet as a tap on the dimming layer does, whichever item has the keyboard.
+    QZBackHandler {
+        enabled: root.inputState !== null && !root.inputState.closing
+        onBack: root.inputState.dismissCommentHalfScreen(true)
     }
 
     Connections {

@@ -37,8 +37,12 @@ Item {
         slideOut.start()
     }
 
-    Keys.onEscapePressed: root.close()
-    Keys.onBackPressed: root.close()
+    // Escape closes the sheet wherever the keyboard is: in the input or delete sheet it used, or
+    // nowhere once they have gone (the sheets above it take the key first while they are up).
+    QZBackHandler {
+        enabled: !root.closing
+        onBack: root.close()
+    }
 
     CommentListVM {
         id: listVm

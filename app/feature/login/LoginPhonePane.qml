@@ -13,6 +13,9 @@ Item {
 
     objectName: "loginPhonePane"
 
+    // The sheet asks for a number: typing goes to it at once, without a click first.
+    Component.onCompleted: phoneField.forceActiveFocus()
+
     readonly property color textColor: Colors.colorsTheme("#242A32")
     readonly property color greyColor: Colors.colorsTheme("#A8B2BD")
 

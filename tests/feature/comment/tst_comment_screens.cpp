@@ -8,6 +8,7 @@
 #include "feature/comment/comment_input_page.h"
 #include "feature/comment/comment_like_state.h"
 #include "feature/comment/comment_list_page.h"
+#include "feature/comment/comment_list_vm.h"
 #include "feature/comment/comment_util.h"
 #include "feature/comment/comment_widget_state.h"
 #include "feature/detail/qz_animation_view_state.h"
@@ -16,10 +17,14 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QtTest>
 
 // The comment bar, the like button and the input sheet in a real Qt Quick scene: what a tap does,
@@ -56,6 +61,93 @@ class TestCommentScreens : public QObject
     {
         QQuickItem *s = sheet();
         return s ? s->findChild<QQuickItem *>(name) : nullptr;
+    }
+
+    // The comment list sheet, in the window's content item like the input sheet.
+    QQuickItem *listSheet() const
+    {
+        return m_view->contentItem()->findChild<QQuickItem *>(QStringLiteral("commentListPage"));
+    }
+
+    QQuickItem *visible(const QString &name) const
+    {
+        const QList<QQuickItem *> found = TestSupport::visibleItems(m_view->contentItem(), name);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    // The feed's comments, all written by the logged-in user (uid 7), newest first: `total` of
+    // them in pages of 10. Deleted ones leave every later answer. The pages after the first are
+    // answered once `olderReleased` holds.
+    void serveOwnComments(int total, std::shared_ptr<bool> olderReleased = std::make_shared<bool>(true))
+    {
+        auto deleted = std::make_shared<QSet<qint64>>();
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/comment/feed/comment/list"),
+            [total, deleted, olderReleased](const FakeBackend::Received &request) {
+                bool older = false;
+                const qint64 cursor = request.queryValue(QStringLiteral("min_cursor")).toLongLong(&older);
+                QByteArray rows;
+                qint64 last = 0;
+                int shown = 0;
+                bool more = false;
+                for (qint64 id = total; id >= 1; --id) {
+                    if (deleted->contains(id) || (older && id >= cursor)) {
+                        continue;
+                    }
+                    if (shown == 10) {
+                        more = true;
+                        break;
+                    }
+                    rows += (rows.isEmpty() ? "" : ",")
+                        + QStringLiteral(R"({"comment_id":%1,"content":"第%1条评论","create_time":%2,)"
+                                         R"("user":{"user_id":7,"nickname":"小鱼"}})")
+                              .arg(id)
+                              .arg(1765600000000 + id)
+                              .toUtf8();
+                    last = id;
+                    ++shown;
+                }
+                FakeBackend::Reply reply = FakeBackend::Reply::envelope(
+                    QStringLiteral(R"({"has_more":%1,"min_cursor":%2,"comment_count":%3,"data":[)")
+                        .arg(more ? "true" : "false")
+                        .arg(last)
+                        .arg(total - deleted->size())
+                        .toUtf8()
+                    + rows + "]}");
+                if (older) {
+                    reply.heldUntil = [olderReleased] { return *olderReleased; };
+                }
+                return reply;
+            });
+        m_server->route(QStringLiteral("POST"), QStringLiteral("/tarvo/comment/feed/comment/delete"),
+            [deleted](const FakeBackend::Received &request) {
+                const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+                deleted->insert(body.value(QStringLiteral("comment_id")).toVariant().toLongLong());
+                return FakeBackend::Reply::envelope("null");
+            });
+    }
+
+    // Opens the comment list from the bar's comment button; answers its view model once the first
+    // page is in.
+    CommentListVM *openList()
+    {
+        tap(item(QStringLiteral("bar"))->findChild<QQuickItem *>(QStringLiteral("commentButton")));
+        if (!QTest::qWaitFor([this] { return listSheet() != nullptr; }, 5000)) {
+            return nullptr;
+        }
+        auto *vm = listSheet()->property("vm").value<CommentListVM *>();
+        if (!vm || !QTest::qWaitFor([vm] { return vm->count() > 0 && vm->firstPageAnswered(); }, 8000)) {
+            return nullptr;
+        }
+        QTest::qWait(300); // the sheet slides in
+        return vm;
+    }
+
+    void longPress(QQuickItem *target)
+    {
+        const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mousePress(m_view.get(), Qt::LeftButton, {}, at);
+        QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+        QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, at);
     }
 
     void tap(QQuickItem *target, QPointF at = QPointF(-1, -1))
@@ -190,10 +282,12 @@ private Q_SLOTS:
     // by one and the bar empty; one request in all, also after the sheet was opened again.
     void dismissWhilePostingInScene()
     {
-        FakeBackend::Reply slow
+        // The answer waits until the test has checked what shows while the post runs.
+        auto released = std::make_shared<bool>(false);
+        FakeBackend::Reply held
             = FakeBackend::Reply::json(R"({"status":200,"data":{"comment_id":501,"content":"ok"}})");
-        slow.delayMs = 600;
-        m_server->route("POST", "/tarvo/comment/feed/comment/add", slow);
+        held.heldUntil = [released] { return *released; };
+        m_server->route("POST", "/tarvo/comment/feed/comment/add", held);
         openScene(false);
         auto *bar = item(QStringLiteral("bar"))->findChild<CommentWidgetState *>();
         QSignalSpy commented(bar, &CommentWidgetState::feedCommented);
@@ -213,7 +307,10 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet());
         QCOMPARE(inSheet(QStringLiteral("commentField"))->property("text").toString(), QStringLiteral("ok"));
         tap(inSheet(QStringLiteral("commentSendButton")));
+        QVERIFY(toasts.texts.isEmpty());
+        QCOMPARE(commented.size(), 0);
 
+        *released = true;
         QTRY_COMPARE_WITH_TIMEOUT(toasts.texts, QStringList { QStringLiteral("发布成功") }, 8000);
         QCOMPARE(commented.size(), 1);
         QTRY_COMPARE(item(QStringLiteral("commentCount"))->property("text").toString(), QStringLiteral("129"));
@@ -221,6 +318,97 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->entryText(), QStringLiteral("发表你的观点~"));
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/add")).size(), 1);
         QVERIFY(!CommentUtil::get().getFeedDraft(7));
+    }
+
+    // The user deletes their own comments from the sheet, one by one through the delete sheet: no
+    // page is asked for while the rest fills the list; once it no longer does, the next page is.
+    void listLoadsMoreWhenDeletesLeaveItShort()
+    {
+        auto released = std::make_shared<bool>(false);
+        serveOwnComments(24, released);
+        const QString pages = QStringLiteral("/tarvo/comment/feed/comment/list");
+        openScene(false);
+        CommentListVM *vm = openList();
+        QVERIFY(vm);
+        QCOMPARE(vm->count(), 10);
+        auto *refresh = listSheet()->property("refreshList").value<QQuickItem *>();
+        auto *list = refresh->property("listView").value<QQuickItem *>();
+        QVERIFY(list->property("contentHeight").toDouble() > refresh->height());
+
+        int deletes = 0;
+        while (list->property("contentHeight").toDouble() >= refresh->height()) {
+            QVERIFY(deletes < 10);
+            QCOMPARE(m_server->requestsTo(pages).size(), 1);
+            const int before = vm->count();
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY((row = visible(QStringLiteral("commentListCell"))) != nullptr);
+            longPress(row);
+            QQuickItem *choice = nullptr;
+            QTRY_VERIFY((choice = visible(QStringLiteral("sheetItem0"))) != nullptr);
+            QTest::qWait(300); // the sheet slides up
+            tap(choice);
+            QTRY_COMPARE(vm->count(), before - 1);
+            QTRY_VERIFY(!visible(QStringLiteral("sheetItem0")));
+            ++deletes;
+            QTest::qWait(100); // the rows settle
+        }
+        QVERIFY(deletes > 0);
+        QTRY_COMPARE(m_server->requestsTo(pages).size(), 2);
+        QCOMPARE(m_server->requestsTo(pages).last().queryValue(QStringLiteral("min_cursor")), QStringLiteral("15"));
+        *released = true;
+        QTRY_COMPARE(vm->count(), 10 - deletes + 10);
+        QTRY_VERIFY(list->property("contentHeight").toDouble() > refresh->height());
+        QCOMPARE(vm->title(), QStringLiteral("全部评论 %1").arg(24 - deletes));
+    }
+
+    // Escape closes the top sheet only, wherever the keyboard went: the input sheet, the comment
+    // list, and the list after its own input sheet or delete sheet was opened and closed.
+    void escapeClosesTheTopSheet_data()
+    {
+        QTest::addColumn<QString>("used");
+        QTest::newRow("input sheet") << QStringLiteral("input");
+        QTest::newRow("list") << QString();
+        QTest::newRow("list after its input sheet") << QStringLiteral("listInput");
+        QTest::newRow("list after its delete sheet") << QStringLiteral("listDelete");
+    }
+    void escapeClosesTheTopSheet()
+    {
+        QFETCH(QString, used);
+        serveOwnComments(3);
+        openScene(false);
+        if (used == QLatin1String("input")) {
+            tap(item(QStringLiteral("commentEntry")));
+            QTRY_VERIFY(sheet());
+            QTRY_VERIFY(inSheet(QStringLiteral("commentField"))->hasActiveFocus());
+            QTest::keyClick(m_view.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!sheet());
+            return;
+        }
+        QVERIFY(openList());
+        if (used == QLatin1String("listInput")) {
+            QQuickItem *entry = nullptr;
+            for (QQuickItem *found : TestSupport::visibleItems(listSheet(), QStringLiteral("commentEntry"))) {
+                entry = found;
+            }
+            QVERIFY(entry);
+            tap(entry);
+            QTRY_VERIFY(sheet());
+            QTRY_VERIFY(inSheet(QStringLiteral("commentField"))->hasActiveFocus());
+            QTest::keyClick(m_view.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!sheet());
+            QVERIFY(listSheet());
+        } else if (used == QLatin1String("listDelete")) {
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY((row = visible(QStringLiteral("commentListCell"))) != nullptr);
+            longPress(row);
+            QTRY_VERIFY(visible(QStringLiteral("sheetItem0")));
+            QTest::keyClick(m_view.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!visible(QStringLiteral("sheetItem0")));
+            QVERIFY(listSheet());
+            QVERIFY(!listSheet()->property("closing").toBool());
+        }
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!listSheet());
     }
 
     // An item whose id needs all 64 bits: the comment posted, the comment list opened and the zol

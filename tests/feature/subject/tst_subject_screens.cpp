@@ -2,6 +2,7 @@
 // as the discover tab opens it, against the fake back end serving the sample fixtures. Its
 // screens in both themes, immersive and scrolled (PNG files for review), and what its QML does:
 // the subscribe button, the description toggle, the bar over a scrolled list.
+#include "comment_routes.h"
 #include "common/network_state/network_utils.h"
 #include "common/permission/permission_manager.h"
 #include "common/platform/host_platform.h"
@@ -36,6 +37,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QStyleHints>
 #include <QtTest>
 
@@ -101,6 +103,56 @@ class TestSubjectScreens : public QObject
     {
         QTest::mouseClick(
             window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    // A turn of the mouse wheel over `item` (120 units a notch; negative scrolls down).
+    static void wheel(QQuickWindow *window, QQuickItem *item, int angle)
+    {
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &event);
+    }
+
+    // Presses on `item`, moves down by `distance` in steps of 10 and lets go.
+    static void pull(QQuickWindow *window, QQuickItem *item, int distance)
+    {
+        const QPoint start = item->mapToScene(QPointF(item->width() / 2, 60)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        for (int moved = 10; moved <= distance; moved += 10) {
+            QTest::mouseMove(window, start + QPoint(0, moved), 10);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, distance), 10);
+    }
+
+    // The chat room of the event topic, opened by a tap on its strip and settled.
+    static EventCommentListState *openChatRoom(NavFixture &nav, QQuickItem *page)
+    {
+        QQuickItem *strip = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (strip = find(page, QStringLiteral("subjectAutoScrollComments"))); }, 10000)) {
+            return nullptr;
+        }
+        auto *sheet = page->findChild<SubjectEventSheetState *>();
+        tap(nav.window(), strip);
+        if (!QTest::qWaitFor(
+                [&] { return sheet->commentListShowType() == int(DetailPageCommentListShowType::showComplicate); },
+                10000)) {
+            return nullptr;
+        }
+        return page->findChild<EventCommentListState *>();
+    }
+
+    static void logInAs(qint64 uid)
+    {
+        UserBeanData user;
+        user.uid = uid;
+        user.token = QStringLiteral("tok-%1").arg(uid);
+        UserModel::get().saveUserData(user);
+        UserInfo info;
+        info.uid = uid;
+        info.isBindMobile = true;
+        UserModel::get().saveUserInfo(info);
     }
 
     // The navigator's window at a phone's size, shown.
@@ -410,6 +462,131 @@ private Q_SLOTS:
         QTest::keyClick(nav.window(), Qt::Key_Escape);
         QTRY_COMPARE(selectedRows(), QList<int>());
         QTRY_VERIFY(!findTextAnywhere(QStringLiteral("删除评论")));
+    }
+
+    // The chat room reports the rows on screen, so it asks for the room's next page near its end
+    // and, scrolled by the wheel to the end of the back end's comments, shows "没有更多评论"; back
+    // at its top, a pull of the list beyond 150 closes the panel.
+    void chatRoomPagesToItsEndAndClosesOnPull()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
+        installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
+        const QString pages = QStringLiteral("/tarvo/aggr/topic/comment/v1/list");
+        NavFixture nav(false);
+        QVERIFY(showWindow(nav));
+        QQuickItem *page = openTopic(nav, 1001);
+        QVERIFY(page);
+        auto *timeline = find(page, QStringLiteral("subjectDetailEventListPage"));
+        QVERIFY(timeline);
+        auto *holder = timeline->property("chatRoom").value<ChatRoomHolder *>();
+        QTRY_VERIFY(holder);
+        const int firstComments = holder->commentCount();
+        QVERIFY(firstComments > 0);
+        EventCommentListState *room = openChatRoom(nav, page);
+        QVERIFY(room);
+        QQuickItem *list = find(page, QStringLiteral("chatRoomList"));
+        QVERIFY(list);
+        QTRY_VERIFY(!room->itemPositionsListener()->positions().empty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                wheel(nav.window(), list, -360);
+                // The last row on screen, its end line shown.
+                return room->itemPositionsListener()->lastIndex() == room->vm()->rowCount() - 1
+                    && find(page, QStringLiteral("chatRoomNoMore")) != nullptr;
+            }(),
+            20000);
+        QVERIFY(!room->vm()->hasMore());
+        QVERIFY(!m_server->requestsTo(pages).isEmpty());
+        QCOMPARE(m_server->requestsTo(pages).first().queryValue(QStringLiteral("cursor")), QStringLiteral("cm_90003"));
+        QCOMPARE(room->datas()->commentCount(), firstComments + 12);
+        // The end line is the last row, on screen.
+        QTRY_VERIFY(room->itemPositionsListener()
+                        ->positionOf(room->vm()->rowCount() - 1)
+                        .value<ItemPosition>()
+                        .itemTrailingEdge
+            == 1.0);
+
+        auto *sheet = page->findChild<SubjectEventSheetState *>();
+        room->itemScrollController()->jumpTo(0);
+        QTRY_COMPARE(room->itemPositionsListener()->positionOf(0).value<ItemPosition>().itemLeadingEdge, 0.0);
+        pull(nav.window(), list, 140);
+        QTRY_COMPARE(find(page, QStringLiteral("eventCommentListPage"))->property("dragOffset").toDouble(), 0.0);
+        QCOMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::showComplicate));
+        pull(nav.window(), list, 200);
+        QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::inactive));
+        QVERIFY(find(nav.window()->contentItem(), QStringLiteral("subjectDetailPage")));
+    }
+
+    // Escape closes the chat room and stays on the topic page, also once its input sheet was
+    // opened and closed (by Escape too) and the keyboard went nowhere.
+    void chatRoomEscape()
+    {
+        logInAs(31005);
+        NavFixture nav(false);
+        QVERIFY(showWindow(nav));
+        QQuickItem *page = openTopic(nav, 1001);
+        QVERIFY(page);
+        auto *sheet = page->findChild<SubjectEventSheetState *>();
+        QVERIFY(openChatRoom(nav, page));
+        QTest::keyClick(nav.window(), Qt::Key_Escape);
+        QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::inactive));
+
+        EventCommentListState *room = openChatRoom(nav, page);
+        QVERIFY(room);
+        tap(nav.window(), find(page, QStringLiteral("chatRoomEntry")));
+        QQuickItem *input = nullptr;
+        QTRY_VERIFY((input = findAnywhere(QStringLiteral("commentField"))) != nullptr);
+        QTRY_VERIFY(input->hasActiveFocus());
+        QTest::keyClick(nav.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!findAnywhere(QStringLiteral("commentHalfScreenBottom")));
+        QTRY_VERIFY(!room->inputShowing());
+        QCOMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::showComplicate));
+        QTest::keyClick(nav.window(), Qt::Key_Escape);
+        QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::inactive));
+        QVERIFY(find(nav.window()->contentItem(), QStringLiteral("subjectDetailPage")));
+    }
+
+    // Deleting one's reply to a reply: the row goes, and no row reads a bean that has gone.
+    void chatRoomDeleteReplyToReply()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
+        installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
+        logInAs(31005); // the author of reply 9010103, which answers reply 9010102
+        NavFixture nav(false);
+        QVERIFY(showWindow(nav));
+        QQuickItem *page = openTopic(nav, 1001);
+        QVERIFY(page);
+        EventCommentListState *room = openChatRoom(nav, page);
+        QVERIFY(room);
+        SubjectEventCommentListVM *vm = room->vm();
+        auto rowOf = [vm](const QString &id) {
+            for (int row = 0; row < vm->rowCount(); ++row) {
+                const auto bean = vm->rowBean(row).value<TopicCommentBean>();
+                if (bean.primaryId() == id) {
+                    return row;
+                }
+            }
+            return -1;
+        };
+        // The comment holding the reply comes with the room's next page; its replies are expanded.
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(QStringLiteral("90101")) >= 0, 10000);
+        room->toggleReplies(vm->rowCommentIndex(rowOf(QStringLiteral("90101"))));
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(QStringLiteral("9010103")) >= 0, 10000);
+        const int row = rowOf(QStringLiteral("9010103"));
+        QVERIFY(vm->rowIsReplyToReply(row));
+        room->itemScrollController()->jumpTo(row, 0.3);
+        QTRY_VERIFY(room->itemPositionsListener()->contains(row));
+        QTest::qWait(100);
+
+        room->deleteRow(find(page, QStringLiteral("eventCommentListPage")), row);
+        QQuickItem *choice = nullptr;
+        QTRY_VERIFY((choice = findAnywhere(QStringLiteral("sheetItem0"))) != nullptr);
+        QTest::qWait(400); // the sheet slides up
+        tap(choice->window(), choice);
+        QTRY_COMPARE(rowOf(QStringLiteral("9010103")), -1);
+        QVERIFY(rowOf(QStringLiteral("9010102")) >= 0);
+        QTest::qWait(300); // the rows below settle
     }
 
     // On a phone the subscribed topic shows the push button; it opens the push sheet, whose switch

@@ -37,13 +37,28 @@ Item {
             return
         const target = Math.max(0, Math.min(index, list.count - 1))
         const align = alignment === undefined ? 0 : alignment
+        // The list builds the rows around the target itself; the origin it settles on is the one
+        // the offset is measured from.
+        list.jumping = true
         list.positionViewAtIndex(target, ListView.Beginning)
+        list.jumping = false
+        list.knownOriginY = list.originY
         const item = list.itemAtIndex(target)
         const top = item ? item.y : list.contentY
-        scrollEngine.maxScrollExtent = root.maxExtent()
+        // Read again now (the jump may have built rows of other heights), and kept following
+        // the rows added after it.
+        scrollEngine.maxScrollExtent = Qt.binding(() => root.maxExtent())
         scrollEngine.jumpTo(top - list.originY - align * list.height)
-        list.contentY = Qt.binding(() => list.originY + scrollEngine.pixels)
+        root.placeList()
         root.scheduleMeasure()
+    }
+
+    // The list where the engine puts it. Written, not bound: a binding on originY would feed back
+    // into itself while the list builds the rows for a new contentY.
+    function placeList() {
+        const y = list.originY + scrollEngine.pixels
+        if (list.contentY !== y)
+            list.contentY = y
     }
 
     function maxExtent() { return Math.max(0, list.contentHeight - list.height) }
@@ -86,7 +101,10 @@ Item {
         id: scrollEngine
         viewportDimension: list.height
         maxScrollExtent: root.maxExtent()
-        onPixelsChanged: root.scheduleMeasure()
+        onPixelsChanged: {
+            root.placeList()
+            root.scheduleMeasure()
+        }
         onScrollEnded: root.scrollEnded()
     }
 
@@ -98,11 +116,26 @@ Item {
         // Two viewport heights built beyond each edge.
         cacheBuffer: Math.max(0, 2 * height)
         model: root.model !== null ? root.model : root.itemCount
-        contentY: originY + scrollEngine.pixels
         delegate: root.model !== null ? modelCell : countCell
+        // Rows of unequal heights are placed from an estimate of where the content starts
+        // (originY), which moves as rows are built and released beyond the viewport while the
+        // rows on screen stay: the engine's offset follows, so the content neither jumps nor
+        // loses its end.
+        property real knownOriginY: 0
+        property bool jumping: false
+        onOriginYChanged: {
+            const moved = originY - knownOriginY
+            knownOriginY = originY
+            if (count > 0 && !jumping)
+                scrollEngine.contentStartMoved(moved)
+        }
+        Component.onCompleted: {
+            knownOriginY = originY
+            root.placeList()
+        }
         // A new row count rebuilds the rows; the list keeps its offset.
         onCountChanged: {
-            contentY = Qt.binding(() => list.originY + scrollEngine.pixels)
+            root.placeList()
             root.scheduleMeasure()
         }
         onContentHeightChanged: root.scheduleMeasure()
@@ -116,6 +149,9 @@ Item {
             required property int index
             property int rowIndex: index
             width: list.width
+            // A row that grew or shrank moves the ones after it once the list has laid them out.
+            onYChanged: root.scheduleMeasure()
+            onHeightChanged: root.scheduleMeasure()
             height: loader.item ? loader.item.height : 0
             BoundLoader {
                 id: loader
@@ -135,7 +171,12 @@ Item {
             id: cell
             required property int index
             required property var model
+            // Read by the position measure, as with a row count.
+            property int rowIndex: index
             width: list.width
+            // A row that grew or shrank moves the ones after it once the list has laid them out.
+            onYChanged: root.scheduleMeasure()
+            onHeightChanged: root.scheduleMeasure()
             height: loader.item ? loader.item.height : 0
             BoundLoader {
                 id: loader
@@ -144,7 +185,7 @@ Item {
                 sourceComponent: root.itemBuilder
                 onLoaded: {
                     if ("rowIndex" in item)
-                        item.rowIndex = Qt.binding(() => cell.index)
+                        item.rowIndex = Qt.binding(() => cell.rowIndex)
                     if ("rowData" in item)
                         item.rowData = Qt.binding(() => cell.model)
                 }

@@ -54,6 +54,19 @@ void PositionedScrollEngine::stopMotion()
 {
     m_ticker.stop();
     m_simulation.reset();
+    m_simulationShift = 0;
+}
+
+void PositionedScrollEngine::contentStartMoved(double delta)
+{
+    if (delta == 0) {
+        return;
+    }
+    m_pixels -= delta;
+    if (m_simulation) {
+        m_simulationShift -= delta;
+    }
+    Q_EMIT pixelsChanged();
 }
 
 void PositionedScrollEngine::dragStart()
@@ -77,6 +90,7 @@ void PositionedScrollEngine::dragEnd(double velocity)
     const double v
         = std::abs(velocity) < CustomBouncingScrollPhysics::minFlingVelocity && !outOfRange() ? 0 : -velocity;
     m_simulation = CustomBouncingScrollPhysics::createBallisticSimulation(metrics(), v);
+    m_simulationShift = 0;
     if (!m_simulation) {
         setScrolling(false);
         return;
@@ -91,7 +105,7 @@ void PositionedScrollEngine::advance(double seconds)
         return;
     }
     const bool done = m_simulation->isDone(seconds);
-    const double target = done ? m_simulation->finalPosition(seconds) : m_simulation->x(seconds);
+    const double target = (done ? m_simulation->finalPosition(seconds) : m_simulation->x(seconds)) + m_simulationShift;
     const double refused = setPixels(target);
     // Reaching the first row ends the fling there: the top never bounces.
     if (done || refused != 0) {

@@ -40,6 +40,9 @@ public:
     Q_INVOKABLE void scrollBy(double delta);
     // Puts the offset at once (clamped to the content), stopping any motion.
     Q_INVOKABLE void jumpTo(double pixels);
+    // The list's estimate of where its content starts moved by `delta` while the rows on screen
+    // stayed: the offset (and a running fling) moves the other way, so nothing on screen moves.
+    Q_INVOKABLE void contentStartMoved(double delta);
     // One step of the running motion, `seconds` after the release.
     void advance(double seconds);
 
@@ -62,6 +65,8 @@ private:
     bool m_scrolling = false;
     bool m_dragging = false;
     std::optional<BouncingSimulation> m_simulation;
+    // Added to the running simulation's positions: the moves of the content's start since it began.
+    double m_simulationShift = 0;
     QTimer m_ticker;
     QElapsedTimer m_clock;
 };

@@ -260,9 +260,25 @@ void EasyRefresh::setViewportHeight(double value)
 void EasyRefresh::setItemsExtent(double value)
 {
     if (m_itemsExtent != value) {
+        const bool shrank = value < m_itemsExtent;
         m_itemsExtent = value;
         relayoutOnConfig();
+        if (shrank) {
+            loadWhenShort();
+        }
     }
+}
+
+void EasyRefresh::loadWhenShort()
+{
+    // Rows taken out (deleted by the user) can leave the rest short of the viewport: no scroll and
+    // no wheel reaches the footer then, so the next page is asked for at once. An emptied list
+    // shows its empty view instead, and the footer decides nothing when there is no more.
+    if (!m_loadEnabled || !m_footerControl || m_itemsExtent <= 0 || m_itemsExtent >= m_viewportHeight
+        || emptyVisible()) {
+        return;
+    }
+    m_footerControl->infiniteLoad();
 }
 
 bool EasyRefresh::emptyVisible() const

@@ -185,6 +185,8 @@ private:
     void onTaskStateChanged();
     void startFirstRefreshIfReady();
     void relayoutOnConfig();
+    // Asks for the next page when the rows no longer fill the viewport.
+    void loadWhenShort();
 
     // Configuration.
     QPointer<EasyRefreshController> m_controller;

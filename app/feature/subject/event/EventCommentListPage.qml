@@ -36,8 +36,12 @@ Rectangle {
         springBack.start()
     }
 
-    Keys.onEscapePressed: root.dismissing()
-    Keys.onBackPressed: root.dismissing()
+    // The back action closes the panel and stays on the topic page, wherever the keyboard is.
+    QZBackHandler {
+        enabled: root.sheetState !== null
+                 && root.sheetState.commentListShowType !== DetailPageCommentListShowType.needDismissing
+        onBack: root.dismissing()
+    }
 
     EventCommentListState {
         id: st

@@ -157,7 +157,7 @@ Item {
                             objectName: "chatRoomReplyTo"
                             visible: cell.toReply
                             width: Math.min(implicitWidth, 120)
-                            text: cell.toReply && cell.bean.replyToUser ? cell.bean.replyToUser.nickname : ""
+                            text: cell.toReply && cell.bean && cell.bean.replyToUser ? cell.bean.replyToUser.nickname : ""
                             textFormat: Text.PlainText
                             font.pixelSize: 12
                             font.bold: true

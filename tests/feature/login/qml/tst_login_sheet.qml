@@ -70,6 +70,17 @@ TestCase {
         compare(me.nickname, "读者5678")
     }
 
+    // The sheet opens with the number field focused: the first keys typed land in it.
+    function test_opensWithTheNumberFocused() {
+        var route = open({})
+        var field = child(route, "phoneField")
+        tryVerify(function () { return field.activeFocus })
+        typeText("13812345678")
+        compare(field.text, "138 1234 5678")
+        keyClick(Qt.Key_Escape)
+        tryVerify(function () { return route.done })
+    }
+
     function test_untickedShowsTheTip() {
         var sent = backend.requestsTo("/tarvo/api/v1/user/auth/mb/send_code")
         var route = open({})

@@ -2,12 +2,14 @@
 // real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json
 // of the checkout ($LUMO_SOURCE_DIR, else the one the build folder sits in).
 // Certificates: $LUMO_SAMPLE_CERT_DIR, else the build folder's test certificates.
+// LUMO_SAMPLE_LOG=1 prints a line per request received (never the token itself).
 #include "fake_backend.h"
 #include "sample_backend.h"
 #include "source_folder.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -24,5 +26,19 @@ int main(int argc, char *argv[])
         return 1;
     }
     QTextStream(stdout) << "sample back end on " << backend.baseUrl() << Qt::endl;
+    QTimer log;
+    qsizetype logged = 0;
+    if (qEnvironmentVariableIntValue("LUMO_SAMPLE_LOG") != 0) {
+        QObject::connect(&log, &QTimer::timeout, [&backend, &logged] {
+            for (; logged < backend.requests().size(); ++logged) {
+                const FakeBackend::Received &r = backend.requests().at(logged);
+                QTextStream(stdout) << r.method << ' ' << r.path
+                                    << " auth=" << (r.hasHeader("Authorization") ? "yes" : "no")
+                                    << " uid=" << r.queryValue(QStringLiteral("uid"))
+                                    << " sig=" << (r.sigValid ? "ok" : "bad") << Qt::endl;
+            }
+        });
+        log.start(50);
+    }
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "common/download/download_manager.h"
 
+#include "common/net/base_request_params.h"
 #include "common/net/http_client.h"
 #include "common/net/net_manager.h"
 #include "common/utils/coro_utils.h"
@@ -33,14 +34,13 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
         == b.port(b.scheme() == QLatin1String("http") ? 80 : 443);
 }
 
-// The shared client's current headers; the session's "Authorization" only for its own host.
-QNetworkRequest requestFor(const QUrl &url)
+// The session's headers of this moment; "Authorization" only for the endpoint's own host.
+QNetworkRequest requestFor(const HttpEndpoint &endpoint, const QUrl &url)
 {
-    HttpClient *client = NetManager::getHttpClient();
     QNetworkRequest request(url);
     request.setSslConfiguration(HttpClient::sslConfiguration());
-    const QUrl base(client->baseUrl());
-    for (const auto &[name, value] : client->headers()) {
+    const QUrl base(endpoint.baseUrl);
+    for (const auto &[name, value] : BaseRequestParams::getBaseHeader()) {
         if (name.compare("Authorization", Qt::CaseInsensitive) == 0 && !sameOrigin(url, base)) {
             continue;
         }
@@ -149,10 +149,11 @@ QCoro::Task<void> DownloadManager::downLoadFile(
         co_return;
     }
 
-    QNetworkRequest request = requestFor(address);
+    const HttpEndpoint endpoint = NetManager::getHttpClient();
+    QNetworkRequest request = requestFor(endpoint, address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    QNetworkReply *reply = NetManager::getHttpClient()->networkAccessManager()->get(request);
+    QNetworkReply *reply = endpoint.networkAccessManager()->get(request);
     _cancelTokenMap.insert(url, reply);
     if (onStart) {
         onStart(transfer->fileName);
@@ -249,9 +250,10 @@ QCoro::Task<void> DownloadManager::download2SysDownloadDir(QString url, QString 
         callback(false, QString(), path);
         co_return;
     }
-    QNetworkRequest request = requestFor(address);
+    const HttpEndpoint endpoint = NetManager::getHttpClient();
+    QNetworkRequest request = requestFor(endpoint, address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = NetManager::getHttpClient()->networkAccessManager()->get(request);
+    QNetworkReply *reply = endpoint.networkAccessManager()->get(request);
     ReplyFinished finished { reply };
     co_await finished;
     reply->deleteLater();

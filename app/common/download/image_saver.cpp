@@ -79,6 +79,7 @@ QCoro::Task<QByteArray> fetchImage(QString url)
         qCDebug(lcNet) << "image save refused: not an http(s) address";
         co_return QByteArray();
     }
+    const HttpEndpoint endpoint = NetManager::getHttpClient();
     QNetworkRequest request(address);
     request.setSslConfiguration(HttpClient::sslConfiguration());
     if (isServiceHost(address)) {
@@ -92,7 +93,7 @@ QCoro::Task<QByteArray> fetchImage(QString url)
     }
     request.setMaximumRedirectsAllowed(kMaxPictureRedirects);
     request.setTransferTimeout(kFetchTimeoutMs);
-    QNetworkReply *reply = NetManager::getHttpClient()->networkAccessManager()->get(request);
+    QNetworkReply *reply = endpoint.networkAccessManager()->get(request);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxImageBytes) {
             reply->abort();

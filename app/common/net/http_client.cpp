@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIODevice>
+#include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
@@ -216,8 +217,14 @@ void HttpClient::close()
     m_closed = true;
     // Aborting resumes the caller at once, and its error path may send or drop other replies.
     QList<QPointer<QNetworkReply>> open;
-    for (QNetworkReply *reply : m_nam.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
-        open.append(reply);
+    const auto collect = [&open](QNetworkAccessManager *manager) {
+        for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+            open.append(reply);
+        }
+    };
+    collect(&m_nam);
+    for (const auto &[address, manager] : m_proxied) {
+        collect(manager.get());
     }
     for (const QPointer<QNetworkReply> &reply : open) {
         if (reply && !reply->isFinished()) {
@@ -226,17 +233,37 @@ void HttpClient::close()
     }
 }
 
-void HttpClient::setProxy(const QString &host, quint16 port)
+QNetworkAccessManager *HttpClient::networkAccessManager(const HttpProxy &proxy)
 {
-    // No host: back to direct connections.
-    m_nam.setProxy(
-        host.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+    if (proxy.isDirect()) {
+        return &m_nam;
+    }
+    std::unique_ptr<QNetworkAccessManager> &manager
+        = m_proxied[proxy.host + QLatin1Char(':') + QString::number(proxy.port)];
+    if (!manager) {
+        manager = std::make_unique<QNetworkAccessManager>();
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port));
+        // One cookie jar for all: the jar stays the direct manager's.
+        manager->setCookieJar(m_nam.cookieJar());
+        m_nam.cookieJar()->setParent(&m_nam);
+    }
+    return manager.get();
 }
 
-QString HttpClient::proxyHost() const
+HttpRequest HttpEndpoint::request(QString method, QString path) const
 {
-    const QNetworkProxy p = m_nam.proxy();
-    return p.type() == QNetworkProxy::HttpProxy ? p.hostName() : QString();
+    HttpRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.baseUrl = baseUrl;
+    request.proxy = proxy;
+    return request;
+}
+
+QNetworkAccessManager *HttpEndpoint::networkAccessManager() const
+{
+    return client->networkAccessManager(proxy);
 }
 
 QSslConfiguration HttpClient::sslConfiguration()
@@ -261,11 +288,11 @@ QByteArray HttpClient::encodeQuery(const QueryList &query)
     return out;
 }
 
-QUrl HttpClient::resolve(const QString &path, const QueryList &query) const
+QUrl HttpClient::resolve(const QString &baseUrl, const QString &path, const QueryList &query)
 {
     QUrl url(path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"))
             ? path
-            : m_baseUrl + (path.startsWith(QLatin1Char('/')) || path.isEmpty() ? path : QLatin1Char('/') + path));
+            : baseUrl + (path.startsWith(QLatin1Char('/')) || path.isEmpty() ? path : QLatin1Char('/') + path));
     if (!query.isEmpty()) {
         url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
     }
@@ -274,7 +301,7 @@ QUrl HttpClient::resolve(const QString &path, const QueryList &query) const
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
-    QUrl url = resolve(request.path, request.query);
+    QUrl url = resolve(request.baseUrl, request.path, request.query);
     // QUrl turns "%2E" back into ".", so an id of dots taken from a link would climb to another
     // endpoint; no endpoint has such a segment, so the request is refused before it leaves.
     const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
@@ -282,8 +309,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         throw HttpClientError { HttpClientError::Other, 0, QStringLiteral("Unsupported address: dot segment in path"),
             {} };
     }
-    QList<QPair<QByteArray, QByteArray>> headers = m_headers;
-    headers += request.headers;
+    const HeaderList headers = request.headers;
     // A line break in a header would end it and start another: such a request never leaves.
     for (const auto &[name, value] : headers) {
         if (!isHeaderSafe(name, value)) {
@@ -298,6 +324,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     const Timeouts timeouts = m_timeouts;
     const qint64 maxBytes = m_maxReplyBytes;
     const bool abortable = !request.abortWith.isNull();
+    QNetworkAccessManager *manager = networkAccessManager(request.proxy);
     // One deadline for the request, redirects included.
     QElapsedTimer elapsed;
     elapsed.start();
@@ -321,10 +348,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         }
         QNetworkReply *reply = nullptr;
         if (method == QLatin1String("GET")) {
-            reply = m_nam.get(req); // sending a GET again changes nothing on the server
+            reply = manager->get(req); // sending a GET again changes nothing on the server
         } else {
             auto *device = new OneShotBody(body);
-            reply = m_nam.sendCustomRequest(req, method.toLatin1(), device);
+            reply = manager->sendCustomRequest(req, method.toLatin1(), device);
             device->setParent(reply);
         }
         auto *watchdog = new Watchdog(reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()));

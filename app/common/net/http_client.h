@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <map>
+#include <memory>
 #include <qcorotask.h>
 
 // A failed transfer as the HTTP client reports it. Callers turn it into a NetException.
@@ -33,16 +35,30 @@ struct HttpClientError {
 };
 
 using QueryList = QList<QPair<QString, QString>>;
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// The HTTP proxy a request goes through; an empty host means a direct connection.
+struct HttpProxy {
+    QString host;
+    quint16 port = 0;
+
+    bool isDirect() const { return host.isEmpty(); }
+    bool operator==(const HttpProxy &) const = default;
+};
+
+// Everything a request needs travels with it: nothing is read from the client when it is sent, so
+// a request that waited (for the session, say) still goes where and as whom it was made.
 struct HttpRequest {
     QString method = QStringLiteral("GET");
-    QString path; // relative to the base address, or an absolute http(s) address
+    QString path; // relative to `baseUrl`, or an absolute http(s) address
     QueryList query; // sent in this order
     QByteArray body; // sent only for POST
-    QList<QPair<QByteArray, QByteArray>> headers;
+    HeaderList headers;
     // When set, the transfer is aborted as this object is destroyed (the send fails with Cancel
     // before the destructor returns), so its owner can end a wait no reply would end.
     QPointer<QObject> abortWith;
+    QString baseUrl; // an absolute address without a trailing slash
+    HttpProxy proxy;
 };
 
 struct HttpResponse {
@@ -51,22 +67,27 @@ struct HttpResponse {
     QUrl url; // after redirects
 };
 
-// The one HTTP client of the process. Base address and headers are process-wide state that the
-// getters of NetManager reset before each call; a request takes them in when it is sent.
+class HttpClient;
+
+// The shared client as one caller obtained it: the base address and proxy of that moment, copied.
+// Typed clients and raw transfers keep one, so what another caller obtains later (another host,
+// another proxy) never changes where their requests go.
+struct HttpEndpoint {
+    HttpClient *client = nullptr;
+    QString baseUrl;
+    HttpProxy proxy;
+
+    // A request to `path` under this endpoint's base address, through its proxy, with no header yet.
+    HttpRequest request(QString method, QString path) const;
+    // The manager for a raw transfer (a download, a picture) through this endpoint's proxy.
+    QNetworkAccessManager *networkAccessManager() const;
+};
+
 class HttpClient : public QObject
 {
     Q_OBJECT
 public:
     explicit HttpClient(QObject *parent = nullptr);
-
-    QString baseUrl() const { return m_baseUrl; }
-    void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
-    QList<QPair<QByteArray, QByteArray>> headers() const { return m_headers; }
-    void setHeaders(QList<QPair<QByteArray, QByteArray>> headers) { m_headers = std::move(headers); }
-
-    // Routes every later connection through an HTTP proxy; certificates are still verified.
-    void setProxy(const QString &host, quint16 port);
-    QString proxyHost() const;
 
     // Connect, send and receive are idle limits of their phase; a reply that keeps trickling in
     // resets the receive one for ever, so the whole request also has a deadline.
@@ -85,16 +106,19 @@ public:
     static constexpr qint64 kMaxReplyBytes = 32 * 1024 * 1024;
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
 
-    // Builds the full address of a request from the current base address.
-    QUrl resolve(const QString &path, const QueryList &query) const;
+    // The full address of a request: `path` under `baseUrl` unless it is absolute.
+    static QUrl resolve(const QString &baseUrl, const QString &path, const QueryList &query);
 
-    // Sends with the client's current base address and headers (taken at this call) plus the
-    // request's own headers. Fails with HttpClientError on a transport error, a time-out or a
-    // status outside 200..299. Redirects are followed; "Authorization" never goes to another origin.
+    // Sends the request to its own address with its own headers, through its own proxy. Fails
+    // with HttpClientError on a transport error, a time-out or a status outside 200..299.
+    // Redirects are followed; "Authorization" never goes to another origin.
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
-    // Sends to an absolute address, for downloads and uploads that are not back-end calls.
-    QNetworkAccessManager *networkAccessManager() { return &m_nam; }
+    // The manager of raw transfers (downloads, pictures) through `proxy`. Direct transfers share
+    // one manager; a proxy gets a manager of its own, as Qt sets a proxy per manager and not per
+    // request. Its connections could not be shared with direct ones anyway, and it shares the
+    // cookies; so nothing one caller sets reroutes another caller's transfers.
+    QNetworkAccessManager *networkAccessManager(const HttpProxy &proxy = {});
 
     // The TLS set-up every request uses: system authorities plus network/extra_ca_file.
     static QSslConfiguration sslConfiguration();
@@ -108,9 +132,9 @@ public:
 
 private:
     QNetworkAccessManager m_nam;
+    // Declared after m_nam, so they go first: they share its cookie jar.
+    std::map<QString, std::unique_ptr<QNetworkAccessManager>> m_proxied; // by "host:port"
     bool m_closed = false;
-    QString m_baseUrl;
-    QList<QPair<QByteArray, QByteArray>> m_headers;
     Timeouts m_timeouts;
     qint64 m_maxReplyBytes = kMaxReplyBytes;
 };

@@ -27,24 +27,24 @@ QString pathSegment(const QString &value)
 
 QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordered_json query, ordered_json body)
 {
-    // A request made while the stored session is still being read (the first screen comes up
-    // before it) waits for it, so it goes out as the user's own; the read is bounded.
-    const bool waited = UserModel::get().isLoading();
-    if (waited) {
-        co_await UserModel::get().waitUntilLoaded();
-    }
-    HttpRequest request;
-    request.method = method;
-    request.path = path;
+    // Built before any wait: the address is this client's and the headers this call's, whatever
+    // another caller obtains while this one waits.
+    HttpRequest request = m_endpoint.request(std::move(method), path);
+    request.headers = BaseRequestParams::getBaseHeader();
     request.query = toQueryList(query);
-    if (method.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0) {
+    if (request.method.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0) {
         request.body = body.is_null() || body.empty() ? QByteArray("{}") : RequestSigUtil::bodyText(body);
     }
-    if (waited && UserModel::get().isTokenNotEmpty()) {
-        request.query = toQueryList(BaseRequestParams::withSessionUser(query, request.body));
-        request.headers += BaseRequestParams::getBaseHeader();
+    // A request made while the stored session is still being read (the first screen comes up
+    // before it) waits for it, so it goes out as the user's own; the read is bounded.
+    if (UserModel::get().isLoading()) {
+        co_await UserModel::get().waitUntilLoaded();
+        if (UserModel::get().isTokenNotEmpty()) {
+            request.query = toQueryList(BaseRequestParams::withSessionUser(query, request.body));
+            request.headers = BaseRequestParams::getBaseHeader();
+        }
     }
-    HttpResponse response = co_await m_client->send(request);
+    HttpResponse response = co_await m_endpoint.client->send(std::move(request));
     if (!JsonReply::withinDepth(response.body)) {
         throw ReplyFormatError {
             QStringLiteral("reply of %1 is nested deeper than %2 levels").arg(path).arg(JsonReply::kMaxDepth), false

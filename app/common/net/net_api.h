@@ -19,22 +19,22 @@ struct ReplyFormatError {
 class NetApi
 {
 public:
-    explicit NetApi(HttpClient *client)
-        : m_client(client)
+    explicit NetApi(HttpEndpoint endpoint)
+        : m_endpoint(std::move(endpoint))
     {
     }
 
-    // Sends one request with the client's current base address and headers and returns the decoded
-    // reply object. A transfer failure, a status outside 200..299 (HttpClientError) or a reply that
-    // is not a JSON object (ReplyFormatError) fails the task. A GET sends no body; a POST sends
-    // `body` as compact JSON ("{}" when it is empty).
-    QCoro::Task<nlohmann::ordered_json> fetchJson(QString method, QString path, nlohmann::ordered_json query,
-                                                  nlohmann::ordered_json body);
+    // Sends one request to this client's host (fixed when the client was made) with the session's
+    // headers of this call, and returns the decoded reply object. A transfer failure, a status outside 200..299
+    // (HttpClientError) or a reply that is not a JSON object (ReplyFormatError) fails the task. A GET sends no body; a
+    // POST sends `body` as compact JSON ("{}" when it is empty).
+    QCoro::Task<nlohmann::ordered_json> fetchJson(
+        QString method, QString path, nlohmann::ordered_json query, nlohmann::ordered_json body);
 
-    HttpClient *client() const { return m_client; }
+    const HttpEndpoint &endpoint() const { return m_endpoint; }
 
 private:
-    HttpClient *m_client;
+    HttpEndpoint m_endpoint;
 };
 
 // The query as sent: every value in its signed text form, in map order.

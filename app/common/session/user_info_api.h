@@ -13,7 +13,7 @@ class UserInfoApi : public NetApi
 public:
     using NetApi::NetApi;
 
-    // A client around the freshly reset shared client.
+    // A client fixed to the API host and the session's headers of this moment.
     static UserInfoApi client();
 
     // GET "/tarvo/api/v1/user/info/".

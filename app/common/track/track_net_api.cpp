@@ -1,5 +1,6 @@
 #include "common/track/track_net_api.h"
 
+#include "common/net/base_request_params.h"
 #include "common/net/base_response.h"
 #include "common/net/json_reply.h"
 #include "common/net/net_api.h"
@@ -36,15 +37,14 @@ TrackNetAPI::Multipart TrackNetAPI::buildForm(const QByteArray &records, const Q
 QCoro::Task<bool> TrackNetAPI::updateLog(QByteArray body, QString debugText, QObject *abortWith)
 {
     const Multipart form = buildForm(body, debugText, AppConfig::forTest());
-    HttpRequest request;
-    request.method = QStringLiteral("POST");
-    request.path = QString::fromLatin1(kPath);
+    // The default host with the client's usual headers; no query and no signature.
+    const HttpEndpoint endpoint = NetManager::getHttpClient(std::nullopt, HostType::defaultHost);
+    HttpRequest request = endpoint.request(QStringLiteral("POST"), QString::fromLatin1(kPath));
     request.body = form.body;
+    request.headers = BaseRequestParams::getBaseHeader();
     request.headers.append({ QByteArrayLiteral("Content-Type"), form.contentType });
     request.abortWith = abortWith;
-    // The default host with the client's usual headers; no query and no signature.
-    HttpClient *client = NetManager::getHttpClient(std::nullopt, HostType::defaultHost);
-    HttpResponse response = co_await client->send(request);
+    HttpResponse response = co_await endpoint.client->send(std::move(request));
 
     const nlohmann::ordered_json json = JsonReply::parse(response.body);
     if (json.is_discarded()) {

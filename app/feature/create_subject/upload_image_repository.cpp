@@ -181,14 +181,13 @@ QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::uploadImage(
     QString fileName, QByteArray content, ordered_json query)
 {
     const Multipart form = multipartBody(fileName, content);
-    HttpRequest request;
-    request.method = QStringLiteral("POST");
-    request.path = QStringLiteral("/tarvo/api/v1/common/file_upload/");
+    const HttpEndpoint endpoint = NetManager::getHttpClient();
+    HttpRequest request = endpoint.request(QStringLiteral("POST"), QStringLiteral("/tarvo/api/v1/common/file_upload/"));
     request.query = toQueryList(query);
     request.body = form.body;
+    request.headers = BaseRequestParams::getBaseHeader();
     request.headers.append({ QByteArrayLiteral("Content-Type"), form.contentType });
-    HttpClient *client = NetManager::getHttpClient();
-    const HttpResponse response = co_await client->send(request);
+    const HttpResponse response = co_await endpoint.client->send(std::move(request));
     const ordered_json decoded = JsonReply::parse(response.body);
     if (decoded.is_discarded() || !decoded.is_object()) {
         throw ReplyFormatError { QStringLiteral("reply of the image upload is not a JSON object"),

@@ -19,7 +19,7 @@ class DiscoverNetApi : public NetApi
 public:
     using NetApi::NetApi;
 
-    // The client around the freshly reset shared HTTP client; obtained immediately before each call.
+    // A client fixed to the API host and the session's headers of this moment; obtained for each call.
     static DiscoverNetApi getDiscoverHomeClient();
 
     // GET "/tarvo/aggr/channel/v1/discovery" ("supportTpls").

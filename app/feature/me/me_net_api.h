@@ -14,7 +14,7 @@ class MeNetApi : public NetApi
 public:
     using NetApi::NetApi;
 
-    // A client around the freshly reset shared client.
+    // A client fixed to the API host and the session's headers of this moment.
     static MeNetApi getUserInfoClient();
 
     // GET "/tarvo/aggr/user/v1/pushSettings": the push kinds the server offers.

@@ -16,7 +16,7 @@ class SearchNetApi : public NetApi
 public:
     using NetApi::NetApi;
 
-    // The client around the freshly reset shared HTTP client; obtained immediately before each call.
+    // A client fixed to the API host and the session's headers of this moment; obtained for each call.
     static SearchNetApi getSearchResultClient();
 
     // GET "/cs/tarvo/v1/topic/search/" ("limit", "offset", "q").

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,51 @@ HttpClientError failureOf(QCoro::Task<HttpResponse> task)
     }
     return HttpClientError { HttpClientError::Other, -1, QStringLiteral("did not fail"), {} };
 }
+
+// An HTTP proxy that tunnels each CONNECT to its target and keeps the request lines it got.
+class TunnelProxy : public QTcpServer
+{
+public:
+    QStringList connects;
+
+    TunnelProxy()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = nextPendingConnection()) {
+                tunnel(client);
+            }
+        });
+    }
+
+private:
+    void tunnel(QTcpSocket *client)
+    {
+        auto head = std::make_shared<QByteArray>();
+        auto upstream = std::make_shared<QPointer<QTcpSocket>>();
+        connect(client, &QTcpSocket::readyRead, client, [this, client, head, upstream] {
+            if (*upstream) {
+                (*upstream)->write(client->readAll());
+                return;
+            }
+            *head += client->readAll();
+            if (!head->contains("\r\n\r\n")) {
+                return;
+            }
+            const QString line = QString::fromLatin1(head->left(head->indexOf("\r\n")));
+            connects << line;
+            const QString target = line.section(QLatin1Char(' '), 1, 1);
+            auto *up = new QTcpSocket(client);
+            *upstream = up;
+            connect(up, &QTcpSocket::connected, client,
+                [client] { client->write("HTTP/1.1 200 Connection established\r\n\r\n"); });
+            connect(up, &QTcpSocket::readyRead, client, [client, up] { client->write(up->readAll()); });
+            connect(up, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            connect(client, &QTcpSocket::disconnected, up, &QTcpSocket::disconnectFromHost);
+            up->connectToHost(target.section(QLatin1Char(':'), 0, 0), target.section(QLatin1Char(':'), 1).toUShort());
+        });
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    }
+};
 } // namespace
 
 class TestHttpClient : public QObject
@@ -33,6 +79,15 @@ class TestHttpClient : public QObject
 
     FakeBackend *m_server = nullptr;
     HttpClient *m_client = nullptr;
+    QString m_base; // where the requests below go unless a test says otherwise
+    HeaderList m_headers; // what they carry besides their own
+
+    QCoro::Task<HttpResponse> send(HttpRequest request)
+    {
+        request.baseUrl = m_base;
+        request.headers = m_headers + request.headers;
+        return m_client->send(std::move(request));
+    }
 
 private Q_SLOTS:
     void init()
@@ -41,7 +96,8 @@ private Q_SLOTS:
         m_server->setRejectBadSignature(false);
         QVERIFY(m_server->start());
         m_client = new HttpClient(this);
-        m_client->setBaseUrl(m_server->baseUrl());
+        m_base = m_server->baseUrl();
+        m_headers.clear();
     }
 
     void cleanup()
@@ -55,11 +111,11 @@ private Q_SLOTS:
         m_server->route("GET", "/a", FakeBackend::Reply::json(R"({"ok":1})"));
         m_server->route("POST", "/b", FakeBackend::Reply::json(R"({"ok":2})"));
         HttpRequest get { "GET", "/a", { { "z", "1" }, { "a", "中 文&=" } }, "ignored", {} };
-        const auto r1 = awaitFor(m_client->send(get));
+        const auto r1 = awaitFor(send(get));
         QVERIFY(r1);
         QCOMPARE(r1->body, QByteArray(R"({"ok":1})"));
         HttpRequest post { "POST", "/b", {}, R"({"k":"值"})", {} };
-        QVERIFY(awaitFor(m_client->send(post)));
+        QVERIFY(awaitFor(send(post)));
 
         const auto &reqs = m_server->requests();
         QCOMPARE(reqs.size(), 2);
@@ -74,7 +130,7 @@ private Q_SLOTS:
     void statusOutside2xxFailsWhateverTheBody()
     {
         m_server->route("GET", "/x", FakeBackend::Reply::json(R"({"status":200})", 500));
-        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/x", {}, {}, {} }));
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/x", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::BadResponse);
         QCOMPARE(e.statusCode, 500);
     }
@@ -85,11 +141,11 @@ private Q_SLOTS:
         hang.hang = true;
         m_server->route("GET", "/slow", hang);
         m_client->setTimeouts({ 1000, 1000, 300 });
-        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/slow", {}, {}, {} }));
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/slow", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::ReceiveTimeout);
         // The client stays usable after a time-out.
         m_server->route("GET", "/fast", FakeBackend::Reply::json("{}"));
-        QVERIFY(awaitFor(m_client->send(HttpRequest { "GET", "/fast", {}, {}, {} })));
+        QVERIFY(awaitFor(send(HttpRequest { "GET", "/fast", {}, {}, {} })));
     }
 
     // Replies over the maximum end as a failure, whether their length is announced or they just
@@ -108,12 +164,12 @@ private Q_SLOTS:
         big.chunkBytes = 8 * 1024;
         m_server->route("GET", "/big", big);
         m_client->setMaxReplyBytes(64 * 1024);
-        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/big", {}, {}, {} }));
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/big", {}, {}, {} }));
         QVERIFY2(e.kind == HttpClientError::TooLarge, qPrintable(e.message));
         QVERIFY2(e.toString().contains(QLatin1String("65536")), qPrintable(e.toString()));
         // Just under the limit still arrives whole.
         m_server->route("GET", "/fits", FakeBackend::Reply::json(QByteArray(64 * 1024 - 2, ' ') + "{}"));
-        const auto fits = awaitFor(m_client->send(HttpRequest { "GET", "/fits", {}, {}, {} }), 10000);
+        const auto fits = awaitFor(send(HttpRequest { "GET", "/fits", {}, {}, {} }), 10000);
         QVERIFY(fits);
         QCOMPARE(fits->body.size(), 64 * 1024);
     }
@@ -128,7 +184,7 @@ private Q_SLOTS:
         m_client->setTimeouts({ 1000, 1000, 300, 700 });
         QElapsedTimer clock;
         clock.start();
-        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/trickle", {}, {}, {} }));
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/trickle", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::Deadline);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
@@ -150,13 +206,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         m_server->route("GET", "/h", FakeBackend::Reply::json("{}"));
         HttpRequest request { "GET", "/h", {}, {}, { { name, value } } };
-        const HttpClientError e = failureOf(m_client->send(request));
+        const HttpClientError e = failureOf(send(request));
         QCOMPARE(e.kind, HttpClientError::Other);
         QVERIFY2(e.message.startsWith(QLatin1String("Header refused")), qPrintable(e.message));
-        m_client->setHeaders({ { name, value } });
-        QCOMPARE(failureOf(m_client->send(HttpRequest { "GET", "/h", {}, {}, {} })).kind, HttpClientError::Other);
-        m_client->setHeaders({});
-        QVERIFY(awaitFor(m_client->send(HttpRequest { "GET", "/h", {}, {}, {} })));
+        m_headers = { { name, value } };
+        QCOMPARE(failureOf(send(HttpRequest { "GET", "/h", {}, {}, {} })).kind, HttpClientError::Other);
+        m_headers.clear();
+        QVERIFY(awaitFor(send(HttpRequest { "GET", "/h", {}, {}, {} })));
         QCOMPARE(m_server->requests().size(), 1);
         QVERIFY(!m_server->requests().first().hasHeader("X-Injected"));
     }
@@ -174,13 +230,13 @@ private Q_SLOTS:
         here.headers = { { "Location", "/landing" } };
         m_server->route("GET", "/away", away);
         m_server->route("GET", "/here", here);
-        m_client->setHeaders({ { "Authorization", "token secret" } });
+        m_headers = { { "Authorization", "token secret" } };
 
-        QVERIFY(awaitFor(m_client->send(HttpRequest { "GET", "/away", {}, {}, {} })));
+        QVERIFY(awaitFor(send(HttpRequest { "GET", "/away", {}, {}, {} })));
         QCOMPARE(other.requests().size(), 1);
         QVERIFY(!other.requests()[0].hasHeader("Authorization"));
 
-        QVERIFY(awaitFor(m_client->send(HttpRequest { "GET", "/here", {}, {}, {} })));
+        QVERIFY(awaitFor(send(HttpRequest { "GET", "/here", {}, {}, {} })));
         const auto landed = m_server->requestsTo("/landing");
         QCOMPARE(landed.size(), 1);
         QCOMPARE(landed[0].header("Authorization"), QByteArray("token secret"));
@@ -207,7 +263,7 @@ private Q_SLOTS:
         down.headers
             = { { "Location", QStringLiteral("http://127.0.0.1:%1/landing").arg(plain.serverPort()).toLatin1() } };
         m_server->route(method, "/down", down);
-        const HttpClientError e = failureOf(m_client->send(HttpRequest { method, "/down", {}, "{\"k\":1}", {} }));
+        const HttpClientError e = failureOf(send(HttpRequest { method, "/down", {}, "{\"k\":1}", {} }));
         QCOMPARE(e.kind, HttpClientError::Other);
         QCOMPARE(e.statusCode, status);
         TestSupport::spin(50);
@@ -234,15 +290,15 @@ private Q_SLOTS:
         m_server->route(method, "/ok", FakeBackend::Reply::json("{}"));
         m_server->route(method, "/reset", FakeBackend::Reply::connectionReset());
         if (warm) {
-            QVERIFY(awaitFor(m_client->send(HttpRequest { method, "/ok", {}, body, {} })));
+            QVERIFY(awaitFor(send(HttpRequest { method, "/ok", {}, body, {} })));
         }
-        const HttpClientError e = failureOf(m_client->send(HttpRequest { method, "/reset", {}, body, {} }));
+        const HttpClientError e = failureOf(send(HttpRequest { method, "/reset", {}, body, {} }));
         QCOMPARE(e.kind, HttpClientError::Connection);
         TestSupport::spin(100); // a resend would arrive within this
         QCOMPARE(m_server->requestsTo("/reset").size(), 1);
         QCOMPARE(m_server->requestsTo("/reset").first().body.size(), body.size());
         // The next attempt is one request again, on a new connection, with its whole body.
-        QVERIFY(awaitFor(m_client->send(HttpRequest { method, "/ok", {}, body, {} })));
+        QVERIFY(awaitFor(send(HttpRequest { method, "/ok", {}, body, {} })));
         QCOMPARE(m_server->requestsTo("/ok").size(), warm ? 2 : 1);
         QCOMPARE(m_server->requestsTo("/ok").last().body, body);
     }
@@ -250,7 +306,7 @@ private Q_SLOTS:
     // A path segment of dots would climb to another endpoint once the address is normalised.
     void dotSegmentsNeverLeave()
     {
-        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/a/%2E%2E/b", {}, {}, {} }));
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/a/%2E%2E/b", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::Other);
         QVERIFY(m_server->requests().isEmpty());
     }
@@ -272,8 +328,8 @@ private Q_SLOTS:
                 into = e;
             }
         };
-        auto getTask = failureInto(m_client->send(HttpRequest { "GET", "/slow", {}, {}, {} }), getFailure);
-        auto postTask = failureInto(m_client->send(HttpRequest { "POST", "/slow", {}, "{}", {} }), postFailure);
+        auto getTask = failureInto(send(HttpRequest { "GET", "/slow", {}, {}, {} }), getFailure);
+        auto postTask = failureInto(send(HttpRequest { "POST", "/slow", {}, "{}", {} }), postFailure);
         QTRY_COMPARE(m_server->requests().size(), 2);
 
         m_client->close();
@@ -282,8 +338,33 @@ private Q_SLOTS:
         QCOMPARE(postFailure->kind, HttpClientError::Cancel);
 
         m_server->route("GET", "/fast", FakeBackend::Reply::json("{}"));
-        QCOMPARE(failureOf(m_client->send(HttpRequest { "GET", "/fast", {}, {}, {} })).kind, HttpClientError::Cancel);
+        QCOMPARE(failureOf(send(HttpRequest { "GET", "/fast", {}, {}, {} })).kind, HttpClientError::Cancel);
         QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    // The proxy is the request's own: one made with it goes through it (and a certificate that does
+    // not verify still fails there), one made without it goes direct, whichever came first.
+    void proxyIsTheRequestsOwn()
+    {
+        TunnelProxy proxy;
+        QVERIFY(proxy.listen(QHostAddress::LocalHost));
+        m_server->route("GET", "/p", FakeBackend::Reply::json("{}"));
+        HttpRequest viaProxy { "GET", "/p", {}, {}, {} };
+        viaProxy.proxy = HttpProxy { QStringLiteral("127.0.0.1"), proxy.serverPort() };
+
+        QVERIFY(awaitFor(send(viaProxy)));
+        QVERIFY(awaitFor(send(HttpRequest { "GET", "/p", {}, {}, {} })));
+        QCOMPARE(m_server->requests().size(), 2);
+        const QString authority = QUrl(m_base).authority();
+        QCOMPARE(proxy.connects, QStringList { QStringLiteral("CONNECT %1 HTTP/1.1").arg(authority) });
+
+        FakeBackend rogue(FakeBackend::Certificate::Untrusted);
+        QVERIFY(rogue.start());
+        rogue.route("GET", "/p", FakeBackend::Reply::json("{}"));
+        m_base = rogue.baseUrl();
+        QCOMPARE(failureOf(send(viaProxy)).kind, HttpClientError::BadCertificate);
+        QCOMPARE(proxy.connects.size(), 2);
+        QVERIFY(rogue.requests().isEmpty());
     }
 
     void untrustedCertificateFails()
@@ -291,8 +372,8 @@ private Q_SLOTS:
         FakeBackend rogue(FakeBackend::Certificate::Untrusted);
         QVERIFY(rogue.start());
         rogue.route("GET", "/x", FakeBackend::Reply::json("{}"));
-        m_client->setBaseUrl(rogue.baseUrl());
-        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/x", {}, {}, {} }));
+        m_base = rogue.baseUrl();
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/x", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::BadCertificate);
         QVERIFY(rogue.requests().isEmpty());
     }
@@ -319,15 +400,15 @@ private Q_SLOTS:
 
     void connectionRefusedFails()
     {
-        m_client->setBaseUrl("https://127.0.0.1:1");
-        const HttpClientError e = failureOf(m_client->send(HttpRequest { "GET", "/x", {}, {}, {} }));
+        m_base = QStringLiteral("https://127.0.0.1:1");
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/x", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::Connection);
     }
 
     void nonObjectReplyFailsTheTypedCall()
     {
         m_server->route("GET", "/list", FakeBackend::Reply::json("[1,2]"));
-        NetApi api(m_client);
+        NetApi api(HttpEndpoint { m_client, m_base, {} });
         bool failed = false;
         try {
             awaitFor(api.fetchJson("GET", "/list", ordered_json::object(), ordered_json::object()));
@@ -337,7 +418,9 @@ private Q_SLOTS:
         QVERIFY(failed);
     }
 
-    void gettersRepointTheSharedClient()
+    // A typed client keeps the host it was made for, also when another is made before it sends;
+    // all of them share the one client.
+    void typedClientsKeepTheirHostsOnOneClient()
     {
         FakeBackend message;
         message.setRejectBadSignature(false);
@@ -346,12 +429,12 @@ private Q_SLOTS:
         m_server->route("GET", "/d", FakeBackend::Reply::json("{}"));
 
         NetApi first(NetManager::getHttpClient(message.baseUrl()));
-        QVERIFY(awaitFor(first.fetchJson("GET", "/m", ordered_json::object(), ordered_json::object())));
         NetApi second(NetManager::getHttpClient(m_server->baseUrl()));
+        QVERIFY(awaitFor(first.fetchJson("GET", "/m", ordered_json::object(), ordered_json::object())));
         QVERIFY(awaitFor(second.fetchJson("GET", "/d", ordered_json::object(), ordered_json::object())));
         QCOMPARE(message.requests().size(), 1);
         QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(NetManager::getHttpClient(), NetManager::getHttpClient(message.baseUrl()));
+        QCOMPARE(first.endpoint().client, second.endpoint().client);
     }
 };
 

@@ -99,7 +99,9 @@ private Q_SLOTS:
             }
             NetManager::getHttpClient();
         }
-        QCOMPARE(NetManager::getHttpClient()->proxyHost(), proxy);
+        const HttpEndpoint endpoint = NetManager::getHttpClient();
+        QCOMPARE(endpoint.proxy.host, proxy);
+        QCOMPARE(endpoint.proxy.port, proxy.isEmpty() ? 0 : 8888);
         QCOMPARE(page.storedIp(), proxy);
     }
 

@@ -189,13 +189,13 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         QVERIFY(sent.first().sigValid);
         QVERIFY(sent.first().query.contains({ QStringLiteral("supportTpls"), QStringLiteral("7,8,9,10,11,12") }));
-        QCOMPARE(m_views, (QList<QPair<QString, QString>> { { QStringLiteral("7_1001"), QStringLiteral("1") } }));
+        QCOMPARE(m_views, (QList<QPair<QString, QString>> { { QStringLiteral("7_1201"), QStringLiteral("1") } }));
         // The index callback: a card reports its content, the end card type "3" and no content.
         vm.onIndexChanged(1);
         vm.onIndexChanged(-1);
         QCOMPARE(m_views.mid(1),
             (QList<QPair<QString, QString>> {
-                { QStringLiteral("8_1002"), QStringLiteral("1") }, { QString(), QStringLiteral("3") } }));
+                { QStringLiteral("8_1202"), QStringLiteral("1") }, { QString(), QStringLiteral("3") } }));
         QCOMPARE(vm.currentIndex(), -1);
     }
 

@@ -208,6 +208,8 @@ private Q_SLOTS:
         SubjectHeaderVM::setStepDurationForTest(30);
         m_server = new FakeBackend;
         m_server->serveFixtures(SourceFolder::sampleFixtures());
+        // A topic's items are the ones the sample lists file under it.
+        installTopicFeedRoute(*m_server, SourceFolder::sampleFixtures());
         m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
@@ -299,7 +301,7 @@ private Q_SLOTS:
         QZToastUtils::resetForTest();
         NavFixture nav(false);
         QVERIFY(showWindow(nav));
-        QQuickItem *page = openTopic(nav, 2001);
+        QQuickItem *page = openTopic(nav, 1302);
         QVERIFY(page);
         auto *state = page->property("pageState").value<SubjectDetailPageState *>();
         SubjectHeaderVM *header = state->actionVM();
@@ -309,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(button->width(), 98.0);
         tap(nav.window(), button);
         QTRY_VERIFY(header->isSubscribed());
-        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/2001/subscribe/")).size(), 1);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/1302/subscribe/")).size(), 1);
         QTRY_COMPARE(button->width(), 39.0);
         QCOMPARE(state->vm()->getSubscribeCount(), QStringLiteral("1000"));
 
@@ -318,12 +320,12 @@ private Q_SLOTS:
         tap(nav.window(), button);
         QQuickItem *choice = nullptr;
         QTRY_VERIFY((choice = findAnywhere(QStringLiteral("sheetItem0"))) != nullptr);
-        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/2001/unsubscribe/")).size(), 0);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/1302/unsubscribe/")).size(), 0);
         QTest::qWait(400); // the sheet slides up
         QQuickWindow *sheetWindow = choice->window();
         tap(sheetWindow, choice);
         QTRY_VERIFY(!header->isSubscribed());
-        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/2001/unsubscribe/")).size(), 1);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/1302/unsubscribe/")).size(), 1);
         QTRY_COMPARE(button->width(), 98.0);
         QCOMPARE(state->vm()->getSubscribeCount(), QStringLiteral("999"));
     }

@@ -97,7 +97,8 @@ Rectangle {
             onClicked: root.content.appBarMaskTapped()
             Rectangle {
                 anchors.fill: parent
-                color: Qt.rgba(0, 0, 0, 0.2)
+                // A fifth of black hardly shows over the dark theme's bar and page.
+                color: Colors.colorsTheme("#33000000", "#99000000")
             }
         }
     }

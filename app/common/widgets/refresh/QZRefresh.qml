@@ -142,7 +142,16 @@ Item {
             }
             Component.onCompleted: {
                 knownOriginY = originY
+                knownCount = count
                 root.placeList()
+            }
+            // Rows taken out, not a list laid out anew: the engine may have to ask for more.
+            property int knownCount: 0
+            onCountChanged: {
+                const fewer = count < knownCount
+                knownCount = count
+                if (fewer && count > 0)
+                    engine.rowsRemoved()
             }
         }
 

@@ -263,10 +263,18 @@ void EasyRefresh::setItemsExtent(double value)
         const bool shrank = value < m_itemsExtent;
         m_itemsExtent = value;
         relayoutOnConfig();
-        if (shrank) {
+        if (!shrank) {
+            m_rowsRemoved = false;
+        } else if (m_rowsRemoved) {
             loadWhenShort();
         }
     }
+}
+
+void EasyRefresh::rowsRemoved()
+{
+    m_rowsRemoved = true;
+    loadWhenShort();
 }
 
 void EasyRefresh::loadWhenShort()

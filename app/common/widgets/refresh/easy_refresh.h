@@ -95,6 +95,9 @@ public:
     // Wheel input: scrolls within the range only.
     Q_INVOKABLE void scrollBy(double delta);
     Q_INVOKABLE void jumpTo(double offset);
+    // The list lost rows (a delete): once they are gone from its extent, the next page is asked
+    // for if the rest no longer fills the viewport.
+    Q_INVOKABLE void rowsRemoved();
     // The list view moved the estimated start of its content by `delta` while the rows on the
     // screen stayed (rows of other heights were built or released beyond the viewport): the offset
     // follows, so the list neither jumps nor loses its end.
@@ -187,6 +190,7 @@ private:
     void relayoutOnConfig();
     // Asks for the next page when the rows no longer fill the viewport.
     void loadWhenShort();
+    bool m_rowsRemoved = false;
 
     // Configuration.
     QPointer<EasyRefreshController> m_controller;

@@ -218,7 +218,8 @@ Item {
         visible: sheet.commentListVisible
         Rectangle {
             anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.2)
+            // A fifth of black hardly shows over the dark theme's page.
+            color: Colors.colorsTheme("#33000000", "#99000000")
         }
         BoundLoader {
             objectName: "sheetLoader"

@@ -24,10 +24,7 @@ Item {
 
     ClassifySelectViewModel { id: vm }
     // Once every binding of the sheet is in, so the form's current category is the one given.
-    Component.onCompleted: {
-        vm.classifyId = root.classifyId
-        Navigation.sheetShown("hlfDialogCreTopicClassification")
-    }
+    Component.onCompleted: vm.classifyId = root.classifyId
     Component.onDestruction: vm.dispose()
 
     function confirm() {

@@ -26,10 +26,7 @@ Popup {
 
     Overlay.modal: Rectangle { color: Colors.colorsTheme("#80000000", "#99000000") }
 
-    Component.onCompleted: {
-        Navigation.sheetShown("dialogCreTopicGuide")
-        open()
-    }
+    Component.onCompleted: open()
     onClosed: if (route) route.dismissed()
     Connections {
         target: root.route

@@ -282,6 +282,15 @@ Rectangle {
                 title: "主题简介"
                 titleNote: "（选填）"
                 boxHeight: 85
+                // The whole box is the text's: a press on its margins puts the cursor at the end.
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.IBeamCursor
+                    onPressed: {
+                        descInput.forceActiveFocus()
+                        descInput.cursorPosition = descInput.length
+                    }
+                }
                 Flickable {
                     id: descFlick
                     anchors.fill: parent
@@ -294,6 +303,8 @@ Rectangle {
                         objectName: "createTopicDescInput"
                         property string lastText: ""
                         width: descFlick.width
+                        // At least as tall as its view, so a press below the last line lands in it.
+                        height: Math.max(contentHeight, descFlick.height)
                         wrapMode: TextEdit.Wrap
                         font.pixelSize: 14
                         color: Colors.colorsTheme("#222222", "#E6E6E6")

@@ -58,7 +58,7 @@ Item {
                     cancel: offlineCancel
                 })
             }
-        }, { closeText: "取消", routeSettings: "hlfDialogCreTopicOperate" })
+        }, { closeText: "取消" })
     }
 
     Rectangle {

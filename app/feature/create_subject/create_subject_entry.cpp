@@ -129,7 +129,7 @@ QCoro::Task<bool> CreatTopicDialogue(QPointer<QObject> context)
         delete route;
         co_return false;
     }
-    qzBindEntry(entry, route);
+    qzBindEntry(entry, route, QStringLiteral("dialogCreTopicGuide"));
     const QVariant result = co_await awaitRouteResult(route);
     co_return result.isValid() && result.toBool();
 }

@@ -99,7 +99,25 @@ Item {
                 }
 
                 readonly property bool stepRunning: tick.running && comments.length > 0
-                contentX: originX - leftMargin + root.offset
+                // The drift is written, not bound: the list moves its estimated origin as it
+                // builds and releases pills of other widths for a new contentX, which a binding on
+                // originX would feed back into itself. Each move adds what the strip drifted since
+                // the last one.
+                property real placedOffset: 0
+                function follow() {
+                    const step = root.offset - placedOffset
+                    placedOffset = root.offset
+                    if (step !== 0)
+                        contentX += step
+                }
+                Component.onCompleted: {
+                    placedOffset = root.offset
+                    contentX = originX - leftMargin + root.offset
+                }
+                Connections {
+                    target: root
+                    function onOffsetChanged() { row.follow() }
+                }
             }
         }
     }

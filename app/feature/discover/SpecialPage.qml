@@ -134,17 +134,20 @@ Rectangle {
                 }
             }
             Item {
-                readonly property var list: pageState.specialListViewModel
+                // The list releases this row (its parent and the page's ids go first) as the page
+                // goes: nothing here may be read then.
+                readonly property var list: pageState ? pageState.specialListViewModel : null
                 width: parent.width
-                visible: list.topicCount === 0 && !list.isLoading && list.hasRequested
+                visible: !!list && list.topicCount === 0 && !list.isLoading && list.hasRequested
                 height: visible ? Math.max(200, root.height - root.topHeight - 2) : 0
                 QZBlank {
                     id: specialEmpty
                     objectName: "specialEmpty"
                     width: parent.width
                     height: parent.height
-                    status: parent.list.emptyType === 1 ? BlankStatus.NoDataError : BlankStatus.NoNetworkError
-                    title: parent.list.emptyType === 1 ? "别急～新一波小鱼正在靠近" : ""
+                    readonly property bool noData: !!parent && !!parent.list && parent.list.emptyType === 1
+                    status: noData ? BlankStatus.NoDataError : BlankStatus.NoNetworkError
+                    title: noData ? "别急～新一波小鱼正在靠近" : ""
                     noDataImage: "images/img_wuneirong_normal.svg"
                     showButton: true
                     bgColor: root.color

@@ -102,6 +102,7 @@ Rectangle {
         }
 
         LoadingWidget {
+            objectName: "pushSettingLoading"
             anchors.centerIn: parent
             visible: root.vm.loading
         }

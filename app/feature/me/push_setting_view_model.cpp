@@ -29,7 +29,7 @@ QVariantList PushSettingViewModel::settingsList() const
 QCoro::Task<void> PushSettingViewModel::getPushSettings()
 {
     QPointer<PushSettingViewModel> self(this);
-    _loading = true;
+    setLoading(true);
     bool failed = true;
     std::optional<PushSettingsBean> data;
     try {
@@ -52,8 +52,16 @@ QCoro::Task<void> PushSettingViewModel::getPushSettings()
         _data = std::move(data);
     }
     _error = failed;
-    _loading = false;
+    setLoading(false);
     notifyListeners();
+}
+
+void PushSettingViewModel::setLoading(bool loading)
+{
+    if (_loading != loading) {
+        _loading = loading;
+        Q_EMIT loadingChanged();
+    }
 }
 
 QCoro::Task<bool> PushSettingViewModel::setPushSetting(qint64 settingId, int value)

@@ -10,12 +10,13 @@
 #include <qcorotask.h>
 
 // The account-wide push settings: the list the server offers and the change of one kind.
-// Each list request runs loading false → true → false and notifies once, at its end.
+// Each list request runs loading false → true → false and notifies its listeners once, at its end;
+// the loading flag has a signal of its own, so a page shows the request from its start.
 class PushSettingViewModel : public BaseViewModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool error READ error NOTIFY changed)
     Q_PROPERTY(QVariantList settings READ settingsList NOTIFY changed)
 
@@ -38,7 +39,12 @@ public:
     // The same, as a task (tests wait for it). A row without "settingId" sends nothing.
     QCoro::Task<void> changeSwitch(int index, bool on);
 
+Q_SIGNALS:
+    void loadingChanged();
+
 private:
+    void setLoading(bool loading);
+
     bool _loading = false;
     bool _error = false;
     std::optional<PushSettingsBean> _data;

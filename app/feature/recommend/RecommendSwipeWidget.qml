@@ -4,8 +4,8 @@ import App.common.widgets
 import App.feature
 
 // The looping stack of today cards: the front card, the next one peeking out below it at 0.8 and
-// half opacity, and the previous one out of sight above. Dragging (one pointer) or the state's
-// next()/previous() brings another card to the front; CustomLayoutState holds the maths.
+// half opacity, and the previous one out of sight above. Dragging (one pointer), the wheel or the
+// state's next()/previous() brings another card to the front; CustomLayoutState holds the maths.
 Item {
     id: root
     objectName: "recommendSwiper"
@@ -27,6 +27,8 @@ Item {
         cardCount: root.cards.length
         startIndex: root.startIndex < 0 ? -1 : root.startIndex
         boxWidth: root.width
+        // The desktop's stack is several cards wide: a drag counts against the card.
+        dragExtent: root.cardWidth
         onMoveRequested: (target) => {
             move.to = target
             move.restart()
@@ -64,6 +66,13 @@ Item {
             y: (root.height - height) / 2 + layout.offsetAt(index, layout.value)
             scale: layout.scaleAt(index, layout.value)
             opacity: layout.opacityAt(index, layout.value)
+        }
+    }
+
+    WheelHandler {
+        target: null
+        onWheel: (event) => {
+            event.accepted = layout.wheel(event.angleDelta.y, event.pixelDelta.y, event.phase, PointerClock.now())
         }
     }
 

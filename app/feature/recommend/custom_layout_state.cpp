@@ -1,6 +1,7 @@
 #include "feature/recommend/custom_layout_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace RecommendSwipe {
 
@@ -146,11 +147,12 @@ void CustomLayoutState::panStart(double globalY, double timeMs)
 
 void CustomLayoutState::panUpdate(double globalY, double timeMs)
 {
-    if (m_locked || !m_dragging || m_boxWidth <= 0) {
+    const double extent = m_dragExtent > 0 ? m_dragExtent : m_boxWidth;
+    if (m_locked || !m_dragging || extent <= 0) {
         return;
     }
-    // Dragging by one box width moves the value by 0.5.
-    setValue(m_dragStartValue + (globalY - m_dragStartY) / m_boxWidth / 2);
+    // Dragging by one extent moves the value by 0.5.
+    setValue(m_dragStartValue + (globalY - m_dragStartY) / extent / 2);
     m_samples.append({ globalY, timeMs });
     while (m_samples.size() > 2) {
         m_samples.removeFirst();
@@ -183,6 +185,36 @@ void CustomLayoutState::panEnd(double velocityY)
         _move(0.5, std::nullopt);
         break;
     }
+}
+
+bool CustomLayoutState::wheel(double angleY, double pixelY, int phase, double timeMs)
+{
+    if (itemCount() <= 1) {
+        return false;
+    }
+    const bool notch
+        = pixelY == 0 && phase == Qt::NoScrollPhase && angleY != 0 && std::fmod(std::abs(angleY), kWheelNotch) == 0;
+    if (notch) {
+        // Turning the wheel away from the user scrolls up: the previous card, as the Up key.
+        angleY > 0 ? previous() : next();
+        return true;
+    }
+    const bool fresh
+        = phase == Qt::ScrollBegin || (phase == Qt::NoScrollPhase && timeMs - m_wheelLastMs > kWheelGesturePauseMs);
+    m_wheelLastMs = timeMs;
+    if (fresh) {
+        m_wheelTravel = 0;
+        m_wheelSpent = false;
+    }
+    if (m_wheelSpent || phase == Qt::ScrollEnd) {
+        return true;
+    }
+    m_wheelTravel += pixelY != 0 ? pixelY : angleY * kWheelGesturePixels / kWheelNotch;
+    if (std::abs(m_wheelTravel) >= kWheelGesturePixels) {
+        m_wheelSpent = true;
+        m_wheelTravel > 0 ? previous() : next();
+    }
+    return true;
 }
 
 void CustomLayoutState::next()

@@ -48,10 +48,19 @@ class CustomLayoutState : public QObject
     Q_PROPERTY(int activeIndex READ activeIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
     Q_PROPERTY(double boxWidth MEMBER m_boxWidth NOTIFY layoutChanged)
+    // The drag distance that moves the value by 0.5; the box width when 0. A phone's stack is as
+    // wide as a card, a desktop's several cards wide, so the desktop gives the card's width.
+    Q_PROPERTY(double dragExtent MEMBER m_dragExtent NOTIFY layoutChanged)
 
 public:
     static constexpr int kMoveDurationMs = 300;
     static constexpr double kFlingVelocity = 500;
+    // A wheel's notch, in eighths of a degree.
+    static constexpr double kWheelNotch = 120;
+    // A touchpad's stream of small steps is one gesture until it pauses this long.
+    static constexpr double kWheelGesturePauseMs = 200;
+    // How far a touchpad gesture travels (pixels) before it moves the stack.
+    static constexpr double kWheelGesturePixels = 40;
 
     explicit CustomLayoutState(QObject *parent = nullptr);
 
@@ -83,6 +92,11 @@ public:
     // pointer rested for more than 100 ms.
     Q_INVOKABLE double releaseVelocity(double nowMs) const;
 
+    // One wheel event (Qt's angle and pixel deltas, scroll phase, time in ms). A mouse's notch
+    // moves one card, up the previous, down the next; a touchpad's gesture moves one card once it
+    // has travelled far enough, and nothing more until it ends. True when the event was used.
+    Q_INVOKABLE bool wheel(double angleY, double pixelY, int phase, double timeMs);
+
     // The controller's events: bring the next / previous card to the front.
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();
@@ -109,6 +123,11 @@ private:
     int m_activeIndex = 0;
     bool m_locked = false;
     double m_boxWidth = 0;
+    double m_dragExtent = 0;
+    // The touchpad gesture under way: its travel, whether it moved the stack, its last event.
+    double m_wheelTravel = 0;
+    bool m_wheelSpent = false;
+    double m_wheelLastMs = -1e9;
     double m_dragStartValue = 0.5;
     double m_dragStartY = 0;
     bool m_dragging = false;

@@ -88,7 +88,9 @@ Item {
         header: fakeHeader
         loadEnabled: root.loadEnabled
         topBouncing: false
-        footerExtent: 60
+        // The page's bottom button lies over the list's end: the footer reaches below it, so the
+        // last row and the footer's line stop above the button.
+        footerExtent: 60 + root.bottomInset
         firstRefresh: true
         firstRefreshView: Item {
             LoadingWidget {

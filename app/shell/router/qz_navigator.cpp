@@ -289,7 +289,9 @@ bool QZNavigator::pushNamedAndRemoveUntil(
     }
     if (kept < m_entries.size() - 1 && m_entries[kept].item) {
         QQmlEngine *engine = qmlEngine(m_stackView);
+        m_replacing = true;
         callStackView("pop", { engine->newQObject(m_entries[kept].item.data()) });
+        m_replacing = false;
     }
     return pushNamed(name, arguments);
 }
@@ -341,7 +343,8 @@ void QZNavigator::onDepthChanged()
         if (gone.owned && gone.item) {
             deleteWhenIdle(gone.item);
         }
-        Q_EMIT popped(gone.route, topRoute());
+        const bool shownNow = m_entries.size() == stackDepth && !m_replacing;
+        Q_EMIT popped(gone.route, shownNow ? topRoute() : std::nullopt);
         Q_EMIT routeResult(gone.route, result);
     }
     while (m_entries.size() < stackDepth) {

@@ -72,7 +72,8 @@ Q_SIGNALS:
     void userGestureChanged();
     // `previous` is the route that was on top before.
     void pushed(const RouteInfo &route, const std::optional<RouteInfo> &previous);
-    // `previous` is the route now on top.
+    // `previous` is the route now shown on top; none for a route removed on the way to another (all
+    // but the last of several popped at once, and those a push replaces), which is never shown.
     void popped(const RouteInfo &route, const std::optional<RouteInfo> &previous);
     // A popped route's result (what its page closed it with; invalid when none), after `popped`.
     void routeResult(const RouteInfo &route, const QVariant &result);
@@ -104,4 +105,6 @@ private:
     QList<Entry> m_entries;
     QList<QPointer<QQuickItem>> m_waitingDeletes;
     bool m_userGesture = false;
+    // Routes are being removed for a push that follows at once.
+    bool m_replacing = false;
 };

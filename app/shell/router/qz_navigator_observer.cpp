@@ -207,7 +207,28 @@ void QZNavigatorObserver::didStartUserGesture(const RouteInfo &, const std::opti
 
 void QZNavigatorObserver::didPushNamed(const QString &name, const QVariant &arguments)
 {
+    m_openSheets.append(name);
     didPush(RouteInfo { name, arguments }, std::nullopt);
+}
+
+void QZNavigatorObserver::didPopNamed(const QString &name)
+{
+    const qsizetype at = m_openSheets.lastIndexOf(name);
+    if (at < 0) {
+        return;
+    }
+    const bool wasOnTop = at == m_openSheets.size() - 1;
+    m_openSheets.removeAt(at);
+    if (!wasOnTop) {
+        return;
+    }
+    std::optional<RouteInfo> below;
+    if (!m_openSheets.isEmpty()) {
+        below = RouteInfo { m_openSheets.last(), {} };
+    } else if (m_navigator) {
+        below = m_navigator->topRoute();
+    }
+    didPop(RouteInfo { name, {} }, below);
 }
 
 void QZNavigatorObserver::trackRoutePage(const RouteInfo &route)

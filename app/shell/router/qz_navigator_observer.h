@@ -47,8 +47,9 @@ public:
     void didStartUserGesture(const RouteInfo &route, const std::optional<RouteInfo> &previous);
 
     // Sheets and dialogues that are not pages of the StackView announce themselves by name, so the
-    // page-view table covers them too.
+    // page-view table covers them too; the top one closing reports what shows again under it.
     Q_INVOKABLE void didPushNamed(const QString &name, const QVariant &arguments = {});
+    void didPopNamed(const QString &name);
 
     // The page-view rule for one route.
     void trackRoutePage(const RouteInfo &route);
@@ -61,4 +62,6 @@ Q_SIGNALS:
 private:
     QZNavigatorObserver() = default;
     QPointer<QZNavigator> m_navigator;
+    // The named sheets open over the pages, most recent last.
+    QStringList m_openSheets;
 };

@@ -67,6 +67,8 @@ void QZRouter::connectNavigation()
     connect(navigation, &Navigation::upgradeCheckRequested, router, &QZRouter::checkUpgradeByUser);
     connect(navigation, &Navigation::sheetWasShown, router,
         [](const QString &name) { QZNavigatorObserver::getInstance().didPushNamed(name); });
+    connect(navigation, &Navigation::sheetWasClosed, router,
+        [](const QString &name) { QZNavigatorObserver::getInstance().didPopNamed(name); });
 }
 
 bool QZRouter::openSubject(const QVariant &topic, bool autoShowComments, bool trackClick, int page,

@@ -215,7 +215,11 @@ private Q_SLOTS:
         m_server->route("GET", "/img/huge.png", reply);
         ImageLimits limits;
         limits.maxDownloadBytes = maxBytes;
-        limits.deadlineMs = 600;
+        // Only the trickling reply is meant to meet the deadline; under load the others may take
+        // longer than a short one to arrive, and must fail for their own reason.
+        if (chunkDelayMs > 0) {
+            limits.deadlineMs = 600;
+        }
         NetworkImageLoader::instance()->setLimits(limits);
         const auto restore = qScopeGuard([] { NetworkImageLoader::instance()->setLimits(ImageLimits {}); });
         const QString u = url(QStringLiteral("/img/huge.png"));

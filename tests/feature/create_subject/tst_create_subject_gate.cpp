@@ -390,6 +390,43 @@ private Q_SLOTS:
         grab(QStringLiteral("create_form_filled_dark"));
     }
 
+    // A click anywhere in the description's box puts the cursor there, also below its first line
+    // and on the box's margins: what is typed next goes into the description, not the name.
+    void descriptionTakesAClickAnywhereInItsBox_data()
+    {
+        QTest::addColumn<QPointF>("at"); // in the box, as fractions of its size
+        QTest::newRow("below the first line") << QPointF(0.5, 0.6);
+        QTest::newRow("bottom margin") << QPointF(0.3, 0.92);
+        QTest::newRow("left margin") << QPointF(0.02, 0.5);
+    }
+    void descriptionTakesAClickAnywhereInItsBox()
+    {
+        QFETCH(QPointF, at);
+        QVERIFY(m_nav->navigator()->pushNamed(kForm));
+        m_nav->settle();
+        CreateHomeViewModel *vm = formModel();
+        auto *title = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicTitleInput"));
+        auto *desc = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicDescInput"));
+        QVERIFY(vm && title && desc);
+        clickItem(title);
+        QTRY_VERIFY(title->hasActiveFocus());
+        typeText(QStringLiteral("ab"));
+        // The box: the description's view sits in it with margins.
+        QQuickItem *box = desc->parentItem()->parentItem()->parentItem();
+        QCOMPARE(box->height(), 85.0);
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {},
+            box->mapToScene(QPointF(box->width() * at.x(), box->height() * at.y())).toPoint());
+        QTRY_VERIFY(desc->hasActiveFocus());
+        typeText(QStringLiteral("cd"));
+        QCOMPARE(vm->description(), QStringLiteral("cd"));
+        QCOMPARE(vm->title(), QStringLiteral("ab"));
+        // A second click in the box keeps the text and adds after it.
+        QTest::mouseClick(m_nav->window(), Qt::LeftButton, {},
+            box->mapToScene(QPointF(box->width() * at.x(), box->height() * at.y())).toPoint());
+        typeText(QStringLiteral("e"));
+        QCOMPARE(vm->description(), QStringLiteral("cde"));
+    }
+
     // The icon box's sheet, then its row `row` ("拍照" 0, "从相册选择" 1).
     void chooseIconSource(int row)
     {

@@ -3,7 +3,6 @@
 // end, the logout of the settings page and the account cancellation.
 #include "common/event_bus/event_bus_util.h"
 #include "common/session/in_memory_protected_store.h"
-#include "common/widgets/navigation/navigation.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
@@ -11,6 +10,7 @@
 #include "common/theme/theme_event_bus.h"
 #include "common/track/track_manager.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
 #include "feature/login/user_login_api.h"
@@ -327,7 +327,8 @@ private Q_SLOTS:
         QTest::newRow("refused") << QByteArray(R"({"status":500,"message":"服务繁忙"})") << 200 << true << 0;
         QTest::newRow("transport failure") << QByteArray("bad gateway") << 502 << true << 0;
     }
-    // One request per load; loading true while it runs; one notification at its end.
+    // One request per load; loading true while it runs, told as it starts and ends; one
+    // notification at its end.
     void pushList()
     {
         QFETCH(QByteArray, body);
@@ -339,10 +340,13 @@ private Q_SLOTS:
             FakeBackend::Reply::json(body, httpStatus));
         PushSettingViewModel vm;
         QSignalSpy changed(&vm, &PushSettingViewModel::changed);
+        QSignalSpy loading(&vm, &PushSettingViewModel::loadingChanged);
         auto task = vm.getPushSettings();
         QVERIFY(vm.loading());
+        QCOMPARE(loading.size(), 1);
         QVERIFY(TestSupport::awaitVoid(std::move(task)));
         QVERIFY(!vm.loading());
+        QCOMPARE(loading.size(), 2);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(vm.error(), error);
         QCOMPARE(vm.settingsList().size(), rows);

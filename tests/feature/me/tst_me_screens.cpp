@@ -248,6 +248,26 @@ private Q_SLOTS:
         grab(QStringLiteral("theme-dialog-") + theme);
     }
 
+    // The push settings show their loading indicator from the request's start until its answer,
+    // then the rows.
+    void pushSettingsShowTheirLoading()
+    {
+        loginWithProfile();
+        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/aggr/user/v1/pushSettings.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        bool release = false;
+        FakeBackend::Reply held = FakeBackend::Reply::json(fixture.readAll());
+        held.heldUntil = [&release] { return release; };
+        m_server->route("GET", QStringLiteral("/tarvo/aggr/user/v1/pushSettings"), held);
+        QVERIFY(m_nav->navigator()->pushNamed(QStringLiteral("pushSettingPage")));
+        m_nav->settle();
+        QTRY_VERIFY(find(top(), QStringLiteral("pushSettingLoading")));
+        QVERIFY(findAll(top(), QStringLiteral("pushSettingRow")).isEmpty());
+        release = true;
+        QTRY_COMPARE(findAll(top(), QStringLiteral("pushSettingRow")).size(), 4);
+        QVERIFY(!find(top(), QStringLiteral("pushSettingLoading")));
+    }
+
     // The night row of the sheet turns the whole client dark at once: the me page's background
     // and the moon button follow; the day row brings the light theme back.
     void themeSheetRecolours()

@@ -405,6 +405,45 @@ private Q_SLOTS:
         QCOMPARE(moves.size(), 2);
     }
 
+    // Wheel events, each (angle, pixels, phase, time ms), and the moves they ask for in order
+    // (-1 previous, 1 next); every move finishes before the next event.
+    void wheel_data()
+    {
+        QTest::addColumn<QList<QList<double>>>("events");
+        QTest::addColumn<QList<int>>("moves");
+        using E = QList<QList<double>>;
+        const double none = Qt::NoScrollPhase;
+        QTest::newRow("notch down, notch up")
+            << E { { -120, 0, none, 0 }, { 120, 0, none, 10 } } << QList<int> { 1, -1 };
+        QTest::newRow("a turn of three notches") << E { { -360, 0, none, 0 } } << QList<int> { 1 };
+        QTest::newRow("touchpad gesture with phases")
+            << E { { 0, -10, Qt::ScrollBegin, 0 }, { 0, -20, Qt::ScrollUpdate, 10 }, { 0, -30, Qt::ScrollUpdate, 20 },
+                   { 0, -200, Qt::ScrollUpdate, 30 }, { 0, -50, Qt::ScrollMomentum, 40 }, { 0, 0, Qt::ScrollEnd, 50 } }
+            << QList<int> { 1 };
+        QTest::newRow("two touchpad gestures") << E { { 0, 50, Qt::ScrollBegin, 0 }, { 0, 0, Qt::ScrollEnd, 20 },
+            { 0, -50, Qt::ScrollBegin, 30 } } << QList<int> { -1, 1 };
+        QTest::newRow("too short a gesture") << E { { 0, -15, Qt::ScrollBegin, 0 }, { 0, -15, Qt::ScrollUpdate, 10 },
+            { 0, 0, Qt::ScrollEnd, 20 } } << QList<int> {};
+        QTest::newRow("smooth steps without phases, one stream then a pause") << E { { -15, 0, none, 0 },
+            { -30, 0, none, 30 }, { -45, 0, none, 60 }, { -90, 0, none, 90 }, { -60, 0, none, 120 },
+            { -90, 0, none, 500 }, { -60, 0, none, 520 } } << QList<int> { 1, 1 };
+    }
+    void wheel()
+    {
+        QFETCH(QList<QList<double>>, events);
+        QFETCH(QList<int>, moves);
+        CustomLayoutState state;
+        state.setCardCount(3);
+        QList<int> asked;
+        connect(
+            &state, &CustomLayoutState::moveRequested, this, [&](double target) { asked << (target > 0.5 ? -1 : 1); });
+        for (const QList<double> &e : events) {
+            QVERIFY(state.wheel(e[0], e[1], int(e[2]), e[3]));
+            state.moveFinished();
+        }
+        QCOMPARE(asked, moves);
+    }
+
     void layoutValues()
     {
         // Space 800 high, inset 60: card 700 high, front offset 10.

@@ -21,6 +21,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QWheelEvent>
 #include <QtTest>
 
 // Collects every warning and error logged while alive (QML's among them, which the guard of the
@@ -360,18 +361,30 @@ private Q_SLOTS:
     }
 
     // A drag upwards by more than a quarter value brings the next card; a short one snaps back.
+    // The distance counts against the card's width, so a desktop's wide stack changes card after
+    // the same drag as a narrow one.
+    void drag_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 420;
+        QTest::newRow("desktop width") << 1400;
+    }
     void drag()
     {
+        QFETCH(int, width);
         auto view = showPage();
+        view->resize(width, 800);
         QQuickItem *root = view->rootObject();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         RecommendVM *vm = vmOf(root);
         QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
         CustomLayoutState *stack = stackOf(root);
-        // The drag's distance counts against the laid-out width: drag once the stack has it.
-        QTRY_COMPARE(stack->property("boxWidth").toDouble(), 420.0);
+        // Drag once the stack is laid out at the window's width.
+        QTRY_COMPARE(stack->property("boxWidth").toDouble(), double(width));
+        const double cardWidth = stack->property("dragExtent").toDouble();
+        QVERIFY(cardWidth > 300 && cardWidth < 420);
         const auto dragBy = [&](int dy) {
-            QPoint at(210, 500);
+            QPoint at(width / 2, 500);
             QTest::mousePress(view.get(), Qt::LeftButton, {}, at);
             for (int step = 1; step <= 10; ++step) {
                 QTest::mouseMove(view.get(), at + QPoint(0, dy * step / 10), 20);
@@ -382,9 +395,40 @@ private Q_SLOTS:
         QTRY_VERIFY(!stack->locked());
         QCOMPARE(stack->value(), 0.5);
         QCOMPARE(vm->currentIndex(), 0);
-        dragBy(-260); // 260 / 420 / 2 > 0.25
+        dragBy(-260); // 260 / card width / 2 > 0.25
         QTRY_VERIFY(!stack->locked());
         QCOMPARE(vm->currentIndex(), 1);
+    }
+
+    // Each notch of the wheel over the stack moves it one card, down the next and up the previous;
+    // the keys still work after.
+    void wheel()
+    {
+        auto view = showPage();
+        view->resize(1400, 800);
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        CustomLayoutState *stack = stackOf(root);
+        const auto notch = [&](int angle) {
+            const QPointF at(700, 400);
+            QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(view.get(), &wheel);
+        };
+        notch(-120);
+        QTRY_VERIFY(!stack->locked());
+        QCOMPARE(vm->currentIndex(), 1);
+        notch(-120);
+        QTRY_VERIFY(!stack->locked());
+        QCOMPARE(vm->currentIndex(), 2);
+        notch(120);
+        QTRY_VERIFY(!stack->locked());
+        QCOMPARE(vm->currentIndex(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Up);
+        QTRY_VERIFY(!stack->locked());
+        QCOMPARE(vm->currentIndex(), 0);
     }
 
     // The end card's tap switches to the discover tab's first sub-tab.

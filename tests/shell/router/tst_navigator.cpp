@@ -1,6 +1,7 @@
 #include "common/config/test_build_switch.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/host_platform.h"
+#include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/navigation/feed_detail_route_stack.h"
 #include "model/topic_manager/topic_manager_bean.h"
 #include "nav_fixture.h"
@@ -608,6 +609,104 @@ private Q_SLOTS:
         if (route == QLatin1String("searchPage")) {
             QCOMPARE(fx.navigator()->topRoute()->arguments.value<TrackPage>(), TrackPage(4));
         }
+    }
+
+    // A sheet shown under a route name (as a view or as a list) reports its page view as a page
+    // does; closing it reports the page it uncovers, the sheet under it when there is one. A sheet
+    // without a name reports nothing either way.
+    void namedSheetsReportPageViews_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<std::optional<TrackPage>>("page");
+        const std::optional<TrackPage> none;
+        QTest::newRow("platforms") << "hlfDialogSelectPlatform" << false
+                                   << std::optional(TrackPage::hlfDialogCreTopicPlatform);
+        QTest::newRow("link") << "hlfDialogCreTopicUrl" << false << std::optional(TrackPage::hlfDialogCreTopicUrl);
+        QTest::newRow("created") << "_createTopicDonePage" << false << std::optional(TrackPage::createTopicDone);
+        QTest::newRow("add link") << "hlfDialogAddLink" << false << std::optional(TrackPage::addLink);
+        QTest::newRow("delete") << "hlfDialogDeleteComment" << true << std::optional(TrackPage::hlfDialogDeleteComment);
+        QTest::newRow("media view") << "hlfDialogMediaView" << false << std::optional(TrackPage::mediaView);
+        QTest::newRow("category") << "hlfDialogCreTopicClassification" << false
+                                  << std::optional(TrackPage::hlfDialogCreTopicClassification);
+        QTest::newRow("named, no page of its own") << "bottomThemeModeDialog" << false << none;
+        QTest::newRow("unnamed list") << "" << true << none;
+    }
+    void namedSheetsReportPageViews()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, list);
+        QFETCH(std::optional<TrackPage>, page);
+        NavFixture fx;
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("settingPage")));
+        fx.settle();
+        QQmlComponent view(qmlEngine(fx.stackView()));
+        view.setData("import QtQuick\nItem { width: 300; height: 200 }", QUrl());
+        const auto show = [&](const QString &routeName, bool asList) -> QPointer<QZRouteResult> {
+            if (asList) {
+                HalfScreenListOptions options;
+                options.routeSettings = routeName;
+                return HalfScreen::showHalfScreenList(fx.window(), {}, nullptr, options);
+            }
+            HalfScreenViewOptions options;
+            options.routeSettings = routeName;
+            return HalfScreen::showHalfScreenView(&view, fx.window(), options);
+        };
+        const auto close = [](QZRouteResult *route, bool asList) {
+            asList ? HalfScreen::instance()->cancel(route) : HalfScreen::instance()->closeView(route, QVariant());
+        };
+        const auto pagesSince = [this](qsizetype from) {
+            QList<TrackPage> out;
+            for (qsizetype i = from; i < rec.pages.size(); ++i) {
+                out << rec.pages.at(i).page;
+            }
+            return out;
+        };
+        rec.clear();
+        QPointer<QZRouteResult> route = show(name, list);
+        QVERIFY(route);
+        QCOMPARE(pagesSince(0), page ? QList<TrackPage> { *page } : QList<TrackPage> {});
+        const qsizetype shown = rec.pages.size();
+        close(route, list);
+        if (name.isEmpty()) {
+            QTest::qWait(100);
+            QVERIFY(rec.pages.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(pagesSince(shown), QList<TrackPage> { TrackPage::setPage });
+
+        // Over another named sheet: closing the upper one reports the lower one, then the page.
+        QPointer<QZRouteResult> lower = show(QStringLiteral("hlfDialogSelectPlatform"), false);
+        route = show(name, list);
+        const qsizetype both = rec.pages.size();
+        close(route, list);
+        QTRY_COMPARE(pagesSince(both), QList<TrackPage> { TrackPage::hlfDialogCreTopicPlatform });
+        close(lower, false);
+        QTRY_COMPARE(pagesSince(both), QList<TrackPage>({ TrackPage::hlfDialogCreTopicPlatform, TrackPage::setPage }));
+    }
+
+    // A topic just created replaces its form with its manager page: only the manager's page view
+    // is reported, not one of the page under the form, which never shows on the way.
+    void createdTopicReportsOnlyItsManager()
+    {
+        NavFixture fx;
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("CreateSubjectListPage")));
+        QVERIFY(fx.navigator()->pushNamed(QStringLiteral("createTopicHomePage")));
+        fx.settle();
+        rec.clear();
+        TopicManagerBean created;
+        created.id = 41;
+        QVERIFY(Navigation::instance().openTopicManager(QVariant::fromValue(created), true));
+        fx.settle();
+        QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("SubjectManagerPage"));
+        QCOMPARE(fx.navigator()->depth(), 3);
+        QCOMPARE(rec.log, QStringList({ "video:stop", "page:TrackPage.topicManagement" }));
+
+        // Several pages popped at once report only the one that shows.
+        rec.clear();
+        fx.navigator()->popToRoot();
+        fx.settle();
+        QCOMPARE(rec.log, QStringList());
     }
 
     // A topic page asked for with a record goes up with the shell's own argument; the page's back

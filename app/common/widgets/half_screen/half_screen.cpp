@@ -125,7 +125,7 @@ QZRouteResult *HalfScreen::showHalfScreenList(
     };
     QObject *entry = QZOverlay::createEntry(
         context, QStringLiteral("common/widgets/half_screen/HalfScreenListView.qml"), properties);
-    qzBindEntry(entry, route);
+    qzBindEntry(entry, route, options.routeSettings);
     return route;
 }
 
@@ -149,7 +149,7 @@ QZRouteResult *HalfScreen::showHalfScreenView(QQmlComponent *view, QObject *cont
     }
     QObject *entry = QZOverlay::createEntry(
         context, QStringLiteral("common/widgets/half_screen/HalfScreenViewSheet.qml"), properties);
-    qzBindEntry(entry, route);
+    qzBindEntry(entry, route, options.routeSettings);
     return route;
 }
 

@@ -231,10 +231,14 @@ void Navigation::closeDetailRoute(const QString &routeId)
     }
 }
 
-void Navigation::sheetShown(const QString &name)
+void Navigation::trackNamedSheet(QObject *entry, const QString &name)
 {
+    if (!entry || name.isEmpty()) {
+        return;
+    }
     // Only analytics listen: a sheet nobody reports is no fault worth a log line.
     emit sheetWasShown(name);
+    connect(entry, &QObject::destroyed, this, [this, name] { emit sheetWasClosed(name); });
 }
 
 QZRouteResult *Navigation::askForLogin(LoginSheetAsk ask)

@@ -154,9 +154,10 @@ public:
     // top again. Nothing when no such route is open.
     void closeDetailRoute(const QString &routeId);
 
-    // A sheet or dialogue that is not a page of the navigator opened under `name`, so its page view
-    // is reported like a page's.
-    Q_INVOKABLE void sheetShown(const QString &name);
+    // A sheet or dialogue that is not a page of the navigator is shown under a route name (`entry`,
+    // its overlay view, just made), so its page view is reported like a page's; once the entry is
+    // gone the page under it is reported again. Nothing for an empty name or a null entry.
+    void trackNamedSheet(QObject *entry, const QString &name);
 
 Q_SIGNALS:
     void pushRequested(const QString &name, const QVariant &argument);
@@ -178,6 +179,7 @@ Q_SIGNALS:
     void windowsWebViewRequested(const QString &url, const QString &title);
     void upgradeCheckRequested();
     void sheetWasShown(const QString &name);
+    void sheetWasClosed(const QString &name);
     void loginRequested(LoginSheetAsk *ask);
     void detailRouteCloseRequested(const QString &routeId);
 

@@ -18,7 +18,8 @@ QSizeF ExpandingDotsEffect::calculateSize(int count)
     return QSizeF((dotWidth + spacing) * (count - 1) + dotWidth * expansionFactor, dotHeight);
 }
 
-std::vector<ExpandingDotsEffect::Dot> ExpandingDotsEffect::buildPainter(int count, double offset, double height)
+std::vector<ExpandingDotsEffect::Dot> ExpandingDotsEffect::buildPainter(
+    int count, double offset, double height, const QColor &inactive)
 {
     std::vector<Dot> dots;
     if (count <= 0 || !std::isfinite(offset)) {
@@ -30,13 +31,13 @@ std::vector<ExpandingDotsEffect::Dot> ExpandingDotsEffect::buildPainter(int coun
     double pen = -spacing;
     for (int i = 0; i < count; ++i) {
         double width = dotWidth;
-        QColor color = dotColor();
+        QColor color = inactive;
         if (i == current) {
             width = active - dotWidth * d;
-            color = lerp(activeDotColor(), dotColor(), d);
+            color = lerp(activeDotColor(), inactive, d);
         } else if (i == current + 1 || (i == 0 && offset > count - 1)) {
             width = dotWidth + dotWidth * d;
-            color = lerp(activeDotColor(), dotColor(), 1.0 - d);
+            color = lerp(activeDotColor(), inactive, 1.0 - d);
         }
         const double left = pen + spacing;
         pen = left + width;

@@ -27,7 +27,9 @@ struct ExpandingDotsEffect {
     static QSizeF calculateSize(int count);
     // The dots at a fractional page `offset`: the active dot hands its width and colour to the
     // next one as the page moves; past the last page the first dot grows back (looping).
-    static std::vector<Dot> buildPainter(int count, double offset, double height = dotHeight);
+    // `inactive` is the colour of the dots but the active one.
+    static std::vector<Dot> buildPainter(
+        int count, double offset, double height = dotHeight, const QColor &inactive = dotColor());
     // The dot under `dx`, or -1.
     static int hitTestDots(double dx, int count, double offset);
 };

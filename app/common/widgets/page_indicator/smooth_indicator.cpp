@@ -12,6 +12,17 @@ SmoothIndicator::SmoothIndicator(QQuickItem *parent)
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::LeftButton);
     setImplicitSize(0, 0);
+    m_dotColor = ExpandingDotsEffect::dotColor();
+}
+
+void SmoothIndicator::setDotColor(const QColor &color)
+{
+    if (color == m_dotColor) {
+        return;
+    }
+    m_dotColor = color;
+    update();
+    Q_EMIT dotColorChanged();
 }
 
 void SmoothIndicator::setOffset(double offset)
@@ -66,7 +77,7 @@ void SmoothIndicator::paint(QPainter *painter)
         painter->translate(width(), height());
         painter->rotate(180);
     }
-    for (const auto &dot : ExpandingDotsEffect::buildPainter(m_count, m_offset, height())) {
+    for (const auto &dot : ExpandingDotsEffect::buildPainter(m_count, m_offset, height(), m_dotColor)) {
         painter->setBrush(dot.color);
         painter->drawRoundedRect(dot.rect, ExpandingDotsEffect::radius, ExpandingDotsEffect::radius);
     }

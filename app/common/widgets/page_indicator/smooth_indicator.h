@@ -14,6 +14,9 @@ class SmoothIndicator : public QQuickPaintedItem
     Q_PROPERTY(double offset READ offset WRITE setOffset NOTIFY offsetChanged)
     Q_PROPERTY(int count READ count WRITE setCount NOTIFY countChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft WRITE setRightToLeft NOTIFY rightToLeftChanged)
+    // The colour of the dots but the active one; the effect's own unless the place asks for another
+    // (its near-white vanishes on a white card).
+    Q_PROPERTY(QColor dotColor READ dotColor WRITE setDotColor NOTIFY dotColorChanged)
 
 public:
     explicit SmoothIndicator(QQuickItem *parent = nullptr);
@@ -24,6 +27,8 @@ public:
     void setCount(int count);
     bool rightToLeft() const { return m_rightToLeft; }
     void setRightToLeft(bool value);
+    QColor dotColor() const { return m_dotColor; }
+    void setDotColor(const QColor &color);
 
     // A tap released at `x` in the item's coordinates (before any turning).
     Q_INVOKABLE void tapAt(double x);
@@ -33,6 +38,7 @@ Q_SIGNALS:
     void offsetChanged();
     void countChanged();
     void rightToLeftChanged();
+    void dotColorChanged();
     void dotTapped(int index);
 
 protected:
@@ -43,4 +49,5 @@ private:
     double m_offset = 0;
     int m_count = 0;
     bool m_rightToLeft = false;
+    QColor m_dotColor;
 };

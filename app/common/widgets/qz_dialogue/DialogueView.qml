@@ -18,9 +18,11 @@ Popup {
     property bool contentScrolls: false
     property real contentMaxHeight: 0
     property var buttons: ({ fontSize: 14, labelWidth: 0, padding: 40, gap: 0 })
+    // A phone's card, also in a wide window (QZDialogue lays it out for that width).
+    property real maxCardWidth: 334
 
     anchors.centerIn: parent
-    width: parent ? parent.width - 80 : 0
+    width: parent ? Math.min(parent.width - 80, maxCardWidth) : 0
     modal: true
     dim: true
     focus: true

@@ -15,6 +15,8 @@ Popup {
     property color backgroundColor: "white"
     property real clipRectRadius: 10
     property var closeCallBack
+    // A phone's card, also in a wide window.
+    property real maxCardWidth: 334
 
     anchors.centerIn: parent
     width: parent ? parent.width : 0
@@ -54,7 +56,7 @@ Popup {
         spacing: 0
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: parent.width - 80
+            width: Math.min(parent.width - 80, root.maxCardWidth)
             height: childLoader.height
             Rectangle {
                 id: clipShape

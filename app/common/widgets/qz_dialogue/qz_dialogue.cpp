@@ -4,6 +4,7 @@
 #include "common/theme/colors.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_dialogue/dialogue_action.h"
 #include "common/widgets/qz_overlay/qz_overlay.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
@@ -20,6 +21,8 @@ constexpr double kRowMargins = 120;
 constexpr double kMinButtonWidth = 100;
 constexpr double kMinGap = 10;
 constexpr double kContentSpacing = 25;
+constexpr double kWidestLayoutScreen = 414;
+constexpr double kCardMargins = 80;
 
 QVariantMap layoutToMap(const DialogueButtonLayout &layout)
 {
@@ -59,6 +62,16 @@ DialogueButtonLayout dialogueButtonLayout(const QString &mainText, const std::op
     return layout;
 }
 
+double dialogueLayoutWidth(double screenWidth)
+{
+    return std::min(screenWidth, kWidestLayoutScreen);
+}
+
+double dialogueMaxCardWidth()
+{
+    return kWidestLayoutScreen - kCardMargins;
+}
+
 double dialogueContentMaxHeight(double screenHeight)
 {
     return 0.6 * screenHeight - 150;
@@ -92,13 +105,14 @@ double qzScreenHeightFor(QObject *context)
     return window ? window->height() : GlobalScreenUtils::screenH();
 }
 
-void qzBindEntry(QObject *entry, QZRouteResult *route)
+void qzBindEntry(QObject *entry, QZRouteResult *route, const QString &routeName)
 {
     if (!entry) {
         // No window to show it in: the result never finishes; it stays with the singletons.
         route->setParent(QZDialogue::instance());
         return;
     }
+    Navigation::instance().trackNamedSheet(entry, routeName);
     // The view keeps its result alive while it is open.
     route->setParent(entry);
     QObject::connect(route, &QZRouteResult::finished, entry, [entry, route] {
@@ -148,10 +162,10 @@ QZRouteResult *QZDialogue::qzShowDialogue(DialogueAction *action, QObject *conte
             options.cancel->setTextColor(ColorsTheme(QColor(0xFF646B72), QColor(0xFFC2C5CD)));
         }
     }
-    const double screenWidth = qzScreenWidthFor(context);
+    const double screenWidth = dialogueLayoutWidth(qzScreenWidthFor(context));
     const double screenHeight = qzScreenHeightFor(context);
     QQuickWindow *window = QZOverlay::windowOf(context);
-    const double windowWidth = window ? window->width() : screenWidth;
+    const double windowWidth = dialogueLayoutWidth(window ? window->width() : screenWidth);
 
     const std::optional<QString> cancelText
         = options.cancel ? std::optional<QString>(options.cancel->text()) : std::nullopt;
@@ -172,6 +186,7 @@ QZRouteResult *QZDialogue::qzShowDialogue(DialogueAction *action, QObject *conte
         { QStringLiteral("contentScrolls"), scrolls },
         { QStringLiteral("contentMaxHeight"), dialogueContentMaxHeight(screenHeight) },
         { QStringLiteral("buttons"), layoutToMap(layout) },
+        { QStringLiteral("maxCardWidth"), dialogueMaxCardWidth() },
     };
     QObject *entry
         = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_dialogue/DialogueView.qml"), properties);
@@ -201,6 +216,7 @@ QZRouteResult *QZDialogue::qzNormalDialogue(
         { QStringLiteral("backgroundColor"), options.backgroundColor },
         { QStringLiteral("clipRectRadius"), options.clipRectRadius },
         { QStringLiteral("closeCallBack"), QVariant::fromValue(closeCallBack) },
+        { QStringLiteral("maxCardWidth"), dialogueMaxCardWidth() },
     };
     QObject *entry = QZOverlay::createEntry(
         context, QStringLiteral("common/widgets/qz_dialogue/NormalDialogueView.qml"), properties);

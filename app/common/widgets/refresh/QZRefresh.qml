@@ -65,9 +65,58 @@ Item {
 
     // The list where the engine's frame puts it.
     function placeList() {
+        if (root.frozen())
+            return
         const y = list.originY + engine.listContentOffset
         if (list.contentY !== y)
             list.contentY = y
+        shownTop = topRow()
+    }
+
+    // A hidden page's rows collapse (a positioner lays out no hidden child) and the list view moves
+    // its rows and its own position for them; shown again they grow back, but not to where they
+    // were. So the list is held while hidden: the engine follows none of it, and once the list has
+    // been laid out shown again it is put back on the row that was at its top, as far into it.
+    // The rows hear of the hiding before this item does, and some change their heights at once:
+    // `visible` already reads false then (a binding on it would not yet), so it is read each time.
+    function frozen() { return !root.visible || root.held }
+    property bool held: false
+    property var heldAnchor: null
+    property real heldPixels: 0
+    // The row at the top as the list was last placed while shown.
+    property var shownTop: null
+    onVisibleChanged: {
+        if (!visible && !held) {
+            heldAnchor = shownTop
+            heldPixels = engine.pixels
+            held = true
+        }
+    }
+    // The row at the list's top edge and how far that edge lies into it; null when none.
+    function topRow() {
+        const index = list.indexAt(0, list.contentY)
+        const row = index >= 0 ? list.itemAtIndex(index) : null
+        return row ? { "index": index, "into": list.contentY - row.y } : null
+    }
+    // After the first frame laid out with the list shown (polish runs before it).
+    Connections {
+        target: root.held && root.visible ? root.Window.window : null
+        function onAfterAnimating() { root.release() }
+    }
+    function release() {
+        // Still held while it is put back: the list's own moves are not the engine's to follow.
+        list.shownExtent = list.contentHeight
+        // The engine moved by itself meanwhile (a refresh ended): its place wins.
+        if (heldAnchor && Math.abs(engine.pixels - heldPixels) < 0.5) {
+            list.positionViewAtIndex(heldAnchor.index, ListView.Beginning)
+            const row = list.itemAtIndex(heldAnchor.index)
+            if (row)
+                engine.contentStartMoved(engine.listContentOffset - (row.y + heldAnchor.into - list.originY))
+        }
+        heldAnchor = null
+        list.knownOriginY = list.originY
+        held = false
+        placeList()
     }
 
     EasyRefresh {
@@ -88,7 +137,7 @@ Item {
         footerExtent: root.footerExtent
         viewportWidth: viewport.width
         viewportHeight: viewport.height
-        itemsExtent: list.contentHeight
+        itemsExtent: list.shownExtent
         headerLinkNotifier: root.headerInUse.linkNotifier
         footerLinkNotifier: footerView.linkNotifier
 
@@ -134,7 +183,12 @@ Item {
             // engine's frames (a binding on originY would feed back into itself while the list
             // builds rows for a new contentY).
             property real knownOriginY: 0
+            // The extent the engine is told: held with the list.
+            property real shownExtent: 0
+            onContentHeightChanged: if (!root.frozen()) shownExtent = contentHeight
             onOriginYChanged: {
+                if (root.frozen())
+                    return
                 const moved = originY - knownOriginY
                 knownOriginY = originY
                 if (count > 0)
@@ -143,6 +197,7 @@ Item {
             Component.onCompleted: {
                 knownOriginY = originY
                 knownCount = count
+                shownExtent = contentHeight
                 root.placeList()
             }
             // Rows taken out, not a list laid out anew: the engine may have to ask for more.
@@ -217,17 +272,22 @@ Item {
             id: cell
 
             required property var model
-            readonly property var indexPath: ({
+            // A row the list releases (its sections made again on a logout, say) loses its model
+            // data before it goes; its bindings then read nothing of it.
+            readonly property bool live: !!cell.model
+            readonly property var indexPath: cell.live ? {
                     "index": cell.model.flatIndex,
                     "section": cell.model.section,
                     "row": cell.model.row,
                     "type": cell.model.type
-                })
-            readonly property var record: cell.model.record
+                } : null
+            readonly property var record: cell.live ? cell.model.record : null
 
             width: ListView.view ? ListView.view.width : 0
             fillWidth: true
             sourceComponent: {
+                if (!cell.live)
+                    return null
                 const chosen = cell.model.type === IndexPathType.Header ? root.headerDelegate
                              : cell.model.type === IndexPathType.SectionHeader ? root.sectionHeaderDelegate
                              : cell.model.type === IndexPathType.Row ? root.rowDelegate : null

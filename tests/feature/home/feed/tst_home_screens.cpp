@@ -144,6 +144,25 @@ class TestHomeScreens : public QObject
         return texts;
     }
 
+    // The centre of `item` once it has stood still for a while: rows built or sized after a jump
+    // (pictures arriving, estimates corrected) may still move the list under a click.
+    static QPoint settledCentre(QQuickItem *item)
+    {
+        const QPointer<QQuickItem> guard(item);
+        const auto centre = [guard] {
+            return guard ? guard->mapToScene(QPointF(guard->width() / 2, guard->height() / 2)).toPoint() : QPoint();
+        };
+        QPoint last = centre();
+        int still = 0;
+        for (int i = 0; i < 200 && still < 5 && guard; ++i) {
+            QTest::qWait(40);
+            const QPoint now = centre();
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
+        return last;
+    }
+
     void shoot(Scene &scene, const QString &name)
     {
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(scene.window.contentItem()), 10000);
@@ -453,9 +472,7 @@ private Q_SLOTS:
 
         QList<QQuickItem *> buttons;
         buttonTexts(page, 1002, &buttons);
-        const QPoint at = buttons.first()
-                              ->mapToScene(QPointF(buttons.first()->width() / 2, buttons.first()->height() / 2))
-                              .toPoint();
+        const QPoint at = settledCentre(buttons.first());
         QTest::mouseClick(&scene->window, Qt::LeftButton, {}, at);
         const QString subscribePath = QStringLiteral("/tarvo/api/v1/topics/1002/subscribe/");
         QTRY_COMPARE(m_server->requestsTo(subscribePath).size(), 1);
@@ -474,12 +491,111 @@ private Q_SLOTS:
 
         buttons.clear();
         buttonTexts(page, 1002, &buttons);
-        const QPoint again
-            = buttons.last()->mapToScene(QPointF(buttons.last()->width() / 2, buttons.last()->height() / 2)).toPoint();
+        const QPoint again = settledCentre(buttons.last());
         QTest::mouseClick(&scene->window, Qt::LeftButton, {}, again);
         QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/1002/unsubscribe/")).size(), 1);
         QCOMPARE(m_server->requestsTo(subscribePath).size(), 1);
         QTRY_COMPARE(buttonTexts(page, 1002), QStringList({ "订阅", "订阅" }));
+    }
+
+    // A refresh list hidden and shown again (its main tab switched away and back, a page pushed over
+    // it and popped) shows the same rows at the same place: the rows of a hidden page collapse (a
+    // positioner lays out no hidden child), which must not move the list.
+    void refreshListKeepsItsPlace_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<double>("offset");
+        const QByteArray unlogin("HomeSubcribeUnloginPage { }");
+        const QByteArray discover("QZDiscoverPage { }");
+        QTest::newRow("logged-out home, tab") << unlogin << "homeRecommendCard" << true << 1500.0;
+        QTest::newRow("logged-out home, page pushed") << unlogin << "homeRecommendCard" << false << 1500.0;
+        QTest::newRow("discover, tab") << discover << "discoverColumn_" << true << 1200.0;
+        QTest::newRow("discover, page pushed") << discover << "discoverColumn_" << false << 1200.0;
+    }
+    void refreshListKeepsItsPlace()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, rowName);
+        QFETCH(bool, byTab);
+        QFETCH(double, offset);
+        auto scene = openPage("import QtQuick.Controls\nimport QtQuick.Layouts\n"
+                              "StackView { width: 1300; height: 800\n"
+                              "  initialItem: StackLayout { objectName: 'tabs'; "
+            + page
+            + " Rectangle { color: 'white' } }\n"
+              "  Component { id: coverPage; Rectangle { color: 'white' } }\n"
+              "  function cover() { push(coverPage) }\n"
+              "  function uncover() { pop() } }");
+        QVERIFY(scene);
+        // The desktop's width, where the rows are widest and shortest.
+        scene->window.resize(1300, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
+        QQuickItem *root = scene->page();
+        QQuickItem *tabs = nullptr;
+        QQuickItem *list = nullptr;
+        // Rows are named by `rowName` or start with it.
+        const auto isRow
+            = [&rowName](QQuickItem *item) { return item->isVisible() && item->objectName().startsWith(rowName); };
+        const auto rows = [&] {
+            int n = 0;
+            for (QQuickItem *item : TestSupport::sceneItems(root)) {
+                n += isRow(item) ? 1 : 0;
+            }
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((tabs = find(root, QStringLiteral("tabs"))) && rows() >= 2, 10000);
+        for (QQuickItem *item : TestSupport::sceneItems(tabs)) {
+            if (!list && item->property("refreshList").value<QQuickItem *>()) {
+                list = item->property("refreshList").value<QQuickItem *>();
+            }
+        }
+        QVERIFY(list);
+        QObject *engine = list->property("engine").value<QObject *>();
+        // Jumped once the rows reach that far (the list grows as its answers come).
+        QTRY_VERIFY_WITH_TIMEOUT((QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, offset)),
+                                     engine->property("pixels").toDouble() > offset / 2),
+            10000);
+        // The rows on screen, by their place: the first one's y once nothing moves any more.
+        const auto firstRow = [&]() -> QPair<QQuickItem *, double> {
+            QQuickItem *best = nullptr;
+            double bestY = 1e9;
+            for (QQuickItem *item : TestSupport::sceneItems(list)) {
+                if (!isRow(item)) {
+                    continue;
+                }
+                const double y = item->mapToScene(QPointF()).y();
+                if (y + item->height() > 0 && y < bestY) {
+                    best = item;
+                    bestY = y;
+                }
+            }
+            return { best, bestY };
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
+        QPair<QQuickItem *, double> before;
+        QTRY_VERIFY_WITH_TIMEOUT((before = firstRow(), QTest::qWait(300), firstRow() == before), 10000);
+        QVERIFY(before.first);
+
+        if (byTab) {
+            tabs->setProperty("currentIndex", 1);
+        } else {
+            QMetaObject::invokeMethod(root, "cover");
+        }
+        QTest::qWait(500);
+        if (byTab) {
+            tabs->setProperty("currentIndex", 0);
+        } else {
+            QMetaObject::invokeMethod(root, "uncover");
+        }
+        QTRY_VERIFY(list->isVisible());
+        QTest::qWait(500);
+        // The engine's offset may follow the list's estimate of where its content starts; what
+        // counts is what shows.
+        const QPair<QQuickItem *, double> after = firstRow();
+        QCOMPARE(after.first, before.first);
+        QCOMPARE(after.second, before.second);
     }
 
     void loggedOut_data()

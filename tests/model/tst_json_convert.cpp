@@ -6,6 +6,7 @@
 #include "model/generated/json/base/json_convert_engine.h"
 #include "model/generated/json/json_convert_content.h"
 #include "model/topic/topic_classify.h"
+#include "model/topic/topic_pages.h"
 
 #include <QtTest>
 
@@ -145,6 +146,73 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(QString::fromStdString(probe.toJson()[key.toStdString()].dump()), expected);
+    }
+
+    // A record's id is a whole number from 0 to 2^63 - 1, as a JSON integer or a text of one: any
+    // other value is refused, not clamped nor left absent, so two rows never share one record nor
+    // open as item 0. A list leaves such a row out (with a log line) and keeps the others; a row
+    // whose nested record has such an id goes with it.
+    void recordIdsOutsideTheRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qint64>("read"); // -1: refused
+        QTest::newRow("number") << "12" << qint64(12);
+        QTest::newRow("digits as text") << "\"12\"" << qint64(12);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("largest") << "9223372036854775807" << qint64(9223372036854775807);
+        QTest::newRow("largest as text") << "\"9223372036854775807\"" << qint64(9223372036854775807);
+        QTest::newRow("2^63") << "9223372036854775808" << qint64(-1);
+        QTest::newRow("2^64 - 1") << "18446744073709551615" << qint64(-1);
+        QTest::newRow("above 2^64") << "18446744073709551617" << qint64(-1);
+        QTest::newRow("2^63 as text") << "\"9223372036854775808\"" << qint64(-1);
+        QTest::newRow("1e20") << "1e20" << qint64(-1);
+        QTest::newRow("real") << "12.5" << qint64(-1);
+        QTest::newRow("negative") << "-3" << qint64(-1);
+        QTest::newRow("negative text") << "\"-3\"" << qint64(-1);
+        QTest::newRow("text") << "\"abc\"" << qint64(-1);
+        QTest::newRow("digits and text") << "\"12abc\"" << qint64(-1);
+        QTest::newRow("empty text") << "\"\"" << qint64(-1);
+        QTest::newRow("boolean") << "true" << qint64(-1);
+    }
+    void recordIdsOutsideTheRangeAreRefused()
+    {
+        QFETCH(QString, id);
+        QFETCH(qint64, read);
+        const std::string value = id.toStdString();
+        const Json one = Json::parse(R"({"id":)" + value + R"(,"title":"b"})");
+        const auto kind = errorKind([&] { JsonConvert::fromJsonAsT<FeedBeanData>(one); });
+        QCOMPARE(kind.has_value(), read < 0);
+        if (read >= 0) {
+            QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(one).id, std::optional<qint64>(read));
+        } else {
+            QCOMPARE(*kind, JsonConvertError::InvalidId);
+            // Both rows that carry it are left out, each with its own line.
+            const QRegularExpression line(
+                QStringLiteral(R"(a record was left out of its list: invalid id under "id")"));
+            QTest::ignoreMessage(QtWarningMsg, line);
+            QTest::ignoreMessage(QtWarningMsg, line);
+        }
+        // The same in a page, as a row and as the topic of another row; the page's other rows stay.
+        const QString pageText = QStringLiteral(R"({"data":[{"id":1},{"id":%1},{"id":2},{"id":3,"topic":{"id":%1}}],)"
+                                                R"("hasMore":true})")
+                                     .arg(id);
+        const Json page = Json::parse(pageText.toStdString());
+        const auto result = JsonConvert::fromJsonAsT<TopicFeedsResult>(page);
+        QList<qint64> ids;
+        for (const FeedBeanData &feed : *result.data)
+            ids << feed.idValue();
+        QCOMPARE(ids, read < 0 ? QList<qint64>({ 1, 2 }) : QList<qint64>({ 1, read, 2, 3 }));
+        QCOMPARE(result.hasMore, std::optional<bool>(true));
+        // A list asked for by kind leaves it out the same way.
+        if (read < 0) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out of its list")));
+        }
+        const auto list
+            = JsonConvert::fromJsonAsT<std::vector<FeedBeanData>>(Json::array({ one, parse(R"({"id":4})") }));
+        QCOMPARE(int(list.size()), read < 0 ? 1 : 2);
+        // Ids only: any other integer keeps its reading rules.
+        QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(parse(R"({"id":5,"collectedNum":"abc"})")).collectedNumNew,
+            std::nullopt);
     }
 
     void missingAndNullKeepTheOldValue()

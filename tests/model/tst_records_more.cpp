@@ -384,8 +384,10 @@ private Q_SLOTS:
     void discoverColumnDerivedValues()
     {
         DiscoverTplData one;
-        one.fromJson(parse(R"({"id":12,"tplType":1,"tplData":[{"groupData":[{"id":11},{"id":"x"},{"id":"13"}]}]})"));
-        QCOMPARE(one.tplOneTrackContents(), (QStringList { "11", "null", "13" }));
+        // A topic whose id is no number is left out of its group.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out of its list")));
+        one.fromJson(parse(R"({"id":12,"tplType":1,"tplData":[{"groupData":[{"id":11},{"id":"x"},{"id":"13"},{}]}]})"));
+        QCOMPARE(one.tplOneTrackContents(), (QStringList { "11", "13", "null" }));
         QCOMPARE(one.trackColumnId(), QStringLiteral("12_null"));
         QVERIFY(one.tplThreeTrackContents().isEmpty());
 
@@ -452,7 +454,7 @@ private Q_SLOTS:
             QStringLiteral(
                 R"({"id":0,"title":"","creator":null,"description":"","icon":"","status":-1,"audit_state":-1,)"
                 R"("audit_result":null,"category_id":null,"category_name":null,"has_sources":null})"));
-        QCOMPARE(errorKind([] { TopicManagerBean().fromJson(parse(R"({"id":"x"})")); }), JsonConvertError::TypeError);
+        QCOMPARE(errorKind([] { TopicManagerBean().fromJson(parse(R"({"id":"x"})")); }), JsonConvertError::InvalidId);
         TopicManagerBean read;
         read.fromJson(parse(R"({"id":"17","status":"2"})"));
         QCOMPARE(read.id, 17);

@@ -47,6 +47,9 @@ QCoro::Task<void> FeedDaoProxy::insertFeed(std::shared_ptr<FeedBeanData> feed)
 {
     if (!feed)
         throw std::invalid_argument("FeedDaoProxy::insertFeed: no record");
+    // The table's key: a row without one would be stored under a number SQLite makes up.
+    if (!feed->id)
+        throw std::invalid_argument("FeedDaoProxy::insertFeed: the item has no id");
     std::shared_ptr<AppDatabase> db = co_await openDatabase();
     const std::optional<qint64> count = rowCount(*db);
     if (count && *count > kCapacity) {

@@ -24,6 +24,7 @@ public:
 
     // Records an opened item: trims the history to kCapacity rows (earliest read first), marks the record
     // read with the server-corrected time of now and stores it, replacing an older row of the same id.
+    // A record without an id is refused before anything changes.
     QCoro::Task<void> insertFeed(std::shared_ptr<FeedBeanData> feed);
     // Announces FeedDeleteEvent (also for an id that is not stored), then deletes the row.
     QCoro::Task<void> deleteFeed(qint64 feedId);

@@ -56,6 +56,7 @@ void UserModel::resetForTest(std::unique_ptr<ProtectedStore> store)
     self._userInfo.reset();
     ++self.m_generation;
     ++self.m_loadId;
+    self.m_readsPending.clear();
     self.m_readTimeoutMs = kReadTimeoutMs;
     cancelShareAuthorization() = nullptr;
     if (self.m_loading) {
@@ -103,6 +104,7 @@ QCoro::Task<void> UserModel::load()
             }
         });
         // Started, not awaited here: it outlives the time-out.
+        m_readsPending.insert(id);
         readStored(m_store.get(), id, m_generation);
     }
     co_await waitUntilLoaded();
@@ -164,6 +166,7 @@ QCoro::Task<void> UserModel::readStored(SessionStore *store, quint64 load, quint
     } catch (const ProtectedStoreError &e) {
         qCCritical(lcApp).noquote() << "cannot read the session:" << e.text;
     }
+    m_readsPending.remove(load);
     const bool late = !(m_loading && m_loadId == load);
     bool arrived = false;
     if (generation != m_generation) {
@@ -252,6 +255,12 @@ QCoro::Task<void> UserModel::persistTask(SessionStore *store, QString key, std::
 
 QCoro::Task<void> UserModel::clearUserData()
 {
+    const bool loggedIn = _userData || _userInfo;
+    if (!loggedIn && m_readsPending.isEmpty()) {
+        // Every request refused for want of a session lands here: touching the store or telling
+        // the screens again would have them reload, be refused and log out once more, without end.
+        co_return;
+    }
     // Cleared before the first wait, so a request started meanwhile already goes without a token.
     _userData.reset();
     _userInfo.reset();
@@ -269,5 +278,8 @@ QCoro::Task<void> UserModel::clearUserData()
         auto cancel = cancelShareAuthorization();
         co_await cancel();
     }
-    EventBusUtil::fire(LoginEvent { 0 });
+    // A session still on its way from the store was never shown: it is dropped without a word.
+    if (loggedIn) {
+        EventBusUtil::fire(LoginEvent { 0 });
+    }
 }

@@ -5,6 +5,7 @@
 #include "model/user/user_info.h"
 
 #include <QObject>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,7 +54,8 @@ public:
     static bool isUsableToken(const QString &token);
     void saveUserInfo(UserInfo info);
 
-    // Logs out: forgets both values at once, removes both entries, then fires LoginEvent(0).
+    // Logs out: forgets both values at once, removes both entries, then fires LoginEvent(0). With
+    // nobody logged in (and no stored session still on its way) it changes and announces nothing.
     QCoro::Task<void> clearUserData();
 
     // The phone builds cancel the share platform's authorisation on logout; the share
@@ -90,4 +92,6 @@ private:
     // Bumped by every save and logout: a late answer never overwrites what happened meanwhile.
     quint64 m_generation = 0;
     int m_readTimeoutMs = kReadTimeoutMs;
+    // The loads whose store read has not answered yet: a timed-out one may still bring a session in.
+    QSet<quint64> m_readsPending;
 };

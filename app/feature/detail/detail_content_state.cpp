@@ -3,7 +3,7 @@
 #include "common/config/web_domain.h"
 #include "common/event_bus/collection_event.h"
 #include "common/platform/host_platform.h"
-#include "common/session/login_event.h"
+#include "common/session/login_changes.h"
 #include "common/theme/colors.h"
 #include "common/track/track_manager.h"
 #include "feature/comment/comment_widget_state.h"
@@ -117,7 +117,7 @@ void DetailContentState::start(QObject *context)
     _viewModel->getFeedDetail();
     _collectionEvent = EventBusUtil::listen<CollectionEvent>(
         this, [this](const CollectionEvent &event) { onCollectionEvent(event); });
-    _loginEvent = EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &event) { onLoginEvent(event); });
+    _loginEvent = listenToLoginChanges(this, [this](bool loggedIn) { onLoginChanged(loggedIn); });
     if (!_loadingTimer) {
         _loadingTimer = new QTimer(this);
         _loadingTimer->setSingleShot(true);
@@ -252,9 +252,9 @@ void DetailContentState::onCollectionEvent(const CollectionEvent &event)
     _viewModel->notifyListeners();
 }
 
-void DetailContentState::onLoginEvent(const LoginEvent &event)
+void DetailContentState::onLoginChanged(bool loggedIn)
 {
-    if (event.loginStatus != 1) {
+    if (!loggedIn) {
         return;
     }
     _detailApplied = false;

@@ -16,7 +16,6 @@
 #include <memory>
 
 struct CollectionEvent;
-struct LoginEvent;
 class BrowserWidgetState;
 
 // The body of the detail page for an item shown as a web page: loads the detail, takes it over
@@ -102,7 +101,7 @@ Q_SIGNALS:
 private:
     void onViewModelChanged();
     void onCollectionEvent(const CollectionEvent &event);
-    void onLoginEvent(const LoginEvent &event);
+    void onLoginChanged(bool loggedIn);
     void setFeedBeanData(std::shared_ptr<FeedBeanData> feed);
     void hideCover();
 

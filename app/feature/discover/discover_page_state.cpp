@@ -1,7 +1,7 @@
 #include "feature/discover/discover_page_state.h"
 
 #include "common/platform/host_platform.h"
-#include "common/session/login_event.h"
+#include "common/session/login_changes.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/discover/discover_global_keys.h"
 #include "feature/discover/discover_tab_bar_type.h"
@@ -56,7 +56,7 @@ void QZDiscoverPageState::initState()
         return;
     }
     m_initialised = true;
-    _loginEvent = EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &) { _refresh(); });
+    _loginEvent = listenToLoginChanges(this, [this](bool) { _refresh(); });
     _refresh();
 }
 

@@ -1,6 +1,6 @@
 #include "feature/discover/special_page_state.h"
 
-#include "common/session/login_event.h"
+#include "common/session/login_changes.h"
 
 SpecialPageState::SpecialPageState(QObject *parent)
     : QObject(parent)
@@ -28,7 +28,7 @@ const SpecialData &SpecialPageState::special() const
 
 void SpecialPageState::componentComplete()
 {
-    _loginEvent = EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &) { _refresh(); });
+    _loginEvent = listenToLoginChanges(this, [this](bool) { _refresh(); });
 }
 
 QCoro::Task<void> SpecialPageState::refreshTask()

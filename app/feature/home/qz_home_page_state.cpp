@@ -1,7 +1,7 @@
 #include "feature/home/qz_home_page_state.h"
 
 #include "common/event_bus/event_bus_util.h"
-#include "common/session/login_event.h"
+#include "common/session/login_changes.h"
 #include "common/session/user_model.h"
 #include "common/track/track_manager.h"
 #include "common/widgets/subscribe/subject_operator_event.h"
@@ -107,11 +107,11 @@ void QZHomePageState::initState()
         return;
     }
     m_started = true;
-    EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &e) {
+    listenToLoginChanges(this, [this](bool loggedIn) {
         // What the former session started ends here: its topics must not become this session's
         // tabs, nor their pages ask for its feeds.
         dropSessionRequest();
-        m_isLogin = e.loginStatus == 1;
+        m_isLogin = loggedIn;
         // The pages are built again after a login; the new combined page loads at once.
         m_isFirstBuild = true;
         Q_EMIT isFirstBuildChanged();

@@ -21,7 +21,9 @@ Column {
     readonly property real topInset: pageState ? pageState.topInset : 0
     readonly property real base: pageState ? pageState.headerBase : 187
     readonly property bool isEvent: vm !== null && vm.isEvent
-    readonly property int shownEmpty: pageState ? pageState.shownEmptyType(listEmptyType) : -1
+    // Every input read here, so the view follows whichever of the topic and the list ends last.
+    readonly property int shownEmpty: pageState && vm
+                                      ? pageState.emptyTypeShown(listEmptyType, vm.isLoading, pageState.topicOffline) : -1
     readonly property real descHeight: pageState && pageState.descMeasured ? pageState.descHeight : 20
     readonly property real shownDescHeight: pageState && pageState.isDescExpanded ? descHeight : 20
     readonly property color headerColor: Colors.colorsTheme("#222222", "#000000")
@@ -284,6 +286,7 @@ Column {
         height: visible ? Math.max(240, root.pageHeight - root.listToBottom - header.height) : 0
 
         QZBlank {
+            id: emptyView
             objectName: "subjectEmptyView"
             width: parent.width
             height: Math.max(200, parent.height - 40)
@@ -295,4 +298,7 @@ Column {
             onBtnClick: root.pageState.refreshAll()
         }
     }
+    // A retry turns the view to its spinner; shown again after the reload (which may end as it
+    // began, with the same status), it shows that status and its button anew.
+    onShownEmptyChanged: if (shownEmpty >= 0) emptyView.rebuild()
 }

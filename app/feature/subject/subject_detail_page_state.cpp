@@ -160,16 +160,23 @@ QString SubjectDetailPageState::backgroundIcon() const
     return detail ? detail->iconText() : QString();
 }
 
+bool SubjectDetailPageState::topicOffline() const
+{
+    const auto detail = m_vm->topicDetail();
+    return detail && detail->statusValue() == 1;
+}
+
 int SubjectDetailPageState::shownEmptyType(int listEmptyType) const
 {
-    if (listEmptyType == SubjectDetailEmptyType::HasContent || m_vm->isLoading()) {
+    return emptyTypeShown(listEmptyType, m_vm->isLoading(), topicOffline());
+}
+
+int SubjectDetailPageState::emptyTypeShown(int listEmptyType, bool topicLoading, bool topicOffline)
+{
+    if (listEmptyType == SubjectDetailEmptyType::HasContent || topicLoading) {
         return -1;
     }
-    const auto detail = m_vm->topicDetail();
-    if (detail && detail->statusValue() == 1) {
-        return SubjectDetailEmptyType::OffLine;
-    }
-    return listEmptyType;
+    return topicOffline ? int(SubjectDetailEmptyType::OffLine) : listEmptyType;
 }
 
 QString SubjectDetailPageState::emptyTitle(int type)

@@ -40,6 +40,7 @@ class SubjectDetailPageState : public QObject
     Q_PROPERTY(qreal backgroundHeaderHeight READ backgroundHeaderHeight NOTIFY changed)
     Q_PROPERTY(qreal immerseHeight READ immerseHeight NOTIFY changed)
     Q_PROPERTY(QString backgroundIcon READ backgroundIcon NOTIFY changed)
+    Q_PROPERTY(bool topicOffline READ topicOffline NOTIFY changed)
     // The long image's data is being fetched; `picShareSlow` after a second of it.
     Q_PROPERTY(bool isLoadingPicShare READ isLoadingPicShare NOTIFY picShareChanged)
     Q_PROPERTY(bool picShareSlow READ picShareSlow NOTIFY picShareChanged)
@@ -81,8 +82,12 @@ public:
     QString backgroundIcon() const;
 
     // What the header shows under itself for the list's empty type; -1 when the list has rows or
-    // the topic is still loading.
-    Q_INVOKABLE int shownEmptyType(int listEmptyType) const;
+    // the topic is still loading. QML passes the page's state in (`vm.isLoading`, `topicOffline`),
+    // so its binding follows whichever of the topic and the list answers last.
+    int shownEmptyType(int listEmptyType) const;
+    Q_INVOKABLE static int emptyTypeShown(int listEmptyType, bool topicLoading, bool topicOffline);
+    // The loaded topic was taken offline (status 1).
+    bool topicOffline() const;
     Q_INVOKABLE static QString emptyTitle(int type);
     Q_INVOKABLE static QString emptyImage(int type);
     // A BlankPageStatus for QZBlank.

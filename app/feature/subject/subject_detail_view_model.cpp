@@ -1,8 +1,7 @@
 #include "feature/subject/subject_detail_view_model.h"
 
-#include "common/event_bus/event_bus_util.h"
 #include "common/net/net_exception.h"
-#include "common/session/login_event.h"
+#include "common/session/login_changes.h"
 #include "common/utils/string_util.h"
 #include "feature/subject/subject_api.h"
 
@@ -22,7 +21,7 @@ SubjectDetailViewModel::SubjectDetailViewModel(std::shared_ptr<TopicBeanData> to
 
 void SubjectDetailViewModel::listenToLogins()
 {
-    EventBusUtil::listen<LoginEvent>(this, [this](const LoginEvent &) { refreshAll(); });
+    listenToLoginChanges(this, [this](bool) { refreshAll(); });
 }
 
 void SubjectDetailViewModel::setTopicBrief(const TopicBeanData &topic)

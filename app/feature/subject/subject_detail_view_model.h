@@ -16,9 +16,9 @@
 //
 // Loading cycle: refreshAll() clears firstLoadData and loads the detail (isLoading turns true);
 // when the detail request ends, firstLoadData turns true and the list loads its first page; the list
-// clears isLoading when its refresh has finished. Logins and logouts reload the topic by themselves
-// (the page need not listen); one that arrives while a cycle runs is remembered and reloads when
-// isLoading is cleared, so no reload is lost.
+// clears isLoading when its refresh has finished. A change of login reloads the topic by itself
+// (the page need not listen; an announcement that changes nothing does not); one that arrives while
+// a cycle runs is remembered and reloads when isLoading is cleared, so no reload is lost.
 class SubjectDetailViewModel : public BaseViewModel
 {
     Q_OBJECT

@@ -300,6 +300,41 @@ private slots:
         QCOMPARE(rows(), 0);
     }
 
+    // A row whose id is refused never reaches the history: its page leaves it out (and logs it),
+    // the row read on its own (as a detail answer) is refused, and a record left without an id is
+    // refused by the proxy before anything is written.
+    void refusedIdsNeverReachTheHistory_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("above 2^64") << "36893488147419103232";
+        QTest::newRow("negative") << "-7";
+        QTest::newRow("text") << "\"abc\"";
+        QTest::newRow("1e20") << "1e20";
+    }
+    void refusedIdsNeverReachTheHistory()
+    {
+        QFETCH(QString, id);
+        QVERIFY(openFresh());
+        const QString bad = QStringLiteral(R"({"id":%1,"title":"b"})").arg(id);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out of its list: invalid id")));
+        const auto page = JsonConvert::fromJsonAsT<std::vector<FeedBeanData>>(
+            nlohmann::ordered_json::parse(QStringLiteral(R"([{"id":7,"title":"a"},%1])").arg(bad).toStdString()));
+        for (const FeedBeanData &feed : page)
+            open(feed.idValue());
+        try {
+            JsonConvert::fromJsonAsT<FeedBeanData>(nlohmann::ordered_json::parse(bad.toStdString()));
+            QFAIL("the row was read");
+        } catch (const JsonConvertError &e) {
+            QCOMPARE(e.kind(), JsonConvertError::InvalidId);
+        }
+        FeedRef withoutId = feedNamed(std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, awaitVoid(FeedDaoProxy::get().insertFeed(withoutId)));
+        QVERIFY(!withoutId->isLocalReadValue());
+        QCOMPARE(rows(), 1);
+        auto stored = awaitFor(FeedDaoProxy::get().findFeedsByOffset(0));
+        QCOMPARE(ids(*stored), QList<qint64> { 7 });
+    }
+
     // Without a database: marking is optional and leaves lists unmarked; the rest fails with an error.
     void withoutDatabase()
     {

@@ -237,6 +237,28 @@ private Q_SLOTS:
         QVERIFY(!model.getUserInfo());
     }
 
+    // Every request refused for want of a session logs out again: with nobody logged in that
+    // touches no entry and tells no screen, or each logout would reload the screens into another.
+    void clearWithNobodyLoggedInChangesNothing()
+    {
+        auto gated = std::make_unique<GatedStore>();
+        GatedStore *store = gated.get();
+        store->gateOpen = true;
+        UserModel::resetForTest(std::move(gated));
+        UserModel &model = UserModel::get();
+        model.saveUserData(user(7, kToken));
+        drain();
+        QObject owner;
+        QList<int> statuses;
+        EventBusUtil::listen<LoginEvent>(&owner, [&](const LoginEvent &e) { statuses << e.loginStatus; });
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(TestSupport::awaitVoid(model.clearUserData()));
+        }
+        drain();
+        QCOMPARE(statuses, QList<int> { 0 });
+        QCOMPARE(store->finished, (QStringList { "write user", "remove user", "remove user_info" }));
+    }
+
     void storeKeepsTheOrderOfWritesAndRemovals()
     {
         auto gated = std::make_unique<GatedStore>();

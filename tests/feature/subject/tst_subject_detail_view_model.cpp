@@ -153,6 +153,13 @@ private Q_SLOTS:
     void loginDuringListRefreshReloadsAfterIt()
     {
         QFETCH(int, status);
+        if (status == 0) {
+            // A logout changes the login only for a page opened logged in.
+            UserBeanData user;
+            user.uid = 5;
+            user.token = QStringLiteral("tok-5");
+            UserModel::get().saveUserData(user);
+        }
         SubjectDetailViewModel vm(brief());
         vm.refreshAll();
         QTRY_VERIFY(vm.firstLoadData()); // the list starts its refresh now; isLoading stays up
@@ -171,10 +178,12 @@ private Q_SLOTS:
         QVERIFY(!vm.reloadPending());
     }
 
-    // With no cycle running a login reloads at once; a disposed model ignores logins.
+    // With no cycle running a login reloads at once, and a repeated announcement of it does not; a
+    // disposed model ignores logins.
     void loginWhenIdleAndAfterDispose()
     {
         SubjectDetailViewModel vm(brief());
+        EventBusUtil::fire(LoginEvent { 1 });
         EventBusUtil::fire(LoginEvent { 1 });
         QTRY_COMPARE(detailRequests(), 1);
         QTRY_VERIFY(vm.firstLoadData());

@@ -267,6 +267,116 @@ private Q_SLOTS:
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-opaque"));
     }
 
+    // An empty list shows the empty view under the header and a failed one the error view, whose
+    // retry loads again: to the error view when the list fails again, to the rows once it answers.
+    // Whichever of the topic and the list answers last (the list first when it is pulled while the
+    // topic loads), for an interest topic's list and an event topic's timeline.
+    void emptyAndErrorViews_data()
+    {
+        QTest::addColumn<bool>("event");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("listFirst");
+        for (bool event : { false, true }) {
+            for (bool fails : { false, true }) {
+                for (bool listFirst : { false, true }) {
+                    QTest::addRow("%s, %s, %s", event ? "event" : "interest", fails ? "failed" : "empty",
+                        listFirst ? "list first" : "topic first")
+                        << event << fails << listFirst;
+                }
+            }
+        }
+    }
+    void emptyAndErrorViews()
+    {
+        QFETCH(bool, event);
+        QFETCH(bool, fails);
+        QFETCH(bool, listFirst);
+        const qint64 id = event ? 1001 : 1002;
+        const QString topicPath = QStringLiteral("/tarvo/api/v1/topics/%1/").arg(id);
+        const QString timelinePath = QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list");
+        // The event topic's first screen is its merged request; a later refresh asks for the timeline.
+        const QString firstListPath = event ? QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail") : timelinePath;
+        struct Gate {
+            bool topicReleased = false;
+            bool listReleased = false;
+            bool broken = true;
+        };
+        auto gate = std::make_shared<Gate>();
+        const QByteArray emptyData = event ? QByteArray(R"({"feedList":{"data":[],"hasMore":false}})")
+                                           : QByteArray(R"({"data":[],"hasMore":false})");
+        m_server->setReplyFilter([=](const FakeBackend::Received &r, FakeBackend::Reply &reply) {
+            if (r.path == topicPath) {
+                reply.heldUntil = [gate] { return gate->topicReleased; };
+            } else if ((r.path == firstListPath || r.path == timelinePath) && gate->broken) {
+                reply = fails ? FakeBackend::Reply::json("{}", 500) : FakeBackend::Reply::envelope(emptyData);
+                reply.heldUntil = [gate] { return gate->listReleased; };
+            }
+        });
+
+        NavFixture nav(false);
+        QVERIFY(showWindow(nav));
+        TopicBeanData brief(id, QString());
+        brief.kind = event ? 1 : 0;
+        Navigation::instance().openSubject(QVariant::fromValue(brief), false, true, int(TrackPage::discovery));
+        nav.settle();
+        QQuickItem *page = find(nav.window()->contentItem(), QStringLiteral("subjectDetailPage"));
+        QVERIFY(page);
+        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
+        auto *list = page->findChild<SubjectDetailListVM *>();
+        auto *timeline = page->findChild<SubjectDetailEventListVM *>();
+        QVERIFY(event ? timeline != nullptr : list != nullptr);
+        auto requesting = [&] {
+            return event ? timeline->isLoadingMergeData() || timeline->isLoadingFeeds() : list->isRequesting();
+        };
+        auto rows = [&] { return event ? timeline->count() : list->count(); };
+        QTRY_COMPARE(m_server->requestsTo(topicPath).size(), 1);
+        if (listFirst) {
+            // Pulled while the topic loads: the list asks at once and answers before the topic.
+            if (event) {
+                timeline->startRefresh();
+            } else {
+                list->startRefresh();
+            }
+            QTRY_COMPARE(m_server->requestsTo(firstListPath).size(), 1);
+            gate->listReleased = true;
+            QTRY_VERIFY(!requesting());
+            gate->topicReleased = true;
+        } else {
+            gate->topicReleased = true;
+            QTRY_COMPARE(m_server->requestsTo(firstListPath).size(), 1);
+            gate->listReleased = true;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!state->vm()->isLoading() && !requesting() && state->vm()->topicDetail(), 10000);
+        QQuickItem *blank = nullptr;
+        QTRY_VERIFY((blank = find(page, QStringLiteral("subjectEmptyView"))) != nullptr);
+        const QString text
+            = fails ? QStringLiteral("网络开小差了，刷新试试～") : QStringLiteral("别急～新一波小鱼正在靠近");
+        QTRY_COMPARE(find(blank, QStringLiteral("blankText"))->property("text").toString(), text);
+        QCOMPARE(find(blank, QStringLiteral("blankButton")) != nullptr, fails);
+        QCOMPARE(rows(), 0);
+        QString tag = QString::fromLatin1(QTest::currentDataTag());
+        tag.replace(QStringLiteral(", "), QStringLiteral("-")).replace(QLatin1Char(' '), QLatin1Char('-'));
+        shoot(nav, QStringLiteral("blank-") + tag);
+        if (!fails) {
+            return;
+        }
+
+        // A retry that fails again comes back to the error view with its button, not to a spinner.
+        const qsizetype asked = m_server->requestsTo(topicPath).size();
+        tap(nav.window(), find(blank, QStringLiteral("blankButton")));
+        QTRY_VERIFY(m_server->requestsTo(topicPath).size() > asked);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->vm()->isLoading() && !requesting(), 10000);
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = find(page, QStringLiteral("blankButton"))) != nullptr);
+        QCOMPARE(rows(), 0);
+
+        // Answered at last: the retry brings the rows and the view goes.
+        gate->broken = false;
+        tap(nav.window(), button);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() > 0, 10000);
+        QTRY_VERIFY(!find(page, QStringLiteral("subjectEmptyView")));
+    }
+
     // The real page hands the topic to its state after its list is made: the first page and a
     // pull-to-refresh still ask for that topic, which the sample route refuses to answer without.
     void interestFeedAsksForItsTopic()

@@ -30,6 +30,26 @@ JsonConvertError JsonConvertError::notFound()
     return JsonConvertError(NotFound, "not found");
 }
 
+JsonConvertError JsonConvertError::invalidId(const char *key, const nlohmann::ordered_json &value)
+{
+    // Only the start of what was sent: the value is the back end's, of any size.
+    std::string shown = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (shown.size() > 40) {
+        shown.resize(40);
+        shown.append("...");
+    }
+    std::string message = "invalid id under \"";
+    message.append(key ? key : "");
+    message.append("\": ");
+    message.append(shown);
+    return JsonConvertError(InvalidId, message);
+}
+
+void JsonConvert::logLeftOut(const JsonConvertError &error)
+{
+    qCWarning(lcApp).noquote() << "a record was left out of its list:" << error.what();
+}
+
 int &JsonEngine::DepthGuard::depth()
 {
     thread_local int current = 0;
@@ -258,6 +278,29 @@ std::optional<qint64> JsonConvert::toInteger(const nlohmann::ordered_json &value
     default:
         throw JsonConvertError::typeError(key, "integer", value.type_name());
     }
+}
+
+qint64 JsonConvert::toId(const nlohmann::ordered_json &value, const char *key)
+{
+    using Json = nlohmann::ordered_json;
+    std::optional<qint64> id;
+    switch (value.type()) {
+    case Json::value_t::string:
+        id = parseInteger(value.get_ref<const Json::string_t &>());
+        break;
+    case Json::value_t::number_integer:
+        id = value.get<std::int64_t>();
+        break;
+    case Json::value_t::number_unsigned:
+        if (value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+            id = qint64(value.get<std::uint64_t>());
+        break;
+    default:
+        break;
+    }
+    if (!id || *id < 0)
+        throw JsonConvertError::invalidId(key, value);
+    return *id;
 }
 
 std::optional<double> JsonConvert::toReal(const nlohmann::ordered_json &value, const char *key)

@@ -41,7 +41,8 @@
 // Decoding for callers (network layer, stores): include json_convert_engine.h and call
 // JsonConvert::fromJsonAsT<T>(json) for a record, std::optional<record>, std::vector<record>, or a plain
 // value (QString, qint64, double, bool, optionally wrapped in std::optional); record.toJson() writes.
-// All failures are JsonConvertError exceptions; nothing here catches.
+// All failures are JsonConvertError exceptions; nothing here catches, with one exception: a list of
+// records leaves out (and logs) an element whose id is refused (see JsonConvert::toId).
 
 #include <QList>
 #include <QString>
@@ -69,6 +70,7 @@ public:
         TypeError, // a value of the wrong kind (not a map, not a list, not a boolean, ...)
         NotInitialized, // a required field was read or written before anything set it
         NotFound, // a list was asked for as a kind that takes no list of records
+        InvalidId, // a record's id outside 0 to 2^63 - 1 or no whole number; its list leaves the record out
     };
 
     JsonConvertError(Kind kind, const std::string &message)
@@ -81,6 +83,7 @@ public:
     static JsonConvertError typeError(const char *key, const char *expected, const char *got);
     static JsonConvertError notInitialized(const char *field);
     static JsonConvertError notFound();
+    static JsonConvertError invalidId(const char *key, const nlohmann::ordered_json &value);
 
 private:
     Kind m_kind;
@@ -144,6 +147,13 @@ public:
     static std::optional<qint64> toInteger(const nlohmann::ordered_json &value, const char *key);
     static std::optional<double> toReal(const nlohmann::ordered_json &value, const char *key);
     static std::optional<qint64> parseInteger(std::string_view text);
+    // A record's id (an integer field under the key "id"): a JSON integer, or a text of one,
+    // from 0 to 2^63 - 1. Anything else throws the invalid-id error: a real (1e20, 2.5), a number
+    // beyond the range, a negative one, a text that is no whole number. Clamping such an id or
+    // leaving it absent would have two rows share one record, or open and store the item as id 0.
+    static qint64 toId(const nlohmann::ordered_json &value, const char *key);
+    // The log line of a record left out of its list for its id.
+    static void logLeftOut(const JsonConvertError &error);
     static std::optional<double> parseReal(std::string_view text);
     // A real in its shortest round-trip decimal form, always with a fraction or an exponent (5.0, 1e+21).
     static std::string formatReal(double value);

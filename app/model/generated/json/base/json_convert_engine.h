@@ -127,6 +127,23 @@ void readValue(const Json &v, R &dst, const char *key)
     dst = std::move(record);
 }
 
+// One element of a list of records, appended to `list`; an element whose id is refused is left out
+// and logged, so that one bad row neither takes the whole list down nor shares another row's record.
+template <class R> void appendElement(std::vector<R> &list, const Json &e, const char *key)
+{
+    if (!e.is_object())
+        throw JsonConvertError::typeError(key, "map", kindName(e));
+    R &record = list.emplace_back();
+    try {
+        record.fromJson(e);
+    } catch (const JsonConvertError &error) {
+        list.pop_back();
+        if (error.kind() != JsonConvertError::InvalidId)
+            throw;
+        JsonConvert::logLeftOut(error);
+    }
+}
+
 template <class R>
 requires isRecord<R>
 void readValue(const Json &v, std::vector<R> &dst, const char *key)
@@ -136,11 +153,8 @@ void readValue(const Json &v, std::vector<R> &dst, const char *key)
     const std::size_t rows = rowsToRead(v, key);
     std::vector<R> list;
     list.reserve(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        if (!v[i].is_object())
-            throw JsonConvertError::typeError(key, "map", kindName(v[i]));
-        list.emplace_back().fromJson(v[i]);
-    }
+    for (std::size_t i = 0; i < rows; ++i)
+        appendElement(list, v[i], key);
     dst = std::move(list);
 }
 
@@ -284,11 +298,30 @@ template <class R> const KeyIndex<fieldCount<R>> &keyIndex()
     return index;
 }
 
+// An integer field under the key "id" is the record's id, read by JsonConvert::toId.
+inline void readId(const Json &v, qint64 &dst, const char *key)
+{
+    dst = JsonConvert::toId(v, key);
+}
+inline void readId(const Json &v, std::optional<qint64> &dst, const char *key)
+{
+    dst = JsonConvert::toId(v, key);
+}
+template <JsonFieldName N> void readId(const Json &v, Required<qint64, N> &dst, const char *key)
+{
+    dst.set(JsonConvert::toId(v, key));
+}
+
 template <class R, std::size_t I> void readOne(R &record, const Json *v)
 {
     constexpr auto table = JsonFieldTable<R>::table();
-    if (v && !v->is_null())
-        readValue(*v, record.*(std::get<I>(table).member), std::get<I>(table).key);
+    auto &member = record.*(std::get<I>(table).member);
+    if (!v || v->is_null())
+        return;
+    if constexpr (std::string_view(std::get<I>(table).key) == "id" && requires { readId(*v, member, ""); })
+        readId(*v, member, std::get<I>(table).key);
+    else
+        readValue(*v, member, std::get<I>(table).key);
 }
 
 // In table order; the first failing key ends the reader, earlier fields keep their new values.
@@ -528,11 +561,8 @@ template <class M> auto JsonConvert::_getListChildType(const nlohmann::ordered_j
         const std::size_t rows = rowsToRead(json, nullptr);
         std::vector<X> list;
         list.reserve(rows);
-        for (std::size_t i = 0; i < rows; ++i) {
-            if (!json[i].is_object())
-                throw JsonConvertError::typeError(nullptr, "map", kindName(json[i]));
-            list.emplace_back().fromJson(json[i]);
-        }
+        for (std::size_t i = 0; i < rows; ++i)
+            appendElement(list, json[i], nullptr);
         return list;
     } else if constexpr (std::is_same_v<M, std::any>) {
         return decodeUntypedList(json);

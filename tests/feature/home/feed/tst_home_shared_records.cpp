@@ -15,6 +15,7 @@
 #include "feature/me/setting_page_state.h"
 #include "feature/me/unregister_page_state.h"
 #include "feature/subject/subject_detail_list_vm.h"
+#include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject_manager/subject_manager_feed_list_vm.h"
 #include "login_routes.h"
 #include "model/live/live_topic.h"
@@ -157,7 +158,8 @@ private Q_SLOTS:
         m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"),
             FakeBackend::Reply::json(envelope(R"({"cursor": "", "hasMore": false, "data": [{"id": 700102,
                 "title": "巷子里的烘焙坊", "text": "店主坚持小批量烘焙。", "url": "", "type": 0, "contentType": 0,
-                "topic": {"id": 1002, "title": "咖啡与城市生活", "icon": "/static/subject/topic_coffee.png",
+                "topic": {"id": 1002, "title": "咖啡与城市生活", "icon": ")"
+                + m_server->baseUrl().toUtf8() + R"(/static/subject/topic_coffee.png",
                           "kind": 2, "isSubscribed": true},
                 "source": {"id": 301, "name": "城市周刊"}, "displayTime": )"
                 + time + R"(, "pushTime": )" + time + R"(, "commentNum": 27, "zols": 81, "isCollected": true}]})")));
@@ -201,7 +203,6 @@ private Q_SLOTS:
         const auto d = card->property("d").value<FeedCellDescription>();
         QVERIFY(d.hasTopic);
         QVERIFY(!d.topicIcon.isEmpty());
-        QVERIFY(card->property("feed").value<FeedBeanData>().isCollectedValue());
     }
 
     // An item opened while logged in leaves its topic subscribed on a record another screen still

@@ -34,18 +34,27 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
         == b.port(b.scheme() == QLatin1String("http") ? 80 : 443);
 }
 
-// The session's headers of this moment; "Authorization" only for the endpoint's own host.
-QNetworkRequest requestFor(const HttpEndpoint &endpoint, const QUrl &url)
+// The session's headers of this moment; "Authorization" only for the endpoint's own host. Qt
+// carries every header it was given to wherever a redirect points, so a request with it follows
+// redirects on its own origin only.
+QNetworkRequest requestFor(const HttpEndpoint &endpoint, const QUrl &url, QNetworkRequest::RedirectPolicy redirects)
 {
     QNetworkRequest request(url);
     request.setSslConfiguration(HttpClient::sslConfiguration());
     const QUrl base(endpoint.baseUrl);
+    bool authorized = false;
     for (const auto &[name, value] : BaseRequestParams::getBaseHeader()) {
-        if (name.compare("Authorization", Qt::CaseInsensitive) == 0 && !sameOrigin(url, base)) {
-            continue;
+        if (name.compare("Authorization", Qt::CaseInsensitive) == 0) {
+            if (!sameOrigin(url, base)) {
+                continue;
+            }
+            authorized = true;
         }
         request.setRawHeader(name, value);
     }
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+        authorized && redirects == QNetworkRequest::NoLessSafeRedirectPolicy ? QNetworkRequest::SameOriginRedirectPolicy
+                                                                             : redirects);
     // Byte counts must match the announced length, so no transparent decompression.
     request.setRawHeader("Accept-Encoding", "identity");
     return request;
@@ -150,8 +159,7 @@ QCoro::Task<void> DownloadManager::downLoadFile(
     }
 
     const HttpEndpoint endpoint = NetManager::getHttpClient();
-    QNetworkRequest request = requestFor(endpoint, address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkRequest request = requestFor(endpoint, address, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     QNetworkReply *reply = endpoint.networkAccessManager()->get(request);
     _cancelTokenMap.insert(url, reply);
@@ -251,8 +259,7 @@ QCoro::Task<void> DownloadManager::download2SysDownloadDir(QString url, QString 
         co_return;
     }
     const HttpEndpoint endpoint = NetManager::getHttpClient();
-    QNetworkRequest request = requestFor(endpoint, address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest request = requestFor(endpoint, address, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = endpoint.networkAccessManager()->get(request);
     ReplyFinished finished { reply };
     co_await finished;

@@ -5,14 +5,17 @@
 #include "common/permission/permission_manager.h"
 #include "common/platform/host_platform.h"
 #include "common/platform/platform_services.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/user_model.h"
 #include "fake_backend.h"
-#include "one_folder.h"
 #include "feature/web/js_inject_utils.h"
+#include "one_folder.h"
 #include "test_support.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -240,6 +243,47 @@ private Q_SLOTS:
 
         QVERIFY(awaitVoid(dm->deleteAllDownloads()));
         QVERIFY(!QFileInfo::exists(downloadDir()));
+    }
+
+    // A download from the service's own host carries the session, and Qt would carry it along
+    // any redirect: one to its own origin is followed, one to another host is not.
+    void sessionNeverFollowsARedirectElsewhere_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("same origin") << false;
+        QTest::newRow("another host") << true;
+    }
+    void sessionNeverFollowsARedirectElsewhere()
+    {
+        QFETCH(bool, elsewhere);
+        FakeBackend other;
+        other.setRejectBadSignature(false);
+        QVERIFY(other.start());
+        const TestSupport::ScopedHosts hosts(m_server->baseUrl());
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        UserBeanData user;
+        user.uid = 7;
+        user.token = QStringLiteral("tok-7");
+        QVERIFY(UserModel::get().saveUserData(user));
+        const auto logOut = qScopeGuard([] { UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>()); });
+        const QByteArray body(1000, 'p');
+        for (FakeBackend *server : { m_server, &other }) {
+            server->route("GET", "/files/moved.apk", FakeBackend::Reply { 200, body, {}, 0, false });
+        }
+        FakeBackend::Reply moved = FakeBackend::Reply::json("", 302);
+        moved.headers = { { "Location", ((elsewhere ? other.baseUrl() : QString()) + "/files/moved.apk").toLatin1() } };
+        m_server->route("GET", "/files/pkg.apk", moved);
+
+        QString donePath;
+        QVERIFY(awaitVoid(DownloadManager::instance()->downLoadFile(
+                              url("/files/pkg.apk"), {}, {}, [&](QString path) { donePath = path; }),
+            10000));
+        QCOMPARE(m_server->requestsTo("/files/pkg.apk").first().header("Authorization"), QByteArray("token tok-7"));
+        QVERIFY(other.requests().isEmpty());
+        QCOMPARE(donePath.isEmpty(), elsewhere);
+        if (!elsewhere) {
+            QCOMPARE(readAll(donePath), body);
+        }
     }
 
     void failedFileDownloadIsNotDone()

@@ -21,6 +21,7 @@
 #include "shell/router/qz_router.h"
 #include "source_folder.h"
 #include "test_support.h"
+#include "topic_feed_route.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -101,6 +102,8 @@ private Q_SLOTS:
         NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
         m_server = new FakeBackend;
         m_server->serveFixtures(SourceFolder::sampleFixtures());
+        // A topic's items are the ones the sample lists file under it.
+        installTopicFeedRoute(*m_server, SourceFolder::sampleFixtures());
         m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());

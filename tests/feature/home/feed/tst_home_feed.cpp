@@ -316,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(!keysOf(sent[0]).contains("cursor"));
         QVERIFY(sent[0].sigValid);
         QCOMPARE(vm.userFeedCount(), 3);
-        QCOMPARE(vm.userFeed(0)->record()->currentPage, CurrentPage::homeSubscribeFeedPage);
+        QCOMPARE(vm.userFeeds()->feedAt(0)->currentPage, CurrentPage::homeSubscribeFeedPage);
 
         m_server->route("GET", kUserFeed, FakeBackend::Reply::envelope(page(4, 2, true)));
         QVERIFY(awaitVoid(vm.loadMore()));

@@ -1319,7 +1319,23 @@ void SampleState::filter(const Received &request, Reply &reply)
         messages(request, user, json);
     } else if (path == QLatin1String("/tarvo/aggr/incidentTopic/v1/detail") && json.contains("data")
         && json["data"].contains("topicCommentList")) {
-        topicRoom(request.queryValue(QStringLiteral("topicId")).toLongLong(), json);
+        const qint64 topicId = request.queryValue(QStringLiteral("topicId")).toLongLong();
+        topicRoom(topicId, json);
+        // The timeline's first page is the first page of the topic's whole list, newest first, so
+        // its cursor leads on to what the topic feed list answers next.
+        if (json["data"].contains("feedList") && json["data"]["feedList"].is_object()) {
+            Json &feedList = json["data"]["feedList"];
+            const Json all = topicFeeds(topicId);
+            const Json shown = feedList.value("data", Json::array());
+            const std::size_t size = std::min(all.size(), shown.empty() ? std::size_t(20) : shown.size());
+            Json page = Json::array();
+            for (std::size_t i = 0; i < size; ++i) {
+                page.push_back(all[i]);
+            }
+            feedList["data"] = page;
+            feedList["hasMore"] = size < all.size();
+            feedList["cursor"] = size < all.size() ? QStringLiteral("c_%1").arg(size).toStdString() : std::string();
+        }
         // The chat room's first page starts with what was posted to this topic.
         Json &list = json["data"]["topicCommentList"]["commentList"];
         if (const auto posted = m_topicComments.find(request.queryValue(QStringLiteral("topicId")));

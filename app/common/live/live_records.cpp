@@ -13,6 +13,19 @@ void deleteLive(QObject *object)
     object->deleteLater();
 }
 
+// Runs `apply` on every instance still held. Over a copy: a holder that redraws may take further
+// records meanwhile.
+template <typename Live, typename Apply>
+void forEachHeld(const QHash<qint64, QWeakPointer<Live>> &instances, Apply apply)
+{
+    const QList<QWeakPointer<Live>> held = instances.values();
+    for (const QWeakPointer<Live> &weak : held) {
+        if (const QSharedPointer<Live> live = weak.toStrongRef()) {
+            apply(*live);
+        }
+    }
+}
+
 qint64 idOf(const QString &text)
 {
     bool ok = false;
@@ -139,32 +152,16 @@ void LiveRecords::applySubscription(qint64 topicId, bool subscribed, bool adjust
     if (const QSharedPointer<LiveTopic> live = topic(topicId)) {
         live->setSubscribed(subscribed, adjustCount);
     }
-    // A copy: a holder that redraws may take further records meanwhile.
-    const QList<QWeakPointer<LiveFeed>> feeds = m_feeds.values();
-    for (const QWeakPointer<LiveFeed> &weak : feeds) {
-        if (const QSharedPointer<LiveFeed> live = weak.toStrongRef()) {
-            live->setTopicSubscribed(topicId, subscribed);
-        }
-    }
+    forEachHeld(m_feeds, [topicId, subscribed](LiveFeed &live) { live.setTopicSubscribed(topicId, subscribed); });
 }
 
 void LiveRecords::endSession()
 {
     // Subscriptions, favourites and likes belong to the user: another user's (or none) come from
-    // the answers again. Copies: a holder that redraws may take further records meanwhile.
+    // the answers again.
     m_subscribed.clear();
-    const QList<QWeakPointer<LiveTopic>> topics = m_topics.values();
-    for (const QWeakPointer<LiveTopic> &weak : topics) {
-        if (const QSharedPointer<LiveTopic> live = weak.toStrongRef()) {
-            live->endSession();
-        }
-    }
-    const QList<QWeakPointer<LiveFeed>> feeds = m_feeds.values();
-    for (const QWeakPointer<LiveFeed> &weak : feeds) {
-        if (const QSharedPointer<LiveFeed> live = weak.toStrongRef()) {
-            live->endSession();
-        }
-    }
+    forEachHeld(m_topics, [](LiveTopic &live) { live.endSession(); });
+    forEachHeld(m_feeds, [](LiveFeed &live) { live.endSession(); });
 }
 
 void LiveRecords::applyCollection(qint64 feedId, bool collected)

@@ -42,7 +42,6 @@ Item {
         list.jumping = true
         list.positionViewAtIndex(target, ListView.Beginning)
         list.jumping = false
-        list.knownOriginY = list.originY
         const item = list.itemAtIndex(target)
         const top = item ? item.y : list.contentY
         // Read again now (the jump may have built rows of other heights), and kept following

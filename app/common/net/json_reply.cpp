@@ -1,6 +1,11 @@
 #include "common/net/json_reply.h"
 
+#include "common/utils/log.h"
+#include "model/generated/json/base/json_bounds.h"
+
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace JsonReply {
 
@@ -37,6 +42,131 @@ nlohmann::ordered_json parse(const QByteArray &text)
         return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
     }
     return nlohmann::ordered_json::parse(text.constData(), text.constData() + text.size(), nullptr,
+        /*allow_exceptions=*/false);
+}
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Follows the parser down the tree. The parser names each event's depth: a container's own for its
+// start and end, its elements' (one more) for a key or a plain value.
+class ReplyBounds
+{
+public:
+    bool operator()(int depth, Json::parse_event_t event, Json &parsed)
+    {
+        const auto d = std::size_t(depth);
+        switch (event) {
+        case Json::parse_event_t::key:
+            at(m_keys, d) = parsed.get<std::string>();
+            return true;
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start: {
+            const bool kept = takeElement(d);
+            // A container left out is not built; the parser still announces what it holds.
+            Level level { kept && event == Json::parse_event_t::array_start, !kept, 0, 0, {} };
+            if (level.list && d > 0 && !parentList(d) && d < m_keys.size()) {
+                level.key = m_keys[d];
+            }
+            at(m_levels, d) = std::move(level);
+            return kept;
+        }
+        case Json::parse_event_t::array_end:
+            if (const Level &list = m_levels[d]; list.dropped > 0) {
+                qCWarning(lcApp, "a list of %zu rows under \"%s\" is cut to its first %zu: %zu rows dropped",
+                    list.rows + list.dropped, list.key.empty() ? "data" : list.key.c_str(), list.rows, list.dropped);
+            }
+            return true;
+        case Json::parse_event_t::object_end:
+            return true;
+        case Json::parse_event_t::value:
+            if (!takeElement(d)) {
+                return false;
+            }
+            if (parsed.is_string()) {
+                cut(parsed.get_ref<std::string &>());
+            }
+            return true;
+        }
+        return true;
+    }
+
+private:
+    struct Level {
+        bool list = false;
+        bool left = false;
+        std::size_t rows = 0;
+        std::size_t dropped = 0;
+        std::string key;
+    };
+
+    template <class T> static T &at(std::vector<T> &v, std::size_t d)
+    {
+        if (v.size() <= d) {
+            v.resize(d + 1);
+        }
+        return v[d];
+    }
+
+    const Level *parentList(std::size_t d) const { return d > 0 && m_levels[d - 1].list ? &m_levels[d - 1] : nullptr; }
+
+    // Whether the element beginning at depth `d` is kept; counts it in its list.
+    bool takeElement(std::size_t d)
+    {
+        if (d == 0) {
+            return true;
+        }
+        Level &parent = m_levels[d - 1];
+        if (parent.left) {
+            return false;
+        }
+        if (!parent.list) {
+            return true;
+        }
+        if (parent.rows >= JsonEngine::kMaxListRows) {
+            ++parent.dropped;
+            return false;
+        }
+        ++parent.rows;
+        return true;
+    }
+
+    // No UTF-16 unit takes more than three bytes of UTF-8: the first kMaxTextLength * 3 bytes hold
+    // all that the reader keeps. The cut goes back to the start of a sequence.
+    static void cut(std::string &s)
+    {
+        constexpr std::size_t limit = std::size_t(JsonEngine::kMaxTextLength) * 3;
+        if (s.size() <= limit) {
+            return;
+        }
+        std::size_t bytes = limit;
+        while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) {
+            --bytes;
+        }
+        s.resize(bytes);
+        s.shrink_to_fit();
+    }
+
+    std::vector<Level> m_levels;
+    std::vector<std::string> m_keys;
+};
+
+} // namespace
+
+nlohmann::ordered_json parseBounded(const QByteArray &text, bool *tooDeep)
+{
+    const bool deep = !withinDepth(text);
+    if (tooDeep) {
+        *tooDeep = deep;
+    }
+    if (deep) {
+        return Json(Json::value_t::discarded);
+    }
+    ReplyBounds bounds;
+    return Json::parse(
+        text.constData(), text.constData() + text.size(),
+        [&bounds](int depth, Json::parse_event_t event, Json &parsed) { return bounds(depth, event, parsed); },
         /*allow_exceptions=*/false);
 }
 

@@ -6,9 +6,15 @@
 #include "common/session/user_model.h"
 
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <nlohmann/json.hpp>
+#include <qcorofuture.h>
 
 using nlohmann::ordered_json;
+
+namespace {
+constexpr qsizetype kDecodeInPlaceBytes = 256 * 1024;
+}
 
 QueryList toQueryList(const ordered_json &query)
 {
@@ -45,18 +51,33 @@ QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordere
         }
     }
     HttpResponse response = co_await m_endpoint.client->send(std::move(request));
-    if (!JsonReply::withinDepth(response.body)) {
+    struct Decoded {
+        ordered_json json;
+        bool tooDeep = false;
+    };
+    const auto decode = [](const QByteArray &text) {
+        Decoded d;
+        d.json = JsonReply::parseBounded(text, &d.tooDeep);
+        return d;
+    };
+    // The service's replies are a few KiB. One far larger (a broken or hostile server) is decoded
+    // away from the window, which would otherwise stand still while it is read.
+    Decoded decoded;
+    if (response.body.size() <= kDecodeInPlaceBytes) {
+        decoded = decode(response.body);
+    } else {
+        decoded = co_await QtConcurrent::run(decode, response.body);
+    }
+    if (decoded.tooDeep) {
         throw ReplyFormatError {
             QStringLiteral("reply of %1 is nested deeper than %2 levels").arg(path).arg(JsonReply::kMaxDepth), false
         };
     }
-    ordered_json decoded = ordered_json::parse(response.body.constData(),
-        response.body.constData() + response.body.size(), nullptr, /*allow_exceptions=*/false);
-    if (decoded.is_discarded()) {
+    if (decoded.json.is_discarded()) {
         throw ReplyFormatError { QStringLiteral("reply of %1 is not JSON").arg(path), false };
     }
-    if (!decoded.is_object()) {
+    if (!decoded.json.is_object()) {
         throw ReplyFormatError { QStringLiteral("reply of %1 is not a JSON object").arg(path), true };
     }
-    co_return decoded;
+    co_return std::move(decoded.json);
 }

@@ -92,7 +92,7 @@ private Q_SLOTS:
     void workedExampleQuery()
     {
         TimeUtil::setDeviceClockForTest([] { return qint64(1700000000000); });
-        const ordered_json extra = {{"offset", 0}, {"limit", 20}};
+        const ordered_json extra = { { "offset", 0 }, { "limit", 20 } };
         g_log.clear();
         auto previous = qInstallMessageHandler(collect);
         const ordered_json q = baseRequestParamsSign(&extra);
@@ -103,29 +103,29 @@ private Q_SLOTS:
         for (const auto &[k, v] : q.items()) {
             keys << QString::fromStdString(k);
         }
-        QCOMPARE(keys, QStringList({"version", "appid", "flyer", "app_key_vs", "platform", "client", "offset", "limit",
-                                    "sig"}));
+        QCOMPARE(keys,
+            QStringList({ "version", "appid", "flyer", "app_key_vs", "platform", "client", "offset", "limit", "sig" }));
         QCOMPARE(q["flyer"].get<std::string>(), std::string("1700000000000"));
         QCOMPARE(q["platform"].get<int>(), 5);
         const QByteArray text = "app_key_vs=2.8.0appid=330007client=1flyer=1700000000000limit=20offset=0platform=5"
                                 "version=2.8.0"
             + BuildSettings::string("secrets/sign_salt").toUtf8();
         QCOMPARE(QString::fromStdString(q["sig"].get<std::string>()),
-                 QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex()));
+            QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex()));
     }
 
     void extrasReplaceInPlaceAndUidCidAppear()
     {
         logIn();
         CidManager::_getInstance().setCid("cid-9");
-        const ordered_json extra = {{"version", "9.9"}, {"a", "b"}};
+        const ordered_json extra = { { "version", "9.9" }, { "a", "b" } };
         const ordered_json q = baseRequestParamsSign(&extra);
         QStringList keys;
         for (const auto &[k, v] : q.items()) {
             keys << QString::fromStdString(k);
         }
-        QCOMPARE(keys, QStringList({"version", "appid", "flyer", "app_key_vs", "platform", "uid", "cid", "client", "a",
-                                    "sig"}));
+        QCOMPARE(keys,
+            QStringList({ "version", "appid", "flyer", "app_key_vs", "platform", "uid", "cid", "client", "a", "sig" }));
         QCOMPARE(q["version"].get<std::string>(), std::string("9.9"));
         QCOMPARE(q["uid"].get<std::string>(), std::string("10086"));
     }
@@ -145,11 +145,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         m_server->route(post ? "POST" : "GET", "/s", FakeBackend::Reply::envelope("{}"));
         const ordered_json json = body.isEmpty() ? ordered_json() : ordered_json::parse(body.toStdString());
-        const ordered_json q = baseRequestParamsSign(nullptr, body.isEmpty() ? nullptr : &json,
-                                                     post ? HttpRequestType::post : HttpRequestType::get);
+        const ordered_json q = baseRequestParamsSign(
+            nullptr, body.isEmpty() ? nullptr : &json, post ? HttpRequestType::post : HttpRequestType::get);
         NetApi api(NetManager::getHttpClient(m_server->baseUrl()));
-        const auto reply = awaitFor(api.fetchJson(post ? "POST" : "GET", "/s", q,
-                                                  body.isEmpty() ? ordered_json::object() : json));
+        const auto reply
+            = awaitFor(api.fetchJson(post ? "POST" : "GET", "/s", q, body.isEmpty() ? ordered_json::object() : json));
         QVERIFY(reply);
         QCOMPARE(m_server->requests().size(), 1);
         QVERIFY(m_server->requests()[0].sigValid);
@@ -222,19 +222,20 @@ private Q_SLOTS:
 
     void envelopeWritesDataFirstThenNulls()
     {
-        const auto r = BaseResponse<ordered_json>::fromJson(ordered_json::parse(R"({"msg":"x","status":200,"data":[1]})"));
+        const auto r
+            = BaseResponse<ordered_json>::fromJson(ordered_json::parse(R"({"msg":"x","status":200,"data":[1]})"));
         QCOMPARE(QString::fromStdString(r.toJson().dump()),
-                 QStringLiteral(R"({"data":[1],"status":200,"message":null,"msg":"x","desc":null,"errmsg":null})"));
+            QStringLiteral(R"({"data":[1],"status":200,"message":null,"msg":"x","desc":null,"errmsg":null})"));
     }
 
     void statusMessages_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("message");
-        const QList<QPair<int, QString>> table{{400, "参数错误"}, {500, "用户信息更新失败"}, {501, "用户无权限"},
-                                               {502, "修改设置失败"}, {600, "主题不见啦，先看看其他主题吧~"},
-                                               {603, "该主题已下线，无法订阅了…"}, {604, "下线主题禁止推送"},
-                                               {605, "该主题不是精选"}, {700, "内容不见啦，先看看其他内容吧~"}};
+        const QList<QPair<int, QString>> table { { 400, "参数错误" }, { 500, "用户信息更新失败" },
+            { 501, "用户无权限" }, { 502, "修改设置失败" }, { 600, "主题不见啦，先看看其他主题吧~" },
+            { 603, "该主题已下线，无法订阅了…" }, { 604, "下线主题禁止推送" }, { 605, "该主题不是精选" },
+            { 700, "内容不见啦，先看看其他内容吧~" } };
         for (const auto &[status, text] : table) {
             QTest::addRow("%d", status) << QByteArray("{\"status\":" + QByteArray::number(status) + ",\"msg\":\"x\"}")
                                         << text;
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(e.toString(), message);
         // The session is gone at once, before any wait.
         QVERIFY(UserModel::get().isTokenEmpty());
-        QTRY_COMPARE(events, QList<int>{0});
+        QTRY_COMPARE(events, QList<int> { 0 });
     }
 
     void subscriptionNotices()
@@ -329,9 +330,8 @@ private Q_SLOTS:
         Outcome out;
         // The repository's own getter call reaches the fake back end.
         const TestSupport::ScopedHosts hosts(m_server->baseUrl());
-        const bool done = TestSupport::awaitVoid(
-            repo.process(baseRequestParamsSign(), [&](bool ok, std::optional<ordered_json> data,
-                                                      std::optional<NetException> error) {
+        const bool done = TestSupport::awaitVoid(repo.process(
+            baseRequestParamsSign(), [&](bool ok, std::optional<ordered_json> data, std::optional<NetException> error) {
                 ++out.calls;
                 out.success = ok;
                 out.data = std::move(data);
@@ -341,6 +341,91 @@ private Q_SLOTS:
         QCOMPARE(out.calls, 1);
         QCOMPARE(out.success, success);
         QCOMPARE(out.error ? out.error->toString() : QString(), message);
+    }
+
+    // What no screen shows is left out while a reply is decoded; a reply past the size decoded in
+    // place (256 KiB) takes the same path away from the window.
+    void largeRepliesAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("listPointer");
+        QTest::addColumn<int>("listSize");
+        QTest::addColumn<QString>("textPointer");
+        QTest::addColumn<int>("textChars");
+        QTest::addColumn<QString>("warning");
+        // `nested` numbers under "tags" in the rows from `nestedFrom` on.
+        const auto rows = [](int count, int nested, const QByteArray &pad, int nestedFrom = 0) {
+            QByteArray list = "[";
+            for (int i = 0; i < count; ++i) {
+                list += (i ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(i);
+                if (nested > 0 && i >= nestedFrom) {
+                    QByteArray tags = "[0";
+                    for (int t = 1; t < nested; ++t) {
+                        tags += ',' + QByteArray::number(t);
+                    }
+                    list += ",\"tags\":" + tags + ']';
+                }
+                list += ",\"t\":\"" + pad + "\"}";
+            }
+            return list + ']';
+        };
+        const auto envelope = [](const QByteArray &data) { return "{\"status\":200,\"data\":" + data + '}'; };
+        QTest::newRow("a page past the bound")
+            << envelope("{\"rows\":" + rows(600, 0, "x") + '}') << "/rows" << 500 << "" << 0
+            << "a list of 600 rows under \"rows\" is cut to its first 500: 100 rows dropped";
+        QTest::newRow("a huge page, decoded away from the window")
+            << envelope("{\"rows\":" + rows(10000, 0, QByteArray(40, 'p')) + '}') << "/rows" << 500 << "" << 0
+            << "a list of 10000 rows under \"rows\" is cut to its first 500: 9500 rows dropped";
+        QTest::newRow("a list inside a row")
+            << envelope("{\"rows\":" + rows(1, 700, "x") + '}') << "/rows/0/tags" << 500 << "" << 0
+            << "a list of 700 rows under \"tags\" is cut to its first 500: 200 rows dropped";
+        // Lists inside the rows left out are never built, so nothing is said of them.
+        QTest::newRow("lists inside the rows left out")
+            << envelope("{\"rows\":" + rows(502, 700, "x", 500) + '}') << "/rows" << 500 << "" << 0
+            << "a list of 502 rows under \"rows\" is cut to its first 500: 2 rows dropped";
+        QTest::newRow("a page at the bound") << envelope(rows(500, 0, "x")) << "" << 500 << "" << 0 << "";
+        const QByteArray han = QStringLiteral("中").toUtf8();
+        QTest::newRow("a long text of three-byte characters")
+            << envelope("{\"t\":\"" + han.repeated(40000) + "\"}") << "" << 0 << "/t" << 10000 << "";
+        // The cut falls inside a character's bytes and goes back to its first.
+        QTest::newRow("a long text cut inside a character")
+            << envelope("{\"t\":\"a" + han.repeated(40000) + "\"}") << "" << 0 << "/t" << 10000 << "";
+        QTest::newRow("a long text, decoded away from the window")
+            << envelope("{\"t\":\"" + QByteArray(1 << 20, 'y') + "\"}") << "" << 0 << "/t" << 30000 << "";
+    }
+
+    void largeRepliesAreBounded()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, listPointer);
+        QFETCH(int, listSize);
+        QFETCH(QString, textPointer);
+        QFETCH(int, textChars);
+        QFETCH(QString, warning);
+        m_server->route("GET", "/r", FakeBackend::Reply::json(body));
+        if (!warning.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        }
+        const TestSupport::ScopedHosts hosts(m_server->baseUrl());
+        NetApi api(NetManager::getHttpClient());
+        const auto reply = awaitFor(
+            api.fetchJson(QStringLiteral("GET"), QStringLiteral("/r"), baseRequestParamsSign(), ordered_json()), 20000);
+        QVERIFY(reply);
+        QVERIFY2(reply->contains("data"), reply->dump().substr(0, 200).c_str());
+        const ordered_json &data = reply->at("data");
+        const auto pointer = [](const QString &p) { return ordered_json::json_pointer(p.toStdString()); };
+        if (listSize > 0) {
+            const ordered_json &list = data.at(pointer(listPointer));
+            QCOMPARE(int(list.size()), listSize);
+            if (list.front().is_object()) {
+                QCOMPARE(list.back().at("id").get<int>(), listSize - 1);
+            }
+        }
+        if (textChars > 0) {
+            const QString text = QString::fromStdString(data.at(pointer(textPointer)).get<std::string>());
+            QCOMPARE(int(text.size()), textChars);
+            QVERIFY(!text.contains(QChar::ReplacementCharacter));
+        }
     }
 
     void disposedOrDestroyedRepositoryNeverCallsBack()

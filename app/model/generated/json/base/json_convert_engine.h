@@ -4,6 +4,7 @@
 // Included by record sources and by the few callers that decode (network layer, stores); record headers
 // stay on json_convert.h so that <nlohmann/json.hpp> is not compiled into every view.
 
+#include "model/generated/json/base/json_bounds.h"
 #include "model/generated/json/base/json_convert.h"
 
 #include <array>
@@ -53,12 +54,8 @@ template <class T, JsonFieldName N> struct IsRequired<Required<T, N>> : std::tru
 
 const char *kindName(const Json &value);
 
-// What one reply may put on a screen. A text is cut to about a screenful at the smallest type before
-// anything lays it out (a megabyte of text holds the window for seconds): JsonConvert::textForm gives
-// at most kMaxTextLength UTF-16 units, a pair never split. A list keeps its first kMaxListRows rows:
-// the service's pages hold 10 to 20 rows, its longest unpaged lists (a user's topics) a few dozen.
-inline constexpr qsizetype kMaxTextLength = 10000;
-inline constexpr std::size_t kMaxListRows = 500;
+// The bounds of what one reply may put on a screen (json_bounds.h): JsonConvert::textForm gives at
+// most kMaxTextLength UTF-16 units, a pair never split.
 // How many of a list's elements are read (at most kMaxListRows); logs what is dropped.
 std::size_t rowsToRead(const Json &list, const char *key);
 

@@ -300,7 +300,8 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet()->property("inputState").value<CommentHalfScreenBottomState *>()->isPosting());
         tap(inSheet(QStringLiteral("commentDimLayer")), QPointF(20, 20));
         QTRY_VERIFY(!sheet());
-        QCOMPARE(bar->entryText(), QStringLiteral("ok")); // kept until the post succeeds
+        // The closed sheet hands its text to the bar through the event bus, a turn later.
+        QTRY_COMPARE(bar->entryText(), QStringLiteral("ok")); // kept until the post succeeds
 
         // Opened again at once: the text is there, the send waits for the first post.
         tap(item(QStringLiteral("commentEntry")));

@@ -6,7 +6,8 @@ import QtTest
 // that page after the first frame must not show over the side bar. Qt 6.4's software renderer,
 // the one these tests draw with, gets that wrong; pages wholly out of view made transparent (as the
 // home pager does) keep it from showing. Once the page comes into view its content shows, clipped
-// to the view.
+// to the view. Should a Qt release mend the renderer, the bare row passes unexpectedly and fails
+// the run: the pagers' out-of-view transparency can go then.
 TestCase {
     id: tc
     name: "LateClip"

@@ -85,6 +85,12 @@ Item {
         clip: true
 
         function jumpToSelected() { contentX = pageState.selectIndex * width }
+        // Whether a page shows at all. A page wholly out of view is made transparent: Qt 6.4's
+        // software renderer draws a clip made after the first frame inside a clipping item wholly
+        // outside the pager's clip (a page's list beside the shown page, its cards arriving later)
+        // as if there were no outer clip, over the side bar. Transparent, nothing of it is drawn;
+        // as it comes into view the change of opacity makes the renderer work its clips out again.
+        function shows(tab: Item): bool { return tab.x + tab.width > contentX && tab.x < contentX + width }
         Component.onCompleted: jumpToSelected()
         onWidthChanged: if (!settle.running) jumpToSelected()
 
@@ -116,6 +122,7 @@ Item {
                 id: discoverTab
                 width: pager.width
                 height: pager.height
+                opacity: pager.shows(discoverTab) ? 1 : 0
                 onTabSwitch: type => pageState.switchTabBar(type)
                 onScrolled: offset => pageState.handleColumnsScroll(offset)
             }
@@ -123,11 +130,13 @@ Item {
                 id: eventTab
                 width: pager.width
                 height: pager.height
+                opacity: pager.shows(eventTab) ? 1 : 0
             }
             DiscoverAllPage {
                 id: topicsTab
                 width: pager.width
                 height: pager.height
+                opacity: pager.shows(topicsTab) ? 1 : 0
             }
         }
     }

@@ -52,12 +52,13 @@ Item {
             property Item page: null
             width: list.width
             height: list.height
-            // Qt 6.4's software renderer draws a clip made after the first frame inside an item that
-            // lies wholly outside an outer clip (the list of a page beside the shown one, outside the
-            // pager's clip) as if there were no outer clip: that page's cards would cover the side
-            // bar. A page wholly out of view is transparent, so nothing under it is drawn whatever
-            // its clips; the change of opacity as it comes into view makes the renderer work its
-            // clips out again, from the pager's clip down.
+            // Qt 6.4's software renderer draws a clip made after the first frame inside a clipping
+            // item that lies wholly outside an outer clip (the list of a page beside the shown one,
+            // outside the pager's clip) as if there were no outer clip: it takes the empty area left
+            // for that item for no clip at all, and the cards' pictures of that page would cover the
+            // side bar. A page wholly out of view is transparent, so nothing under it is drawn
+            // whatever its clips; the change of opacity as it comes into view makes the renderer work
+            // its clips out again, from the pager's clip down.
             opacity: holder.x + holder.width > list.contentX && holder.x < list.contentX + list.width ? 1 : 0
             // Observes drags on the page for the top bar; the page scrolls as usual.
             PointerObserver {

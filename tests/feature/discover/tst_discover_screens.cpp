@@ -522,6 +522,50 @@ private Q_SLOTS:
         grab(view.get(), QStringLiteral("events-tab"), dark);
     }
 
+    // The main tab page lays the side bar out left of the discover tab: the pages beside the shown
+    // one must not draw over it. The columns' and the events' replies are held until the topics tab
+    // is shown and drawn, so their cards, and the clips in them, are made after the first frame
+    // inside lists that lie wholly outside the pager's clip.
+    void pagerStaysInItsArea()
+    {
+        bool release = false;
+        const QStringList held { QStringLiteral("/tarvo/aggr/channel/v1/discovery"),
+            QStringLiteral("/tarvo/aggr/incidentTopic/v1/list"), QStringLiteral("/tarvo/topic/incident/v1/big") };
+        m_server->setReplyFilter([&](const FakeBackend::Received &request, FakeBackend::Reply &reply) {
+            if (held.contains(request.path)) {
+                reply.heldUntil = [&release] { return release; };
+            }
+        });
+        auto view = showSnippet("Item { Rectangle { width: 100; height: 800; color: 'red' }\n"
+                                "  DiscoverTabBarPage { x: 100; width: 430; height: 800 } }",
+            QSize(530, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(root);
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        root->findChild<DiscoverTabBarPageState *>()->switchTabBar(2);
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QTRY_COMPARE(pager->property("contentX").toDouble(), 2 * pager->width());
+        QTRY_VERIFY(m_server->requestsTo(held[0]).size() == 1 && m_server->requestsTo(held[1]).size() == 1);
+        QVERIFY(!view->grabWindow().isNull());
+
+        release = true;
+        auto *columns = columnsState(root);
+        auto *events = root->findChild<QZDiscoverEventPageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!columns->isFirstLoading() && !events->viewModel()->isFirstLoad(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(root, QStringLiteral("eventTrackHeading")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
+        QTest::qWait(200);
+        const QImage shot = view->grabWindow();
+        QVERIFY(shot.save(outDir() + QStringLiteral("/pager-side-bar.png")));
+        for (int y = 0; y < 800; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                if (shot.pixelColor(x, y) != QColor(Qt::red)) {
+                    QFAIL(qPrintable(QStringLiteral("the pager draws over the side bar at %1,%2").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+
     // The carousel turns a page per tick and, at the copy of the first, jumps back to the first.
     void carouselRotates()
     {

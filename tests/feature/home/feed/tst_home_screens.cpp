@@ -305,10 +305,18 @@ private Q_SLOTS:
 
         release = true;
         QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= combinedCells + 6, 10000);
+        // The cards' pictures are the clipped parts: wait until they are drawn, then look at every
+        // pixel of the side bar.
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(scene.window.contentItem()), 10000);
         QTest::qWait(200);
         const QImage shot = scene.window.grabWindow();
-        for (int y : { 100, 400, 700 }) {
-            QCOMPARE(shot.pixelColor(50, y), QColor(Qt::red));
+        QVERIFY(shot.save(TestSupport::shotDir(QStringLiteral("home-shots")) + QStringLiteral("/pager-side-bar.png")));
+        for (int y = 0; y < 800; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                if (shot.pixelColor(x, y) != QColor(Qt::red)) {
+                    QFAIL(qPrintable(QStringLiteral("the pager draws over the side bar at %1,%2").arg(x).arg(y)));
+                }
+            }
         }
         QTest::mouseClick(&scene.window, Qt::LeftButton, {}, QPoint(50, 400));
         QCOMPARE(scene.page()->property("sideClicks").toInt(), 1);

@@ -25,9 +25,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -527,6 +529,58 @@ private Q_SLOTS:
                     .at(0)
                     .body.contains(QStringLiteral("\"icon\":\"%1\"").arg(icon).toUtf8()));
         QTRY_COMPARE(m_nav->navigator()->topRoute()->name, QString::fromLatin1(RouteNames::subjectManagerPage));
+    }
+
+    // Qt Quick's own file dialog shows the filter as written and lists by it case-sensitively: the
+    // filter reads as plain endings, a camera's "X.JPG" is listed, and once chosen it goes up.
+    void albumDialogListsUpperCaseEndings()
+    {
+        QTemporaryDir album;
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        QVERIFY(photo.save(album.filePath(QStringLiteral("X.JPG")), "JPG"));
+        QFile notes(album.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        PhotoLibrary library({ album.path() });
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::photoLibrary), &library);
+        auto unregister = qScopeGuard(
+            [] { PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::photoLibrary), nullptr); });
+
+        QVERIFY(m_nav->navigator()->pushNamed(kForm));
+        m_nav->settle();
+        chooseIconSource(1);
+        QObject *dialog = formPage()->findChild<QObject *>(QStringLiteral("createTopicImageDialog"));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QQuickItem *filter = nullptr;
+        QTRY_VERIFY((filter = findItem(contentItem(), {},
+                         [](QQuickItem *item) { return item->inherits("QQuickComboBox") && item->isVisible(); })));
+        const QString shown = filter->property("displayText").toString();
+        QVERIFY2(shown.startsWith(QStringLiteral("图片 (*.jpg *.jpeg *.png")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QLatin1Char('[')), qPrintable(shown));
+
+        const auto delegateOf = [this](const QString &name) {
+            return findItem(contentItem(), {}, [name](QQuickItem *item) {
+                return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
+                    && item->property("file").toUrl().fileName() == name;
+            });
+        };
+        QQuickItem *picture = nullptr;
+        QTRY_VERIFY((picture = delegateOf(QStringLiteral("X.JPG"))));
+        QVERIFY(!delegateOf(QStringLiteral("notes.txt")));
+        grab(QStringLiteral("create_form_album_filter_light"));
+
+        QQuickItem *open = findItem(contentItem(), {}, [](QQuickItem *item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
+        });
+        QVERIFY(open);
+        clickItem(picture);
+        QTRY_VERIFY(open->isEnabled());
+        clickItem(open);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        const QString uploadPath = QStringLiteral("/tarvo/api/v1/common/file_upload/");
+        QTRY_COMPARE(m_server->requestsTo(uploadPath).size(), 1);
+        QVERIFY(m_server->requestsTo(uploadPath).at(0).body.contains("filename=\"X.JPG\""));
     }
 
     void cameraViewLeavesWithoutAPicture_data()

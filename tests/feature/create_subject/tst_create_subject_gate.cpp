@@ -447,6 +447,35 @@ private Q_SLOTS:
             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
+    // The album dialog's row of a file, or null while the dialog does not list it.
+    QQuickItem *albumRow(const QString &fileName)
+    {
+        return findItem(contentItem(), {}, [fileName](QQuickItem *item) {
+            return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
+                && item->property("file").toUrl().fileName() == fileName;
+        });
+    }
+
+    // Chooses a listed picture and presses "Open": the dialog closes and the picture goes up under
+    // its own name.
+    void openFromAlbum(QObject *dialog, QQuickItem *picture)
+    {
+        const QString fileName = picture->property("file").toUrl().fileName();
+        QQuickItem *open = findItem(contentItem(), {}, [](QQuickItem *item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
+        });
+        QVERIFY(open);
+        clickItem(picture);
+        QTRY_VERIFY(open->isEnabled());
+        clickItem(open);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        const QString uploadPath = QStringLiteral("/tarvo/api/v1/common/file_upload/");
+        QTRY_COMPARE(m_server->requestsTo(uploadPath).size(), 1);
+        QVERIFY(m_server->requestsTo(uploadPath)
+                    .at(0)
+                    .body.contains(QStringLiteral("filename=\"%1\"").arg(fileName).toUtf8()));
+    }
+
     void fillNameAndCategory(CreateHomeViewModel *vm)
     {
         auto *input = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicTitleInput"));
@@ -491,28 +520,18 @@ private Q_SLOTS:
 
         // Pick the PNG of the album, then "Open".
         QQuickItem *picture = nullptr;
-        QTRY_VERIFY((picture = findItem(contentItem(), {}, [](QQuickItem *item) {
-            return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
-                && item->property("file").toUrl().fileName() == QLatin1String("topic_icon_ride.png");
-        })));
+        QTRY_VERIFY((picture = albumRow(QStringLiteral("topic_icon_ride.png"))));
         // Scrolled into view first, as a user would.
         const qreal below = picture->mapToScene(QPointF(0, picture->height())).y() - shown.bottom();
         if (below > 0) {
             list->setProperty("contentY", list->property("contentY").toReal() + below);
         }
-        QQuickItem *open = findItem(contentItem(), {}, [](QQuickItem *item) {
-            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
-        });
-        QVERIFY(open);
-        clickItem(picture);
-        QTRY_VERIFY(open->isEnabled());
-        clickItem(open);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        openFromAlbum(dialog, picture);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         // The picked picture went up; the answered address is the icon, and the form is complete.
-        const QString uploadPath = QStringLiteral("/tarvo/api/v1/common/file_upload/");
-        QTRY_COMPARE(m_server->requestsTo(uploadPath).size(), 1);
-        QVERIFY(m_server->requestsTo(uploadPath).at(0).body.contains("filename=\"topic_icon_ride.png\""));
         QTRY_VERIFY(!vm->isUploading());
         const QString icon = m_server->baseUrl() + QStringLiteral("/static/creation/topic_icon_ai.png");
         QCOMPARE(vm->icon(), icon);
@@ -559,28 +578,12 @@ private Q_SLOTS:
         QVERIFY2(shown.startsWith(QStringLiteral("图片 (*.jpg *.jpeg *.png")), qPrintable(shown));
         QVERIFY2(!shown.contains(QLatin1Char('[')), qPrintable(shown));
 
-        const auto delegateOf = [this](const QString &name) {
-            return findItem(contentItem(), {}, [name](QQuickItem *item) {
-                return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
-                    && item->property("file").toUrl().fileName() == name;
-            });
-        };
         QQuickItem *picture = nullptr;
-        QTRY_VERIFY((picture = delegateOf(QStringLiteral("X.JPG"))));
-        QVERIFY(!delegateOf(QStringLiteral("notes.txt")));
+        QTRY_VERIFY((picture = albumRow(QStringLiteral("X.JPG"))));
+        QVERIFY(!albumRow(QStringLiteral("notes.txt")));
         grab(QStringLiteral("create_form_album_filter_light"));
 
-        QQuickItem *open = findItem(contentItem(), {}, [](QQuickItem *item) {
-            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
-        });
-        QVERIFY(open);
-        clickItem(picture);
-        QTRY_VERIFY(open->isEnabled());
-        clickItem(open);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
-        const QString uploadPath = QStringLiteral("/tarvo/api/v1/common/file_upload/");
-        QTRY_COMPARE(m_server->requestsTo(uploadPath).size(), 1);
-        QVERIFY(m_server->requestsTo(uploadPath).at(0).body.contains("filename=\"X.JPG\""));
+        openFromAlbum(dialog, picture);
     }
 
     void cameraViewLeavesWithoutAPicture_data()

@@ -1,7 +1,7 @@
 #include "feature/comment/comment_input_page.h"
 
-#include "common/track/track_manager.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_overlay/qz_overlay.h"
 
 #include <QQmlEngine>
@@ -25,7 +25,7 @@ CommentHalfScreenBottomState *showCommentInputPage(
     state->setParent(entry);
     QObject::connect(
         state, &CommentHalfScreenBottomState::closeRequested, entry, [entry] { QZOverlay::removeEntry(entry); });
-    // Both comment sheets share one page name, reported when either is shown.
-    TrackManager::page(TrackPage::hlfDialogAllComment);
+    // The list sheet's name: both comment sheets count as the same page.
+    Navigation::instance().trackNamedSheet(entry, QStringLiteral("halfScreenCommentListPage"));
     return state;
 }

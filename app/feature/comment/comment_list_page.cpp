@@ -1,7 +1,7 @@
 #include "feature/comment/comment_list_page.h"
 
-#include "common/track/track_manager.h"
 #include "common/utils/log.h"
+#include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_overlay/qz_overlay.h"
 
 QObject *showCommentListPage(QObject *context, qint64 feedId)
@@ -13,7 +13,6 @@ QObject *showCommentListPage(QObject *context, qint64 feedId)
         return nullptr;
     }
     QObject::connect(sheet, SIGNAL(closeRequested()), sheet, SLOT(deleteLater()));
-    // The sheet's page name ("halfScreenCommentListPage").
-    TrackManager::page(TrackPage::hlfDialogAllComment);
+    Navigation::instance().trackNamedSheet(sheet, QStringLiteral("halfScreenCommentListPage"));
     return sheet;
 }

@@ -47,30 +47,20 @@ QString CreateTopicImagePicker::captureFilePath() const
     return path;
 }
 
-QString CreateTopicImagePicker::caseInsensitivePattern(const QString &extension)
-{
-    QString pattern = QStringLiteral("*.");
-    for (const QChar c : extension) {
-        const QChar lower = c.toLower();
-        const QChar upper = c.toUpper();
-        if (lower == upper) {
-            pattern += c;
-        } else {
-            pattern += QLatin1Char('[') + lower + upper + QLatin1Char(']');
-        }
-    }
-    return pattern;
-}
-
 QStringList CreateTopicImagePicker::nameFilters() const
 {
-    // File dialogs match name patterns case-sensitively ("x.Jpg", "x.WEBP" would be hidden), so
-    // each letter of an ending is a class of both cases.
-    QStringList patterns;
-    for (const char *extension : { "jpg", "jpeg", "png", "webp", "heic" }) {
-        patterns << caseInsensitivePattern(QString::fromLatin1(extension));
+    // The dialogs show the filter as it is written (Qt Quick's own dialog ignores
+    // HideNameFilterDetails) and match it case-sensitively, so each ending is listed once in
+    // lower and once in upper case: cameras name their files "IMG_0001.JPG".
+    static const char *const extensions[] = { "jpg", "jpeg", "png", "webp", "heic" };
+    QStringList lower;
+    QStringList upper;
+    for (const char *extension : extensions) {
+        const QString pattern = QStringLiteral("*.") + QString::fromLatin1(extension);
+        lower << pattern;
+        upper << pattern.toUpper();
     }
-    return { QStringLiteral("图片 (%1)").arg(patterns.join(QLatin1Char(' '))) };
+    return { QStringLiteral("图片 (%1)").arg((lower + upper).join(QLatin1Char(' '))) };
 }
 
 QCoro::QmlTask CreateTopicImagePicker::askAccess(QObject *page, bool camera)

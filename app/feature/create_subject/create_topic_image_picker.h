@@ -27,10 +27,9 @@ public:
     Q_INVOKABLE QUrl libraryFolder() const;
     // A fresh file path for one camera capture in the user's cache folder.
     Q_INVOKABLE QString captureFilePath() const;
-    // The picker's one name filter: the picture endings the upload recompresses, in any case.
+    // The picker's one name filter, readable as it stands: the picture endings the upload
+    // recompresses, each in lower and in upper case.
     Q_INVOKABLE QStringList nameFilters() const;
-    // "*.[jJ][pP][gG]" for "jpg": a pattern that matches the ending in any mix of cases.
-    static QString caseInsensitivePattern(const QString &extension);
 
     // Whether the client may use the camera (`camera`) or the photo library, for QML to open either
     // once it answers true. Refused, it shows the dialogue that leads to the system settings and

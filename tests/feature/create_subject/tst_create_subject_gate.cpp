@@ -25,9 +25,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -445,6 +447,35 @@ private Q_SLOTS:
             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
+    // The album dialog's row of a file, or null while the dialog does not list it.
+    QQuickItem *albumRow(const QString &fileName)
+    {
+        return findItem(contentItem(), {}, [fileName](QQuickItem *item) {
+            return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
+                && item->property("file").toUrl().fileName() == fileName;
+        });
+    }
+
+    // Chooses a listed picture and presses "Open": the dialog closes and the picture goes up under
+    // its own name.
+    void openFromAlbum(QObject *dialog, QQuickItem *picture)
+    {
+        const QString fileName = picture->property("file").toUrl().fileName();
+        QQuickItem *open = findItem(contentItem(), {}, [](QQuickItem *item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
+        });
+        QVERIFY(open);
+        clickItem(picture);
+        QTRY_VERIFY(open->isEnabled());
+        clickItem(open);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        const QString uploadPath = QStringLiteral("/tarvo/api/v1/common/file_upload/");
+        QTRY_COMPARE(m_server->requestsTo(uploadPath).size(), 1);
+        QVERIFY(m_server->requestsTo(uploadPath)
+                    .at(0)
+                    .body.contains(QStringLiteral("filename=\"%1\"").arg(fileName).toUtf8()));
+    }
+
     void fillNameAndCategory(CreateHomeViewModel *vm)
     {
         auto *input = formPage()->findChild<QQuickItem *>(QStringLiteral("createTopicTitleInput"));
@@ -489,28 +520,18 @@ private Q_SLOTS:
 
         // Pick the PNG of the album, then "Open".
         QQuickItem *picture = nullptr;
-        QTRY_VERIFY((picture = findItem(contentItem(), {}, [](QQuickItem *item) {
-            return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
-                && item->property("file").toUrl().fileName() == QLatin1String("topic_icon_ride.png");
-        })));
+        QTRY_VERIFY((picture = albumRow(QStringLiteral("topic_icon_ride.png"))));
         // Scrolled into view first, as a user would.
         const qreal below = picture->mapToScene(QPointF(0, picture->height())).y() - shown.bottom();
         if (below > 0) {
             list->setProperty("contentY", list->property("contentY").toReal() + below);
         }
-        QQuickItem *open = findItem(contentItem(), {}, [](QQuickItem *item) {
-            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
-        });
-        QVERIFY(open);
-        clickItem(picture);
-        QTRY_VERIFY(open->isEnabled());
-        clickItem(open);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        openFromAlbum(dialog, picture);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         // The picked picture went up; the answered address is the icon, and the form is complete.
-        const QString uploadPath = QStringLiteral("/tarvo/api/v1/common/file_upload/");
-        QTRY_COMPARE(m_server->requestsTo(uploadPath).size(), 1);
-        QVERIFY(m_server->requestsTo(uploadPath).at(0).body.contains("filename=\"topic_icon_ride.png\""));
         QTRY_VERIFY(!vm->isUploading());
         const QString icon = m_server->baseUrl() + QStringLiteral("/static/creation/topic_icon_ai.png");
         QCOMPARE(vm->icon(), icon);
@@ -527,6 +548,42 @@ private Q_SLOTS:
                     .at(0)
                     .body.contains(QStringLiteral("\"icon\":\"%1\"").arg(icon).toUtf8()));
         QTRY_COMPARE(m_nav->navigator()->topRoute()->name, QString::fromLatin1(RouteNames::subjectManagerPage));
+    }
+
+    // Qt Quick's own file dialog shows the filter as written and lists by it case-sensitively: the
+    // filter reads as plain endings, a camera's "X.JPG" is listed, and once chosen it goes up.
+    void albumDialogListsUpperCaseEndings()
+    {
+        QTemporaryDir album;
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        QVERIFY(photo.save(album.filePath(QStringLiteral("X.JPG")), "JPG"));
+        QFile notes(album.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        PhotoLibrary library({ album.path() });
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::photoLibrary), &library);
+        auto unregister = qScopeGuard(
+            [] { PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::photoLibrary), nullptr); });
+
+        QVERIFY(m_nav->navigator()->pushNamed(kForm));
+        m_nav->settle();
+        chooseIconSource(1);
+        QObject *dialog = formPage()->findChild<QObject *>(QStringLiteral("createTopicImageDialog"));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QQuickItem *filter = nullptr;
+        QTRY_VERIFY((filter = findItem(contentItem(), {},
+                         [](QQuickItem *item) { return item->inherits("QQuickComboBox") && item->isVisible(); })));
+        const QString shown = filter->property("displayText").toString();
+        QVERIFY2(shown.startsWith(QStringLiteral("图片 (*.jpg *.jpeg *.png")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QLatin1Char('[')), qPrintable(shown));
+
+        QQuickItem *picture = nullptr;
+        QTRY_VERIFY((picture = albumRow(QStringLiteral("X.JPG"))));
+        QVERIFY(!albumRow(QStringLiteral("notes.txt")));
+        grab(QStringLiteral("create_form_album_filter_light"));
+
+        openFromAlbum(dialog, picture);
     }
 
     void cameraViewLeavesWithoutAPicture_data()

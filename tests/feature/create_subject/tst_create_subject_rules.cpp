@@ -172,24 +172,32 @@ private Q_SLOTS:
         QCOMPARE(int(UploadImageCompress::formatForPath(path)), format);
     }
 
-    // The picker lists every picture the upload recompresses, whatever the case of its ending,
-    // and nothing else; matched as the file dialogs match their name patterns.
+    // The picker's filter reads as plain endings (the dialogs show it as written) and lists the
+    // pictures the upload recompresses whether their ending is in lower or upper case, matched as
+    // the dialogs match (case-sensitively). Whatever a dialog lets through, the upload takes every
+    // picture ending in any case.
     void pickerFilter_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("listed");
-        for (const char *name : { "x.jpg", "x.Jpg", "x.JPG", "x.jpeg", "x.JpEg", "x.png", "x.PNG", "x.webp", "x.WEBP",
-                 "x.heic", "x.HEIC", "x.HeIc", "照片.Png", "a.b.jPG" }) {
-            QTest::newRow(name) << QString::fromUtf8(name) << true;
+        QTest::addColumn<bool>("taken");
+        for (const char *name : { "x.jpg", "X.JPG", "x.jpeg", "x.JPEG", "x.png", "x.PNG", "x.webp", "x.WEBP", "x.heic",
+                 "x.HEIC", "照片.png", "a.b.JPG" }) {
+            QTest::newRow(name) << QString::fromUtf8(name) << true << true;
+        }
+        // A mixed case only a native dialog lists; taken all the same when chosen there.
+        for (const char *name : { "x.Jpg", "x.JpEg", "x.HeIc" }) {
+            QTest::newRow(name) << QString::fromUtf8(name) << false << true;
         }
         for (const char *name : { "x.gif", "x.GIF", "x.mov", "x.jpg.txt", "xjpg", "x.jpgx", "x.pn" }) {
-            QTest::newRow(name) << QString::fromUtf8(name) << false;
+            QTest::newRow(name) << QString::fromUtf8(name) << false << false;
         }
     }
     void pickerFilter()
     {
         QFETCH(QString, name);
         QFETCH(bool, listed);
+        QFETCH(bool, taken);
         const std::unique_ptr<CreateTopicImagePicker> picker(CreateTopicImagePicker::create(nullptr, nullptr));
         const QStringList filters = picker->nameFilters();
         QCOMPARE(filters.size(), 1);
@@ -200,6 +208,12 @@ private Q_SLOTS:
         QVERIFY2(match.hasMatch(), qPrintable(filters.first()));
         QCOMPARE(match.captured(1).trimmed(), QStringLiteral("图片"));
         const QStringList patterns = match.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // Readable: plain "*.ending" patterns, no character classes.
+        static const QRegularExpression plain(QStringLiteral("^\\*\\.[a-zA-Z]+$"));
+        for (const QString &pattern : patterns) {
+            QVERIFY2(plain.match(pattern).hasMatch(), qPrintable(pattern));
+        }
+        QVERIFY(patterns.contains(QStringLiteral("*.jpg")) && patterns.contains(QStringLiteral("*.PNG")));
         QTemporaryDir dir;
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -207,6 +221,7 @@ private Q_SLOTS:
         // Case-sensitive, as the dialogs' own folder listing is.
         const QStringList found = QDir(dir.path()).entryList(patterns, QDir::Files | QDir::CaseSensitive);
         QCOMPARE(found.contains(name), listed);
+        QCOMPARE(UploadImageCompress::formatForPath(dir.filePath(name)) != UploadImageCompress::Format::none, taken);
     }
 
     void sizeRule_data()

@@ -3,6 +3,8 @@
 #include "common/platform/host_platform.h"
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/navigation/feed_detail_route_stack.h"
+#include "feature/comment/comment_input_page.h"
+#include "feature/comment/comment_list_page.h"
 #include "model/topic_manager/topic_manager_bean.h"
 #include "nav_fixture.h"
 #include "shell/main_tab/qz_main_tab_page_state.h"
@@ -70,7 +72,12 @@ SubjectPageArgument topicArgument(qint64 kind, bool trackClick, std::optional<Tr
     return argument;
 }
 
+// How a sheet of the named-sheet table is shown and closed.
+enum class SheetKind { View, List, CommentList, CommentInput };
+
 } // namespace
+
+Q_DECLARE_METATYPE(SheetKind)
 
 class TestNavigator : public QObject
 {
@@ -611,49 +618,81 @@ private Q_SLOTS:
         }
     }
 
-    // A sheet shown under a route name (as a view or as a list) reports its page view as a page
-    // does; closing it reports the page it uncovers, the sheet under it when there is one. A sheet
-    // without a name reports nothing either way.
+    // A sheet shown under a route name (as a view, as a list, or one of the comment sheets) reports
+    // its page view as a page does; closing it reports the page it uncovers, the sheet under it
+    // when there is one. A sheet without a name reports nothing either way.
     void namedSheetsReportPageViews_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("list");
+        QTest::addColumn<SheetKind>("kind");
         QTest::addColumn<std::optional<TrackPage>>("page");
         const std::optional<TrackPage> none;
-        QTest::newRow("platforms") << "hlfDialogSelectPlatform" << false
+        QTest::newRow("platforms") << "hlfDialogSelectPlatform" << SheetKind::View
                                    << std::optional(TrackPage::hlfDialogCreTopicPlatform);
-        QTest::newRow("link") << "hlfDialogCreTopicUrl" << false << std::optional(TrackPage::hlfDialogCreTopicUrl);
-        QTest::newRow("created") << "_createTopicDonePage" << false << std::optional(TrackPage::createTopicDone);
-        QTest::newRow("add link") << "hlfDialogAddLink" << false << std::optional(TrackPage::addLink);
-        QTest::newRow("delete") << "hlfDialogDeleteComment" << true << std::optional(TrackPage::hlfDialogDeleteComment);
-        QTest::newRow("media view") << "hlfDialogMediaView" << false << std::optional(TrackPage::mediaView);
-        QTest::newRow("category") << "hlfDialogCreTopicClassification" << false
+        QTest::newRow("link") << "hlfDialogCreTopicUrl" << SheetKind::View
+                              << std::optional(TrackPage::hlfDialogCreTopicUrl);
+        QTest::newRow("created") << "_createTopicDonePage" << SheetKind::View
+                                 << std::optional(TrackPage::createTopicDone);
+        QTest::newRow("add link") << "hlfDialogAddLink" << SheetKind::View << std::optional(TrackPage::addLink);
+        QTest::newRow("delete") << "hlfDialogDeleteComment" << SheetKind::List
+                                << std::optional(TrackPage::hlfDialogDeleteComment);
+        QTest::newRow("media view") << "hlfDialogMediaView" << SheetKind::View << std::optional(TrackPage::mediaView);
+        QTest::newRow("category") << "hlfDialogCreTopicClassification" << SheetKind::View
                                   << std::optional(TrackPage::hlfDialogCreTopicClassification);
-        QTest::newRow("named, no page of its own") << "bottomThemeModeDialog" << false << none;
-        QTest::newRow("unnamed list") << "" << true << none;
+        // Both comment sheets go by the list sheet's name.
+        QTest::newRow("comment list") << "halfScreenCommentListPage" << SheetKind::CommentList
+                                      << std::optional(TrackPage::hlfDialogAllComment);
+        QTest::newRow("comment input") << "halfScreenCommentListPage" << SheetKind::CommentInput
+                                       << std::optional(TrackPage::hlfDialogAllComment);
+        QTest::newRow("named, no page of its own") << "bottomThemeModeDialog" << SheetKind::View << none;
+        QTest::newRow("unnamed list") << "" << SheetKind::List << none;
     }
     void namedSheetsReportPageViews()
     {
         QFETCH(QString, name);
-        QFETCH(bool, list);
+        QFETCH(SheetKind, kind);
         QFETCH(std::optional<TrackPage>, page);
         NavFixture fx;
         QVERIFY(fx.navigator()->pushNamed(QStringLiteral("settingPage")));
         fx.settle();
         QQmlComponent view(qmlEngine(fx.stackView()));
         view.setData("import QtQuick\nItem { width: 300; height: 200 }", QUrl());
-        const auto show = [&](const QString &routeName, bool asList) -> QPointer<QZRouteResult> {
-            if (asList) {
+        // A shown sheet is held by what closes it: the route of a half-screen sheet, the comment
+        // list's view, the input sheet's state.
+        const auto show = [&](const QString &routeName, SheetKind as) -> QPointer<QObject> {
+            switch (as) {
+            case SheetKind::List: {
                 HalfScreenListOptions options;
                 options.routeSettings = routeName;
                 return HalfScreen::showHalfScreenList(fx.window(), {}, nullptr, options);
             }
-            HalfScreenViewOptions options;
-            options.routeSettings = routeName;
-            return HalfScreen::showHalfScreenView(&view, fx.window(), options);
+            case SheetKind::View: {
+                HalfScreenViewOptions options;
+                options.routeSettings = routeName;
+                return HalfScreen::showHalfScreenView(&view, fx.window(), options);
+            }
+            case SheetKind::CommentList:
+                return showCommentListPage(fx.window(), 7);
+            case SheetKind::CommentInput:
+                return showCommentInputPage(CommentType::feed, fx.window(), std::nullopt, { .feedId = 7 });
+            }
+            return nullptr;
         };
-        const auto close = [](QZRouteResult *route, bool asList) {
-            asList ? HalfScreen::instance()->cancel(route) : HalfScreen::instance()->closeView(route, QVariant());
+        const auto close = [](QObject *sheet, SheetKind as) {
+            switch (as) {
+            case SheetKind::List:
+                HalfScreen::instance()->cancel(qobject_cast<QZRouteResult *>(sheet));
+                break;
+            case SheetKind::View:
+                HalfScreen::instance()->closeView(qobject_cast<QZRouteResult *>(sheet), QVariant());
+                break;
+            case SheetKind::CommentList:
+                QVERIFY(QMetaObject::invokeMethod(sheet, "closeRequested"));
+                break;
+            case SheetKind::CommentInput:
+                Q_EMIT qobject_cast<CommentHalfScreenBottomState *>(sheet)->closeRequested();
+                break;
+            }
         };
         const auto pagesSince = [this](qsizetype from) {
             QList<TrackPage> out;
@@ -663,11 +702,11 @@ private Q_SLOTS:
             return out;
         };
         rec.clear();
-        QPointer<QZRouteResult> route = show(name, list);
-        QVERIFY(route);
+        QPointer<QObject> sheet = show(name, kind);
+        QVERIFY(sheet);
         QCOMPARE(pagesSince(0), page ? QList<TrackPage> { *page } : QList<TrackPage> {});
         const qsizetype shown = rec.pages.size();
-        close(route, list);
+        close(sheet, kind);
         if (name.isEmpty()) {
             QTest::qWait(100);
             QVERIFY(rec.pages.isEmpty());
@@ -676,12 +715,12 @@ private Q_SLOTS:
         QTRY_COMPARE(pagesSince(shown), QList<TrackPage> { TrackPage::setPage });
 
         // Over another named sheet: closing the upper one reports the lower one, then the page.
-        QPointer<QZRouteResult> lower = show(QStringLiteral("hlfDialogSelectPlatform"), false);
-        route = show(name, list);
+        QPointer<QObject> lower = show(QStringLiteral("hlfDialogSelectPlatform"), SheetKind::View);
+        sheet = show(name, kind);
         const qsizetype both = rec.pages.size();
-        close(route, list);
+        close(sheet, kind);
         QTRY_COMPARE(pagesSince(both), QList<TrackPage> { TrackPage::hlfDialogCreTopicPlatform });
-        close(lower, false);
+        close(lower, SheetKind::View);
         QTRY_COMPARE(pagesSince(both), QList<TrackPage>({ TrackPage::hlfDialogCreTopicPlatform, TrackPage::setPage }));
     }
 

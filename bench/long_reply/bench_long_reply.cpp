@@ -3,7 +3,7 @@
 // to 1 MB titles and texts in 10,000 rows. The longest frame is the longest time the event loop
 // (which also draws, offscreen with the software renderer) could not run: a 1 ms timer's longest
 // gap from the page's creation to two seconds after its rows came. Also the resident memory the
-// shown page added.
+// shown page added (the back end runs in the same process: its copy of the reply is counted).
 // Run: bench_long_reply [--rounds N]   (from the build folder: bin/bench_long_reply)
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
@@ -22,6 +22,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <unistd.h>
@@ -135,13 +136,33 @@ int main(int argc, char *argv[])
     user.token = QStringLiteral("tok-123");
     UserModel::get().saveUserData(user);
 
-    FakeBackend server;
-    server.serveFixtures(SourceFolder::sampleFixtures());
-    server.setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
-    if (!server.start()) {
+    // The back end runs on a thread of its own, so that what it costs to send a huge reply (its
+    // encryption above all) is not counted as the client's frame.
+    QThread serverThread;
+    serverThread.start();
+    QObject serverContext;
+    serverContext.moveToThread(&serverThread);
+    const auto onServer = [&serverContext](auto &&work) {
+        QMetaObject::invokeMethod(&serverContext, work, Qt::BlockingQueuedConnection);
+    };
+    std::unique_ptr<FakeBackend> served;
+    bool started = false;
+    onServer([&] {
+        served = std::make_unique<FakeBackend>();
+        served->serveFixtures(SourceFolder::sampleFixtures());
+        served->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
+        started = served->start();
+    });
+    const auto stopServer = qScopeGuard([&] {
+        onServer([&] { served.reset(); });
+        serverThread.quit();
+        serverThread.wait();
+    });
+    if (!started) {
         out << "the fake back end did not start" << Qt::endl;
         return 1;
     }
+    FakeBackend &server = *served;
     TestSupport::ScopedHosts hosts(server.baseUrl());
     QQmlEngine engine;
     engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
@@ -164,7 +185,9 @@ int main(int argc, char *argv[])
             = LongReply::stretch(normal, screen.list, screen.textKeys, screen.idKey, 1 << 20, 10000);
         for (const auto &[kind, body] :
             { std::pair { "sample reply", normal }, std::pair { "1 MB texts, 10,000 rows", stretched } }) {
-            server.route(QStringLiteral("GET"), QString::fromLatin1(screen.path), FakeBackend::Reply::json(body));
+            onServer([&] {
+                server.route(QStringLiteral("GET"), QString::fromLatin1(screen.path), FakeBackend::Reply::json(body));
+            });
             for (int round = 0; round < rounds; ++round) {
                 const Run run = measure(engine, screen);
                 out << screen.name << ", " << kind << " (" << double(body.size()) / (1024.0 * 1024.0) << " MiB): rows "

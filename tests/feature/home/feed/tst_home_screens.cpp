@@ -507,29 +507,29 @@ private Q_SLOTS:
     }
 
     // A refresh list hidden and shown again (its main tab switched away and back, a page pushed over
-    // it and popped) shows the same rows at the same place: the rows of a hidden page collapse (a
-    // positioner lays out no hidden child), which must not move the list.
+    // it and popped) shows the same rows at the same place. Scrolled to its end by the wheel, as a
+    // user gets there: the rows of a hidden page collapse (a positioner lays out no hidden child),
+    // the list is then shorter than the place it was at, and it must not follow that.
     void refreshListKeepsItsPlace_data()
     {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QString>("rowName");
         QTest::addColumn<bool>("byTab");
-        QTest::addColumn<double>("offset");
         const QByteArray unlogin("HomeSubcribeUnloginPage { }");
         const QByteArray discover("QZDiscoverPage { }");
-        QTest::newRow("logged-out home, tab") << unlogin << "homeRecommendCard" << true << 1500.0;
-        QTest::newRow("logged-out home, page pushed") << unlogin << "homeRecommendCard" << false << 1500.0;
-        QTest::newRow("discover, tab") << discover << "discoverColumn_" << true << 1200.0;
-        QTest::newRow("discover, page pushed") << discover << "discoverColumn_" << false << 1200.0;
+        QTest::newRow("logged-out home, tab") << unlogin << "homeRecommendCard" << true;
+        QTest::newRow("logged-out home, page pushed") << unlogin << "homeRecommendCard" << false;
+        QTest::newRow("discover, tab") << discover << "discoverColumn_" << true;
+        QTest::newRow("discover, page pushed") << discover << "discoverColumn_" << false;
     }
     void refreshListKeepsItsPlace()
     {
         QFETCH(QByteArray, page);
         QFETCH(QString, rowName);
         QFETCH(bool, byTab);
-        QFETCH(double, offset);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         auto scene = openPage("import QtQuick.Controls\nimport QtQuick.Layouts\n"
-                              "StackView { width: 1300; height: 800\n"
+                              "StackView { width: 1550; height: 932\n"
                               "  initialItem: StackLayout { objectName: 'tabs'; "
             + page
             + " Rectangle { color: 'white' } }\n"
@@ -537,19 +537,16 @@ private Q_SLOTS:
               "  function cover() { push(coverPage) }\n"
               "  function uncover() { pop() } }");
         QVERIFY(scene);
-        // The desktop's width, where the rows are widest and shortest.
-        scene->window.resize(1300, 800);
+        // The page's area in a 1600×1000 client window, where the rows are widest and shortest.
+        scene->window.resize(1550, 932);
         QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
         QQuickItem *root = scene->page();
         QQuickItem *tabs = nullptr;
         QQuickItem *list = nullptr;
-        // Rows are named by `rowName` or start with it.
-        const auto isRow
-            = [&rowName](QQuickItem *item) { return item->isVisible() && item->objectName().startsWith(rowName); };
         const auto rows = [&] {
             int n = 0;
             for (QQuickItem *item : TestSupport::sceneItems(root)) {
-                n += isRow(item) ? 1 : 0;
+                n += item->isVisible() && item->objectName().startsWith(rowName) ? 1 : 0;
             }
             return n;
         };
@@ -561,36 +558,43 @@ private Q_SLOTS:
         }
         QVERIFY(list);
         QObject *engine = list->property("engine").value<QObject *>();
-        // Jumped once the rows reach that far (the list grows as its answers come).
-        QTRY_VERIFY_WITH_TIMEOUT((QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, offset)),
-                                     engine->property("pixels").toDouble() > offset / 2),
+        auto *view = list->property("listView").value<QQuickItem *>();
+        const auto pixels = [engine] { return engine->property("pixels").toDouble(); };
+        const auto end = [engine] { return engine->property("maxScrollExtent").toDouble(); };
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->property("refreshing").toBool()
+                && !engine->property("firstRefreshPending").toBool() && imagesSettled(root),
             10000);
-        // The rows on screen, by their place: the first one's y once nothing moves any more.
-        const auto firstRow = [&]() -> QPair<QQuickItem *, double> {
-            QQuickItem *best = nullptr;
-            double bestY = 1e9;
-            for (QQuickItem *item : TestSupport::sceneItems(list)) {
-                if (!isRow(item)) {
-                    continue;
-                }
-                const double y = item->mapToScene(QPointF()).y();
-                if (y + item->height() > 0 && y < bestY) {
-                    best = item;
-                    bestY = y;
-                }
-            }
-            return { best, bestY };
+
+        // Down to the end, a notch at a time; the list grows as rows are built and pages come.
+        const QPointF over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int i = 0; i < 200 && (pixels() < end() - 0.5 || end() < 400); ++i) {
+            QWheelEvent notch(over, scene->window.mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&scene->window, &notch);
+            QTest::qWait(20);
+        }
+        QVERIFY2(pixels() > 400, qPrintable(QString::number(pixels())));
+        // What shows: the row at the list's top edge (its index) and where it lies on screen, once
+        // nothing moves any more.
+        const auto shown = [view]() -> QPair<int, double> {
+            const double top = view->property("contentY").toDouble();
+            int index = -1;
+            QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 0), Q_ARG(qreal, top));
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+            return { index, row ? row->mapToScene(QPointF()).y() : -1e9 };
         };
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
-        QPair<QQuickItem *, double> before;
-        QTRY_VERIFY_WITH_TIMEOUT((before = firstRow(), QTest::qWait(300), firstRow() == before), 10000);
-        QVERIFY(before.first);
+        QPair<int, double> before;
+        QTRY_VERIFY_WITH_TIMEOUT((before = shown(), QTest::qWait(300), shown() == before), 10000);
+        QVERIFY(before.first > 0);
 
         if (byTab) {
             tabs->setProperty("currentIndex", 1);
         } else {
             QMetaObject::invokeMethod(root, "cover");
         }
+        QTRY_VERIFY(!list->isVisible());
         QTest::qWait(500);
         if (byTab) {
             tabs->setProperty("currentIndex", 0);
@@ -599,11 +603,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(list->isVisible());
         QTest::qWait(500);
-        // The engine's offset may follow the list's estimate of where its content starts; what
-        // counts is what shows.
-        const QPair<QQuickItem *, double> after = firstRow();
-        QCOMPARE(after.first, before.first);
-        QCOMPARE(after.second, before.second);
+        QCOMPARE(shown(), before);
     }
 
     void loggedOut_data()

@@ -273,8 +273,10 @@ Item {
 
             required property var model
             // A row the list releases (its sections made again on a logout, say) loses its model
-            // data before it goes; its bindings then read nothing of it.
-            readonly property bool live: !!cell.model
+            // data before it goes, and a row of a page that closes outlives this file's scope
+            // (`root` reads null); its bindings then read nothing of either. The file is not bound
+            // (the page's own delegates are made outside it), so qmllint cannot know `root` resolves.
+            readonly property bool live: !!cell.model && root !== null // qmllint disable unqualified
             readonly property var indexPath: cell.live ? {
                     "index": cell.model.flatIndex,
                     "section": cell.model.section,
@@ -283,7 +285,7 @@ Item {
                 } : null
             readonly property var record: cell.live ? cell.model.record : null
 
-            width: ListView.view ? ListView.view.width : 0
+            width: cell.live && cell.ListView.view ? cell.ListView.view.width : 0
             fillWidth: true
             sourceComponent: {
                 if (!cell.live)

@@ -606,6 +606,21 @@ private Q_SLOTS:
         QCOMPARE(shown(), before);
     }
 
+    // Logging out drops the logged-in pages with their lists while the lists' sections are made
+    // again: no row of theirs reads its gone model or page.
+    void loggingOutLogsNoScriptError()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
+        auto scene = openLoggedIn();
+        QVERIFY(scene);
+        auto *state = scene->page()->property("state").value<QZHomePageState *>();
+        QTRY_COMPARE(state->topicCount(), 5);
+        QVERIFY(TestSupport::awaitVoid(UserModel::get().clearUserData()));
+        QTRY_VERIFY_WITH_TIMEOUT(count(scene->page(), QStringLiteral("homeRecommendCard")) >= 2, 10000);
+        QCOMPARE(count(scene->page(), QStringLiteral("homeSubscribeFeedCell")), 0);
+        QTest::qWait(300);
+    }
+
     void loggedOut_data()
     {
         QTest::addColumn<bool>("dark");

@@ -132,7 +132,8 @@ private Q_SLOTS:
     }
 
     // Both tabs from the fixtures: synced items under the account banner, then links and parsed
-    // items; the second tab follows the header's place and changes the bottom button.
+    // items; the second tab follows the header's place and changes the bottom button. Leaving the
+    // page takes both lists with it and logs no script error.
     void tabs_data()
     {
         QTest::addColumn<bool>("dark");
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void tabs()
     {
         QFETCH(bool, dark);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
         NavFixture nav(false);
         nav.window()->resize(420, 800);
@@ -170,6 +172,11 @@ private Q_SLOTS:
         QTRY_VERIFY(find(page, QStringLiteral("subjectManagerParsedHeader")));
         QTRY_VERIFY(find(page, QStringLiteral("subjectManagerLinkRetry")));
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-manual"));
+
+        const QPointer<QQuickItem> gone(page);
+        nav.navigator()->pop();
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, 10000);
+        QTest::qWait(200);
     }
 
     // Ids above 2^53 cross the page as text: the list asks for the topic and the confirmed delete

@@ -646,11 +646,13 @@ private Q_SLOTS:
         grab(view.get(), QStringLiteral("breaking-news"), dark);
     }
 
-    // A featured collection from the sample fixtures, at the top and scrolled up past its header.
+    // A featured collection from the sample fixtures, at the top and scrolled up past its header;
+    // closed, it logs no script error.
     void specialPage_data() { screenshots_data(); }
     void specialPage()
     {
         QFETCH(bool, dark);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
         SpecialData special;
         special.id = 8;
@@ -673,6 +675,9 @@ private Q_SLOTS:
         QTRY_COMPARE(look->barOpacity(), 1.0);
         QVERIFY(!look->immerse());
         grab(view.get(), QStringLiteral("special-scrolled"), dark);
+
+        view.reset();
+        QTest::qWait(200);
     }
 
     // The columns page scrolled with the wheel to its end and back, notch by notch, quickly (the

@@ -58,6 +58,13 @@ Item {
                 required property var view
 
                 width: ListView.view ? ListView.view.width : 0
+                // While the list is held (hidden) a row keeps the height it showed. Collapsed (a
+                // positioner lays out no hidden child), the rows would make the list view guess its
+                // extent and origin again, and far down the list the guess falls short of the place
+                // the list goes back to.
+                property real shownHeight: 0
+                onImplicitHeightChanged: if (!refresh.frozen()) entry.shownHeight = entry.implicitHeight
+                height: entry.shownHeight > 0 && refresh.frozen() ? entry.shownHeight : entry.implicitHeight
                 fillWidth: true
                 sourceComponent: kind === 0 ? searchBox
                                : kind === 1 ? placeholder

@@ -515,18 +515,25 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QString>("rowName");
         QTest::addColumn<bool>("byTab");
+        QTest::addColumn<QSize>("size");
         const QByteArray unlogin("HomeSubcribeUnloginPage { }");
         const QByteArray discover("QZDiscoverPage { }");
-        QTest::newRow("logged-out home, tab") << unlogin << "homeRecommendCard" << true;
-        QTest::newRow("logged-out home, page pushed") << unlogin << "homeRecommendCard" << false;
-        QTest::newRow("discover, tab") << discover << "discoverColumn_" << true;
-        QTest::newRow("discover, page pushed") << discover << "discoverColumn_" << false;
+        // The page's area in a 1600×1000 client window, where the rows are widest and shortest, and
+        // in a 1300×800 one.
+        for (const QSize size : { QSize(1550, 932), QSize(1300, 800) }) {
+            const QByteArray at = ", " + QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            QTest::newRow("logged-out home, tab" + at) << unlogin << "homeRecommendCard" << true << size;
+            QTest::newRow("logged-out home, page pushed" + at) << unlogin << "homeRecommendCard" << false << size;
+            QTest::newRow("discover, tab" + at) << discover << "discoverColumn_" << true << size;
+            QTest::newRow("discover, page pushed" + at) << discover << "discoverColumn_" << false << size;
+        }
     }
     void refreshListKeepsItsPlace()
     {
         QFETCH(QByteArray, page);
         QFETCH(QString, rowName);
         QFETCH(bool, byTab);
+        QFETCH(QSize, size);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         auto scene = openPage("import QtQuick.Controls\nimport QtQuick.Layouts\n"
                               "StackView { width: 1550; height: 932\n"
@@ -537,8 +544,8 @@ private Q_SLOTS:
               "  function cover() { push(coverPage) }\n"
               "  function uncover() { pop() } }");
         QVERIFY(scene);
-        // The page's area in a 1600×1000 client window, where the rows are widest and shortest.
-        scene->window.resize(1550, 932);
+        scene->window.resize(size);
+        scene->page()->setSize(QSizeF(size));
         QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
         QQuickItem *root = scene->page();
         QQuickItem *tabs = nullptr;

@@ -580,7 +580,8 @@ private Q_SLOTS:
 
         QQuickItem *picture = nullptr;
         QTRY_VERIFY((picture = albumRow(QStringLiteral("X.JPG"))));
-        QVERIFY(!albumRow(QStringLiteral("notes.txt")));
+        // Qt's folder list may list the folder once before its filters are in, on a busy machine.
+        QTRY_VERIFY(!albumRow(QStringLiteral("notes.txt")));
         grab(QStringLiteral("create_form_album_filter_light"));
 
         openFromAlbum(dialog, picture);

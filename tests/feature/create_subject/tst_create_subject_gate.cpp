@@ -578,10 +578,10 @@ private Q_SLOTS:
         QVERIFY2(shown.startsWith(QStringLiteral("图片 (*.jpg *.jpeg *.png")), qPrintable(shown));
         QVERIFY2(!shown.contains(QLatin1Char('[')), qPrintable(shown));
 
-        QQuickItem *picture = nullptr;
-        QTRY_VERIFY((picture = albumRow(QStringLiteral("X.JPG"))));
-        // Qt's folder list may list the folder once before its filters are in, on a busy machine.
-        QTRY_VERIFY(!albumRow(QStringLiteral("notes.txt")));
+        // Qt's folder list may list the folder once before its filters are in, on a busy machine;
+        // its rows are made again then.
+        QTRY_VERIFY(albumRow(QStringLiteral("X.JPG")) && !albumRow(QStringLiteral("notes.txt")));
+        QQuickItem *picture = albumRow(QStringLiteral("X.JPG"));
         grab(QStringLiteral("create_form_album_filter_light"));
 
         openFromAlbum(dialog, picture);

@@ -1,9 +1,10 @@
 // The longest frame of two screens while their first page comes in: the message list and the
-// favourites, each once with the sample back end's reply and once with the same reply stretched
-// to 1 MB titles and texts in 10,000 rows. The longest frame is the longest time the event loop
-// (which also draws, offscreen with the software renderer) could not run: a 1 ms timer's longest
-// gap from the page's creation to two seconds after its rows came. Also the resident memory the
-// shown page added (the back end runs in the same process: its copy of the reply is counted).
+// favourites, each with the sample back end's reply, with its rows repeated to 10,000, and with
+// those rows' own texts stretched to 1 MB titles and texts. The longest frame is the longest time
+// the event loop (which also draws, offscreen with the software renderer) could not run: a 1 ms
+// timer's longest gap from the page's creation to two seconds after its rows came. Also the
+// resident memory the shown page added (the back end runs in the same process: its copy of the
+// reply is counted).
 // Run: bench_long_reply [--rounds N]   (from the build folder: bin/bench_long_reply)
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
@@ -183,8 +184,11 @@ int main(int argc, char *argv[])
         const QByteArray normal = file.readAll().replace("{base}", server.baseUrl().toUtf8());
         const QByteArray stretched
             = LongReply::stretch(normal, screen.list, screen.textKeys, screen.idKey, 1 << 20, 10000);
+        // The rows alone, the sample's texts kept: what the page's length costs apart from the texts.
+        const QByteArray lengthened = LongReply::stretch(normal, screen.list, {}, screen.idKey, 0, 10000);
         for (const auto &[kind, body] :
-            { std::pair { "sample reply", normal }, std::pair { "1 MB texts, 10,000 rows", stretched } }) {
+            { std::pair { "sample reply", normal }, std::pair { "sample texts, 10,000 rows", lengthened },
+                std::pair { "1 MB texts, 10,000 rows", stretched } }) {
             onServer([&] {
                 server.route(QStringLiteral("GET"), QString::fromLatin1(screen.path), FakeBackend::Reply::json(body));
             });

@@ -187,12 +187,16 @@ void SampleState::rememberRecords(const Json &node, const std::string &key) cons
         remember(node, m_feeds);
     } else if (isTopic(node, key) || (listedTopic && !isTopicItem(node))) {
         remember(node, m_topics);
-        // A card's previews are the topic's items: they list under it.
+        // A card's previews are the topic's items: they list under it, as articles (type 0), whose
+        // row shows the title the preview carries.
         for (const char *list : { "feeds", "recentFeeds" }) {
             for (Json item : node.value(list, Json::array())) {
                 if (item.is_object() && !item.contains("topic")) {
                     item["topic"] = { { "id", node["id"] }, { "title", node.value("title", Json("")) },
                         { "icon", node.value("icon", Json("")) }, { "kind", node.value("kind", Json(2)) } };
+                    if (!item.contains("type")) {
+                        item["type"] = 0;
+                    }
                     remember(item, m_feeds);
                 }
             }

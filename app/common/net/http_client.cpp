@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,39 @@ private:
     QTimer m_deadline;
     HttpClientError::Kind m_phase = HttpClientError::ConnectTimeout;
     std::optional<HttpClientError::Kind> m_expired;
+};
+
+// The reply's body, taken as it comes. Read at the end in one piece, a reply of megabytes holds
+// the window for tens of milliseconds (the copy, the faulting in of its pages, the freeing of
+// Qt's buffers); taken in chunks of at most kChunkBytes into room made for the announced length,
+// each event copies one chunk, and no growth copies what came before.
+class BodyReader : public QObject
+{
+public:
+    static constexpr qint64 kChunkBytes = 256 * 1024;
+
+    BodyReader(QNetworkReply *reply, qint64 maxBytes)
+        : QObject(reply)
+    {
+        // Qt's network thread then hands over at most this much at a time (and waits for it to
+        // be read), where it would otherwise pass on all it read from the socket at once.
+        reply->setReadBufferSize(kChunkBytes);
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, maxBytes] {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (length > 0 && length <= maxBytes) {
+                m_body.reserve(length);
+            }
+        });
+        connect(reply, &QIODevice::readyRead, this, [this, reply] { m_body += reply->readAll(); });
+    }
+    QByteArray take(QNetworkReply *reply)
+    {
+        m_body += reply->readAll();
+        return std::exchange(m_body, {});
+    }
+
+private:
+    QByteArray m_body;
 };
 
 // The body of one attempt, readable once. Qt's HTTP/1 channel sends a request again by itself
@@ -355,6 +389,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             device->setParent(reply);
         }
         auto *watchdog = new Watchdog(reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()));
+        auto *received = new BodyReader(reply, maxBytes);
         if (abortable) {
             // Aborting emits finished at once, so the wait below ends inside the owner's destructor.
             connect(request.abortWith, &QObject::destroyed, reply, [reply] { reply->abort(); });
@@ -401,7 +436,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
                 : reply->errorString();
             throw HttpClientError { kind, 0, message, {} };
         }
-        QByteArray payload = reply->readAll();
+        QByteArray payload = received->take(reply);
         if (status < 200 || status > 299) {
             throw HttpClientError { HttpClientError::BadResponse, status, reply->errorString(), payload };
         }

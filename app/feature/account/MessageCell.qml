@@ -72,7 +72,7 @@ Item {
                 anchors.left: parent.left
                 anchors.right: timeText.left
                 anchors.rightMargin: 8
-                text: root.title
+                text: SmallText.fitLines(root.title, maximumLineCount)
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.bold: true
@@ -93,7 +93,7 @@ Item {
         Text {
             objectName: "messageContent"
             width: parent.width
-            text: root.content
+            text: SmallText.fitLines(root.content, maximumLineCount)
             textFormat: Text.PlainText
             font.pixelSize: 14
             lineHeight: 1.2

@@ -90,7 +90,7 @@ Item {
                 objectName: "subscribeListTitle"
                 width: Math.min(implicitWidth, parent.width - (root.isEvent ? 68 : 0))
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.title
+                text: SmallText.fitLines(root.title, maximumLineCount)
                 textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.bold: true
@@ -107,7 +107,7 @@ Item {
         }
         Text {
             width: parent.width
-            text: root.description
+            text: SmallText.fitLines(root.description, maximumLineCount)
             textFormat: Text.PlainText
             font.pixelSize: 14
             maximumLineCount: 1

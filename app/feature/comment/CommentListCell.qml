@@ -42,7 +42,7 @@ TapBack {
         Text {
             objectName: "commentNickname"
             width: parent.width
-            text: root.comment ? root.comment.user.nickname : ""
+            text: SmallText.fitLines(root.comment ? root.comment.user.nickname : "", 1)
             textFormat: Text.PlainText
             font.pixelSize: 13
             font.bold: true
@@ -53,7 +53,7 @@ TapBack {
             id: body
             objectName: "commentContent"
             width: parent.width
-            text: root.comment ? root.comment.content : ""
+            text: SmallText.fitLines(root.comment ? root.comment.content : "", maximumLineCount)
             textFormat: Text.PlainText
             font.pixelSize: 15
             lineHeight: 1.2

@@ -1,4 +1,5 @@
 import QtQuick
+import App.common.widgets
 import App.common
 import App.feature
 
@@ -75,7 +76,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
-                text: st.entryText
+                text: SmallText.fitLines(st.entryText, maximumLineCount)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -1,4 +1,5 @@
 import QtQuick
+import App.common.widgets
 import QtQuick.Controls
 import App.common
 import App.feature
@@ -195,7 +196,7 @@ Item {
             Text {
                 objectName: "addContentLinkError"
                 width: parent.width - 17
-                text: linkState.errorText
+                text: SmallText.fitLines(linkState.errorText, maximumLineCount)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -263,7 +264,7 @@ Item {
             Text {
                 objectName: "addContentLinkRecommend"
                 width: parent.width
-                text: linkState.recommendText
+                text: SmallText.fitLines(linkState.recommendText, maximumLineCount)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -119,7 +119,7 @@ Item {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(implicitWidth, grid.cellWidth - 8)
-                    text: tile.modelData.name
+                    text: SmallText.fitLines(tile.modelData.name, maximumLineCount)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1

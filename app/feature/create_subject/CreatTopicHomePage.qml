@@ -365,7 +365,7 @@ Rectangle {
                     Text {
                         objectName: "createTopicCategoryText"
                         width: parent.width - 24
-                        text: vm.hasCategory ? vm.categoryName : "选择主题分类"
+                        text: SmallText.fitLines(vm.hasCategory ? vm.categoryName : "选择主题分类", maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 14
                         maximumLineCount: 1
@@ -402,7 +402,7 @@ Rectangle {
                 }
                 Text {
                     width: parent.width - 24
-                    text: vm.errorMsg
+                    text: SmallText.fitLines(vm.errorMsg, maximumLineCount)
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 5

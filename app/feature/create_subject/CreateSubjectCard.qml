@@ -136,7 +136,7 @@ Item {
                     Text {
                         objectName: "createSubjectTitle"
                         width: parent.width
-                        text: root.topic.title
+                        text: SmallText.fitLines(root.topic.title, maximumLineCount)
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -147,7 +147,7 @@ Item {
                     Text {
                         visible: root.topic.description.length > 0
                         width: parent.width
-                        text: "简介：" + root.topic.description
+                        text: SmallText.fitLines("简介：" + root.topic.description, maximumLineCount)
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
@@ -210,7 +210,7 @@ Item {
                     x: 14
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.topic.note
+                    text: SmallText.fitLines(root.topic.note, maximumLineCount)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1

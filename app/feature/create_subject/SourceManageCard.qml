@@ -71,7 +71,7 @@ Rectangle {
             Text {
                 id: platformText
                 anchors.centerIn: parent
-                text: root.source.platformName
+                text: SmallText.fitLines(root.source.platformName, maximumLineCount)
                 textFormat: Text.PlainText
                 maximumLineCount: 1
                 font.pixelSize: 12
@@ -141,7 +141,7 @@ Rectangle {
         x: 10
         width: parent.width - 20
         horizontalAlignment: Text.AlignHCenter
-        text: root.source.content
+        text: SmallText.fitLines(root.source.content, maximumLineCount)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         maximumLineCount: 2

@@ -74,7 +74,7 @@ Rectangle {
                     objectName: "detailTopicTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, topic.width - 23 - 7 - (st.showSubscribeBtn ? 7 + 56 + 63 : 56))
-                    text: st.topicTitle
+                    text: SmallText.fitLines(st.topicTitle, maximumLineCount)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -68,7 +68,7 @@ Rectangle {
                 spacing: 10
                 Text {
                     width: parent.width
-                    text: st.sourceName
+                    text: SmallText.fitLines(st.sourceName, maximumLineCount)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -86,7 +86,7 @@ Rectangle {
                         id: descText
                         objectName: "detailVideoDescText"
                         width: parent.width
-                        text: st.desc
+                        text: SmallText.fitLines(st.desc, maximumLineCount)
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: root.expanded ? 10000 : 2

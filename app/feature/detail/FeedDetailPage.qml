@@ -71,7 +71,7 @@ Rectangle {
                     objectName: "subscribeGuideTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 84 - 30 - 56 - 48
-                    text: st.guideTitle
+                    text: SmallText.fitLines(st.guideTitle, maximumLineCount)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -89,7 +89,7 @@ Item {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: commentPill.comment.text
+                            text: SmallText.fitLines(commentPill.comment.text, maximumLineCount)
                             textFormat: Text.PlainText
                             font.pixelSize: 12
                             color: Colors.colorsTheme("#FF242A32")

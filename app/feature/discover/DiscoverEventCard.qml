@@ -92,7 +92,7 @@ Item {
                     objectName: "eventCardTitle"
                     width: parent.width - 28
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.title
+                    text: SmallText.fitLines(root.title, maximumLineCount)
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     font.bold: true

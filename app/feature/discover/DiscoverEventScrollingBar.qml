@@ -186,7 +186,7 @@ Item {
                     spacing: 2
                     Text {
                         width: parent.width
-                        text: page.model.title
+                        text: SmallText.fitLines(page.model.title, maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 14
                         font.bold: true
@@ -196,7 +196,7 @@ Item {
                     }
                     Text {
                         width: parent.width
-                        text: page.model.description
+                        text: SmallText.fitLines(page.model.description, maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Colors.colorsTheme("#FF8A9099", "#FF70757D")

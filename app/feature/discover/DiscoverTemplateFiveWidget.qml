@@ -95,7 +95,7 @@ Item {
                         spacing: 8
                         Text {
                             width: parent.width
-                            text: pageItem.modelData.title
+                            text: SmallText.fitLines(pageItem.modelData.title, maximumLineCount)
                             textFormat: Text.PlainText
                             font.pixelSize: 16
                             font.weight: Font.Medium
@@ -155,7 +155,7 @@ Item {
                             delegate: Text {
                                 required property string modelData
                                 width: feeds.width
-                                text: modelData
+                                text: SmallText.fitLines(modelData, maximumLineCount)
                                 textFormat: Text.PlainText
                                 font.pixelSize: 14
                                 lineHeight: 1.5

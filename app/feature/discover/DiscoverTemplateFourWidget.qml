@@ -61,7 +61,7 @@ Item {
                     spacing: 4
                     Text {
                         width: parent.width
-                        text: root.view.title
+                        text: SmallText.fitLines(root.view.title, maximumLineCount)
                         textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 20
@@ -103,7 +103,7 @@ Item {
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: lines.width - 18
-                                        text: parent.modelData
+                                        text: SmallText.fitLines(parent.modelData, maximumLineCount)
                                         textFormat: Text.PlainText
                                         color: "white"
                                         font.pixelSize: 14

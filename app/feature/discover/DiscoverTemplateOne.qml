@@ -33,7 +33,7 @@ Item {
         spacing: 4
         Text {
             width: parent.width
-            text: root.view.name
+            text: SmallText.fitLines(root.view.name, maximumLineCount)
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 16
@@ -43,7 +43,7 @@ Item {
         }
         Text {
             width: parent.width
-            text: root.view.desc
+            text: SmallText.fitLines(root.view.desc, maximumLineCount)
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 14

@@ -36,7 +36,7 @@ Item {
             x: 14
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 28 - (more.visible ? more.width : 0)
-            text: root.view.title
+            text: SmallText.fitLines(root.view.title, 1)
             textFormat: Text.PlainText
             font.pixelSize: 18
             font.bold: true
@@ -121,7 +121,7 @@ Item {
                             spacing: 4
                             Text {
                                 width: parent.width
-                                text: topicRow.modelData.title
+                                text: SmallText.fitLines(topicRow.modelData.title, maximumLineCount)
                                 textFormat: Text.PlainText
                                 font.pixelSize: 16
                                 font.bold: true
@@ -131,7 +131,7 @@ Item {
                             }
                             Text {
                                 width: parent.width
-                                text: topicRow.modelData.description
+                                text: SmallText.fitLines(topicRow.modelData.description, maximumLineCount)
                                 textFormat: Text.PlainText
                                 font.pixelSize: 14
                                 color: Colors.colorsTheme("#FF646B72")

@@ -17,7 +17,7 @@ Item {
         y: 24
         width: root.width - 28 - (more.visible ? more.width + 8 : 0)
         height: 25
-        text: root.title
+        text: SmallText.fitLines(root.title, 1)
         textFormat: Text.PlainText
         font.pixelSize: 18
         font.bold: true

@@ -59,7 +59,7 @@ Item {
                 id: titleText
                 objectName: "discoverTopicTitle"
                 width: Math.min(implicitWidth, parent.width - (tag.visible ? tag.width + 4 : 0))
-                text: root.title
+                text: SmallText.fitLines(root.title, maximumLineCount)
                 textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.bold: true
@@ -78,7 +78,7 @@ Item {
         Text {
             visible: root.description.length > 0
             width: parent.width
-            text: root.description
+            text: SmallText.fitLines(root.description, maximumLineCount)
             textFormat: Text.PlainText
             font.pixelSize: 14
             color: Colors.colorsTheme("#FF646B72", "#FFA8B2BD")
@@ -100,7 +100,7 @@ Item {
                     id: creator
                     anchors.centerIn: parent
                     width: parent.width - 14
-                    text: root.creatorName
+                    text: SmallText.fitLines(root.creatorName, maximumLineCount)
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: Colors.colorsTheme("#FF646B72", "#FFA8B2BD")

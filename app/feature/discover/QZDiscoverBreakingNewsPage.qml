@@ -155,7 +155,7 @@ Rectangle {
                         spacing: 6
                         Text {
                             width: parent.width
-                            text: item.row.title
+                            text: SmallText.fitLines(item.row.title, maximumLineCount)
                             textFormat: Text.PlainText
                             font.pixelSize: 16
                             font.bold: true
@@ -165,7 +165,7 @@ Rectangle {
                         }
                         Text {
                             width: parent.width
-                            text: item.row.description
+                            text: SmallText.fitLines(item.row.description, maximumLineCount)
                             textFormat: Text.PlainText
                             font.pixelSize: 14
                             color: Colors.colorsTheme("#FF646B72", "#FFA8B2BD")

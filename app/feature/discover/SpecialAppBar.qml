@@ -1,4 +1,5 @@
 import QtQuick
+import App.common.widgets
 import App.common
 import App.feature
 
@@ -65,7 +66,7 @@ Item {
             anchors.rightMargin: 53
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            text: root.title
+            text: SmallText.fitLines(root.title, maximumLineCount)
             textFormat: Text.PlainText
             font.pixelSize: 20
             font.bold: true

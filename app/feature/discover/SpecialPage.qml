@@ -97,7 +97,7 @@ Rectangle {
                     Text {
                         objectName: "specialName"
                         width: parent.width
-                        text: pageState.name
+                        text: SmallText.fitLines(pageState.name, maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 18
                         font.bold: true
@@ -110,7 +110,7 @@ Rectangle {
                         objectName: "specialBrief"
                         visible: pageState.brief.length > 0
                         width: parent.width
-                        text: "专题词义：" + pageState.brief
+                        text: SmallText.fitLines("专题词义：" + pageState.brief, maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 14
                         color: "white"

@@ -43,7 +43,7 @@ Item {
         spacing: 3
         Text {
             width: parent.width
-            text: root.row.title
+            text: SmallText.fitLines(root.row.title, maximumLineCount)
             textFormat: Text.PlainText
             font.pixelSize: 14
             font.bold: true
@@ -54,7 +54,7 @@ Item {
         Text {
             width: parent.width
             visible: text.length > 0
-            text: root.row.description
+            text: SmallText.fitLines(root.row.description, maximumLineCount)
             textFormat: Text.PlainText
             font.pixelSize: 14
             color: Colors.colorsTheme("#FFA8B2BD")

@@ -75,7 +75,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, topicLine.width - 60)
-                        text: root.d.topicTitle
+                        text: SmallText.fitLines(root.d.topicTitle, maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         elide: Text.ElideRight

@@ -1,4 +1,5 @@
 import QtQuick
+import App.common.widgets
 import App.feature
 
 // The content of a common feed cell: the text at the left (with the footer when asked) and, for
@@ -26,7 +27,7 @@ Item {
         HomeFeedText {
             objectName: "feedText"
             width: parent.width
-            text: pureColumn.visible ? root.d.text : ""
+            text: SmallText.fitLines(pureColumn.visible ? root.d.text : "", maximumLineCount)
             read: root.isRead
         }
         Item { width: 1; height: 6 }
@@ -46,7 +47,7 @@ Item {
             objectName: "feedText"
             width: parent.width
             maximumLineCount: root.showFooter ? 2 : 3
-            text: parent.visible ? root.d.text : ""
+            text: SmallText.fitLines(parent.visible ? root.d.text : "", maximumLineCount)
             read: root.isRead
         }
         HomeMainFooterWidget {

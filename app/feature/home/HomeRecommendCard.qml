@@ -73,7 +73,7 @@ Item {
                     Text {
                         objectName: "recommendTopicTitle"
                         width: parent.width
-                        text: root.d.topicTitle
+                        text: SmallText.fitLines(root.d.topicTitle, maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 18
                         font.bold: true
@@ -84,7 +84,7 @@ Item {
                     Text {
                         visible: root.d.topicDescription.length > 0
                         width: parent.width
-                        text: root.d.topicDescription
+                        text: SmallText.fitLines(root.d.topicDescription, maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 14
                         elide: Text.ElideRight
@@ -147,7 +147,7 @@ Item {
                     HomeFeedText {
                         objectName: "recommendItemTitle"
                         width: parent.width
-                        text: root.d.recommendTitle
+                        text: SmallText.fitLines(root.d.recommendTitle, maximumLineCount)
                         maximumLineCount: 2
                         lineHeight: 1
                         read: root.d.read

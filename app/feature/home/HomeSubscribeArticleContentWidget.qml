@@ -1,4 +1,5 @@
 import QtQuick
+import App.common.widgets
 import App.feature
 
 // The compact content of a card: the title with the footer under it and, unless the item is
@@ -21,7 +22,7 @@ Item {
         HomeFeedText {
             objectName: "feedText"
             width: parent.width
-            text: textColumn.visible ? root.d.text : ""
+            text: SmallText.fitLines(textColumn.visible ? root.d.text : "", maximumLineCount)
             read: root.d.read
         }
         Item { width: 1; height: 8 }
@@ -38,7 +39,7 @@ Item {
             objectName: "feedText"
             width: parent.width
             maximumLineCount: 2
-            text: parent.visible ? root.d.text : ""
+            text: SmallText.fitLines(parent.visible ? root.d.text : "", maximumLineCount)
             read: root.d.read
         }
         HomeMainFooterWidget {

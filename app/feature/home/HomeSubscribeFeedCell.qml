@@ -78,7 +78,7 @@ Item {
                         objectName: "topicTitle"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, parent.width - 27 - (tag.visible ? tag.width + 7 : 0))
-                        text: root.d.topicTitle
+                        text: SmallText.fitLines(root.d.topicTitle, maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: Font.DemiBold

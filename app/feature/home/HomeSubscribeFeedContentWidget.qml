@@ -26,7 +26,7 @@ Item {
         HomeFeedText {
             objectName: "feedText"
             width: parent.width
-            text: root.d.text
+            text: SmallText.fitLines(root.d.text, maximumLineCount)
             read: root.d.read
         }
         Item {

@@ -38,7 +38,7 @@ Column {
                 width: 108; height: 36
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                text: block.value
+                text: SmallText.fitLines(block.value, 1)
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 14

@@ -54,7 +54,7 @@ Rectangle {
                     spacing: 6
                     Text {
                         width: parent.width
-                        text: row.modelData.name
+                        text: SmallText.fitLines(row.modelData.name, maximumLineCount)
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -63,7 +63,7 @@ Rectangle {
                     }
                     Text {
                         width: parent.width
-                        text: row.modelData.desc
+                        text: SmallText.fitLines(row.modelData.desc, maximumLineCount)
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight

@@ -131,7 +131,7 @@ Rectangle {
                         Text {
                             objectName: "meName"
                             width: Math.min(implicitWidth, header.width - 40 - (arrow.visible ? arrow.width : 0))
-                            text: meState.loggedIn ? meState.nickname : "立即登录"
+                            text: SmallText.fitLines(meState.loggedIn ? meState.nickname : "立即登录", maximumLineCount)
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1

@@ -49,7 +49,7 @@ Rectangle {
                         anchors.leftMargin: 7
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, 180)
-                        text: row.modelData.title
+                        text: SmallText.fitLines(row.modelData.title, maximumLineCount)
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1

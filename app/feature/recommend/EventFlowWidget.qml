@@ -61,7 +61,7 @@ Item {
             Text {
                 width: parent.width
                 height: text.length > 0 ? implicitHeight : 20
-                text: root.feed ? root.feed.line : ""
+                text: SmallText.fitLines(root.feed ? root.feed.line : "", maximumLineCount)
                 textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 14

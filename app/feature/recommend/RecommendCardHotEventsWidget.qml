@@ -117,7 +117,7 @@ Rectangle {
                             spacing: 4
                             Text {
                                 width: parent.width
-                                text: rowItem.topic.title
+                                text: SmallText.fitLines(rowItem.topic.title, maximumLineCount)
                                 textFormat: Text.PlainText
                                 color: "#242A32"
                                 font.pixelSize: 16
@@ -130,7 +130,7 @@ Rectangle {
                                 objectName: "hotFeedLine"
                                 width: parent.width
                                 visible: rowItem.titleLines === 1 && rowItem.topic.feedLine.length > 0
-                                text: rowItem.topic.feedLine
+                                text: SmallText.fitLines(rowItem.topic.feedLine, maximumLineCount)
                                 textFormat: Text.PlainText
                                 color: "#A8B2BD"
                                 font.pixelSize: 12

@@ -65,7 +65,7 @@ Item {
         }
         Text {
             width: parent.width
-            text: root.card ? root.card.description : ""
+            text: SmallText.fitLines(root.card ? root.card.description : "", maximumLineCount)
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 18

@@ -60,7 +60,7 @@ Item {
         spacing: 9
         Text {
             width: parent.width
-            text: root.card ? root.card.title : ""
+            text: SmallText.fitLines(root.card ? root.card.title : "", maximumLineCount)
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 30
@@ -71,7 +71,7 @@ Item {
         }
         Text {
             width: parent.width
-            text: root.card ? root.card.description : ""
+            text: SmallText.fitLines(root.card ? root.card.description : "", maximumLineCount)
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 14
@@ -110,7 +110,7 @@ Item {
                             x: 25
                             width: parent.width - 50 - thumb.width - (thumb.width > 0 ? 25 : 0)
                             height: 75
-                            text: row.modelData.rowText
+                            text: SmallText.fitLines(row.modelData.rowText, maximumLineCount)
                             textFormat: Text.PlainText
                             color: Colors.colorsTheme("#242A32")
                             font.pixelSize: 16

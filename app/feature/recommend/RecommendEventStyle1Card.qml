@@ -26,7 +26,7 @@ Item {
         Text {
             objectName: "eventTitle"
             width: parent.width
-            text: root.card ? root.card.title : ""
+            text: SmallText.fitLines(root.card ? root.card.title : "", maximumLineCount)
             textFormat: Text.PlainText
             color: "white"
             font.weight: Font.Medium

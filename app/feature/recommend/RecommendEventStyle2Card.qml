@@ -29,7 +29,7 @@ Item {
         Text {
             objectName: "eventTitle"
             width: parent.width
-            text: root.splitTitle
+            text: SmallText.fitLines(root.splitTitle, maximumLineCount)
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 30
@@ -47,7 +47,7 @@ Item {
         }
         Text {
             width: parent.width
-            text: root.card ? root.card.firstLine : ""
+            text: SmallText.fitLines(root.card ? root.card.firstLine : "", maximumLineCount)
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 14

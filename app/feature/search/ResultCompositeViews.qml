@@ -116,7 +116,7 @@ QtObject {
                 }
                 Text {
                     width: Math.min(implicitWidth, parent.width - 120)
-                    text: head.page ? head.page.contentViewModel.query : ""
+                    text: SmallText.fitLines(head.page ? head.page.contentViewModel.query : "", maximumLineCount)
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     font.bold: true

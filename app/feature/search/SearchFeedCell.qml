@@ -41,7 +41,7 @@ Item {
             spacing: 4
             Text {
                 width: Math.min(implicitWidth, parent.width - (timeText.visible ? timeText.implicitWidth + dot.implicitWidth + 8 : 0))
-                text: root.topicTitle
+                text: SmallText.fitLines(root.topicTitle, maximumLineCount)
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: "#A8B2BD"

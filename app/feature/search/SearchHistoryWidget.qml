@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import App.common.widgets
 import App.common
 import App.feature
 
@@ -78,7 +79,7 @@ Flickable {
                         anchors.verticalCenter: parent.verticalCenter
                         x: 12
                         width: parent.width - 24
-                        text: chip.modelData
+                        text: SmallText.fitLines(chip.modelData, maximumLineCount)
                         textFormat: Text.PlainText
                         font.pixelSize: 14
                         elide: Text.ElideRight

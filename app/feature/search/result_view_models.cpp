@@ -14,31 +14,38 @@
 
 using nlohmann::ordered_json;
 
+namespace {
+// The lines the result cells give these texts (SearchTopicCell.qml, SearchFeedCell.qml): a text
+// is cut to what they hold before QML lays it out.
+constexpr int kTopicLines = 1;
+constexpr int kFeedLines = 3;
+} // namespace
+
 QString searchTopicTitleStyled(const TopicBeanData &topic)
 {
     if (topic.highlightField == QStringLiteral("title")) {
-        return SearchHighlightSpanBuilder().styledText(topic.highlightStyle.value_or(QString()));
+        return SearchHighlightSpanBuilder().styledText(topic.highlightStyle.value_or(QString()), kTopicLines);
     }
-    return styledPlainText(topic.titleText());
+    return styledPlainText(topic.titleText(), kTopicLines);
 }
 
 QString searchTopicDescriptionStyled(const TopicBeanData &topic)
 {
     if (topic.highlightField == QStringLiteral("description")) {
-        return SearchHighlightSpanBuilder().styledText(topic.highlightStyle.value_or(QString()));
+        return SearchHighlightSpanBuilder().styledText(topic.highlightStyle.value_or(QString()), kTopicLines);
     }
-    return styledPlainText(topic.descriptionText());
+    return styledPlainText(topic.descriptionText(), kTopicLines);
 }
 
 QString searchFeedTextStyled(FeedBeanData &feed)
 {
     if (const std::optional<QString> marked = feed.highlightStyle()) {
-        return SearchHighlightSpanBuilder().styledText(*marked);
+        return SearchHighlightSpanBuilder().styledText(*marked, kFeedLines);
     }
     if (feed.title && !feed.title->isEmpty()) {
-        return styledPlainText(*feed.title);
+        return styledPlainText(*feed.title, kFeedLines);
     }
-    return styledPlainText(feed.text.value_or(QString()));
+    return styledPlainText(feed.text.value_or(QString()), kFeedLines);
 }
 
 QString displaySubscribeCount(const TopicBeanData &topic)

@@ -1,6 +1,9 @@
 #include "feature/search/search_highlight.h"
 
+#include "common/widgets/small/span_children.h"
+
 #include <QQmlEngine>
+#include <limits>
 
 QString styledTextPiece(const QString &text, bool &afterBlank)
 {
@@ -35,10 +38,10 @@ QString styledTextPiece(const QString &text, bool &afterBlank)
     return out;
 }
 
-QString styledPlainText(const QString &text)
+QString styledPlainText(const QString &text, int lines)
 {
     bool afterBlank = true;
-    return styledTextPiece(text, afterBlank);
+    return styledTextPiece(lines > 0 ? fitLines(text, lines) : text, afterBlank);
 }
 
 HighlightSpanBuilder::HighlightSpanBuilder(QString startTag, QString endTag)
@@ -86,12 +89,18 @@ std::vector<HighlightPiece> HighlightSpanBuilder::build(const QString &text) con
     return pieces;
 }
 
-QString HighlightSpanBuilder::styledText(const QString &text, const QString &markOpen, const QString &markClose) const
+QString HighlightSpanBuilder::styledText(
+    const QString &text, const QString &markOpen, const QString &markClose, int lines) const
 {
     QString out;
     bool afterBlank = true;
+    qsizetype room = lines > 0 ? qsizetype(lines) * kRowLineLength : std::numeric_limits<qsizetype>::max();
     for (const HighlightPiece &piece : build(text)) {
-        const QString escaped = styledTextPiece(piece.text, afterBlank);
+        if (room <= 0) {
+            break;
+        }
+        const QString escaped = styledTextPiece(cutText(piece.text, room), afterBlank);
+        room -= piece.text.size();
         out += piece.marked ? markOpen + escaped + markClose : escaped;
     }
     return out;
@@ -102,10 +111,10 @@ SearchHighlightSpanBuilder::SearchHighlightSpanBuilder()
 {
 }
 
-QString SearchHighlightSpanBuilder::styledText(const QString &text) const
+QString SearchHighlightSpanBuilder::styledText(const QString &text, int lines) const
 {
     return HighlightSpanBuilder::styledText(
-        text, QStringLiteral("<font color=\"#8D65FF\">"), QStringLiteral("</font>"));
+        text, QStringLiteral("<font color=\"#8D65FF\">"), QStringLiteral("</font>"), lines);
 }
 
 CreateTopicHighlightSpanBuilder::CreateTopicHighlightSpanBuilder()

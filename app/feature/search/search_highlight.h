@@ -21,8 +21,8 @@ struct HighlightPiece {
 // after another blank or at the start of a line becomes a no-break space, so single blanks still
 // wrap. `afterBlank` carries that state from one piece to the next (true at the start).
 QString styledTextPiece(const QString &text, bool &afterBlank);
-// A whole plain text as styled text.
-QString styledPlainText(const QString &text);
+// A whole plain text as styled text; with `lines`, cut to what that many lines of a row hold.
+QString styledPlainText(const QString &text, int lines = 0);
 
 // The scan shared by the search results ("<em>"…"</em>") and the create-topic help text
 // ("<Highlight>"…"</Highlight>"). Tags are exact and case-sensitive and do not nest; an end tag
@@ -35,8 +35,9 @@ public:
     std::vector<HighlightPiece> build(const QString &text) const;
 
     // The pieces as QML styled text: every piece escaped, only the marked ones wrapped in
-    // `markOpen`/`markClose`. Server text never reaches QML as markup of its own.
-    QString styledText(const QString &text, const QString &markOpen, const QString &markClose) const;
+    // `markOpen`/`markClose`. Server text never reaches QML as markup of its own. With `lines`,
+    // the shown text is cut to what that many lines of a row hold (fitLines), marks kept whole.
+    QString styledText(const QString &text, const QString &markOpen, const QString &markClose, int lines = 0) const;
 
 private:
     QString m_startTag;
@@ -48,7 +49,7 @@ class SearchHighlightSpanBuilder : public HighlightSpanBuilder
 {
 public:
     SearchHighlightSpanBuilder();
-    QString styledText(const QString &text) const;
+    QString styledText(const QString &text, int lines = 0) const;
 };
 
 // "<Highlight>" marks, shown bold.

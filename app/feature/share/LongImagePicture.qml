@@ -59,7 +59,7 @@ Rectangle {
             Text {
                 objectName: "longImageTitle"
                 width: parent.width
-                text: root.pageState ? root.pageState.topicTitle : ""
+                text: SmallText.fitLines(root.pageState ? root.pageState.topicTitle : "", maximumLineCount)
                 textFormat: Text.PlainText
                 color: "#FFFFFF"
                 font.pixelSize: 24

@@ -64,7 +64,7 @@ Item {
                 objectName: "subjectAppBarTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, left.width - 23 - 8 - (compact.visible ? compact.width + 8 : 0))
-                text: root.title
+                text: SmallText.fitLines(root.title, maximumLineCount)
                 textFormat: Text.PlainText
                 font.pixelSize: 20
                 font.bold: true

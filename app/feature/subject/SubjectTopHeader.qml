@@ -75,7 +75,7 @@ Column {
             x: 20
             y: 55 + root.topInset
             width: parent.width - 40
-            text: root.vm ? root.vm.title : ""
+            text: SmallText.fitLines(root.vm ? root.vm.title : "", maximumLineCount)
             textFormat: Text.PlainText
             color: "#FFFFFF"
             font.pixelSize: 20
@@ -125,7 +125,7 @@ Column {
                 Text {
                     objectName: "subjectInterestTitle"
                     width: titleBlock.available
-                    text: root.vm ? root.vm.title : ""
+                    text: SmallText.fitLines(root.vm ? root.vm.title : "", maximumLineCount)
                     textFormat: Text.PlainText
                     color: "#FFFFFF"
                     font.pixelSize: 20
@@ -150,7 +150,7 @@ Column {
                             width: Math.min(implicitWidth, parent.width - 14)
                             // A long title leaves room for five characters of the name.
                             text: !titleBlock.fits && titleBlock.creator.length > 5
-                                  ? titleBlock.creator.substring(0, 5) + "..." : titleBlock.creator
+                                  ? titleBlock.creator.substring(0, 5) + "..." : SmallText.fitLines(titleBlock.creator, 1)
                             textFormat: Text.PlainText
                             color: "#FFFFFF"
                             font.pixelSize: 12
@@ -218,7 +218,7 @@ Column {
             id: descMeasure
             visible: false
             width: root.width - 62
-            text: root.pageState ? root.pageState.description : ""
+            text: SmallText.fitLines(root.pageState ? root.pageState.description : "", maximumLineCount)
             textFormat: Text.PlainText
             font.pixelSize: 14
             lineHeight: 1.3
@@ -251,7 +251,7 @@ Column {
                 x: 20
                 width: root.width - 62
                 height: root.shownDescHeight
-                text: root.pageState ? root.pageState.description : ""
+                text: SmallText.fitLines(root.pageState ? root.pageState.description : "", maximumLineCount)
                 textFormat: Text.PlainText
                 color: "#FFFFFF"
                 font.pixelSize: 14

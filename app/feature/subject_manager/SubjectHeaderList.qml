@@ -198,7 +198,7 @@ Item {
                     x: 20
                     width: parent.width - 20 - 22 - 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.tipText
+                    text: SmallText.fitLines(root.tipText, 1)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 12

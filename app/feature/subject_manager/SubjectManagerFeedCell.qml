@@ -42,7 +42,7 @@ Rectangle {
             Text {
                 objectName: "subjectManagerFeedTitle"
                 width: parent.width
-                text: SubjectManagerFeedText.title(root.feed)
+                text: SmallText.fitLines(SubjectManagerFeedText.title(root.feed), maximumLineCount)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 3

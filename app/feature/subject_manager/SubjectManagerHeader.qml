@@ -102,7 +102,7 @@ Item {
                 Text {
                     objectName: "subjectManagerTitle"
                     width: parent.width
-                    text: root.vm ? root.vm.title : ""
+                    text: SmallText.fitLines(root.vm ? root.vm.title : "", maximumLineCount)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -113,7 +113,7 @@ Item {
                 Text {
                     objectName: "subjectManagerCreator"
                     width: parent.width
-                    text: "创建者：" + (root.vm ? root.vm.creatorName : "")
+                    text: SmallText.fitLines("创建者：" + (root.vm ? root.vm.creatorName : ""), maximumLineCount)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -154,7 +154,7 @@ Item {
             anchors.top: topRow.bottom
             anchors.topMargin: 8
             width: parent.width
-            text: root.vm && root.vm.description.length > 0 ? "简介：" + root.vm.description : ""
+            text: SmallText.fitLines(root.vm && root.vm.description.length > 0 ? "简介：" + root.vm.description : "", maximumLineCount)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             elide: Text.ElideRight

@@ -1,4 +1,5 @@
 import QtQuick
+import App.common.widgets
 import App.common
 
 // One link of the manual tab: its state icon (turning while checked), the address on one line,
@@ -34,7 +35,7 @@ Item {
         width: parent.width - x - actions.width - 10
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: -0.5
-        text: linkRow.row.url !== undefined ? linkRow.row.url : ""
+        text: SmallText.fitLines(linkRow.row.url !== undefined ? linkRow.row.url : "", maximumLineCount)
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1

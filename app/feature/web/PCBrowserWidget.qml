@@ -45,7 +45,7 @@ Item {
             id: label
             anchors.centerIn: parent
             width: Math.min(implicitWidth, root.width - 72)
-            text: "浏览: " + root.shownUrl
+            text: SmallText.fitLines("浏览: " + root.shownUrl, maximumLineCount)
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             maximumLineCount: 1

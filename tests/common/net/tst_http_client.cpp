@@ -174,6 +174,31 @@ private Q_SLOTS:
         QCOMPARE(fits->body.size(), 64 * 1024);
     }
 
+    // A reply of megabytes is taken in chunks as it arrives, into room made for its announced
+    // length or grown as it comes; either way every byte arrives, in order.
+    void largeReplyArrivesWhole_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("announced length") << true;
+        QTest::newRow("streamed without length") << false;
+    }
+    void largeReplyArrivesWhole()
+    {
+        QFETCH(bool, announced);
+        QByteArray content(3 * 1024 * 1024 + 7, Qt::Uninitialized);
+        for (qsizetype i = 0; i < content.size(); ++i) {
+            content[i] = char('a' + (i * 7 + i / 4099) % 26);
+        }
+        FakeBackend::Reply big = FakeBackend::Reply::json(content);
+        big.announceLength = announced;
+        big.chunkBytes = 100 * 1024;
+        m_server->route("GET", "/big", big);
+        const auto r = awaitFor(send(HttpRequest { "GET", "/big", {}, {}, {} }), 20000);
+        QVERIFY(r);
+        QCOMPARE(r->body.size(), content.size());
+        QVERIFY(r->body == content);
+    }
+
     // A reply that sends a byte now and then keeps the idle limit from ever firing; the deadline
     // of the whole request still ends it.
     void tricklingReplyEndsAtTheDeadline()

@@ -242,6 +242,33 @@ private slots:
         QVERIFY(m.horizontalAdvance(cut) <= width);
     }
 
+    // A row's text is cut to what its lines can hold, with "…" where it was cut.
+    void fitLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("fitted");
+        const QString line(int(kRowLineLength), QChar(0x4E2D));
+        const QString pair = QStringLiteral("\U0001F600");
+        QTest::newRow("short") << QStringLiteral("云南咖啡") << 1 << QStringLiteral("云南咖啡");
+        QTest::newRow("exactly the lines") << line + line << 2 << line + line;
+        QTest::newRow("one over") << line + QStringLiteral("a") << 1 << line + QStringLiteral("…");
+        QTest::newRow("no lines counts as one") << line + line << 0 << line + QStringLiteral("…");
+        QTest::newRow("expanded keeps all") << line + line << 100000 << line + line;
+        // The cut would fall between the two halves of the emoji: the emoji goes whole.
+        QTest::newRow("never half a character") << line.chopped(1) + pair + QStringLiteral("b") << 1
+                                                << line.chopped(1) + QStringLiteral("…");
+        QTest::newRow("emoji before the cut") << line.chopped(2) + pair + QStringLiteral("b") << 1
+                                              << line.chopped(2) + pair + QStringLiteral("…");
+    }
+    void fitLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(QString, fitted);
+        QCOMPARE(::fitLines(text, lines), fitted);
+    }
+
     // ---- expanding dots ----
     void dotWidths_data()
     {

@@ -11,6 +11,7 @@
 #include "common/utils/sp_utils.h"
 #include "common/utils/time_util.h"
 #include "common/widgets/qz_toast/qz_toast.h"
+#include "common/widgets/small/span_children.h"
 #include "db_fixture.h"
 #include "fake_backend.h"
 #include "feature/account/account_hooks.h"
@@ -543,12 +544,14 @@ private Q_SLOTS:
         QVERIFY(model);
         QTRY_COMPARE_WITH_TIMEOUT(model->property("count").toInt(), int(JsonEngine::kMaxListRows), 20000);
         QTRY_VERIFY(findAll(page, cell).size() >= 3);
+        // Each row's texts reach the layout cut to what their lines hold.
         int cut = 0;
         for (QQuickItem *item : TestSupport::sceneItems(page)) {
             if (item->inherits("QQuickText") && item->isVisible()) {
-                const qsizetype length = item->property("text").toString().size();
-                QVERIFY2(length <= JsonEngine::kMaxTextLength, qPrintable(item->objectName()));
-                cut += length == JsonEngine::kMaxTextLength ? 1 : 0;
+                const QString text = item->property("text").toString();
+                const qsizetype room = item->property("maximumLineCount").toInt() * kRowLineLength + 1;
+                QVERIFY2(text.size() <= room, qPrintable(item->objectName()));
+                cut += text.size() == room && text.endsWith(QChar(0x2026)) ? 1 : 0;
             }
         }
         QVERIFY(cut >= 3);

@@ -1,4 +1,5 @@
 #include "common/utils/sp_utils.h"
+#include "common/widgets/small/span_children.h"
 #include "feature/search/result_composite_model.h"
 #include "feature/search/result_view_models.h"
 #include "feature/search/search_highlight.h"
@@ -161,6 +162,21 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, styled);
         QCOMPARE(SearchHighlightSpanBuilder().styledText(text), styled);
+    }
+
+    // A long hit text is cut to what the cell's lines hold before it is styled: the cut counts
+    // shown characters, never markup, and a mark it falls in is still closed.
+    void styledTextIsCutToItsLines()
+    {
+        const QString before(int(kRowLineLength) - 2, QLatin1Char('x'));
+        const QString cut = SearchHighlightSpanBuilder().styledText(before + QStringLiteral("<em>咖啡豆</em>") + QString(5000, QLatin1Char('y')), 1);
+        QCOMPARE(cut, before + QStringLiteral("<font color=\"#8D65FF\">咖啡…</font>"));
+        QCOMPARE(styledPlainText(QString(5000, QLatin1Char('<')), 2),
+            QStringLiteral("&lt;").repeated(2 * kRowLineLength) + QStringLiteral("…"));
+        // Without lines, or within them, nothing is cut.
+        QCOMPARE(SearchHighlightSpanBuilder().styledText(before + QStringLiteral("<em>a</em>"), 1),
+            before + QStringLiteral("<font color=\"#8D65FF\">a</font>"));
+        QCOMPARE(styledPlainText(QString(5000, QLatin1Char('z'))).size(), 5000);
     }
 
     // The create-topic twin: its own tags, bold.

@@ -52,7 +52,7 @@ Rectangle {
             anchors.rightMargin: root.titleRightInset
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            text: root.title
+            text: SmallText.fitLines(root.title, maximumLineCount)
             textFormat: Text.PlainText
             maximumLineCount: 1
             elide: Text.ElideRight

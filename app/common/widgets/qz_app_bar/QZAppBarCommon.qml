@@ -40,7 +40,7 @@ Rectangle {
             anchors.rightMargin: 51
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            text: root.title
+            text: SmallText.fitLines(root.title, maximumLineCount)
             textFormat: Text.PlainText
             maximumLineCount: 1
             elide: Text.ElideRight

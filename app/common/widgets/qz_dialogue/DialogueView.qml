@@ -61,7 +61,7 @@ Popup {
             visible: root.title !== ""
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: root.title
+            text: SmallText.fitLines(root.title, maximumLineCount)
             textFormat: Text.PlainText
             color: Colors.colorsTheme("#242A32")
             font.pixelSize: 22
@@ -96,7 +96,7 @@ Popup {
                         objectName: "dialogueContentText"
                         visible: !root.child
                         width: parent.width
-                        text: root.contentText
+                        text: SmallText.fitLines(root.contentText, maximumLineCount)
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap

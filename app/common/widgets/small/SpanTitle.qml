@@ -8,7 +8,7 @@ Text {
     property var tags: []
     property string title: ""
 
-    text: SmallText.spanTitle(tags || [], title)
+    text: SmallText.spanTitle(tags || [], SmallText.fitLines(title, maximumLineCount))
     textFormat: Text.StyledText
     wrapMode: Text.WrapAnywhere
     maximumLineCount: 2

@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QTextBoundaryFinder>
 #include <QVariantMap>
+#include <algorithm>
 
 std::vector<InlineSpan> spanChildren(const std::optional<std::vector<FeedTagData>> &tags, const QString &text)
 {
@@ -65,6 +66,23 @@ QString qzLinkElide(const QString &text, const QFont &font, double width)
     return text.left(best) + marker;
 }
 
+QString fitLines(const QString &text, int lines)
+{
+    return cutText(text, qsizetype(std::max(lines, 1)) * kRowLineLength);
+}
+
+QString cutText(const QString &text, qsizetype length)
+{
+    if (text.size() <= length) {
+        return text;
+    }
+    qsizetype end = std::max<qsizetype>(length, 0);
+    if (end > 0 && text.at(end).isLowSurrogate() && text.at(end - 1).isHighSurrogate()) {
+        --end;
+    }
+    return text.left(end) + QChar(0x2026);
+}
+
 SmallText *SmallText::create(QQmlEngine *, QJSEngine *)
 {
     auto *helper = new SmallText;
@@ -99,4 +117,9 @@ QString SmallText::spanTitle(const QVariantList &tags, const QString &text) cons
 QString SmallText::linkElide(const QString &text, const QFont &font, double width) const
 {
     return qzLinkElide(text, font, width);
+}
+
+QString SmallText::fitLines(const QString &text, int lines) const
+{
+    return ::fitLines(text, lines);
 }

@@ -137,7 +137,7 @@ Item {
                         Text {
                             objectName: "chatRoomNickname"
                             width: Math.min(implicitWidth, cell.toReply ? 120 : 200)
-                            text: cell.bean && cell.bean.user ? cell.bean.user.nickname : ""
+                            text: SmallText.fitLines(cell.bean && cell.bean.user ? cell.bean.user.nickname : "", maximumLineCount)
                             textFormat: Text.PlainText
                             font.pixelSize: 12
                             font.bold: true
@@ -157,7 +157,7 @@ Item {
                             objectName: "chatRoomReplyTo"
                             visible: cell.toReply
                             width: Math.min(implicitWidth, 120)
-                            text: cell.toReply && cell.bean && cell.bean.replyToUser ? cell.bean.replyToUser.nickname : ""
+                            text: SmallText.fitLines(cell.toReply && cell.bean && cell.bean.replyToUser ? cell.bean.replyToUser.nickname : "", maximumLineCount)
                             textFormat: Text.PlainText
                             font.pixelSize: 12
                             font.bold: true

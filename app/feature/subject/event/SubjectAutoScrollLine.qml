@@ -109,7 +109,7 @@ Item {
                 objectName: "stripLineText"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, root.width - 38 - 28 - (root.isVote ? 26 : 0))
-                text: root.lineText
+                text: SmallText.fitLines(root.lineText, maximumLineCount)
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 color: root.isVote ? Colors.colorsTheme("#242A32", "#000000") : Colors.colorsTheme("#242A32")

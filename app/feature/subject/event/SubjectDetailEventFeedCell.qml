@@ -100,7 +100,7 @@ Rectangle {
                 visible: root.sourceName.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - timeText.width
-                text: "·" + root.sourceName
+                text: SmallText.fitLines("·" + root.sourceName, maximumLineCount)
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 color: "#A8B2BD"

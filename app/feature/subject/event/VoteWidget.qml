@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import App.common.widgets
 import App.common
 import App.feature
 
@@ -44,7 +45,7 @@ Item {
             Text {
                 objectName: "voteTitle"
                 width: parent.width
-                text: vm.title
+                text: SmallText.fitLines(vm.title, maximumLineCount)
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 color: Colors.colorsTheme("#242A32")

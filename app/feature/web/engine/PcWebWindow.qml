@@ -43,7 +43,7 @@ Window {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 120)
             elide: Text.ElideRight
-            text: win.pageTitle
+            text: SmallText.fitLines(win.pageTitle, 1)
             textFormat: Text.PlainText
             font.pixelSize: 13
             color: win.dark ? "#E6E6E6" : "#242A32"

@@ -473,9 +473,14 @@ private Q_SLOTS:
         auto *vm = page->property("vm").value<SubscribeRecommendViewmodel *>();
         auto *list = page->property("refreshList").value<QQuickItem *>();
         QObject *engine = list->property("engine").value<QObject *>();
-        // The sample's cards two and four share topic 1002; a short jump brings both on screen.
-        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 300.0));
-        QTRY_COMPARE(buttonTexts(page, 1002).size(), 2);
+        // The sample's cards two and four share topic 1002; a short jump brings both on screen. A
+        // jump made before freshly made rows are laid out can be undone by their layout on a busy
+        // machine, so the wait jumps again until both show.
+        const auto jumpToTopic = [&] {
+            QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 300.0));
+            return buttonTexts(page, 1002);
+        };
+        QTRY_COMPARE(jumpToTopic().size(), 2);
         QCOMPARE(buttonTexts(page, 1002), QStringList({ "订阅", "订阅" }));
 
         QList<QQuickItem *> buttons;
@@ -489,13 +494,11 @@ private Q_SLOTS:
 
         // The rows made again from the same (older) answer.
         QVERIFY(TestSupport::awaitVoid(vm->refresh()));
-        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 300.0));
-        QTRY_COMPARE(buttonTexts(page, 1002), QStringList({ "已订阅", "已订阅" }));
+        QTRY_COMPARE(jumpToTopic(), QStringList({ "已订阅", "已订阅" }));
         // Scrolled away and back: the cards are built anew.
         QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 4000.0));
         QTest::qWait(200);
-        QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, 300.0));
-        QTRY_COMPARE(buttonTexts(page, 1002), QStringList({ "已订阅", "已订阅" }));
+        QTRY_COMPARE(jumpToTopic(), QStringList({ "已订阅", "已订阅" }));
 
         buttons.clear();
         buttonTexts(page, 1002, &buttons);

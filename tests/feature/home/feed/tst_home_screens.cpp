@@ -489,7 +489,7 @@ private Q_SLOTS:
         QTest::mouseClick(&scene->window, Qt::LeftButton, {}, at);
         const QString subscribePath = QStringLiteral("/tarvo/api/v1/topics/1002/subscribe/");
         QTRY_COMPARE(m_server->requestsTo(subscribePath).size(), 1);
-        QTRY_COMPARE(buttonTexts(page, 1002), QStringList({ "已订阅", "已订阅" }));
+        QTRY_COMPARE(jumpToTopic(), QStringList({ "已订阅", "已订阅" }));
         shoot(*scene, QStringLiteral("recommended-subscribed"));
 
         // The rows made again from the same (older) answer.
@@ -506,7 +506,7 @@ private Q_SLOTS:
         QTest::mouseClick(&scene->window, Qt::LeftButton, {}, again);
         QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/1002/unsubscribe/")).size(), 1);
         QCOMPARE(m_server->requestsTo(subscribePath).size(), 1);
-        QTRY_COMPARE(buttonTexts(page, 1002), QStringList({ "订阅", "订阅" }));
+        QTRY_COMPARE(jumpToTopic(), QStringList({ "订阅", "订阅" }));
     }
 
     // A refresh list hidden and shown again (its main tab switched away and back, a page pushed over

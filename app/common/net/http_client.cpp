@@ -126,25 +126,28 @@ public:
 
     BodyReader(QNetworkReply *reply, qint64 maxBytes)
         : QObject(reply)
+        , m_reply(reply)
     {
         // Qt's network thread then hands over at most this much at a time (and waits for it to
         // be read), where it would otherwise pass on all it read from the socket at once.
         reply->setReadBufferSize(kChunkBytes);
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, maxBytes] {
-            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, maxBytes] {
+            const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             if (length > 0 && length <= maxBytes) {
                 m_body.reserve(length);
             }
         });
-        connect(reply, &QIODevice::readyRead, this, [this, reply] { m_body += reply->readAll(); });
+        connect(reply, &QIODevice::readyRead, this, [this] { m_body += m_reply->readAll(); });
     }
-    QByteArray take(QNetworkReply *reply)
+    // The whole body, once the reply has finished.
+    QByteArray take()
     {
-        m_body += reply->readAll();
+        m_body += m_reply->readAll();
         return std::exchange(m_body, {});
     }
 
 private:
+    QNetworkReply *m_reply;
     QByteArray m_body;
 };
 
@@ -436,7 +439,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
                 : reply->errorString();
             throw HttpClientError { kind, 0, message, {} };
         }
-        QByteArray payload = received->take(reply);
+        QByteArray payload = received->take();
         if (status < 200 || status > 299) {
             throw HttpClientError { HttpClientError::BadResponse, status, reply->errorString(), payload };
         }

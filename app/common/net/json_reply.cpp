@@ -132,20 +132,12 @@ private:
         return true;
     }
 
-    // No UTF-16 unit takes more than three bytes of UTF-8: the first kMaxTextLength * 3 bytes hold
-    // all that the reader keeps. The cut goes back to the start of a sequence.
     static void cut(std::string &s)
     {
-        constexpr std::size_t limit = std::size_t(JsonEngine::kMaxTextLength) * 3;
-        if (s.size() <= limit) {
-            return;
+        if (const std::size_t bytes = JsonEngine::keptTextBytes(s); bytes < s.size()) {
+            s.resize(bytes);
+            s.shrink_to_fit();
         }
-        std::size_t bytes = limit;
-        while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) {
-            --bytes;
-        }
-        s.resize(bytes);
-        s.shrink_to_fit();
     }
 
     std::vector<Level> m_levels;

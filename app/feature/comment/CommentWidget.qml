@@ -1,6 +1,6 @@
 import QtQuick
-import App.common.widgets
 import App.common
+import App.common.widgets
 import App.feature
 
 // The comment bar at the bottom of a content page and of the comment list sheet. The host gives

@@ -1,7 +1,7 @@
 import QtQuick
-import App.common.widgets
 import QtQuick.Controls
 import App.common
+import App.common.widgets
 import App.feature
 
 // The link sheet: "取消" and "确定" above an optional sub-title and help text, the field for the

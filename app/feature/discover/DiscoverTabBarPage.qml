@@ -85,11 +85,9 @@ Item {
         clip: true
 
         function jumpToSelected() { contentX = pageState.selectIndex * width }
-        // Whether a page shows at all. A page wholly out of view is made transparent: Qt 6.4's
-        // software renderer draws a clip made after the first frame inside a clipping item wholly
-        // outside the pager's clip (a page's list beside the shown page, its cards arriving later)
-        // as if there were no outer clip, over the side bar. Transparent, nothing of it is drawn;
-        // as it comes into view the change of opacity makes the renderer work its clips out again.
+        // Whether a page shows at all. A page wholly out of view is made transparent, as in
+        // HomePager.qml and for the same fault of Qt 6.4's software renderer: a clip made late in a
+        // page beside the shown one would be drawn over the side bar.
         function shows(tab: Item): bool { return tab.x + tab.width > contentX && tab.x < contentX + width }
         Component.onCompleted: jumpToSelected()
         onWidthChanged: if (!settle.running) jumpToSelected()

@@ -1,6 +1,6 @@
 import QtQuick
-import App.common.widgets
 import App.common
+import App.common.widgets
 import App.feature
 
 // The bar of the featured-collection page: transparent with a white arrow over the header, fading

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App.common.widgets
 import App.common
+import App.common.widgets
 import App.feature
 
 // The recent searches: the "最近搜索" row with its delete icon (only while there are any; a tap on

@@ -1,6 +1,6 @@
 import QtQuick
-import App.common.widgets
 import App.common
+import App.common.widgets
 
 // One link of the manual tab: its state icon (turning while checked), the address on one line,
 // and retry and delete where they apply.

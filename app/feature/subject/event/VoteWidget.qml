@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import App.common.widgets
 import App.common
+import App.common.widgets
 import App.feature
 
 // The vote card of an event topic's chat room: the question and one row per option. A tap on an

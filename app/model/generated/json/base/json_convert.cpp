@@ -226,15 +226,8 @@ QString JsonConvert::textForm(const nlohmann::ordered_json &value)
     switch (value.type()) {
     case Json::value_t::string: {
         const auto &s = value.get_ref<const Json::string_t &>();
-        // No UTF-16 unit takes more than three bytes of UTF-8, so the first limit * 3 bytes hold
-        // enough; the cut goes back to the start of a sequence.
         constexpr qsizetype limit = JsonEngine::kMaxTextLength;
-        std::size_t bytes = s.size();
-        if (bytes > std::size_t(limit)) {
-            bytes = std::min(bytes, std::size_t(limit) * 3);
-            while (bytes < s.size() && bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80)
-                --bytes;
-        }
+        const std::size_t bytes = JsonEngine::keptTextBytes(s);
         QString text = QString::fromUtf8(s.data(), qsizetype(bytes));
         if (bytes < s.size() || text.size() > limit) {
             qsizetype keep = std::min(text.size(), limit);

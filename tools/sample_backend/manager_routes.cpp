@@ -1,6 +1,8 @@
 #include "manager_routes.h"
 
 #include "fake_backend.h"
+#include "sample_state.h"
+#include "source_routes.h"
 
 #include <QFile>
 #include <QHash>
@@ -36,6 +38,7 @@ struct TopicState {
 struct ManagerState {
     QString fixtureDir;
     QString base;
+    SampleState *records = nullptr;
     QHash<qint64, std::shared_ptr<TopicState>> topics;
     qint64 nextTaskId = 9001;
     qint64 nextFeedId = 780001;
@@ -87,7 +90,23 @@ QString textOf(const ordered_json &value)
     return {};
 }
 
-ordered_json feedFor(ManagerState &state, const Task &task)
+// What the fixtures say a topic's manager starts with ("manager/<id>.json"): its hand-added
+// items, its link tasks and its sources; a topic without such a file starts with none of them.
+ordered_json managerFixture(const ManagerState &state, qint64 topicId)
+{
+    const ordered_json seed = readJson(state.fixtureDir + QStringLiteral("/manager/%1.json").arg(topicId), state.base);
+    return seed.is_object() ? seed : ordered_json::object();
+}
+
+// The topic as its items name it.
+ordered_json topicOf(const ManagerState &state, qint64 topicId)
+{
+    const ordered_json record = state.records->topicRecord(topicId);
+    return { { "id", topicId }, { "title", record.value("title", ordered_json("")) },
+        { "icon", record.value("icon", ordered_json("")) }, { "kind", record.value("kind", ordered_json(2)) } };
+}
+
+ordered_json feedFor(ManagerState &state, const Task &task, qint64 topicId)
 {
     const qint64 id = state.nextFeedId++;
     const QString host = QUrl(task.url).host();
@@ -115,6 +134,7 @@ ordered_json feedFor(ManagerState &state, const Task &task)
     feed["readCount"] = 1;
     feed["commentNum"] = 0;
     feed["zols"] = 0;
+    feed["topic"] = topicOf(state, topicId);
     return feed;
 }
 
@@ -137,23 +157,18 @@ std::shared_ptr<TopicState> topicState(ManagerState &state, qint64 topicId)
         return *found;
     }
     auto topic = std::make_shared<TopicState>();
-    const ordered_json manual = readJson(state.fixtureDir + QStringLiteral("/manager/feed_manual.json"), state.base);
-    if (manual.is_array()) {
-        for (const ordered_json &item : manual) {
-            topic->manual.push_back(item);
-        }
+    const ordered_json seeded = managerFixture(state, topicId);
+    for (const ordered_json &item : seeded.value("manual", ordered_json::array())) {
+        topic->manual.push_back(item);
     }
-    const ordered_json tasks = readJson(state.fixtureDir + QStringLiteral("/manager/tasks.json"), state.base);
-    if (tasks.is_array()) {
-        for (const ordered_json &seed : tasks) {
-            Task task;
-            task.taskId = QString::number(state.nextTaskId++);
-            task.url = textOf(seed.value("url", ordered_json()));
-            task.status = seed.value("status", 0);
-            task.fails = seed.value("finish", std::string("success")) == "failed";
-            task.title = textOf(seed.value("title", ordered_json()));
-            topic->tasks.push_back(task);
-        }
+    for (const ordered_json &seed : seeded.value("tasks", ordered_json::array())) {
+        Task task;
+        task.taskId = QString::number(state.nextTaskId++);
+        task.url = textOf(seed.value("url", ordered_json()));
+        task.status = seed.value("status", 0);
+        task.fails = seed.value("finish", std::string("success")) == "failed";
+        task.title = textOf(seed.value("title", ordered_json()));
+        topic->tasks.push_back(task);
     }
     state.topics.insert(topicId, topic);
     return topic;
@@ -180,6 +195,7 @@ void installManagerRoutes(FakeBackend &backend, const QString &fixtureDir)
 {
     auto state = std::make_shared<ManagerState>();
     state->fixtureDir = fixtureDir;
+    state->records = &SampleState::of(backend, fixtureDir);
 
     // The manager's view: the create form's sample topic, named after the topic's own sample when
     // there is one (reviewed and public); any other topic is a new one under review.
@@ -203,12 +219,11 @@ void installManagerRoutes(FakeBackend &backend, const QString &fixtureDir)
                 }
                 data["status"] = 0;
                 data["audit_state"] = 1;
-                data["has_sources"] = id % 2 == 0;
             } else {
                 data["status"] = 2;
                 data["audit_state"] = 0;
-                data["has_sources"] = false;
             }
+            data["has_sources"] = topicHasSources(backend, state->fixtureDir, id);
             return envelope(data);
         });
 
@@ -227,18 +242,33 @@ void installManagerRoutes(FakeBackend &backend, const QString &fixtureDir)
                 }
                 return envelope(page);
             }
-            ordered_json page = readJson(state->fixtureDir + QStringLiteral("/manager/feed_synced.json"), state->base);
-            if (!page.is_object()) {
-                page = ordered_json::object();
+            // Synced: the topic's items as its own list shows them, but for those added by hand.
+            QSet<qint64> manual;
+            for (const ordered_json &item : topic->manual) {
+                manual.insert(item.value("id", qint64(0)));
             }
-            const ordered_json items = page.value("data", ordered_json::array());
-            ordered_json kept = ordered_json::array();
-            for (const ordered_json &item : items) {
-                if (!topic->deletedSynced.contains(item.value("id", qint64(0)))) {
-                    kept.push_back(item);
+            ordered_json synced = ordered_json::array();
+            for (const ordered_json &item : state->records->topicFeeds(topicId)) {
+                const qint64 id = item.value("id", qint64(0));
+                if (!manual.contains(id) && !topic->deletedSynced.contains(id)) {
+                    synced.push_back(item);
                 }
             }
-            page["data"] = kept;
+            // Paged by place: "s_<n>" is where the next page starts.
+            const QString cursor = r.queryValue(QStringLiteral("cursor"));
+            const int from
+                = cursor.startsWith(QLatin1String("s_")) ? std::clamp(cursor.mid(2).toInt(), 0, int(synced.size())) : 0;
+            bool limitOk = false;
+            const int asked = r.queryValue(QStringLiteral("limit")).toInt(&limitOk);
+            const int limit = limitOk && asked > 0 ? asked : 20;
+            ordered_json page = ordered_json::object();
+            page["data"] = ordered_json::array();
+            for (int i = from; i < int(synced.size()) && int(page["data"].size()) < limit; ++i) {
+                page["data"].push_back(synced[i]);
+            }
+            const int next = from + int(page["data"].size());
+            page["cursor"] = QStringLiteral("s_%1").arg(next).toStdString();
+            page["has_more"] = next < int(synced.size());
             return envelope(page);
         });
 
@@ -254,7 +284,8 @@ void installManagerRoutes(FakeBackend &backend, const QString &fixtureDir)
         });
 
     backend.route(QStringLiteral("POST"), QStringLiteral("/tarvo/antMove/task/v1/create"),
-        [state](const FakeBackend::Received &r) {
+        [state, &backend](const FakeBackend::Received &r) {
+            state->base = backend.baseUrl();
             const ordered_json body = bodyOf(r);
             const qint64 topicId = textOf(body.value("topicId", ordered_json())).toLongLong();
             const QString url = textOf(body.value("url", ordered_json()));
@@ -310,8 +341,10 @@ void installManagerRoutes(FakeBackend &backend, const QString &fixtureDir)
                         task->status = 2;
                     } else {
                         task->status = 1;
-                        task->feed = feedFor(*state, *task);
+                        task->feed = feedFor(*state, *task, state->topics.key(owner));
                         owner->manual.insert(owner->manual.begin(), task->feed);
+                        // The item is the topic's now: its list and its page show it.
+                        state->records->rememberFeed(task->feed);
                     }
                 }
                 list.push_back(taskJson(*task));

@@ -77,6 +77,11 @@ void installPageRoutes(FakeBackend &backend, const QString &fixtureDir)
         QStringLiteral("GET"), QStringLiteral("/tn-lumozol-h5/"), [state, pages](const FakeBackend::Received &request) {
             static const QRegularExpression topicPage(QStringLiteral("^/tn-lumozol-h5/topic/(\\d{1,18})$"));
             static const QRegularExpression pagePath(QStringLiteral("^/tn-lumozol-h5/([a-zA-Z]+(/[a-zA-Z]+)?)$"));
+            // The complaint page about an item has the item's id appended; it is the same page.
+            static const QRegularExpression complaintPath(QStringLiteral("^/tn-lumozol-h5/complaint/\\d{1,18}$"));
+            if (complaintPath.match(request.path).hasMatch()) {
+                return html(readFile(pages + QStringLiteral("/h5/complaint.html")));
+            }
             if (const QRegularExpressionMatch topic = topicPage.match(request.path); topic.hasMatch()) {
                 const Json record = state->topicRecord(topic.captured(1).toLongLong());
                 QByteArray bytes = readFile(pages + QStringLiteral("/h5/topic/{id}.html"));

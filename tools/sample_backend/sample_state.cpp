@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 
 using Json = SampleState::Json;
 using Reply = FakeBackend::Reply;
@@ -301,6 +302,9 @@ qint64 SampleState::uidForPhone(const QString &phone)
     if (uid == 0) {
         uid = m_nextUid++;
         m_uidByPhone.insert(phone, uid);
+        if (m_cancelledPhones.contains(phone)) {
+            m_freshAccounts.insert(uid);
+        }
     }
     return uid;
 }
@@ -315,6 +319,7 @@ void SampleState::cancelAccount(const QString &token)
     const qint64 uid = user->uid;
     // The number is free again: its next login makes a new account with nothing of this one.
     m_uidByPhone.remove(user->phone);
+    m_cancelledPhones.insert(user->phone);
     m_users.remove(uid);
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
         it = it->uid == uid ? m_sessions.erase(it) : std::next(it);
@@ -428,19 +433,19 @@ Json SampleState::topicRecord(qint64 topicId) const
         for (const char *key : { "title", "description", "icon" }) {
             topic[key] = made->value(key, Json(""));
         }
-        if (const auto listed = m_topics.constFind(topicId); listed == m_topics.constEnd()) {
+        // Its subscribers are the ones the lists count, else none yet.
+        if (const auto listed = m_topics.constFind(topicId);
+            listed == m_topics.constEnd() || !listed->contains("subscribeCount")) {
             topic["subscribeCount"] = 0;
             topic["subscribe_count"] = 0;
-            topic["totalContent"] = 0;
-            topic["total_content"] = 0;
-            topic["weeklyUpdate"] = 0;
-            topic["weekly_update"] = 0;
         }
-        if (made->contains("creator")) {
-            topic["creator"] = (*made)["creator"];
-        }
+        // The fixtures' own made topics name no creator: they are the sample reader's until a
+        // user's page says whose they are.
+        topic["creator"]
+            = made->value("creator", Json { { "user_id", 10086 }, { "username", std::string("小鱼读者") } });
     }
     topic["id"] = topicId;
+    setCounts(topicId, topic);
     return topic;
 }
 
@@ -474,6 +479,33 @@ Json SampleState::topicFeeds(qint64 topicId) const
         list.push_back(std::move(item));
     }
     return list;
+}
+
+void SampleState::rememberFeed(const Json &feed)
+{
+    indexFixtures();
+    remember(feed, m_feeds);
+}
+
+void SampleState::setCounts(qint64 topicId, Json &topic) const
+{
+    const auto time = [](const Json &feed) {
+        const Json value = feed.value("displayTime", feed.value("pushTime", Json()));
+        return value.is_number() ? value.get<qint64>() : 0;
+    };
+    // The fixtures' week is the one before their newest item, whatever the date of the run.
+    qint64 newest = 0;
+    for (const Json &feed : m_feeds) {
+        newest = std::max(newest, time(feed));
+    }
+    const Json items = topicFeeds(topicId);
+    const qint64 weekAgo = newest - 7LL * 24 * 3600 * 1000;
+    const auto weekly
+        = std::count_if(items.begin(), items.end(), [&](const Json &feed) { return time(feed) > weekAgo; });
+    topic["totalContent"] = items.size();
+    topic["total_content"] = items.size();
+    topic["weeklyUpdate"] = weekly;
+    topic["weekly_update"] = weekly;
 }
 
 std::optional<std::pair<QByteArray, QByteArray>> SampleState::upload(const QString &name) const
@@ -1087,6 +1119,9 @@ Reply SampleState::createTopic(const Received &request, const User &user)
     if (title.isEmpty()) {
         return envelope(nullptr, 400, QStringLiteral("主题名称不能为空"));
     }
+    if (countedTopics(user.uid) >= kCreatedTopicLimit) {
+        return envelope(nullptr, 400, QStringLiteral("您已创建5个主题，暂时无法创建更多"));
+    }
     const qint64 id = m_nextTopicId++;
     Json topic = Json::object();
     topic["id"] = id;
@@ -1105,8 +1140,11 @@ Reply SampleState::createTopic(const Received &request, const User &user)
     topic["category_name"] = categoryName(idOf(body.value("category_id", Json()))).toStdString();
     topic["creator"] = { { "user_id", user.uid }, { "username", user.nickname.toStdString() } };
     m_createdTopics.insert(id, topic);
-    std::vector<qint64> &mine = stateOf(user.uid).created;
-    mine.insert(mine.begin(), id);
+    UserState &mine = stateOf(user.uid);
+    mine.created.insert(mine.created.begin(), id);
+    // Its creator follows it from the start (and so is offered its management on its page).
+    mine.subscriptions.insert(mine.subscriptions.begin(), id);
+    ++m_subscriberDelta[id];
     return envelope(Json { { "topic_id", id } }, 200, QStringLiteral("提交成功"));
 }
 
@@ -1114,12 +1152,11 @@ Reply SampleState::editTopic(const Received &request, const User &user)
 {
     const Json body = bodyOf(request);
     const qint64 id = idOf(body.value("topic_id", Json()));
-    const UserState &mine = stateOf(user.uid);
     const auto topic = m_createdTopics.find(id);
     if (topic == m_createdTopics.end()) {
         return envelope(nullptr, 404, QStringLiteral("主题不存在"));
     }
-    if (!contains(mine.created, id) && !contains(m_fixtureCreated, id)) {
+    if (!contains(createdBy(user.uid), id)) {
         return envelope(nullptr, 501, QStringLiteral("用户无权限"));
     }
     const QString title = textOf(body.value("title", Json())).trimmed();
@@ -1143,13 +1180,49 @@ Reply SampleState::editTopic(const Received &request, const User &user)
     return envelope(nullptr, 200, QStringLiteral("修改已提交"));
 }
 
-// The user's own topics first (newest first), then the ones every user starts with.
+std::vector<qint64> SampleState::createdBy(qint64 uid)
+{
+    std::vector<qint64> ids = stateOf(uid).created;
+    if (!m_freshAccounts.contains(uid)) {
+        ids.insert(ids.end(), m_fixtureCreated.begin(), m_fixtureCreated.end());
+    }
+    return ids;
+}
+
+// A topic taken offline no longer counts against the limit.
+int SampleState::countedTopics(qint64 uid)
+{
+    const std::vector<qint64> ids = createdBy(uid);
+    return int(std::count_if(
+        ids.begin(), ids.end(), [this](qint64 id) { return m_createdTopics.value(id).value("status", 0) != 1; }));
+}
+
+Reply SampleState::createAble(const User &user)
+{
+    const bool able = countedTopics(user.uid) < kCreatedTopicLimit;
+    // No text of its own: the client explains the limit in its words.
+    return envelope(Json { { "able", able }, { "desc", "" } });
+}
+
+Reply SampleState::takeOffline(const Received &request, const User &user)
+{
+    const qint64 id = idOf(bodyOf(request).value("topic_id", Json()));
+    const auto topic = m_createdTopics.find(id);
+    if (topic == m_createdTopics.end() || !contains(createdBy(user.uid), id)) {
+        return envelope(nullptr, 501, QStringLiteral("用户无权限"));
+    }
+    if (topic->value("status", 0) != 0) {
+        return envelope(nullptr, 400, QStringLiteral("该主题不能下线"));
+    }
+    (*topic)["status"] = 1;
+    return envelope(nullptr, 200, QStringLiteral("主题已下线"));
+}
+
+// The user's own topics, newest first.
 Reply SampleState::createdTopics(const User &user)
 {
     Json list = Json::array();
-    std::vector<qint64> ids = stateOf(user.uid).created;
-    ids.insert(ids.end(), m_fixtureCreated.begin(), m_fixtureCreated.end());
-    for (const qint64 id : ids) {
+    for (const qint64 id : createdBy(user.uid)) {
         Json topic = m_createdTopics.value(id);
         topic.erase("creator");
         topic.erase("category_id");
@@ -1191,18 +1264,23 @@ void SampleState::managerInfo(qint64 topicId, const User &user, Json &reply)
     }
     data["creator"]
         = made->value("creator", Json { { "user_id", user.uid }, { "username", user.nickname.toStdString() } });
-    // A topic made in this run follows nothing yet.
-    data["has_sources"] = contains(m_fixtureCreated, topicId) && made->value("status", 0) != 2;
 }
 
-void SampleState::topicPage(qint64 topicId, Json &reply) const
+void SampleState::topicPage(qint64 topicId, const std::optional<User> &user, Json &reply)
 {
-    if (QFile::exists(m_fixtureDir + QStringLiteral("/GET/tarvo/api/v1/topics/%1.json").arg(topicId))
-        && !m_createdTopics.contains(topicId)) {
+    if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object()) {
         return;
     }
-    if (reply.is_object() && reply.contains("data")) {
-        reply["data"] = topicRecord(topicId);
+    if (QFile::exists(m_fixtureDir + QStringLiteral("/GET/tarvo/api/v1/topics/%1.json").arg(topicId))
+        && !m_createdTopics.contains(topicId)) {
+        setCounts(topicId, reply["data"]);
+        return;
+    }
+    reply["data"] = topicRecord(topicId);
+    // A topic of the fixtures' made ones is the user's own when it is in the user's list.
+    if (user && m_createdTopics.contains(topicId) && !m_createdTopics.value(topicId).contains("creator")
+        && contains(createdBy(user->uid), topicId)) {
+        reply["data"]["creator"] = { { "user_id", user->uid }, { "username", user->nickname.toStdString() } };
     }
 }
 
@@ -1219,9 +1297,48 @@ void SampleState::topicRoom(qint64 topicId, Json &reply) const
         return;
     }
     data["feedList"] = { { "cursor", "" }, { "hasMore", false }, { "data", topicFeeds(topicId) } };
-    data["topicCommentList"]
-        = { { "cursor", "" }, { "hasMore", false }, { "commentList", Json::array() }, { "replyList", Json::array() } };
+    data["topicCommentList"] = { { "cursor", "" }, { "hasMore", false }, { "commentList", cardComments(topicId) },
+        { "replyList", Json::array() } };
     data.erase("vote");
+}
+
+// The comments a discover card rolls are its chat room's: the ones the card's fixture lists.
+Json SampleState::cardComments(qint64 topicId) const
+{
+    Json found = Json::array();
+    const std::function<void(const Json &)> walk = [&](const Json &node) {
+        if (node.is_object() && node.contains("comments") && idOf(node.value("id", Json())) == topicId) {
+            found = node["comments"];
+            return;
+        }
+        if (node.is_structured()) {
+            for (const Json &child : node) {
+                walk(child);
+            }
+        }
+    };
+    walk(readFixture(QStringLiteral("GET/tarvo/aggr/channel/v1/discovery.json")));
+    return found.is_array() ? found : Json::array();
+}
+
+// A card rolls its room's comments: what was posted to the room leads them.
+void SampleState::cardRooms(Json &node) const
+{
+    if (node.is_object() && node.contains("comments") && node["comments"].is_array() && node.contains("id")) {
+        if (const auto posted = m_topicComments.find(textOf(node["id"])); posted != m_topicComments.end()) {
+            Json merged(posted->second);
+            for (Json &comment : node["comments"]) {
+                merged.push_back(std::move(comment));
+            }
+            node["comments"] = std::move(merged);
+        }
+        return;
+    }
+    if (node.is_structured()) {
+        for (Json &child : node) {
+            cardRooms(child);
+        }
+    }
 }
 
 void SampleState::filter(const Received &request, Reply &reply)
@@ -1263,6 +1380,7 @@ void SampleState::filter(const Received &request, Reply &reply)
                 [&](const User &) { return receiveUpload(request); } },
             { QStringLiteral("/tarvo/topic/v1/create"), [&](const User &u) { return createTopic(request, u); } },
             { QStringLiteral("/tarvo/topic/v1/update"), [&](const User &u) { return editTopic(request, u); } },
+            { QStringLiteral("/tarvo/topic/v1/offline"), [&](const User &u) { return takeOffline(request, u); } },
         };
         for (const auto &[actionPath, action] : actions) {
             if (path == actionPath) {
@@ -1302,6 +1420,8 @@ void SampleState::filter(const Received &request, Reply &reply)
         reply = subscriptions(request, *user);
     } else if (path == QLatin1String("/tarvo/topic/v1/created-topics")) {
         reply = user ? createdTopics(*user) : loginFirst();
+    } else if (path == QLatin1String("/tarvo/api/v1/topic_apply/able")) {
+        reply = user ? createAble(*user) : loginFirst();
     } else if (path == QLatin1String("/tarvo/aggr/feed/v1/detail")
         && m_deletedFeeds.contains(request.queryValue(QStringLiteral("feedId")).toLongLong())) {
         reply = envelope(nullptr, 700, QStringLiteral("该内容已被删除"));
@@ -1314,7 +1434,7 @@ void SampleState::filter(const Received &request, Reply &reply)
     static const QRegularExpression topicPath(QStringLiteral("^/tarvo/api/v1/topics/(\\d+)$"));
     const QRegularExpressionMatch topicMatch = topicPath.match(path);
     if (topicMatch.hasMatch()) {
-        topicPage(topicMatch.captured(1).toLongLong(), json);
+        topicPage(topicMatch.captured(1).toLongLong(), user, json);
     } else if (path == QLatin1String("/tarvo/topic/management/v1/topic-info") && user) {
         managerInfo(request.queryValue(QStringLiteral("topic_id")).toLongLong(), *user, json);
     } else if (path == QLatin1String("/tarvo/aggr/user/v1/pushSettings") && user) {
@@ -1362,6 +1482,8 @@ void SampleState::filter(const Received &request, Reply &reply)
             }
         }
         json["data"]["data"] = kept;
+    } else if (path == QLatin1String("/tarvo/aggr/channel/v1/discovery")) {
+        cardRooms(json);
     } else if (path == QLatin1String("/tarvo/aggr/feed/v1/detail") && json.contains("data")
         && json["data"].is_object()) {
         layListRecord(request.queryValue(QStringLiteral("feedId")).toLongLong(), json["data"]);

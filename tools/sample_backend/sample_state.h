@@ -80,6 +80,10 @@ public:
     Json topicRecord(qint64 topicId) const;
     // A topic's items as the lists show them, newest first, without deleted ones.
     Json topicFeeds(qint64 topicId) const;
+    // Files an item under its topic, as the lists will show it (an item a topic's manager added).
+    void rememberFeed(const Json &feed);
+    // The most topics a user may have made and not taken offline.
+    static constexpr int kCreatedTopicLimit = 5;
     // A picture uploaded in this run, by its name in "{base}/upload/<name>": bytes and type.
     std::optional<std::pair<QByteArray, QByteArray>> upload(const QString &name) const;
 
@@ -128,9 +132,19 @@ private:
     FakeBackend::Reply createTopic(const FakeBackend::Received &request, const User &user);
     FakeBackend::Reply editTopic(const FakeBackend::Received &request, const User &user);
     FakeBackend::Reply createdTopics(const User &user);
+    FakeBackend::Reply createAble(const User &user);
+    FakeBackend::Reply takeOffline(const FakeBackend::Received &request, const User &user);
+    // The topics this user made, newest first: this run's, then the fixtures' for a number's first
+    // account.
+    std::vector<qint64> createdBy(qint64 uid);
+    int countedTopics(qint64 uid);
+    // The topic's item count and the items of the fixtures' last week, as its page shows them.
+    void setCounts(qint64 topicId, Json &topic) const;
     void managerInfo(qint64 topicId, const User &user, Json &reply);
-    void topicPage(qint64 topicId, Json &reply) const;
+    void topicPage(qint64 topicId, const std::optional<User> &user, Json &reply);
     void topicRoom(qint64 topicId, Json &reply) const;
+    Json cardComments(qint64 topicId) const;
+    void cardRooms(Json &node) const;
     QString categoryName(qint64 categoryId) const;
 
     QString m_fixtureDir;
@@ -139,6 +153,9 @@ private:
     QHash<QString, User> m_sessions; // by token
     QHash<QString, qint64> m_uidByPhone;
     qint64 m_nextUid = 20001;
+    QSet<QString> m_cancelledPhones;
+    // Accounts made for a number whose earlier account was cancelled: they start with no topics.
+    QSet<qint64> m_freshAccounts;
     QHash<qint64, UserState> m_users;
 
     std::map<qint64, std::vector<Json>> m_feedComments; // posted, newest first, by feed

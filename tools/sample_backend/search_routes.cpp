@@ -72,13 +72,12 @@ void installSearch(FakeBackend &backend, const QString &path, const QString &fil
         bytes.replace("{base}", server->baseUrl().toLatin1());
         QJsonObject reply = QJsonDocument::fromJson(bytes).object();
         QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+        // A query of blanks names nothing: it finds nothing (and marks nothing).
         const QString query = request.queryValue(QStringLiteral("q")).trimmed();
         QJsonArray kept;
         for (const QJsonValue &value : data.value(QStringLiteral("data")).toArray()) {
             QJsonObject item = value.toObject();
-            if (query.isEmpty()) {
-                kept.append(item);
-            } else if (matches(item, query)) {
+            if (!query.isEmpty() && matches(item, query)) {
                 markHits(item, kind, query);
                 kept.append(item);
             }

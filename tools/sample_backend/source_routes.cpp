@@ -18,11 +18,31 @@ struct Source {
     int checks = 0;
 };
 
-struct SourceState {
+// Held by the back end as its child, so that the manager's view can ask whether a topic follows
+// any source.
+struct SourceState : QObject {
+    explicit SourceState(QObject *backend)
+        : QObject(backend)
+    {
+        setObjectName(QStringLiteral("sampleSources"));
+    }
     QString fixtureDir;
     QHash<qint64, std::shared_ptr<std::vector<Source>>> topics;
     qint64 nextId = 7001;
 };
+
+// The sources the fixtures give a topic's manager ("manager/<id>.json"); none for any other topic.
+ordered_json seededSources(const QString &fixtureDir, qint64 topicId, const QString &base)
+{
+    QFile file(fixtureDir + QStringLiteral("/manager/%1.json").arg(topicId));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return ordered_json::array();
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("{base}"), base);
+    const ordered_json seed = ordered_json::parse(text.toStdString(), nullptr, false);
+    return seed.is_object() ? seed.value("sources", ordered_json::array()) : ordered_json::array();
+}
 
 ordered_json readData(const QString &path, const QString &base)
 {
@@ -59,9 +79,7 @@ std::shared_ptr<std::vector<Source>> sourcesOf(SourceState &state, qint64 topicI
         return *found;
     }
     auto sources = std::make_shared<std::vector<Source>>();
-    const ordered_json data = readData(state.fixtureDir + QStringLiteral("/GET/tarvo/source/v1/list.json"), base);
-    const ordered_json seeds = data.is_object() ? data.value("sources", ordered_json::array()) : ordered_json::array();
-    for (const ordered_json &seed : seeds) {
+    for (const ordered_json &seed : seededSources(state.fixtureDir, topicId, base)) {
         sources->push_back(Source { seed, 0 });
     }
     state.topics.insert(topicId, sources);
@@ -84,9 +102,19 @@ ordered_json platformOf(const SourceState &state, const QString &base, const std
 
 } // namespace
 
+bool topicHasSources(FakeBackend &backend, const QString &fixtureDir, qint64 topicId)
+{
+    auto *state = static_cast<SourceState *>(
+        backend.findChild<QObject *>(QStringLiteral("sampleSources"), Qt::FindDirectChildrenOnly));
+    if (!state) {
+        return !seededSources(fixtureDir, topicId, backend.baseUrl()).empty();
+    }
+    return !sourcesOf(*state, topicId, backend.baseUrl())->empty();
+}
+
 void installSourceRoutes(FakeBackend &backend, const QString &fixtureDir)
 {
-    auto state = std::make_shared<SourceState>();
+    auto *state = new SourceState(&backend);
     state->fixtureDir = fixtureDir;
 
     backend.route(QStringLiteral("GET"), QStringLiteral("/tarvo/source/v1/list"),

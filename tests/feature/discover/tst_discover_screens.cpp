@@ -6,6 +6,7 @@
 #include "common/widgets/exposure/exposure_view_sink.h"
 #include "common/widgets/focus_detector/app_lifecycle.h"
 #include "common/widgets/subscribe/subscribe_btn_state.h"
+#include "discover_routes.h"
 #include "fake_backend.h"
 #include "feature/discover/discover_all_page_state.h"
 #include "feature/discover/discover_event_page_state.h"
@@ -183,6 +184,8 @@ private Q_SLOTS:
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         m_server = new FakeBackend;
         m_server->serveFixtures(SourceFolder::sampleFixtures());
+        // The sample back end's lists that answer by their query: topics by category, collections.
+        installDiscoverRoutes(*m_server, SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_clicks.clear();
@@ -600,7 +603,7 @@ private Q_SLOTS:
         root->findChild<DiscoverTabBarPageState *>()->switchTabBar(2);
         auto *topics = root->findChild<DiscoverAllPageState *>();
         QVERIFY(topics);
-        QTRY_COMPARE(topics->topicsVm()->topicCount(), 8);
+        QTRY_COMPARE(topics->topicsVm()->topicCount(), 12); // 科技 and the categories under it
         QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
         QTRY_COMPARE(pager->property("contentX").toDouble(), 2 * pager->width());
         grab(view.get(), QStringLiteral("topics-tab"), dark);

@@ -17,8 +17,8 @@
 #include "feature/subject_manager/subject_manager_prefs.h"
 #include "feature/subject_manager/subject_manager_source_vm.h"
 #include "feature/subject_manager/subject_manager_vm.h"
-#include "manager_routes.h"
 #include "nav_fixture.h"
+#include "sample_backend.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
@@ -117,10 +117,10 @@ private Q_SLOTS:
         SpUtils::remove(QString::fromLatin1(SubjectManagerPrefs::firstBanner));
         SpUtils::remove(QString::fromLatin1(SubjectManagerPrefs::secondBanner));
         m_server = new FakeBackend;
-        m_server->serveFixtures(SourceFolder::sampleFixtures());
-        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
-        installManagerRoutes(*m_server, SourceFolder::sampleFixtures());
+        installSampleBackend(*m_server, SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
+        // The sample reader, whose topics the fixtures' made ones are.
+        UserModel::get().saveUserData(UserBeanData::of(10086, QStringLiteral("tok")));
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
     }
 
@@ -131,9 +131,10 @@ private Q_SLOTS:
         delete m_server;
     }
 
-    // Both tabs from the fixtures: synced items under the account banner, then links and parsed
-    // items; the second tab follows the header's place and changes the bottom button. Leaving the
-    // page takes both lists with it and logs no script error.
+    // Both tabs of a topic the fixtures give sources, links and items: its synced items, then links
+    // and parsed items; the second tab follows the header's place and changes the bottom button.
+    // Leaving the page takes both lists with it and logs no script error. A topic without any of
+    // them opens empty, under the account banner.
     void tabs_data()
     {
         QTest::addColumn<bool>("dark");
@@ -149,15 +150,15 @@ private Q_SLOTS:
         nav.window()->resize(420, 800);
         nav.window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
-        QQuickItem *page = openManager(nav, 1001, false);
+        QQuickItem *page = openManager(nav, 10021, false);
         QVERIFY(page);
         auto *vm = page->property("vm").value<SubjectManagerVM *>();
-        QTRY_COMPARE(vm->hasSources(), QVariant(false));
+        QTRY_COMPARE(vm->hasSources(), QVariant(true));
         auto *synced = page->findChild<SubjectManagerFeedListVM *>();
         QVERIFY(synced);
         QTRY_VERIFY_WITH_TIMEOUT(synced->count() == 4, 10000);
         QTRY_VERIFY(find(page, QStringLiteral("subjectManagerPlayIcon")));
-        QVERIFY(find(page, QStringLiteral("subjectHeaderListBanner")));
+        QVERIFY(!find(page, QStringLiteral("subjectHeaderListBanner")));
         QVERIFY(!find(page, QStringLiteral("subjectManagerBadge")));
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-synced"));
 
@@ -177,6 +178,17 @@ private Q_SLOTS:
         nav.navigator()->pop();
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 10000);
         QTest::qWait(200);
+
+        page = openManager(nav, 10086, false);
+        QVERIFY(page);
+        vm = page->property("vm").value<SubjectManagerVM *>();
+        QTRY_COMPARE(vm->hasSources(), QVariant(false));
+        synced = page->findChild<SubjectManagerFeedListVM *>();
+        QVERIFY(synced);
+        QTRY_VERIFY(find(page, QStringLiteral("subjectHeaderListBanner")));
+        QTRY_VERIFY(!synced->isFirstLoading());
+        QCOMPARE(synced->count(), 0);
+        shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-empty"));
     }
 
     // Ids above 2^53 cross the page as text: the list asks for the topic and the confirmed delete
@@ -243,7 +255,7 @@ private Q_SLOTS:
         nav.window()->resize(420, 800);
         nav.window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
-        QQuickItem *page = openManager(nav, 1002, false);
+        QQuickItem *page = openManager(nav, 10021, false);
         QVERIFY(page);
         tap(nav.window(), find(page, QStringLiteral("subjectManagerTab1")));
         auto *manual = page->findChild<SubjectManagerSourceVM *>();

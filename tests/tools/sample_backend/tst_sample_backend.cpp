@@ -22,6 +22,7 @@
 #include "feature/account/collection_api.h"
 #include "feature/account/my_collection_view_model.h"
 #include "feature/comment/comment_net_api.h"
+#include "feature/create_subject/create_list_view_model.h"
 #include "feature/create_subject/create_subject_net_api.h"
 #include "feature/create_subject/upload_image_repository.h"
 #include "feature/detail/feed_detail_net_api.h"
@@ -162,7 +163,8 @@ Addresses fixtureAddresses()
         }
         const QString name = QDir(fixtures()).relativeFilePath(file.fileName());
         // A template's address as the back end hands it out for a listed item.
-        const QString text = QString::fromUtf8(file.readAll()).replace(QStringLiteral("{id}"), QStringLiteral("700101"));
+        const QString text
+            = QString::fromUtf8(file.readAll()).replace(QStringLiteral("{id}"), QStringLiteral("700101"));
         for (auto it = address.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             if (match.captured(3) == QLatin1String("{base}")) {
@@ -221,6 +223,64 @@ class TestSampleBackend : public QObject
     }
 
     static qint64 uid() { return UserModel::get().getUserData()->uid.value_or(0); }
+
+    // The number's account cancelled and the number logged in again: a new account.
+    void freshAccount()
+    {
+        login();
+        QCOMPARE(post(QStringLiteral("/tarvo/api/v1/user/deregister"), Json::object()).value("status", 0), 200);
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        login();
+    }
+
+    // Every page of a topic's list, newest first.
+    static std::vector<qint64> topicListIds(qint64 topicId)
+    {
+        std::vector<qint64> ids;
+        Json query = { { "topicId", QString::number(topicId).toStdString() } };
+        for (int pages = 0; pages < 50; ++pages) {
+            const Json page = get(QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), query);
+            for (const Json &item : page["data"]["data"]) {
+                ids.push_back(item["id"].get<qint64>());
+            }
+            if (!page["data"].value("hasMore", false)) {
+                break;
+            }
+            query["cursor"] = page["data"]["cursor"];
+        }
+        return ids;
+    }
+
+    // What a topic's manager holds: synced and hand-added items, link tasks and sources.
+    struct Managed {
+        std::vector<Json> synced;
+        std::vector<Json> manual;
+        size_t tasks = 0;
+        size_t sources = 0;
+        bool hasSources = false;
+    };
+    static Managed managed(qint64 topicId)
+    {
+        Managed held;
+        const QString id = QString::number(topicId);
+        for (const auto &[type, list] : { std::pair { 1, &held.synced }, std::pair { 2, &held.manual } }) {
+            const Json page = get(QStringLiteral("/tarvo/topic/management/v1/feed-list"),
+                { { "limit", 20 }, { "topic_id", topicId }, { "generator_type", type } });
+            for (const Json &item : page["data"]["data"]) {
+                list->push_back(item);
+            }
+        }
+        held.tasks = get(QStringLiteral("/tarvo/antMove/task/v1/list"), { { "topicId", id.toStdString() } })["data"]
+                         .value("taskList", Json::array())
+                         .size();
+        held.sources = get(QStringLiteral("/tarvo/source/v1/list"), { { "topic_id", topicId } })["data"]
+                           .value("sources", Json::array())
+                           .size();
+        held.hasSources
+            = get(QStringLiteral("/tarvo/topic/management/v1/topic-info"), { { "topic_id", topicId } })["data"].value(
+                "has_sources", true);
+        return held;
+    }
 
     // An address of the back end fetched as a browser or the image loader does: unsigned.
     std::pair<int, QByteArray> fetch(const QString &path)
@@ -670,6 +730,14 @@ private Q_SLOTS:
         QCOMPARE(latte->highlightField, std::optional<QString>(QStringLiteral("description")));
         QVERIFY(latte->highlightStyle->startsWith(QStringLiteral("奶泡、拉花与一杯<em>咖啡</em>的造型练习")));
 
+        // A query of blanks finds nothing, so nothing is marked with another word.
+        contents.setQuery(QStringLiteral("  "));
+        QVERIFY(awaitVoid(contents.loadSearchResult(), kWait));
+        QCOMPARE(contents.feedCount(), 0);
+        topics.setQuery(QStringLiteral("  "));
+        QVERIFY(awaitVoid(topics.loadSearchResult(), kWait));
+        QCOMPARE(topics.topicCount(), 0);
+
         const QString events = QStringLiteral("/tarvo/aggr/incidentTopic/v1/list");
         const Json first = get(events, { { "offset", 0 }, { "limit", 10 } });
         QCOMPARE(first["data"]["topics"].size(), size_t(10));
@@ -809,8 +877,7 @@ private Q_SLOTS:
         const Addresses addresses = fixtureAddresses();
         int served = 0;
         for (const QString &path : addresses.own) {
-            // No video is kept in the tree: the player shows its failure for this one.
-            if (!path.startsWith(prefix) || path.endsWith(QLatin1String(".mp4"))) {
+            if (!path.startsWith(prefix)) {
                 continue;
             }
             const auto [status, body] = fetch(path);
@@ -829,7 +896,7 @@ private Q_SLOTS:
                 qPrintable(path));
         }
         static const QRegularExpression outsideAllowed(
-            QStringLiteral("^(GET/tarvo/source/v1/\\w+\\.json url |manager/tasks\\.json url |\\S+ original_?[uU]rl )"));
+            QStringLiteral("^(GET/tarvo/source/v1/\\w+\\.json url |manager/\\d+\\.json url |\\S+ original_?[uU]rl )"));
         for (const QString &outside : addresses.outside) {
             QVERIFY2(outsideAllowed.match(outside).hasMatch(), qPrintable(outside));
         }
@@ -881,7 +948,7 @@ private Q_SLOTS:
     // created list and the manager opens it under review with its own name.
     void createdTopicIsListedAndOpened()
     {
-        login();
+        freshAccount();
         const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray("sample picture");
         const BaseResponse<UploadImageBean> uploaded = need(awaitFor(
             UploadImageRepository::uploadImage(QStringLiteral("ride.png"), png, baseRequestParamsSign(nullptr)),
@@ -907,6 +974,16 @@ private Q_SLOTS:
         QCOMPARE(managed.categoryName.value_or(QString()), QStringLiteral("美食旅行/城市漫游"));
         QCOMPARE(
             topic(QString::number(first.get<qint64>())).title.value_or(QString()), QStringLiteral("江边骑行俱乐部"));
+
+        // Its page is its creator's, as its manager says: the creator, who follows it (so the page
+        // offers its management), and counts that agree with its empty list.
+        TopicBeanData page = topic(QString::number(first.get<qint64>()));
+        QVERIFY(page.creator && page.creator->userId);
+        QCOMPARE(*page.creator->userId, uid());
+        QCOMPARE(page.creator->username.value_or(QString()), managed.creator->username.value_or(QString()));
+        QVERIFY(page.isSubscribedValue());
+        QCOMPARE(page.subscribeCountValue(), 1);
+        QCOMPARE(page.totalContent().value_or(-1), 0);
 
         // Another user does not see it; the fixture's topics stay each user's starting list.
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
@@ -1000,6 +1077,179 @@ private Q_SLOTS:
         login();
         QVERIFY(uid() != first);
         QVERIFY(!favouriteIds().contains(500203));
+        QVERIFY(createdTopics().empty());
+    }
+
+    // At most five topics not taken offline: the check says so before the form and a sixth submit
+    // is refused; taking one offline frees its place. A number's first account starts with the
+    // fixtures' topics (one of them offline), a new one with none.
+    void createdTopicsAreLimited()
+    {
+        const auto able
+            = [] { return get(QStringLiteral("/tarvo/api/v1/topic_apply/able/"))["data"].value("able", false); };
+        login();
+        QCOMPARE(createdTopics().size(), size_t(5));
+        QVERIFY(able());
+        QVERIFY(createTopic(QStringLiteral("江边骑行俱乐部"), QString()).is_number_integer());
+        QVERIFY(!able());
+        const Json body
+            = CreateSubjectNetApi::subjectBody(QStringLiteral("夜骑小分队"), 52, QString(), QString(), std::nullopt);
+        const Json query = BaseRequestParams().makeSignMap(nullptr, HttpRequestType::post, &body);
+        const BaseResponse<CreateSubjectData> refused
+            = need(awaitFor(NetManager::getCreateSubjectClient().applyCreateSubject(query, body), kWait));
+        QVERIFY(refused.status != 200);
+        QVERIFY(!refused.commonMapMsg().isEmpty());
+        QCOMPARE(createdTopics().size(), size_t(6));
+        QVERIFY(need(awaitFor(subjectOffline(10021), kWait)));
+        QVERIFY(able());
+
+        freshAccount();
+        QVERIFY(createdTopics().empty());
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(able());
+            QVERIFY(createTopic(QStringLiteral("主题%1").arg(i), QString()).is_number_integer());
+        }
+        QVERIFY(!able());
+        QVERIFY(createTopic(QStringLiteral("第六个主题"), QString()).is_null());
+        QCOMPARE(createdTopics().size(), size_t(5));
+    }
+
+    // Each topic's manager holds that topic's own items, links, tasks and sources; a new topic's
+    // holds none; a link finished in the manager joins the topic's list; every topic's counts
+    // are those of its list.
+    void managersHoldTheirOwnTopics()
+    {
+        login();
+        const Managed rides = managed(10021);
+        const Managed space = managed(1001);
+        QVERIFY(!rides.synced.empty() && !rides.manual.empty());
+        QCOMPARE(rides.tasks, size_t(3));
+        QCOMPARE(rides.sources, size_t(3));
+        QVERIFY(rides.hasSources);
+        QVERIFY(!space.synced.empty());
+        QVERIFY(space.manual.empty() && space.tasks == 0 && space.sources == 0 && !space.hasSources);
+        for (const auto &[topicId, held] : { std::pair { 10021, &rides }, std::pair { 1001, &space } }) {
+            const std::vector<qint64> listed = topicListIds(topicId);
+            for (const std::vector<Json> *items : { &held->synced, &held->manual }) {
+                for (const Json &item : *items) {
+                    QCOMPARE(item["topic"]["id"].get<qint64>(), qint64(topicId));
+                    QVERIFY(std::find(listed.begin(), listed.end(), item["id"].get<qint64>()) != listed.end());
+                }
+            }
+        }
+        QVERIFY(rides.synced.front()["id"] != space.synced.front()["id"]);
+
+        const qint64 made = createTopic(QStringLiteral("江边骑行俱乐部"), QString()).get<qint64>();
+        const Managed empty = managed(made);
+        QVERIFY(empty.synced.empty() && empty.manual.empty() && empty.tasks == 0 && empty.sources == 0);
+        QVERIFY(!empty.hasSources);
+
+        // A link added to the new topic becomes its item, in its list and its count.
+        const Json task = post(QStringLiteral("/tarvo/antMove/task/v1/create"),
+            { { "topicId", QString::number(made).toStdString() }, { "url", "https://www.example.cn/ride/new" } });
+        const std::string taskId = std::to_string(task["data"]["taskId"].get<qint64>());
+        for (int i = 0; i < 3; ++i) {
+            get(QStringLiteral("/tarvo/antMove/task/v1/batchQuery"), { { "taskIds", taskId } });
+        }
+        QCOMPARE(managed(made).manual.size(), size_t(1));
+        QCOMPARE(topicListIds(made).size(), size_t(1));
+
+        for (const qint64 id : { qint64(10021), qint64(1001), qint64(1002), qint64(1204), made }) {
+            TopicBeanData page = topic(QString::number(id));
+            QCOMPARE(page.totalContent().value_or(-1), qint64(topicListIds(id).size()));
+        }
+    }
+
+    // Each category lists its own topics and those of the categories under it.
+    void categoriesListTheirOwnTopics()
+    {
+        const auto ids = [](int category) {
+            std::set<qint64> found;
+            const Json page = get(QStringLiteral("/tarvo/api/v1/topics/"),
+                { { "limit", 20 }, { "category", category }, { "order_by", 0 }, { "offset", 0 } });
+            for (const Json &topic : page["data"]["data"]) {
+                found.insert(topic["id"].get<qint64>());
+            }
+            return found;
+        };
+        const std::set<qint64> tech = ids(10);
+        const std::set<qint64> ai = ids(101);
+        const std::set<qint64> stocks = ids(301);
+        const std::set<qint64> society = ids(20);
+        QVERIFY(!ai.empty() && !stocks.empty() && !society.empty());
+        QVERIFY(std::includes(tech.begin(), tech.end(), ai.begin(), ai.end()));
+        QVERIFY(tech.size() > ai.size());
+        for (const qint64 id : stocks) {
+            QVERIFY(!tech.count(id) && !society.count(id));
+        }
+        QVERIFY(std::none_of(society.begin(), society.end(), [&](qint64 id) { return tech.count(id); }));
+    }
+
+    // Each event topic's long image is its own: its title and entries from its own list.
+    void longImageIsTheTopics()
+    {
+        for (const qint64 topicId : { 1001, 2051 }) {
+            const Json info = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/picShareInfo"),
+                { { "topicId", QString::number(topicId).toStdString() } })["data"];
+            QCOMPARE(info["topic"]["id"].get<qint64>(), topicId);
+            QCOMPARE(QString::fromStdString(info["topic"].value("title", std::string())),
+                topic(QString::number(topicId)).title.value_or(QString()));
+            const std::vector<qint64> listed = topicListIds(topicId);
+            QVERIFY(!info["feeds"].empty());
+            if (topicId != 1001) {
+                for (const Json &entry : info["feeds"]) {
+                    QVERIFY(std::find(listed.begin(), listed.end(), entry["id"].get<qint64>()) != listed.end());
+                }
+            }
+        }
+    }
+
+    // A discover card rolls its chat room's comments, and one posted to the room joins both.
+    void cardCommentsAreTheRooms()
+    {
+        login();
+        const auto cardIds = [] {
+            QStringList ids;
+            const Json card = discoverTopic(2051, "comments");
+            for (const Json &comment : card["comments"]) {
+                ids << QString::fromStdString(comment.value("commentId", std::string()));
+            }
+            return ids;
+        };
+        const auto roomIds = [] {
+            QStringList ids;
+            for (const TopicCommentBean &comment : firstTopicComments(QStringLiteral("2051"))) {
+                ids << comment.primaryId();
+            }
+            return ids;
+        };
+        QVERIFY(!cardIds().isEmpty());
+        QCOMPARE(roomIds().mid(0, cardIds().size()), cardIds());
+        const BaseResponse<TopicCommentBean> posted
+            = need(awaitFor(qzPostTopicComment(QStringLiteral("雨停了吗"), 2051), kWait));
+        QVERIFY(posted.data);
+        QCOMPARE(cardIds().front(), posted.data->commentId);
+        QCOMPARE(roomIds().front(), posted.data->commentId);
+    }
+
+    // The pages the client makes of a served address are served: the complaint page about an
+    // item, a page asked for in the dark theme.
+    void addressesTheClientBuildsAreServed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("complaint") << QStringLiteral("/tn-lumozol-h5/complaint");
+        QTest::newRow("complaint about an item") << QStringLiteral("/tn-lumozol-h5/complaint/700101");
+        QTest::newRow("item page, dark") << QStringLiteral("/p/700101?mode=dark");
+        QTest::newRow("topic page, dark") << QStringLiteral("/tn-lumozol-h5/topic/1001?mode=dark");
+        QTest::newRow("agreement, dark") << QStringLiteral("/tn-lumozol-h5/protocol/privacy?mode=dark");
+    }
+    void addressesTheClientBuildsAreServed()
+    {
+        QFETCH(QString, path);
+        const auto [status, body] = fetch(path);
+        QCOMPARE(status, 200);
+        QVERIFY(!body.contains("页面不存在"));
+        QCOMPARE(fetch(QStringLiteral("/tn-lumozol-h5/complaint/x1")).first, 404);
     }
 
     // A vote counts once and is remembered on the topic's page; the chat room's oldest-first order

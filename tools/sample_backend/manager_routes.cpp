@@ -122,7 +122,7 @@ ordered_json feedFor(ManagerState &state, const Task &task, qint64 topicId)
     feed["contentType"] = 1;
     feed["content_type"] = 1;
     ordered_json image = ordered_json::object();
-    const std::string picture = (state.base + QStringLiteral("/static/subject/feed_crew.jpg")).toStdString();
+    const std::string picture = (state.base + QStringLiteral("/static/home/city.jpg")).toStdString();
     image["url"] = picture;
     image["thumbnail"] = picture;
     image["width"] = 640;

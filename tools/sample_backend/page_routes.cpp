@@ -33,6 +33,15 @@ QByteArray escaped(const Json &value)
     return value.is_string() ? QString::fromStdString(value.get<std::string>()).toHtmlEscaped().toUtf8() : QByteArray();
 }
 
+// The service's pages follow the app's theme through "mode=dark".
+QByteArray themed(QByteArray bytes, const FakeBackend::Received &request)
+{
+    if (request.queryValue(QStringLiteral("mode")) == QLatin1String("dark")) {
+        bytes.replace("</head>", "<style>body{background:#121212;color:#E6E6E6}.meta{color:#8A8F99}</style></head>");
+    }
+    return bytes;
+}
+
 // Digits only: the path cannot name any other file.
 bool isId(const QString &text)
 {
@@ -65,12 +74,7 @@ void installPageRoutes(FakeBackend &backend, const QString &fixtureDir)
                 bytes.replace("{id}", id.toLatin1());
             }
             bytes.replace("{base}", server->baseUrl().toLatin1());
-            // The service's pages follow the app's theme through "mode=dark".
-            if (request.queryValue(QStringLiteral("mode")) == QLatin1String("dark")) {
-                bytes.replace(
-                    "</head>", "<style>body{background:#121212;color:#E6E6E6}.meta{color:#8A8F99}</style></head>");
-            }
-            return html(bytes);
+            return html(themed(bytes, request));
         });
 
     backend.routePrefix(
@@ -80,20 +84,20 @@ void installPageRoutes(FakeBackend &backend, const QString &fixtureDir)
             // The complaint page about an item has the item's id appended; it is the same page.
             static const QRegularExpression complaintPath(QStringLiteral("^/tn-lumozol-h5/complaint/\\d{1,18}$"));
             if (complaintPath.match(request.path).hasMatch()) {
-                return html(readFile(pages + QStringLiteral("/h5/complaint.html")));
+                return html(themed(readFile(pages + QStringLiteral("/h5/complaint.html")), request));
             }
             if (const QRegularExpressionMatch topic = topicPage.match(request.path); topic.hasMatch()) {
                 const Json record = state->topicRecord(topic.captured(1).toLongLong());
                 QByteArray bytes = readFile(pages + QStringLiteral("/h5/topic/{id}.html"));
                 bytes.replace("{title}", escaped(record.value("title", Json(""))));
                 bytes.replace("{description}", escaped(record.value("description", Json(""))));
-                return html(bytes);
+                return html(themed(bytes, request));
             }
             const QRegularExpressionMatch page = pagePath.match(request.path);
             const QByteArray bytes = page.hasMatch()
                 ? readFile(pages + QStringLiteral("/h5/") + page.captured(1) + QStringLiteral(".html"))
                 : QByteArray();
-            return bytes.isEmpty() ? notFound() : html(bytes);
+            return bytes.isEmpty() ? notFound() : html(themed(bytes, request));
         });
 
     backend.routePrefix(

@@ -1249,6 +1249,8 @@ private Q_SLOTS:
         const auto [status, body] = fetch(path);
         QCOMPARE(status, 200);
         QVERIFY(!body.contains("页面不存在"));
+        // A page asked for in the dark theme draws itself dark.
+        QCOMPARE(body.contains("body{background:#121212;color:#E6E6E6}"), path.endsWith(QLatin1String("mode=dark")));
         QCOMPARE(fetch(QStringLiteral("/tn-lumozol-h5/complaint/x1")).first, 404);
     }
 

@@ -375,7 +375,13 @@ void FakeBackend::respond(std::shared_ptr<QHttpServerResponder> responder, const
         m_held.push_back(std::move(responder));
         return;
     }
-    const auto send = [this, responder, reply] {
+    // A reply sent later (held or delayed) may find that the client has given up and its
+    // connection is gone.
+    const QPointer<QTcpSocket> socket = responder->socket();
+    const auto send = [this, responder, reply, socket] {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+            return;
+        }
         responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
         const bool typed = std::any_of(reply.headers.cbegin(), reply.headers.cend(),
             [](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });

@@ -3,32 +3,48 @@
 #include "common/image/network_image_key.h"
 #include "common/image/network_image_loader.h"
 
+#include <QMutex>
 #include <QQmlEngine>
 #include <QQuickTextureFactory>
 #include <memory>
 
 namespace {
-// Carries the result from the UI thread to the response, which lives on the image reader's
-// thread; a response that is gone by then simply never hears of it.
-class ResponseRelay : public QObject
+class NetworkImageResponse;
+
+// Joins a load, which runs on the UI thread, to its response, which lives on Qt Quick's image
+// reader thread. That thread belongs to the engine and ends with it, while the load may run on
+// after both (a download, a decode on a pooled thread). A response that has been cancelled (its
+// item or its engine went) has left the link and is deleted on its own thread, so a late result
+// reaches no one and nothing is posted to a thread that is gone.
+class ResponseLink
 {
-    Q_OBJECT
-signals:
-    void done(const QImage &image, const QString &error);
+public:
+    void attach(NetworkImageResponse *response)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_response = response;
+    }
+    void detach()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_response = nullptr;
+    }
+    void deliver(const QImage &image, const QString &error);
+
+private:
+    QMutex m_mutex;
+    NetworkImageResponse *m_response = nullptr;
 };
 
 class NetworkImageResponse : public QQuickImageResponse
 {
 public:
-    explicit NetworkImageResponse(std::shared_ptr<ResponseRelay> relay)
-        : m_relay(std::move(relay))
+    explicit NetworkImageResponse(std::shared_ptr<ResponseLink> link)
+        : m_link(std::move(link))
     {
-        connect(m_relay.get(), &ResponseRelay::done, this, [this](const QImage &image, const QString &error) {
-            m_image = image;
-            m_error = error;
-            emit finished();
-        });
+        m_link->attach(this);
     }
+    ~NetworkImageResponse() override { m_link->detach(); }
 
     QQuickTextureFactory *textureFactory() const override
     {
@@ -36,13 +52,47 @@ public:
     }
     QString errorString() const override { return m_error; }
 
+    // Qt Quick no longer wants the picture: the item went, or the engine is being destroyed and
+    // its reader thread ends once its queue is empty. Qt 6.4's reader forgets a response before
+    // it cancels it and never deletes it after, so the response deletes itself here, on the
+    // reader's thread, whose end still runs pending deletions. The load is left to finish for
+    // the caches.
+    void cancel() override
+    {
+        m_link->detach();
+        m_cancelled = true;
+        deleteLater();
+    }
+
+    // On the response's own thread.
+    void finish(const QImage &image, const QString &error)
+    {
+        if (m_cancelled) {
+            return;
+        }
+        m_image = image;
+        m_error = error;
+        emit finished();
+    }
+
 private:
-    std::shared_ptr<ResponseRelay> m_relay;
+    std::shared_ptr<ResponseLink> m_link;
     QImage m_image;
     QString m_error;
+    bool m_cancelled = false;
 };
 
-QCoro::Task<void> runLoad(std::shared_ptr<ResponseRelay> relay, QString url, QSize size)
+void ResponseLink::deliver(const QImage &image, const QString &error)
+{
+    // Under the lock the response cannot be deleted; the call is dropped with it if it goes first.
+    QMutexLocker lock(&m_mutex);
+    if (NetworkImageResponse *response = m_response) {
+        QMetaObject::invokeMethod(
+            response, [response, image, error] { response->finish(image, error); }, Qt::QueuedConnection);
+    }
+}
+
+QCoro::Task<void> runLoad(std::shared_ptr<ResponseLink> link, QString url, QSize size)
 {
     QImage image;
     QString error;
@@ -52,18 +102,17 @@ QCoro::Task<void> runLoad(std::shared_ptr<ResponseRelay> relay, QString url, QSi
     } catch (const NetworkImageError &e) {
         error = e.message();
     }
-    emit relay->done(image, error);
+    link->deliver(image, error);
 }
 } // namespace
 
 QQuickImageResponse *NetworkImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
-    auto relay = std::make_shared<ResponseRelay>();
-    relay->moveToThread(nullptr); // only emits; may be released on any thread
-    auto *response = new NetworkImageResponse(relay);
+    auto link = std::make_shared<ResponseLink>();
+    auto *response = new NetworkImageResponse(link);
     const QString url = urlFromId(id);
     QMetaObject::invokeMethod(
-        NetworkImageLoader::instance(), [relay, url, requestedSize] { runLoad(relay, url, requestedSize); },
+        NetworkImageLoader::instance(), [link, url, requestedSize] { runLoad(link, url, requestedSize); },
         Qt::QueuedConnection);
     return response;
 }
@@ -107,5 +156,3 @@ QString ImageSource::describe(const QString &url) const
 {
     return NetworkImageKey { url, 1.0 }.toString();
 }
-
-#include "network_image_provider.moc"

@@ -1,5 +1,8 @@
-# lumo_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [QUICK] [GL])
-# One QtTest executable per area, registered with CTest and run headless. GL: on an X server of its
+# lumo_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [QUICK] [GL]
+#               [SANITIZED_TIMEOUT <seconds>])
+# One QtTest executable per area, registered with CTest and run headless. Every program has 300 s;
+# SANITIZED_TIMEOUT gives a program that drives many scenes its own limit in the sanitized build,
+# where each scene costs several times as much (the other builds keep 300 s). GL: on an X server of its
 # own (xvfb-run) with OpenGL, for what the offscreen platform's software scene graph cannot draw.
 # Every test trusts the fake back end's authority and nothing else extra; certificate checks stay on.
 set(LUMO_TEST_SETTINGS ${CMAKE_BINARY_DIR}/test-settings.ini)
@@ -57,7 +60,7 @@ set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_t
 set(LUMO_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O0>)
 
 function(lumo_add_test name)
-    cmake_parse_arguments(T "QUICK;GL" "" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "QUICK;GL" "SANITIZED_TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE App lumo_test_support Qt6::Test ${T_LIBS})
     target_compile_options(${name} PRIVATE ${LUMO_TEST_COMPILE_OPTIONS})
@@ -86,9 +89,13 @@ function(lumo_add_test name)
     set(runtime_dir ${CMAKE_BINARY_DIR}/test-runtime)
     file(MAKE_DIRECTORY ${runtime_dir})
     file(CHMOD ${runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(timeout 300)
+    if(LUMO_SANITIZE AND T_SANITIZED_TIMEOUT)
+        set(timeout ${T_SANITIZED_TIMEOUT})
+    endif()
     set(sandbox ${CMAKE_BINARY_DIR}/test-home/${name})
     # Each test gets its own XDG folders, so no test sees the user's (or another test's) files.
     set_tests_properties(${name} PROPERTIES
-        TIMEOUT 300
+        TIMEOUT ${timeout}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;XDG_RUNTIME_DIR=${runtime_dir};XDG_CONFIG_HOME=${sandbox}/config;XDG_DATA_HOME=${sandbox}/data;XDG_CACHE_HOME=${sandbox}/cache;HOME=${sandbox}/home;LUMO_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/${name};QTWEBENGINE_DISABLE_SANDBOX=1;QML_IMPORT_PATH=${CMAKE_BINARY_DIR}/qml;LUMO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR};LUMO_SOURCE_DIR=${CMAKE_SOURCE_DIR};LUMO_SETTINGS=${LUMO_TEST_SETTINGS};${LUMO_SANITIZER_ENV};${T_ENV}")
 endfunction()

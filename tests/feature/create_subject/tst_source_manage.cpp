@@ -140,15 +140,23 @@ private Q_SLOTS:
         m_server->route("GET", kPoll, [&queries](const FakeBackend::Received &r) {
             queries << r.queryValue(QStringLiteral("source_x_ids"));
             return FakeBackend::Reply::envelope(
-                queries.size() < 2 ? sources({ source(9, 0) }) : sources({ source(9, 1) }));
+                queries.size() < 2 ? sources({ source(9, 0, "丙") }) : sources({ source(9, 1) }));
         });
         Fixture f;
-        f.vm.setPollInterval(200);
+        // The wait between polls never ends on its own here: the test makes the later polls, so
+        // the reload lands in the wait however slow the machine is.
+        f.vm.setPollInterval(3600 * 1000);
         QVERIFY(load(f.vm));
-        QTRY_COMPARE(queries.size(), 1);
+        // The first answer is in and the loop waits.
+        QTRY_COMPARE(f.vm.values[0].name, std::optional<QString>(QStringLiteral("丙")));
+        QCOMPARE(queries.size(), 1);
         QVERIFY(load(f.vm)); // during the wait: the id is pending twice and joins the running loop
         QCOMPARE(f.vm.pendingSourceIds, QList<qint64>({ 9, 9 }));
-        QTRY_VERIFY(!f.vm.isPolling());
+        QVERIFY(f.vm.isPolling());
+        QVERIFY(TestSupport::awaitVoid(f.vm.pollSources()));
+        QVERIFY(f.vm.isPolling());
+        QVERIFY(TestSupport::awaitVoid(f.vm.pollSources()));
+        QVERIFY(!f.vm.isPolling());
         QCOMPARE(queries, QList<QString>({ QStringLiteral("9"), QStringLiteral("9,9"), QStringLiteral("9") }));
         QVERIFY(f.vm.pendingSourceIds.isEmpty());
     }

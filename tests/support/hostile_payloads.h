@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QtGlobal>
 
 // Inputs a hostile server sends, made here so tests need no large files.
 namespace HostilePayloads {
@@ -10,5 +11,8 @@ namespace HostilePayloads {
 // thousand to one, so a picture of hundreds of megapixels is a file of a few hundred KiB: a
 // decompression bomb.
 QByteArray blackPng(QSize size);
+
+// A gzip stream of `unpackedBytes` zero bytes: about a thousandth of that on the wire.
+QByteArray gzipBomb(qint64 unpackedBytes);
 
 } // namespace HostilePayloads

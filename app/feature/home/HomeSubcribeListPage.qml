@@ -70,7 +70,6 @@ Item {
         listHandler: handler
         page: root
         footerExtent: 60
-        loadEnabled: root.vm !== null && !root.vm.isFeedEmpty
         onRefresh: pageState.startRefresh()
         onLoad: pageState.startLoadMore()
 

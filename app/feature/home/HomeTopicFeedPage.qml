@@ -69,7 +69,6 @@ Item {
                 visible: page !== null && page.vm !== null && page.vm.showLoading
             }
         }
-        loadEnabled: root.vm !== null && root.vm.userFeedCount > 0
         onRefresh: pageState.startRefresh()
         onLoad: pageState.startLoadMore()
 

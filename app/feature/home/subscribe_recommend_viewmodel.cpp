@@ -241,17 +241,29 @@ QCoro::Task<void> SubscribeRecommendViewmodel::loadMore()
     }
     const bool recommend = m_dataType == DataType::recommendOnly;
     LiveListModel *mine = recommend ? m_recommends : m_userFeeds;
+    // The next page is the one after the last page's cursor. Without one, or once the last page
+    // said there is no more, nothing is asked: a request without a cursor answers the first page.
+    if (!mine->hasMore() || !mine->cursor()) {
+        controller()->finishLoad(true);
+        co_return;
+    }
+    const QString asked = *mine->cursor();
     mine->beginRequest();
     QPointer<SubscribeRecommendViewmodel> self(this);
-    const std::optional<Page> page = co_await tryFetchPage(recommend, mine->cursor().value_or(QString()), "load-more");
+    const std::optional<Page> page = co_await tryFetchPage(recommend, asked, "load-more");
     if (!self) {
         co_return;
     }
     bool noMore = false;
     if (page) {
+        // A page that hands back the cursor it was asked with would be asked again and again.
+        const bool hasMore = page->hasMore && page->cursor != asked;
         const std::optional<QString> cursor = page->cursor.isEmpty() ? std::nullopt : std::optional(page->cursor);
-        mine->finishLoadMore(liveRows(*page, recommend, m_recommendTopics), cursor, page->hasMore);
-        noMore = !page->hasMore;
+        LiveListModel::Rows rows = liveRows(*page, recommend, m_recommendTopics);
+        // An item already shown stays on its row: a page that repeats it appends it no second time.
+        rows.removeIf([mine](const QSharedPointer<LiveRecord> &row) { return mine->rows().contains(row); });
+        mine->finishLoadMore(std::move(rows), cursor, hasMore);
+        noMore = !hasMore;
     } else {
         mine->finishFailure();
         showFailureToast();

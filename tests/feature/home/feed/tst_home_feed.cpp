@@ -301,8 +301,10 @@ private Q_SLOTS:
         QCOMPARE(combined.recommendTopicOf(combined.recommend(1).data()), detailTopic.data());
     }
 
-    // First page of a topic: limit and topic, no cursor; the next page sends the reply's cursor,
-    // and none when that reply had none. Items are marked as shown on the home feed.
+    // First page of a topic: limit and topic, no cursor; the next page sends the reply's cursor.
+    // A reply that says more without a cursor, or that no more follows, ends the paging: no request
+    // goes without a cursor (it would answer the first page again). Items are marked as shown on
+    // the home feed.
     void queryEntries()
     {
         SubscribeRecommendViewmodel vm(DataType::topicOnly, QStringLiteral("12"));
@@ -319,13 +321,28 @@ private Q_SLOTS:
         QCOMPARE(vm.userFeeds()->feedAt(0)->currentPage, CurrentPage::homeSubscribeFeedPage);
 
         m_server->route("GET", kUserFeed, FakeBackend::Reply::envelope(page(4, 2, true)));
+        ControllerLog log;
+        log.bind(vm.controller());
         QVERIFY(awaitVoid(vm.loadMore()));
         QVERIFY(awaitVoid(vm.loadMore()));
         sent = m_server->requestsTo(kUserFeed);
-        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[1].queryValue("cursor"), QStringLiteral("c1"));
-        QVERIFY(!keysOf(sent[2]).contains("cursor"));
-        QCOMPARE(vm.userFeedCount(), 7);
+        QCOMPARE(vm.userFeedCount(), 5);
+        QCOMPARE(log.calls, QStringList({ "finishLoad", "finishLoad(noMore)" }));
+
+        // A page that repeats items already shown, or hands back the cursor it was asked with,
+        // appends only what is new and ends the paging.
+        m_server->route("GET", kUserFeed, FakeBackend::Reply::envelope(page(1, 3, true, "c1")));
+        QVERIFY(awaitVoid(vm.refresh()));
+        m_server->route("GET", kUserFeed, FakeBackend::Reply::envelope(page(2, 3, true, "c1")));
+        QVERIFY(awaitVoid(vm.loadMore()));
+        QVERIFY(awaitVoid(vm.loadMore()));
+        QCOMPARE(m_server->requestsTo(kUserFeed).size(), 4);
+        QCOMPARE(vm.userFeedCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(vm.userFeed(row)->id(), qint64(row + 1));
+        }
 
         // The recommended feed names no topic; the combined page sends none either.
         SubscribeRecommendViewmodel rec(DataType::recommendOnly);

@@ -26,6 +26,8 @@
 #include <QQuickWindow>
 #include <QWheelEvent>
 #include <QtTest>
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 class TestHomeScreens : public QObject
 {
@@ -161,6 +163,36 @@ class TestHomeScreens : public QObject
             last = now;
         }
         return last;
+    }
+
+    // Serves the feed list at `path` in `pages` pages of `size` items made from its sample
+    // fixture's items, each list (by "topicId") and page with ids of its own: page k answers the
+    // cursor "p<k>" and names "p<k+1>" as the next, unless `cursorless`.
+    void servePages(const QString &path, int pages, int size, bool cursorless = false)
+    {
+        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET") + path + QStringLiteral(".json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const auto items = nlohmann::ordered_json::parse(
+            fixture.readAll().replace("{base}", m_server->baseUrl().toUtf8()).toStdString())["data"]["data"];
+        QVERIFY(!items.empty());
+        m_server->route("GET", path, [items, pages, size, cursorless](const FakeBackend::Received &request) {
+            const QString topic = request.queryValue(QStringLiteral("topicId"));
+            const QString cursor = request.queryValue(QStringLiteral("cursor"));
+            const int k = cursor.isEmpty() ? 0 : cursor.mid(1).toInt();
+            nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+            for (int i = 0; i < size; ++i) {
+                nlohmann::ordered_json item = items[std::size_t(i) % items.size()];
+                item["id"] = 700000 + topic.toLongLong() * 100 + k * size + i;
+                if (!topic.isEmpty()) {
+                    item["topic"]["id"] = topic.toLongLong();
+                }
+                rows.push_back(std::move(item));
+            }
+            const bool more = k + 1 < pages;
+            const nlohmann::ordered_json data { { "cursor", more && !cursorless ? "p" + std::to_string(k + 1) : "" },
+                { "hasMore", more }, { "data", rows } };
+            return FakeBackend::Reply::envelope(QByteArray::fromStdString(data.dump()));
+        });
     }
 
     void shoot(Scene &scene, const QString &name)
@@ -413,6 +445,7 @@ private Q_SLOTS:
     // again nor report their exposure again.
     void loadMoreKeepsShownRows()
     {
+        servePages(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"), 2, 10);
         auto scene = openLoggedIn(
             "HomeSubcribeListPage { width: 420; height: 800; subscribedCount: 3; refreshOnCreate: true }");
         QVERIFY(scene);
@@ -457,6 +490,93 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // Logged in, the combined feed and a topic tab wheeled to their ends: each page is asked once,
+    // with the cursor the page before it gave (none for the first), and no row shows an item twice.
+    // A first page that says there is no more, or more without a cursor, is the only page asked.
+    void wheelingToTheEndAsksEachPageOnce_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("cursorless");
+        QTest::newRow("one page") << 1 << false;
+        QTest::newRow("three pages") << 3 << false;
+        QTest::newRow("more without a cursor") << 3 << true;
+    }
+    void wheelingToTheEndAsksEachPageOnce()
+    {
+        QFETCH(int, pages);
+        QFETCH(bool, cursorless);
+        constexpr int kPageSize = 8;
+        const QString feedPath = QStringLiteral("/tarvo/aggr/user/userFeed/v1/list");
+        servePages(feedPath, pages, kPageSize, cursorless);
+        auto scene = openLoggedIn();
+        QVERIFY(scene);
+        QQuickItem *home = scene->page();
+        auto *state = home->property("state").value<QZHomePageState *>();
+        QTRY_COMPARE(state->topicCount(), 5);
+        const int expected = cursorless ? 1 : pages;
+
+        const auto wheelToTheEnd = [&](QQuickItem *listPage, const QString &topicId) {
+            auto *list = listPage->property("refreshList").value<QQuickItem *>();
+            auto *vm = listPage->property("vm").value<SubscribeRecommendViewmodel *>();
+            QVERIFY(list && vm);
+            const auto asked = [&] {
+                QStringList cursors;
+                for (const FakeBackend::Received &r : m_server->requestsTo(feedPath)) {
+                    if (r.queryValue(QStringLiteral("topicId")) == topicId) {
+                        const bool sent = std::any_of(r.query.begin(), r.query.end(),
+                            [](const auto &entry) { return entry.first == QLatin1String("cursor"); });
+                        cursors << (sent ? r.queryValue(QStringLiteral("cursor")) : QStringLiteral("(none)"));
+                    }
+                }
+                return cursors;
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(vm->userFeedCount(), kPageSize, 10000);
+            const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+            // Down past the end, and as long again once every page has come.
+            int extra = 0;
+            for (int notch = 0; notch < 400 && extra < 40; ++notch) {
+                QWheelEvent wheel(at, scene->window.mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+                QGuiApplication::sendEvent(&scene->window, &wheel);
+                QTest::qWait(20);
+                extra += vm->userFeedCount() == expected * kPageSize && !vm->isRequesting() ? 1 : 0;
+            }
+            QStringList cursors { QStringLiteral("(none)") };
+            for (int k = 1; k < expected; ++k) {
+                cursors << QStringLiteral("p%1").arg(k);
+            }
+            QCOMPARE(asked(), cursors);
+            QCOMPARE(vm->userFeedCount(), expected * kPageSize);
+            QSet<qint64> ids;
+            for (int row = 0; row < vm->userFeedCount(); ++row) {
+                ids.insert(vm->userFeed(row)->id());
+            }
+            QCOMPARE(ids.size(), expected * kPageSize);
+        };
+
+        QQuickItem *combined = find(home, QStringLiteral("homeSubcribeListPage"));
+        QVERIFY(combined);
+        wheelToTheEnd(combined, QString());
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        auto *pager = home->property("pager").value<QQuickItem *>();
+        QVERIFY(pager);
+        QMetaObject::invokeMethod(pager, "positionViewAtIndex", Q_ARG(int, 1), Q_ARG(int, 0));
+        QTRY_COMPARE(state->tabIndex(), 1);
+        const auto firstTopicPage = [home]() -> QQuickItem * {
+            for (QQuickItem *item : TestSupport::visibleItems(home, QStringLiteral("homeTopicFeedPage"))) {
+                if (item->property("pageIndex").toInt() == 1) {
+                    return item;
+                }
+            }
+            return nullptr;
+        };
+        QQuickItem *topicPage = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((topicPage = firstTopicPage()), 5000);
+        wheelToTheEnd(topicPage, topicPage->property("topicId").toString());
     }
 
     // A topic subscribed on one recommended card shows "已订阅" on every card of the topic, and
@@ -538,6 +658,8 @@ private Q_SLOTS:
         QFETCH(bool, byTab);
         QFETCH(QSize, size);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
+        // The logged-out home's recommended feed, several pages long.
+        servePages(QStringLiteral("/tarvo/aggr/feed/recommendFeed/v1/list"), 4, 5);
         auto scene = openPage("import QtQuick.Controls\nimport QtQuick.Layouts\n"
                               "StackView { width: 1550; height: 932\n"
                               "  initialItem: StackLayout { objectName: 'tabs'; "

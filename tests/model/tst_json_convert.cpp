@@ -1,6 +1,7 @@
 // The reading and writing rules of the record engine, and decoding by kind name.
 
 #include "json_test_support.h"
+#include "model/comment/comment_bean.h"
 #include "model/feed/feed_bean_data.h"
 #include "model/feed/feed_pages.h"
 #include "model/generated/json/base/json_convert_engine.h"
@@ -148,33 +149,37 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(probe.toJson()[key.toStdString()].dump()), expected);
     }
 
-    // A record's id is a whole number from 0 to 2^63 - 1, as a JSON integer or a text of one: any
-    // other value is refused, not clamped nor left absent, so two rows never share one record nor
-    // open as item 0. A list leaves such a row out (with a log line) and keeps the others; a row
-    // whose nested record has such an id goes with it.
-    void recordIdsOutsideTheRangeAreRefused_data()
+    // The id that keys a shared record (an item, a topic, an item's topic line, a comment) is a
+    // whole number from 0 to 2^63 - 1, read as any integer (a text of digits, a real without its
+    // fraction). What gives no such number is refused, not clamped nor left absent, so two rows
+    // never share one record nor open as item 0: a list leaves such a row out (with a log line)
+    // and keeps the others, and a row keeps its place without a nested record refused so. Other
+    // ids follow the integer rules (a source's id that is no number is absent).
+    void sharedRecordIds_data()
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<qint64>("read"); // -1: refused
         QTest::newRow("number") << "12" << qint64(12);
         QTest::newRow("digits as text") << "\"12\"" << qint64(12);
         QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("integral real") << "12.0" << qint64(12);
+        QTest::newRow("fraction") << "12.7" << qint64(12);
         QTest::newRow("largest") << "9223372036854775807" << qint64(9223372036854775807);
         QTest::newRow("largest as text") << "\"9223372036854775807\"" << qint64(9223372036854775807);
-        QTest::newRow("2^63") << "9223372036854775808" << qint64(-1);
+        QTest::newRow("above range") << "9223372036854775808" << qint64(-1);
         QTest::newRow("2^64 - 1") << "18446744073709551615" << qint64(-1);
-        QTest::newRow("above 2^64") << "18446744073709551617" << qint64(-1);
-        QTest::newRow("2^63 as text") << "\"9223372036854775808\"" << qint64(-1);
-        QTest::newRow("1e20") << "1e20" << qint64(-1);
-        QTest::newRow("real") << "12.5" << qint64(-1);
+        QTest::newRow("above range as text") << "\"9223372036854775808\"" << qint64(-1);
+        QTest::newRow("real above range") << "1e20" << qint64(-1);
         QTest::newRow("negative") << "-3" << qint64(-1);
         QTest::newRow("negative text") << "\"-3\"" << qint64(-1);
+        QTest::newRow("negative real") << "-3.5" << qint64(-1);
         QTest::newRow("text") << "\"abc\"" << qint64(-1);
         QTest::newRow("digits and text") << "\"12abc\"" << qint64(-1);
+        QTest::newRow("real as text") << "\"12.0\"" << qint64(-1);
         QTest::newRow("empty text") << "\"\"" << qint64(-1);
         QTest::newRow("boolean") << "true" << qint64(-1);
     }
-    void recordIdsOutsideTheRangeAreRefused()
+    void sharedRecordIds()
     {
         QFETCH(QString, id);
         QFETCH(qint64, read);
@@ -186,22 +191,26 @@ private Q_SLOTS:
             QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(one).id, std::optional<qint64>(read));
         } else {
             QCOMPARE(*kind, JsonConvertError::InvalidId);
-            // Both rows that carry it are left out, each with its own line.
-            const QRegularExpression line(
-                QStringLiteral(R"(a record was left out of its list: invalid id under "id")"));
-            QTest::ignoreMessage(QtWarningMsg, line);
-            QTest::ignoreMessage(QtWarningMsg, line);
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(QStringLiteral(R"(a record was left out of its list: invalid id under "id")")));
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(QStringLiteral(R"(a record was left out of its record: invalid id under "id")")));
         }
-        // The same in a page, as a row and as the topic of another row; the page's other rows stay.
-        const QString pageText = QStringLiteral(R"({"data":[{"id":1},{"id":%1},{"id":2},{"id":3,"topic":{"id":%1}}],)"
-                                                R"("hasMore":true})")
+        // The same in a page, as a row and as the topic line of another row: the row with the bad
+        // id goes, the row with the bad topic stays without its topic line, the others stay.
+        const QString pageText = QStringLiteral(R"({"data":[{"id":1},{"id":%1},{"id":2},)"
+                                                R"({"id":3,"topic":{"id":%1,"title":"t"}}],"hasMore":true})")
                                      .arg(id);
-        const Json page = Json::parse(pageText.toStdString());
-        const auto result = JsonConvert::fromJsonAsT<TopicFeedsResult>(page);
+        const auto result = JsonConvert::fromJsonAsT<TopicFeedsResult>(Json::parse(pageText.toStdString()));
         QList<qint64> ids;
         for (const FeedBeanData &feed : *result.data)
             ids << feed.idValue();
-        QCOMPARE(ids, read < 0 ? QList<qint64>({ 1, 2 }) : QList<qint64>({ 1, read, 2, 3 }));
+        QCOMPARE(ids, read < 0 ? QList<qint64>({ 1, 2, 3 }) : QList<qint64>({ 1, read, 2, 3 }));
+        const FeedBeanData &last = result.data->back();
+        QCOMPARE(last.topic.has_value(), read >= 0);
+        if (read >= 0) {
+            QCOMPARE(last.topic->id, std::optional<qint64>(read));
+        }
         QCOMPARE(result.hasMore, std::optional<bool>(true));
         // A list asked for by kind leaves it out the same way.
         if (read < 0) {
@@ -210,9 +219,31 @@ private Q_SLOTS:
         const auto list
             = JsonConvert::fromJsonAsT<std::vector<FeedBeanData>>(Json::array({ one, parse(R"({"id":4})") }));
         QCOMPARE(int(list.size()), read < 0 ? 1 : 2);
-        // Ids only: any other integer keeps its reading rules.
-        QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(parse(R"({"id":5,"collectedNum":"abc"})")).collectedNumNew,
-            std::nullopt);
+        // A topic and a comment are keyed the same way.
+        QCOMPARE(errorKind([&] { JsonConvert::fromJsonAsT<TopicBeanData>(one); }).has_value(), read < 0);
+        const Json comment = Json::parse(R"({"comment_id":)" + value + R"(,"user":{"userId":1}})");
+        QCOMPARE(errorKind([&] { JsonConvert::fromJsonAsT<CommentBean>(comment); }).has_value(), read < 0);
+    }
+
+    // Ids that key nothing shared, and integers that are no ids, keep the integer rules: a source
+    // whose id is no number stays with the item, without an id; a detail whose topic line has a
+    // refused id opens without the topic line.
+    void otherIdsFollowTheIntegerRules()
+    {
+        const auto item = JsonConvert::fromJsonAsT<FeedBeanData>(parse(R"({"id":5,"collectedNum":"abc",
+            "source":{"id":"x","name":"城市周刊"}})"));
+        QCOMPARE(item.collectedNumNew, std::nullopt);
+        QVERIFY(item.source);
+        QCOMPARE(item.source->id, std::nullopt);
+        QCOMPARE(item.source->nameText(), QStringLiteral("城市周刊"));
+        QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanDataSource>(parse(R"({"id":-4})")).id, std::optional<qint64>(-4));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out of its record")));
+        const auto detail = JsonConvert::fromJsonAsT<FeedBeanData>(
+            parse(R"({"id":6,"title":"详情","topic":{"id":"x","title":"咖啡"},"source":{"id":2.0}})"));
+        QCOMPARE(detail.titleText(), QStringLiteral("详情"));
+        QVERIFY(!detail.topic);
+        QCOMPARE(detail.source->id, std::optional<qint64>(2));
     }
 
     void missingAndNullKeepTheOldValue()
@@ -296,6 +327,32 @@ private Q_SLOTS:
         probe.fromJson(Json { { "text", value }, { "texts", Json::array({ value }) } });
         QCOMPARE(*probe.text, expected);
         QCOMPARE(probe.texts->value(0), expected);
+    }
+
+    // The bound never cuts an address (a cut one names another page or picture), nor what the
+    // client reads back of its own stores (it writes it back so).
+    void addressesAndStoredTextsAreWhole()
+    {
+        const std::string longText(JsonEngine::kMaxTextLength + 500, 'a');
+        const std::string address = "https://a.cn/" + longText;
+        const Json item { { "id", 1 }, { "title", longText }, { "url", address }, { "shareUrl", address },
+            { "images", Json::array({ Json { { "url", address }, { "thumbnail", address } } }) } };
+        const auto read = JsonConvert::fromJsonAsT<FeedBeanData>(item);
+        QCOMPARE(read.titleText().size(), JsonEngine::kMaxTextLength);
+        QCOMPARE(read.urlText(), QString::fromStdString(address));
+        QCOMPARE(*read.shareUrlNew, QString::fromStdString(address));
+        QCOMPARE(*read.images->at(0).url, QString::fromStdString(address));
+        QCOMPARE(*read.images->at(0).thumbnail, QString::fromStdString(address));
+        {
+            const JsonEngine::WholeTexts whole;
+            QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(item).titleText(), QString::fromStdString(longText));
+        }
+        QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(item).titleText().size(), JsonEngine::kMaxTextLength);
+        for (const char *key : { "url", "jump_url", "icon", "source_icon", "avatar", "subscribedAvatars", "cover",
+                 "thumbnail", "scheme", "imageTop" })
+            QVERIFY2(JsonEngine::isAddressKey(key), key);
+        for (const char *key : { "title", "text", "desc", "content", "nickname", "urlTitle" })
+            QVERIFY2(!JsonEngine::isAddressKey(key), key);
     }
 
     // A list keeps its first kMaxListRows rows, a record's nested lists and a whole reply alike, and

@@ -454,7 +454,8 @@ private Q_SLOTS:
             QStringLiteral(
                 R"({"id":0,"title":"","creator":null,"description":"","icon":"","status":-1,"audit_state":-1,)"
                 R"("audit_result":null,"category_id":null,"category_name":null,"has_sources":null})"));
-        QCOMPARE(errorKind([] { TopicManagerBean().fromJson(parse(R"({"id":"x"})")); }), JsonConvertError::InvalidId);
+        // Its id keys nothing shared: a defaulted integer that is no number is a type error.
+        QCOMPARE(errorKind([] { TopicManagerBean().fromJson(parse(R"({"id":"x"})")); }), JsonConvertError::TypeError);
         TopicManagerBean read;
         read.fromJson(parse(R"({"id":"17","status":"2"})"));
         QCOMPARE(read.id, 17);

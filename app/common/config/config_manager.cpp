@@ -81,6 +81,7 @@ std::optional<ConfigBean> ConfigManager::getConfig()
     try {
         const std::string utf8 = text.toStdString();
         const nlohmann::ordered_json json = nlohmann::ordered_json::parse(utf8);
+        const JsonEngine::WholeTexts whole; // what was stored comes back as it was written
         _config = JsonConvert::fromJsonAsT<ConfigBean>(json);
     } catch (const std::exception &e) {
         qCInfo(lcApp).noquote() << "stored config is unreadable:" << e.what();

@@ -36,6 +36,7 @@ template <class R> std::optional<R> decodeRecord(const std::optional<QString> &t
     if (holdsNoValue(text))
         return std::nullopt;
     R record;
+    const JsonEngine::WholeTexts whole;
     JsonEngine::readValue(parse(*text), record, column);
     return record;
 }
@@ -44,6 +45,7 @@ template <class R> std::optional<std::vector<R>> decodeRecordList(const std::opt
 {
     if (holdsNoValue(text))
         return std::nullopt;
+    const JsonEngine::WholeTexts whole;
     return JsonConvert::fromJsonAsT<std::optional<std::vector<R>>>(parse(*text));
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace JsonReply {
@@ -84,7 +85,7 @@ public:
             if (!takeElement(d)) {
                 return false;
             }
-            if (parsed.is_string()) {
+            if (parsed.is_string() && !JsonEngine::isAddressKey(keyOf(d))) {
                 cut(parsed.get_ref<std::string &>());
             }
             return true;
@@ -110,6 +111,15 @@ private:
     }
 
     const Level *parentList(std::size_t d) const { return d > 0 && m_levels[d - 1].list ? &m_levels[d - 1] : nullptr; }
+
+    // The key a plain value at depth `d` stands under: its own, or its list's ("" when none).
+    std::string_view keyOf(std::size_t d) const
+    {
+        if (const Level *list = parentList(d)) {
+            return list->key;
+        }
+        return d > 0 && d < m_keys.size() ? std::string_view(m_keys[d]) : std::string_view();
+    }
 
     // Whether the element beginning at depth `d` is kept; counts it in its list.
     bool takeElement(std::size_t d)

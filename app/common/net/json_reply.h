@@ -21,8 +21,8 @@ nlohmann::ordered_json parse(const QByteArray &text);
 // `text` decoded as parse() does, leaving out on the way what no screen shows, so that a huge reply
 // never becomes a huge tree: a list keeps its first JsonEngine::kMaxListRows elements (a warning
 // names what was dropped) and a text the first bytes that hold JsonEngine::kMaxTextLength
-// characters. `tooDeep`, when given, says whether the text was refused for its depth. Safe to call
-// on any thread.
+// characters, unless it is an address (JsonEngine::isAddressKey). `tooDeep`, when given, says whether the text was
+// refused for its depth. Safe to call on any thread.
 nlohmann::ordered_json parseBounded(const QByteArray &text, bool *tooDeep = nullptr);
 
 } // namespace JsonReply

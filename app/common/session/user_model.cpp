@@ -6,6 +6,7 @@
 #include "common/session/login_event.h"
 #include "common/session/session_store.h"
 #include "common/utils/log.h"
+#include "model/generated/json/base/json_bounds.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -138,7 +139,11 @@ QCoro::Task<void> UserModel::readStored(SessionStore *store, quint64 load, quint
                 // A "uid" stored as decimal text reads as its number.
                 try {
                     UserBeanData d;
-                    d.fromJson(*json);
+                    {
+                        // The stored session comes back whole (a token cut short would fail).
+                        const JsonEngine::WholeTexts whole;
+                        d.fromJson(*json);
+                    }
                     if (d.token && !isUsableToken(*d.token)) {
                         qCCritical(lcApp) << "the stored token cannot be sent in a header; the user stays logged out";
                     } else {
@@ -156,7 +161,10 @@ QCoro::Task<void> UserModel::readStored(SessionStore *store, quint64 load, quint
             if (const auto json = decodeEntry(text, kUserInfoKey)) {
                 try {
                     UserInfo i;
-                    i.fromJson(*json);
+                    {
+                        const JsonEngine::WholeTexts whole;
+                        i.fromJson(*json);
+                    }
                     info = i;
                 } catch (const JsonConvertError &) {
                     qCCritical(lcApp) << "the stored profile cannot be read; it is ignored";

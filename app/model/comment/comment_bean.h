@@ -30,6 +30,8 @@ struct CommentBean : JsonConvert {
     Q_PROPERTY(bool isSelected MEMBER isSelected)
 public:
     LUMO_JSON_RECORD(CommentBean)
+    // The id that keys the one shared instance of the comment.
+    static constexpr std::string_view kSharedIdKey = "comment_id";
 
     Required<qint64, "commentId"> commentId;
     std::optional<QString> content;

@@ -44,6 +44,8 @@ struct FeedBeanData : JsonConvert {
     Q_PROPERTY(QString collectShow READ collectShow)
 public:
     LUMO_JSON_RECORD(FeedBeanData)
+    // The id that keys the one shared instance of the item.
+    static constexpr std::string_view kSharedIdKey = "id";
 
     // The fields the read history rebuilds a record from, by name:
     // FeedBeanData({ .id = 5, .title = u"..."_s, .isLocalRead = true }). Every other field starts

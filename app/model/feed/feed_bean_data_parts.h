@@ -13,6 +13,8 @@ struct FeedBeanDataTopic : JsonConvert {
     Q_PROPERTY(bool isSubscribed READ isSubscribedValue)
 public:
     LUMO_JSON_RECORD(FeedBeanDataTopic)
+    // The id that keys the one shared instance of the topic.
+    static constexpr std::string_view kSharedIdKey = "id";
 
     std::optional<qint64> id;
     std::optional<QString> title;

@@ -62,6 +62,8 @@ struct TopicBeanData : JsonConvert {
     Q_PROPERTY(QStringList subscribedAvatars READ subscribedAvatarList)
 public:
     LUMO_JSON_RECORD(TopicBeanData)
+    // The id that keys the one shared instance of the topic.
+    static constexpr std::string_view kSharedIdKey = "id";
 
     TopicBeanData() = default;
     TopicBeanData(std::optional<qint64> id, std::optional<QString> title, std::optional<QString> description = {},

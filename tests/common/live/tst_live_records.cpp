@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cctype>
 #include <functional>
 
 namespace {
@@ -39,22 +40,62 @@ TopicBeanData topicRecord(qint64 id, bool subscribed, qint64 count)
 
 using Json = nlohmann::ordered_json;
 
+// "is_collected" -> "isCollected"; a key without "_" stays.
+std::string camelSpelling(const std::string &snake)
+{
+    std::string out;
+    bool upper = false;
+    for (const char c : snake) {
+        if (c == '_') {
+            upper = true;
+            continue;
+        }
+        out += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return out;
+}
+
+bool carries(const Json &raw, const std::string &key)
+{
+    const auto it = raw.find(key);
+    return it != raw.end() && !it->is_null();
+}
+
 // What a merge must leave, key by key over the record's written form: the later answer's value
 // where it carried the key (a nested record of the same id key by key again), the earlier one's
-// elsewhere.
+// elsewhere. The two spellings of a key are one value: when the later answer carried one of them,
+// both take what the merge made of it.
 Json expectedMerge(const Json &earlier, const Json &later, const Json &laterRaw)
 {
     Json out = earlier;
     for (auto it = out.begin(); it != out.end(); ++it) {
-        const auto raw = laterRaw.find(it.key());
-        if (raw == laterRaw.end() || raw->is_null()) {
+        if (!carries(laterRaw, it.key())) {
             continue;
         }
         const Json &told = later.at(it.key());
-        const bool sameThing = told.is_object() && it->is_object()
-            && (told.value("id", Json()).is_null() || it->value("id", Json()).is_null()
-                || told.value("id", Json()) == it->value("id", Json()));
-        *it = sameThing ? expectedMerge(*it, told, *raw) : told;
+        const Json *base = &*it;
+        // The pair's shown value (the camelCase one's when set) is what the answer merges into.
+        const std::string camel = camelSpelling(it.key());
+        if (camel != it.key() && out.contains(camel) && !carries(laterRaw, camel) && !out.at(camel).is_null()) {
+            base = &out.at(camel);
+        }
+        const bool sameThing = told.is_object() && base->is_object()
+            && (told.value("id", Json()).is_null() || base->value("id", Json()).is_null()
+                || told.value("id", Json()) == base->value("id", Json()));
+        *it = sameThing ? expectedMerge(*base, told, laterRaw.at(it.key())) : told;
+    }
+    // Then each spelling the answer lacked takes its partner's merged value.
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        const std::string camel = camelSpelling(it.key());
+        if (camel == it.key() || !out.contains(camel)) {
+            continue;
+        }
+        if (carries(laterRaw, it.key()) && !carries(laterRaw, camel)) {
+            out[camel] = *it;
+        } else if (carries(laterRaw, camel) && !carries(laterRaw, it.key())) {
+            *it = out.at(camel);
+        }
     }
     return out;
 }
@@ -285,6 +326,99 @@ private Q_SLOTS:
         QCOMPARE(topic->record()->createTime, 1700000000000LL);
         QVERIFY(!topic->isSubscribed());
         QCOMPARE(topic->record()->titleText(), QStringLiteral("咖啡"));
+    }
+
+    // A key's two spellings are one value to the merge, and a list an answer carries is taken even
+    // when empty: each row lays a later answer over an earlier one of the same id through the live
+    // records and checks what the screens read.
+    void keyPairsAndListsMerge_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("earlier");
+        QTest::addColumn<QByteArray>("later");
+        QTest::addColumn<bool>("flag"); // favourite (item) or subscribed (topic)
+        QTest::addColumn<qint64>("count"); // favourites (item) or subscribers (topic)
+        QTest::addColumn<int>("listSize"); // pictures (item) or recent items (topic)
+
+        QTest::newRow("item: camel then snake")
+            << QByteArray("feed") << QByteArray(R"({"isCollected": true, "collectedNum": 9, "images": [{}, {}]})")
+            << QByteArray(R"({"is_collected": false, "collected_num": 8})") << false << qint64(8) << 2;
+        QTest::newRow("item: snake then camel")
+            << QByteArray("feed") << QByteArray(R"({"is_collected": true, "collected_num": 9})")
+            << QByteArray(R"({"isCollected": false, "collectedNum": 8})") << false << qint64(8) << 0;
+        QTest::newRow("item: both")
+            << QByteArray("feed") << QByteArray(R"({"isCollected": false, "collected_num": 1})")
+            << QByteArray(R"({"isCollected": true, "is_collected": true, "collectedNum": 3, "collected_num": 3})")
+            << true << qint64(3) << 0;
+        QTest::newRow("item: an empty list carried")
+            << QByteArray("feed") << QByteArray(R"({"isCollected": true, "collectedNum": 9, "images": [{}, {}]})")
+            << QByteArray(R"({"images": []})") << true << qint64(9) << 0;
+        QTest::newRow("item: a list not carried")
+            << QByteArray("feed") << QByteArray(R"({"isCollected": true, "collectedNum": 9, "images": [{}, {}]})")
+            << QByteArray(R"({"title": "新标题"})") << true << qint64(9) << 2;
+
+        QTest::newRow("topic: camel then snake")
+            << QByteArray("topic")
+            << QByteArray(R"({"isSubscribed": true, "subscribeCount": 9, "recentFeeds": [{"id": 1}]})")
+            << QByteArray(R"({"is_subscribed": false, "subscribe_count": 8})") << false << qint64(8) << 1;
+        QTest::newRow("topic: snake then camel")
+            << QByteArray("topic") << QByteArray(R"({"is_subscribed": true, "subscribe_count": 9})")
+            << QByteArray(R"({"isSubscribed": false, "subscribeCount": 8})") << false << qint64(8) << 0;
+        QTest::newRow("topic: both") << QByteArray("topic")
+                                     << QByteArray(R"({"isSubscribed": false, "subscribe_count": 1})")
+                                     << QByteArray(R"({"isSubscribed": true, "is_subscribed": true,
+                                            "subscribeCount": 3, "subscribe_count": 3})")
+                                     << true << qint64(3) << 0;
+        QTest::newRow("topic: an empty list carried, other spelling")
+            << QByteArray("topic")
+            << QByteArray(R"({"isSubscribed": true, "subscribeCount": 9, "recentFeeds": [{"id": 1}, {"id": 2}]})")
+            << QByteArray(R"({"recent_feeds": []})") << true << qint64(9) << 0;
+        QTest::newRow("topic: a list not carried")
+            << QByteArray("topic")
+            << QByteArray(R"({"isSubscribed": true, "subscribeCount": 9, "recent_feeds": [{"id": 1}]})")
+            << QByteArray(R"({"title": "新标题"})") << true << qint64(9) << 1;
+    }
+    void keyPairsAndListsMerge()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, earlier);
+        QFETCH(QByteArray, later);
+        QFETCH(bool, flag);
+        QFETCH(qint64, count);
+        QFETCH(int, listSize);
+        static qint64 nextId = 9400;
+        const qint64 id = ++nextId;
+        Json first = Json::parse(earlier.constData());
+        Json second = Json::parse(later.constData());
+        first["id"] = second["id"] = id;
+        if (kind == "feed") {
+            QSharedPointer<LiveFeed> live
+                = LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(first));
+            LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(second));
+            QCOMPARE(live->isCollected(), flag);
+            QCOMPARE(live->collectedNum(), count);
+            QCOMPARE(live->feed().imageList().size(), listSize);
+            // Both spellings take what the later answer carried, so the record written back says
+            // it once.
+            const Json written = live->record()->toJson();
+            if (later.contains("ollect")) {
+                QCOMPARE(written["is_collected"], written["isCollected"]);
+                QCOMPARE(written["collected_num"], written["collectedNum"]);
+            }
+        } else {
+            QSharedPointer<LiveTopic> live
+                = LiveRecords::get().updateTopic(JsonConvert::fromJsonAsT<TopicBeanData>(first));
+            LiveRecords::get().updateTopic(JsonConvert::fromJsonAsT<TopicBeanData>(second));
+            QCOMPARE(live->isSubscribed(), flag);
+            QCOMPARE(live->subscribeCount(), count);
+            const auto &recent = live->record()->recentFeeds();
+            QCOMPARE(recent ? int(recent->size()) : 0, listSize);
+            const Json written = live->record()->toJson();
+            if (later.contains("ubscri")) {
+                QCOMPARE(written["is_subscribed"], written["isSubscribed"]);
+                QCOMPARE(written["subscribe_count"], written["subscribeCount"]);
+            }
+        }
     }
 
     void sessionEndForgetsTheUsersOwnState()

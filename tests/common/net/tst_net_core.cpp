@@ -392,6 +392,12 @@ private Q_SLOTS:
             << envelope("{\"t\":\"a" + han.repeated(40000) + "\"}") << "" << 0 << "/t" << 10000 << "";
         QTest::newRow("a long text, decoded away from the window")
             << envelope("{\"t\":\"" + QByteArray(1 << 20, 'y') + "\"}") << "" << 0 << "/t" << 30000 << "";
+        // An address is never cut: a cut one would name another page.
+        QTest::newRow("a long address") << envelope("{\"shareUrl\":\"https://a.cn/" + QByteArray(40000, 'y') + "\"}")
+                                        << "" << 0 << "/shareUrl" << 40013 << "";
+        QTest::newRow("a long address in a list of addresses")
+            << envelope("{\"avatars\":[\"https://a.cn/" + QByteArray(40000, 'y') + "\"]}") << "" << 0 << "/avatars/0"
+            << 40013 << "";
     }
 
     void largeRepliesAreBounded()

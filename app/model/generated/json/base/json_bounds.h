@@ -3,15 +3,64 @@
 #include <QtGlobal>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace JsonEngine {
 
 // What one reply may put on a screen. A text is cut to about a screenful at the smallest type before
 // anything lays it out (a megabyte of text holds the window for seconds). A list keeps its first
 // kMaxListRows rows: the service's pages hold 10 to 20 rows, its longest unpaged lists (a user's
-// topics) a few dozen.
+// topics) a few dozen. An address is never cut (a cut one names another page or picture, and
+// nothing lays it out), nor is what the client reads back of its own (see WholeTexts).
 inline constexpr qsizetype kMaxTextLength = 10000;
 inline constexpr std::size_t kMaxListRows = 500;
+
+// Whether a key names an address (a page, a picture, a link scheme): "url", "shareUrl", "jump_url",
+// "icon", "avatar", "cover", "thumbnail", "scheme", "image" and their like.
+constexpr bool isAddressKey(std::string_view key)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const auto endsWith = [&](std::string_view tail) {
+        if (key.size() < tail.size())
+            return false;
+        for (std::size_t i = 0; i < tail.size(); ++i) {
+            if (lower(key[key.size() - tail.size() + i]) != tail[i])
+                return false;
+        }
+        return true;
+    };
+    const auto startsWith = [&](std::string_view head) {
+        if (key.size() < head.size())
+            return false;
+        for (std::size_t i = 0; i < head.size(); ++i) {
+            if (lower(key[i]) != head[i])
+                return false;
+        }
+        return true;
+    };
+    return endsWith("url") || endsWith("icon") || endsWith("avatar") || endsWith("avatars") || endsWith("cover")
+        || endsWith("thumbnail") || endsWith("scheme") || startsWith("image");
+}
+
+// While one lives on a thread, the texts read there are taken whole: the client reading back what
+// it stored itself (its settings, the session, the read history) gets it as it was written, and
+// writes it back so again.
+class WholeTexts
+{
+public:
+    WholeTexts() { ++depth(); }
+    ~WholeTexts() { --depth(); }
+    WholeTexts(const WholeTexts &) = delete;
+    WholeTexts &operator=(const WholeTexts &) = delete;
+    static bool active() { return depth() > 0; }
+
+private:
+    static int &depth()
+    {
+        thread_local int current = 0;
+        return current;
+    }
+};
 
 // How many bytes of the UTF-8 text `utf8` hold all of it that is kept. No UTF-16 unit takes more
 // than three bytes, so the first kMaxTextLength * 3 bytes hold enough; a cut goes back to the start

@@ -45,9 +45,9 @@ JsonConvertError JsonConvertError::invalidId(const char *key, const nlohmann::or
     return JsonConvertError(InvalidId, message);
 }
 
-void JsonConvert::logLeftOut(const JsonConvertError &error)
+void JsonConvert::logLeftOut(const JsonConvertError &error, const char *where)
 {
-    qCWarning(lcApp).noquote() << "a record was left out of its list:" << error.what();
+    qCWarning(lcApp, "a record was left out of %s: %s", where, error.what());
 }
 
 int &JsonEngine::DepthGuard::depth()
@@ -220,12 +220,23 @@ std::string JsonConvert::formatReal(double value)
     return sign + out;
 }
 
+QString JsonConvert::textForm(const nlohmann::ordered_json &value, const char *key)
+{
+    if (value.is_string() && key && JsonEngine::isAddressKey(key)) {
+        return QString::fromStdString(value.get_ref<const nlohmann::ordered_json::string_t &>());
+    }
+    return textForm(value);
+}
+
 QString JsonConvert::textForm(const nlohmann::ordered_json &value)
 {
     using Json = nlohmann::ordered_json;
     switch (value.type()) {
     case Json::value_t::string: {
         const auto &s = value.get_ref<const Json::string_t &>();
+        if (JsonEngine::WholeTexts::active()) {
+            return QString::fromStdString(s);
+        }
         constexpr qsizetype limit = JsonEngine::kMaxTextLength;
         const std::size_t bytes = JsonEngine::keptTextBytes(s);
         QString text = QString::fromUtf8(s.data(), qsizetype(bytes));
@@ -234,7 +245,7 @@ QString JsonConvert::textForm(const nlohmann::ordered_json &value)
             if (keep > 0 && text.at(keep - 1).isHighSurrogate())
                 --keep;
             text.truncate(keep);
-            qCDebug(lcApp, "a text of %zu bytes is cut to %lld characters", s.size(), qlonglong(keep));
+            qCInfo(lcApp, "a text of %zu bytes is cut to %lld characters", s.size(), qlonglong(keep));
         }
         return text;
     }
@@ -288,6 +299,13 @@ qint64 JsonConvert::toId(const nlohmann::ordered_json &value, const char *key)
         if (value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()))
             id = qint64(value.get<std::uint64_t>());
         break;
+    case Json::value_t::number_float: {
+        // The fraction goes, as for any integer; a real at or beyond 2^63 names no id.
+        const double d = std::trunc(value.get<double>());
+        if (d > -9223372036854775808.0 && d < 9223372036854775808.0)
+            id = qint64(d);
+        break;
+    }
     default:
         break;
     }

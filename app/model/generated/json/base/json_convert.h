@@ -42,7 +42,8 @@
 // JsonConvert::fromJsonAsT<T>(json) for a record, std::optional<record>, std::vector<record>, or a plain
 // value (QString, qint64, double, bool, optionally wrapped in std::optional); record.toJson() writes.
 // All failures are JsonConvertError exceptions; nothing here catches, with one exception: a list of
-// records leaves out (and logs) an element whose id is refused (see JsonConvert::toId).
+// records leaves out (and logs) an element whose id is refused (see JsonConvert::toId), and a record
+// field leaves out such a nested record.
 
 #include <QList>
 #include <QString>
@@ -57,6 +58,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A list of integers as read: an element whose text did not parse is kept as an absent element, which
@@ -70,7 +72,7 @@ public:
         TypeError, // a value of the wrong kind (not a map, not a list, not a boolean, ...)
         NotInitialized, // a required field was read or written before anything set it
         NotFound, // a list was asked for as a kind that takes no list of records
-        InvalidId, // a record's id outside 0 to 2^63 - 1 or no whole number; its list leaves the record out
+        InvalidId, // a shared record's id outside 0 to 2^63 - 1 or no whole number; the record is left out
     };
 
     JsonConvertError(Kind kind, const std::string &message)
@@ -144,16 +146,20 @@ public:
 
     // The reading rules as plain functions, shared by the engine, tests and callers that read one value.
     static QString textForm(const nlohmann::ordered_json &value);
+    // The text form of the value under `key`: an address is kept whole (see JsonEngine::isAddressKey).
+    static QString textForm(const nlohmann::ordered_json &value, const char *key);
     static std::optional<qint64> toInteger(const nlohmann::ordered_json &value, const char *key);
     static std::optional<double> toReal(const nlohmann::ordered_json &value, const char *key);
     static std::optional<qint64> parseInteger(std::string_view text);
-    // A record's id (an integer field under the key "id"): a JSON integer, or a text of one,
-    // from 0 to 2^63 - 1. Anything else throws the invalid-id error: a real (1e20, 2.5), a number
-    // beyond the range, a negative one, a text that is no whole number. Clamping such an id or
-    // leaving it absent would have two rows share one record, or open and store the item as id 0.
+    // The id that keys a shared record (a feed item, a topic, a comment: the field a record names
+    // in `static constexpr std::string_view kSharedIdKey`): a whole number from 0 to 2^63 - 1, read
+    // as an integer field reads it (a text of digits, a real without its fraction: 12.0 and 12.7
+    // give 12). Anything else throws the invalid-id error: a number beyond the range, a negative
+    // one, a text that is no whole number. Clamping such an id or leaving it absent would have two
+    // rows share one record, or open and store the item as id 0.
     static qint64 toId(const nlohmann::ordered_json &value, const char *key);
-    // The log line of a record left out of its list for its id.
-    static void logLeftOut(const JsonConvertError &error);
+    // The log line of a record left out `where` ("its list", "its record") for its id.
+    static void logLeftOut(const JsonConvertError &error, const char *where = "its list");
     static std::optional<double> parseReal(std::string_view text);
     // A real in its shortest round-trip decimal form, always with a fraction or an exponent (5.0, 1e+21).
     static std::string formatReal(double value);

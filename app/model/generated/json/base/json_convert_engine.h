@@ -55,15 +55,15 @@ template <class T, JsonFieldName N> struct IsRequired<Required<T, N>> : std::tru
 const char *kindName(const Json &value);
 
 // The bounds of what one reply may put on a screen (json_bounds.h): JsonConvert::textForm gives at
-// most kMaxTextLength UTF-16 units, a pair never split.
+// most kMaxTextLength UTF-16 units, a pair never split, except for an address and under WholeTexts.
 // How many of a list's elements are read (at most kMaxListRows); logs what is dropped.
 std::size_t rowsToRead(const Json &list, const char *key);
 
 // --- reading one value by the kind of its destination ---
 
-inline void readValue(const Json &v, QString &dst, const char *)
+inline void readValue(const Json &v, QString &dst, const char *key)
 {
-    dst = JsonConvert::textForm(v);
+    dst = JsonConvert::textForm(v, key);
 }
 
 inline void readValue(const Json &v, qint64 &dst, const char *key)
@@ -97,7 +97,7 @@ inline void readValue(const Json &v, QStringList &dst, const char *key)
     QStringList list;
     list.reserve(qsizetype(rows));
     for (std::size_t i = 0; i < rows; ++i)
-        list.append(JsonConvert::textForm(v[i]));
+        list.append(JsonConvert::textForm(v[i], key));
     dst = std::move(list);
 }
 
@@ -113,15 +113,41 @@ inline void readValue(const Json &v, IntList &dst, const char *key)
     dst = std::move(list);
 }
 
+// A nested record whose own id is refused is left out (logged): the field keeps what it held (a new
+// record: absent), and the record around it is kept.
+template <class R>
+requires isRecord<R>
+bool readNested(const Json &v, R &record, const char *key)
+{
+    if (!v.is_object())
+        throw JsonConvertError::typeError(key, "map", kindName(v));
+    try {
+        record.fromJson(v);
+    } catch (const JsonConvertError &error) {
+        if (error.kind() != JsonConvertError::InvalidId)
+            throw;
+        JsonConvert::logLeftOut(error, "its record");
+        return false;
+    }
+    return true;
+}
+
 template <class R>
 requires isRecord<R>
 void readValue(const Json &v, R &dst, const char *key)
 {
-    if (!v.is_object())
-        throw JsonConvertError::typeError(key, "map", kindName(v));
     R record;
-    record.fromJson(v);
-    dst = std::move(record);
+    if (readNested(v, record, key))
+        dst = std::move(record);
+}
+
+template <class R>
+requires isRecord<R>
+void readValue(const Json &v, std::optional<R> &dst, const char *key)
+{
+    R record;
+    if (readNested(v, record, key))
+        dst = std::move(record);
 }
 
 // One element of a list of records, appended to `list`; an element whose id is refused is left out
@@ -295,7 +321,16 @@ template <class R> const KeyIndex<fieldCount<R>> &keyIndex()
     return index;
 }
 
-// An integer field under the key "id" is the record's id, read by JsonConvert::toId.
+// The integer field that keys a shared record (the record's `kSharedIdKey`) is read by
+// JsonConvert::toId; every other id follows the integer reading rules.
+template <class R> constexpr std::string_view sharedIdKey()
+{
+    if constexpr (requires { R::kSharedIdKey; })
+        return R::kSharedIdKey;
+    else
+        return {};
+}
+
 inline void readId(const Json &v, qint64 &dst, const char *key)
 {
     dst = JsonConvert::toId(v, key);
@@ -315,7 +350,7 @@ template <class R, std::size_t I> void readOne(R &record, const Json *v)
     auto &member = record.*(std::get<I>(table).member);
     if (!v || v->is_null())
         return;
-    if constexpr (std::string_view(std::get<I>(table).key) == "id" && requires { readId(*v, member, ""); })
+    if constexpr (std::string_view(std::get<I>(table).key) == sharedIdKey<R>() && requires { readId(*v, member, ""); })
         readId(*v, member, std::get<I>(table).key);
     else
         readValue(*v, member, std::get<I>(table).key);
@@ -387,11 +422,16 @@ template <class R> Json write(const R &record)
 // Screens that share one record get answers of different shapes about it; a shorter answer must not
 // erase what a fuller one told. A record read from an answer holds a value in an optional (or
 // required) field exactly when the answer carried its key with a non-null value, so each field's
-// own state tells what the answer carried: a carried value wins (false and 0 included), an absent
-// one keeps the older value. A defaulted field is never absent, so there its default counts as not
-// carried (an empty list too). A nested record is merged the same way while both sides describe the
-// same thing (no id on either side, or equal ids); a record of another id replaces it, as do lists,
-// which every answer sends whole. Local fields outside the table are never touched.
+// own state tells what the answer carried: a carried value wins (false, 0 and an empty list
+// included), an absent one keeps the older value. A defaulted field is never absent, so there its
+// default counts as not carried. A nested record is merged the same way while both sides describe
+// the same thing (no id on either side, or equal ids); a record of another id replaces it, as do
+// lists, which every answer sends whole. Local fields outside the table are never touched.
+//
+// The back end sends many values under a snake_case and a camelCase key, kept in two fields whose
+// getter prefers the camelCase one. To the merge such a pair is one value: an answer that carries
+// either spelling sets both fields, so a later `is_collected: false` is not hidden behind an older
+// `isCollected: true`. An answer that carries both sets each from its own key.
 
 template <class R> bool describesSame(const R &kept, const R &answer)
 {
@@ -404,6 +444,24 @@ template <class R> bool describesSame(const R &kept, const R &answer)
         return true;
 }
 
+template <class T> bool carried(const T &answer)
+{
+    if constexpr (isRecord<T>)
+        return true;
+    else if constexpr (IsVector<T>::value)
+        return !answer.empty();
+    else
+        return !(answer == T {});
+}
+template <class T> bool carried(const std::optional<T> &answer)
+{
+    return answer.has_value();
+}
+template <class T, JsonFieldName N> bool carried(const Required<T, N> &answer)
+{
+    return answer.isSet();
+}
+
 template <class T> void mergeValue(T &kept, const T &answer)
 {
     if constexpr (isRecord<T>) {
@@ -411,10 +469,7 @@ template <class T> void mergeValue(T &kept, const T &answer)
             kept.mergeFrom(answer);
         else
             kept = answer;
-    } else if constexpr (IsVector<T>::value) {
-        if (!answer.empty())
-            kept = answer;
-    } else if (!(answer == T {})) {
+    } else if (carried(answer)) {
         kept = answer;
     }
 }
@@ -437,10 +492,77 @@ template <class T, JsonFieldName N> void mergeValue(Required<T, N> &kept, const 
     mergeValue(kept.raw(), answer.raw());
 }
 
-template <class R, std::size_t... I> void mergeFields(R &kept, const R &answer, std::index_sequence<I...>)
+// Whether `camel` is the camelCase spelling of the snake_case key `snake` ("is_collected",
+// "isCollected").
+constexpr bool isCamelSpelling(std::string_view camel, std::string_view snake)
+{
+    if (snake.find('_') == std::string_view::npos)
+        return false;
+    std::size_t at = 0;
+    bool upper = false;
+    for (const char c : snake) {
+        if (c == '_') {
+            upper = true;
+            continue;
+        }
+        const char want = upper && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        if (at >= camel.size() || camel[at] != want)
+            return false;
+        ++at;
+        upper = false;
+    }
+    return at == camel.size();
+}
+
+template <class R, std::size_t... I>
+constexpr std::array<std::string_view, sizeof...(I)> tableKeyViews(std::index_sequence<I...>)
 {
     constexpr auto table = JsonFieldTable<R>::table();
-    (mergeValue(kept.*(std::get<I>(table).member), answer.*(std::get<I>(table).member)), ...);
+    return { std::string_view(std::get<I>(table).key)... };
+}
+
+// The index of the other spelling of field I's key, or fieldCount<R> when it has none.
+template <class R, std::size_t I> constexpr std::size_t otherSpelling()
+{
+    constexpr auto keys = tableKeyViews<R>(std::make_index_sequence<fieldCount<R>>());
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+        if (isCamelSpelling(keys[j], keys[I]) || isCamelSpelling(keys[I], keys[j]))
+            return j;
+    }
+    return fieldCount<R>;
+}
+
+template <class R, std::size_t I> void mergeField(R &kept, const R &answer)
+{
+    constexpr auto table = JsonFieldTable<R>::table();
+    constexpr std::size_t other = otherSpelling<R, I>();
+    auto &mine = kept.*(std::get<I>(table).member);
+    const auto &told = answer.*(std::get<I>(table).member);
+    if constexpr (other < fieldCount<R>) {
+        using Mine = std::remove_cvref_t<decltype(mine)>;
+        auto &keptOther = kept.*(std::get<other>(table).member);
+        const auto &toldOther = answer.*(std::get<other>(table).member);
+        static_assert(std::is_same_v<Mine, std::remove_cvref_t<decltype(keptOther)>>,
+            "the two spellings of a key must be fields of one type");
+        if (carried(told) && !carried(toldOther)) {
+            // The value the pair shows (the camelCase field's when it has one) takes the answer,
+            // and both spellings then hold it.
+            constexpr bool camel = std::string_view(std::get<I>(table).key).find('_') == std::string_view::npos;
+            Mine shown = camel ? (carried(mine) ? mine : keptOther) : (carried(keptOther) ? keptOther : mine);
+            mergeValue(shown, told);
+            mine = shown;
+            keptOther = std::move(shown);
+            return;
+        }
+        if (!carried(told))
+            return; // the other spelling's turn sets the pair
+    }
+    mergeValue(mine, told);
+}
+
+template <class R, std::size_t... I> void mergeFields(R &kept, const R &answer, std::index_sequence<I...>)
+{
+    (mergeField<R, I>(kept, answer), ...);
 }
 
 template <class R> void merge(R &kept, const R &answer)

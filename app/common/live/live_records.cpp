@@ -90,7 +90,10 @@ QSharedPointer<Live> LiveRecords::acquire(QHash<qint64, QWeakPointer<Live>> &tab
 
 QSharedPointer<LiveFeed> LiveRecords::shareFeed(const FeedBeanData &feed)
 {
-    return acquire(m_feeds, feed, false);
+    QSharedPointer<LiveFeed> live = acquire(m_feeds, feed, false);
+    // A stored copy (a read-history row) may know the address that the instance a list made lacks.
+    live->learnAddress(feed.url);
+    return live;
 }
 
 QSharedPointer<LiveTopic> LiveRecords::shareTopic(const TopicBeanData &topic)

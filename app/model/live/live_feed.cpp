@@ -31,6 +31,15 @@ void LiveFeed::update(const FeedBeanData &fresh)
     execNotify();
 }
 
+void LiveFeed::learnAddress(const std::optional<QString> &url)
+{
+    if (!url || url->isEmpty() || !m_record->urlText().isEmpty()) {
+        return;
+    }
+    m_record->url = url;
+    execNotify();
+}
+
 void LiveFeed::markRead(bool countRead)
 {
     bool changedAny = false;

@@ -37,6 +37,9 @@ public:
     // A fresh answer of the back end: takes what it carries, field by field (another list's answer
     // may lack the topic line, the source or the favourite flag); a read on this device stays.
     void update(const FeedBeanData &fresh);
+    // The item's web address as a copy knows it: taken when this instance has none (a list may
+    // send the item without it), so the item opens the same way from every screen.
+    void learnAddress(const std::optional<QString> &url);
     // Opened: marked read on this device; `countRead` also adds one to a present read count.
     void markRead(bool countRead = false);
     void setZols(qint64 count);

@@ -24,6 +24,7 @@
 #include "feature/web/browser_widget_state.h"
 #include "feature/web/js_bridge.h"
 #include "feature/web/share_js_event.h"
+#include "model/generated/json/base/json_convert_engine.h"
 #include "nav_fixture.h"
 #include "opened_detail.h"
 #include "scene_items.h"
@@ -340,6 +341,8 @@ private Q_SLOTS:
         QVERIFY(row->isLocalRead());
         QCOMPARE(row->zols(), 8);
         QCOMPARE(row->collectedNum(), 3); // the answer's favourite state, fresher than the row's
+        // The row came without an address: it now knows the detail's, so it opens as such.
+        QCOMPARE(row->feed().urlText(), QStringLiteral("https://m.lumozol.example/p/5"));
         QVERIFY(row->record()->topic);
         QCOMPARE(row->record()->topic->titleText(), QStringLiteral("咖啡与城市生活"));
 
@@ -361,6 +364,52 @@ private Q_SLOTS:
         QCOMPARE(redrawn.last().at(0).value<QModelIndex>().row(), 0);
         QCOMPARE(resets.count(), 0);
         QCOMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 1);
+    }
+
+    // The detail answer may spell the favourite state and the topic line's subscription either
+    // way: the row it was opened from shows what the answer says, whichever spelling the row's
+    // own answer used.
+    void detailAnswerSetsBothSpellings_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("detail");
+        QTest::newRow("camel then snake")
+            << QByteArray(R"("isCollected":true,"collectedNum":9,"topic":{"id":9,"isSubscribed":true})")
+            << QByteArray(R"("is_collected":false,"collected_num":2,"topic":{"id":9,"is_subscribed":false})");
+        QTest::newRow("snake then camel")
+            << QByteArray(R"("is_collected":true,"collected_num":9,"topic":{"id":9,"is_subscribed":true})")
+            << QByteArray(R"("isCollected":false,"collectedNum":2,"topic":{"id":9,"isSubscribed":false})");
+        QTest::newRow("both") << QByteArray(R"("isCollected":true,"is_collected":true,"collectedNum":9,)"
+                                            R"("topic":{"id":9,"isSubscribed":true,"is_subscribed":true})")
+                              << QByteArray(R"("isCollected":false,"is_collected":false,"collectedNum":2,)"
+                                            R"("collected_num":2,"topic":{"id":9,"isSubscribed":false,)"
+                                            R"("is_subscribed":false})");
+    }
+    void detailAnswerSetsBothSpellings()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, detail);
+        loginForTest(true);
+        static qint64 nextId = 700;
+        const qint64 id = ++nextId;
+        const QByteArray idText = QByteArray::number(id);
+        m_server->route(QStringLiteral("GET"), QString::fromLatin1(kDetailPath),
+            FakeBackend::Reply::envelope("{\"id\":" + idText + ",\"title\":\"详情\",\"url\":\"\"," + detail + "}"));
+        LiveListModel list;
+        list.finishRefresh(
+            { LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(
+                nlohmann::ordered_json::parse("{\"id\":" + idText + ",\"title\":\"条目\"," + row + "}"))) },
+            std::nullopt, false);
+        const QSharedPointer<LiveFeed> live = list.at<LiveFeed>(0);
+        QVERIFY(live->isCollected());
+
+        TestSupport::OpenedDetail opened(list.data(list.index(0), LiveListModel::RecordRole), QStringLiteral("r-pair"));
+        QTRY_VERIFY(opened.content.detailApplied());
+        QVERIFY(!live->isCollected());
+        QCOMPARE(live->collectedNum(), 2);
+        QVERIFY(live->record()->topic);
+        QVERIFY(!live->record()->topic->isSubscribed().value_or(true));
+        QVERIFY(!LiveRecords::get().topic(9)->isSubscribed());
     }
 
     // The bar's and the guide's "订阅" read the topic's live state: a topic subscribed on another

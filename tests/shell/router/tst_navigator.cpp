@@ -1,5 +1,6 @@
 #include "common/config/test_build_switch.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/platform/host_platform.h"
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/navigation/feed_detail_route_stack.h"
@@ -19,6 +20,7 @@
 #include "test_support.h"
 
 #include <QQmlComponent>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -795,6 +797,66 @@ private Q_SLOTS:
         QVERIFY(!Navigation::instance().showLoginSheet(fx.window()));
         QTest::ignoreMessage(QtInfoMsg, logged);
         QCOMPARE(TestSupport::awaitFor(Navigation::instance().login(fx.window())), std::optional<bool>(false));
+    }
+
+    // On the desktop an item with an address opens in the web window only and one without opens
+    // the detail page, whichever list hands it over and whether a user is logged in or not: a
+    // list's row (the live item), a copy of it, or a stored read-history row whose live item a list
+    // made without the address (the recent reads, logged in, while the home feed holds the item).
+    void itemOpensTheSameWayFromEveryList_data()
+    {
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<bool>("address");
+        QTest::addColumn<bool>("loggedIn");
+        for (const char *handed : { "row", "copy", "stored row" }) {
+            for (const bool address : { true, false }) {
+                for (const bool loggedIn : { false, true }) {
+                    QTest::addRow(
+                        "%s, %s, %s", handed, address ? "address" : "no address", loggedIn ? "logged in" : "logged out")
+                        << QString::fromLatin1(handed) << address << loggedIn;
+                }
+            }
+        }
+    }
+    void itemOpensTheSameWayFromEveryList()
+    {
+        QFETCH(QString, handed);
+        QFETCH(bool, address);
+        QFETCH(bool, loggedIn);
+        NavFixture fx;
+        loginForTest(loggedIn);
+        auto logOut = qScopeGuard([] { loginForTest(false); });
+        QStringList opened;
+        ShellHooks::openWebWindow = [&](QString, QString url) { opened << url; };
+        ShellHooks::insertReadHistory = [](FeedBeanData) {};
+        ShellHooks::markRead = [](qint64) {};
+        HostPlatform::setCurrentForTest(HostPlatform::MacOS);
+        static qint64 nextId = 8800;
+        const qint64 id = ++nextId;
+        const QString url = address ? QStringLiteral("https://m.lumozol.example/p/%1").arg(id) : QString();
+        const bool stored = handed == QLatin1String("stored row");
+        const QSharedPointer<LiveFeed> listed
+            = LiveRecords::get().updateFeed(feedWith(id, stored ? QString() : url, 1));
+        QVariant argument;
+        if (handed == QLatin1String("row")) {
+            argument = QVariant::fromValue<QObject *>(listed.data());
+        } else if (handed == QLatin1String("copy")) {
+            argument = QVariant::fromValue(listed->feed());
+        } else {
+            argument = QVariant::fromValue(feedWith(id, url, 1));
+        }
+        Navigation::instance().openFeed(argument, int(TrackPage::footPrint));
+        fx.settle();
+        if (address) {
+            QCOMPARE(opened.size(), 1);
+            QVERIFY2(opened[0].startsWith(url), qPrintable(opened[0]));
+            QCOMPARE(fx.navigator()->depth(), 1);
+            QCOMPARE(listed->feed().urlText(), url); // the list's item opens so from now on too
+        } else {
+            QVERIFY(opened.isEmpty());
+            QCOMPARE(fx.navigator()->depth(), 2);
+            QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("detailPageRouter"));
+        }
     }
 
     void fixedWebPages()

@@ -178,8 +178,6 @@ Item {
         anchors.bottomMargin: 14
         controller: pager
         count: root.pages.length
-        // The indicator's near-white dots vanish on the light card.
-        dotColor: Colors.colorsTheme("#FFD5DAE0", "#FFF2F6F9")
         visible: root.pages.length > 0
         onDotTap: index => {
             if (root.pageState && root.pageState.desktopBuild)

@@ -29,16 +29,14 @@ Item {
                                     : "qrc:/qt/qml/App/assets/images/ic_complete_normal.svg"
         rotation: linkRow.row.showLoading ? linkRow.turn * 360 : 0
     }
-    Text {
+    // An address too long for the row ends in "..."; a huge one is first cut to about a line.
+    QZLinkText {
         objectName: "subjectManagerLinkUrl"
         x: 20 + 18 + 8
         width: parent.width - x - actions.width - 10
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: -0.5
-        text: SmallText.fitLines(linkRow.row.url !== undefined ? linkRow.row.url : "", maximumLineCount)
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        maximumLineCount: 1
+        fullText: SmallText.fitLines(linkRow.row.url !== undefined ? linkRow.row.url : "", 1)
         font.pixelSize: 14
         color: Colors.colorsTheme("#FF242A32", "#FFC2C5CD")
     }

@@ -502,6 +502,12 @@ private Q_SLOTS:
         // Dots are 8 wide and 8 apart, the current one 16 wide: the third dot spans 40 to 48.
         tap(view.get(), dots, QPointF(44, dots->height() / 2));
         QTRY_COMPARE(pager->property("currentIndex").toInt(), 2);
+        // The other dots keep the indicator's own colour in the light theme too; the current one
+        // is the accent.
+        QTRY_COMPARE(view->grabWindow().pixelColor(dots->mapToScene(QPointF(4, dots->height() / 2)).toPoint()),
+            QColor(0xFFF2F6F9));
+        QCOMPARE(view->grabWindow().pixelColor(dots->mapToScene(QPointF(40, dots->height() / 2)).toPoint()),
+            QColor(0xFF8D65FF));
     }
 
     // The events tab from the sample fixtures: the carousel card and the ranked event cards.

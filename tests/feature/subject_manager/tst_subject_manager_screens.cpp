@@ -26,6 +26,8 @@
 #include "test_support.h"
 
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -297,6 +299,41 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(manual->contentCount() == 4, 20000);
         QCOMPARE(manual->linkCount(), 1); // the processing one
         QCOMPARE(int(manual->links()[0]->state()), int(Status::processing));
+    }
+
+    // A link row shows its address whole when it fits, else cut with "..." (as every link text),
+    // never past the actions beside it; a huge address costs no more than a line's worth.
+    void linkRowCutsItsAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << QStringLiteral("https://a.cn/x") << false;
+        QTest::newRow("long") << QStringLiteral("https://www.example.cn/ride/a/very/long/path/to/the/route?id=1")
+                              << true;
+        QTest::newRow("huge") << QStringLiteral("https://b.cn/") + QString(200000, QLatin1Char('a')) << true;
+    }
+    void linkRowCutsItsAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, cut);
+        QQmlEngine engine;
+        engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport App.feature\nSubjectManagerLinkRow { width: 320 }", QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        auto *row = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(row, qPrintable(component.errorString()));
+        row->setProperty("row", QVariantMap { { QStringLiteral("url"), url }, { QStringLiteral("state"), 2 } });
+        QQuickItem *text = find(row, QStringLiteral("subjectManagerLinkUrl"));
+        QVERIFY(text);
+        const QString shown = text->property("text").toString();
+        QCOMPARE(shown.endsWith(QLatin1String("...")), cut);
+        QVERIFY(!shown.contains(QChar(0x2026)));
+        QCOMPARE(shown == url, !cut);
+        QVERIFY(url.startsWith(shown.chopped(cut ? 3 : 0)));
+        QVERIFY(text->property("contentWidth").toDouble() <= text->width());
+        QVERIFY(text->x() + text->width()
+            <= find(row, QStringLiteral("subjectManagerLinkRetry"))->mapToItem(row, QPointF()).x());
     }
 
     // A topic just created: the review badge, a dimmed preview and the created sheet a second later.

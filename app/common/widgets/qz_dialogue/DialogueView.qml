@@ -18,11 +18,10 @@ Popup {
     property bool contentScrolls: false
     property real contentMaxHeight: 0
     property var buttons: ({ fontSize: 14, labelWidth: 0, padding: 40, gap: 0 })
-    // A phone's card, also in a wide window (QZDialogue lays it out for that width).
-    property real maxCardWidth: 334
 
+    // 40 from the window's left and right edges, whatever the window's width.
     anchors.centerIn: parent
-    width: parent ? Math.min(parent.width - 80, maxCardWidth) : 0
+    width: parent ? parent.width - 80 : 0
     modal: true
     dim: true
     focus: true

@@ -15,8 +15,6 @@ Popup {
     property color backgroundColor: "white"
     property real clipRectRadius: 10
     property var closeCallBack
-    // A phone's card, also in a wide window.
-    property real maxCardWidth: 334
 
     anchors.centerIn: parent
     width: parent ? parent.width : 0
@@ -55,8 +53,9 @@ Popup {
         }
         spacing: 0
         Item {
+            objectName: "normalDialogueCard"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width - 80, root.maxCardWidth)
+            width: parent.width - 80
             height: childLoader.height
             Rectangle {
                 id: clipShape

@@ -21,8 +21,6 @@ constexpr double kRowMargins = 120;
 constexpr double kMinButtonWidth = 100;
 constexpr double kMinGap = 10;
 constexpr double kContentSpacing = 25;
-constexpr double kWidestLayoutScreen = 414;
-constexpr double kCardMargins = 80;
 
 QVariantMap layoutToMap(const DialogueButtonLayout &layout)
 {
@@ -60,16 +58,6 @@ DialogueButtonLayout dialogueButtonLayout(const QString &mainText, const std::op
     layout.buttonWidth = std::max(layout.labelWidth + 2 * layout.padding, kMinButtonWidth);
     layout.gap = std::max(kMinGap, (screenWidth - kRowMargins - 2 * layout.buttonWidth) / 3);
     return layout;
-}
-
-double dialogueLayoutWidth(double screenWidth)
-{
-    return std::min(screenWidth, kWidestLayoutScreen);
-}
-
-double dialogueMaxCardWidth()
-{
-    return kWidestLayoutScreen - kCardMargins;
 }
 
 double dialogueContentMaxHeight(double screenHeight)
@@ -162,10 +150,10 @@ QZRouteResult *QZDialogue::qzShowDialogue(DialogueAction *action, QObject *conte
             options.cancel->setTextColor(ColorsTheme(QColor(0xFF646B72), QColor(0xFFC2C5CD)));
         }
     }
-    const double screenWidth = dialogueLayoutWidth(qzScreenWidthFor(context));
+    const double screenWidth = qzScreenWidthFor(context);
     const double screenHeight = qzScreenHeightFor(context);
     QQuickWindow *window = QZOverlay::windowOf(context);
-    const double windowWidth = dialogueLayoutWidth(window ? window->width() : screenWidth);
+    const double windowWidth = window ? window->width() : screenWidth;
 
     const std::optional<QString> cancelText
         = options.cancel ? std::optional<QString>(options.cancel->text()) : std::nullopt;
@@ -186,7 +174,6 @@ QZRouteResult *QZDialogue::qzShowDialogue(DialogueAction *action, QObject *conte
         { QStringLiteral("contentScrolls"), scrolls },
         { QStringLiteral("contentMaxHeight"), dialogueContentMaxHeight(screenHeight) },
         { QStringLiteral("buttons"), layoutToMap(layout) },
-        { QStringLiteral("maxCardWidth"), dialogueMaxCardWidth() },
     };
     QObject *entry
         = QZOverlay::createEntry(context, QStringLiteral("common/widgets/qz_dialogue/DialogueView.qml"), properties);
@@ -216,7 +203,6 @@ QZRouteResult *QZDialogue::qzNormalDialogue(
         { QStringLiteral("backgroundColor"), options.backgroundColor },
         { QStringLiteral("clipRectRadius"), options.clipRectRadius },
         { QStringLiteral("closeCallBack"), QVariant::fromValue(closeCallBack) },
-        { QStringLiteral("maxCardWidth"), dialogueMaxCardWidth() },
     };
     QObject *entry = QZOverlay::createEntry(
         context, QStringLiteral("common/widgets/qz_dialogue/NormalDialogueView.qml"), properties);

@@ -33,12 +33,6 @@ struct DialogueButtonLayout {
 DialogueButtonLayout dialogueButtonLayout(const QString &mainText, const std::optional<QString> &cancelText,
     double screenWidth, const TextWidthMeasure &measure = measureDialogueLabel);
 
-// Dialogues are laid out on a screen of at most a large phone's width: on a desktop window they
-// keep a phone's card instead of stretching to the window. `screenWidth` is the window's.
-double dialogueLayoutWidth(double screenWidth);
-// The widest card of a dialogue (the layout width less its margins).
-double dialogueMaxCardWidth();
-
 // The content box may not be taller than 0.6 x screen height - 150; a text (with its 25 of
 // spacing) taller than that scrolls inside the card.
 double dialogueContentMaxHeight(double screenHeight);

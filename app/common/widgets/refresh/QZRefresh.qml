@@ -32,6 +32,8 @@ Item {
     property QZHeader header: null
     property bool taskIndependence: false
     property bool useDefaultHeader: true
+    // Off: the engine's classic footer instead of the product's.
+    property bool useDefaultFooter: true
     property bool topBouncing: true
     // Asked with each finger step (positive downwards) before the list moves; true takes the step
     // (a sheet pulled down by its list).
@@ -47,6 +49,7 @@ Item {
     // The page's header, else the product's, else the engine's classic one.
     readonly property Item headerInUse: header ? header : (useDefaultHeader ? defaultHeader : classicalHeader)
     readonly property QZFooter footer: footerView
+    readonly property Item footerInUse: useDefaultFooter ? footerView : classicalFooter
     readonly property bool emptyShown: emptyView !== null
                                        && (listHandler ? listHandler.count <= 0 : showEmpty)
 
@@ -139,7 +142,7 @@ Item {
         viewportHeight: viewport.height
         itemsExtent: list.shownExtent
         headerLinkNotifier: root.headerInUse.linkNotifier
-        footerLinkNotifier: footerView.linkNotifier
+        footerLinkNotifier: root.useDefaultFooter ? footerView.linkNotifier : classicalFooter.linkNotifier
 
         onRefreshRequested: root.refresh()
         onLoadRequested: root.load()
@@ -239,11 +242,22 @@ Item {
             y: engine.footerTop
             width: viewport.width
             height: engine.footerHeight
-            visible: engine.footerVisible
+            visible: engine.footerVisible && root.useDefaultFooter
             dark: root.dark
             extent: root.footerExtent
             noMoreText: root.noMoreText
             noMoreView: root.noMoreView
+        }
+
+        ClassicalFooter {
+            id: classicalFooter
+
+            x: 0
+            y: engine.footerTop
+            width: viewport.width
+            height: engine.footerHeight
+            visible: engine.footerVisible && !root.useDefaultFooter
+            extent: root.footerExtent
         }
 
         BoundLoader {

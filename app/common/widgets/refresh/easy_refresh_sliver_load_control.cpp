@@ -56,7 +56,7 @@ bool EasyRefreshSliverLoadControl::layout(double maxExtent, double extraExtent, 
         return false;
     }
     if (link) {
-        link->contentBuilder(m_loadState, m_noMore);
+        link->contentBuilder(m_loadState, m_noMore, m_success, m_pulledExtent);
     }
     return true;
 }

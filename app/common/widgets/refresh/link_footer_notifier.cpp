@@ -6,10 +6,12 @@ LinkFooterNotifier::LinkFooterNotifier(QObject *parent)
 {
 }
 
-void LinkFooterNotifier::contentBuilder(LoadMode::Value loadState, bool noMore)
+void LinkFooterNotifier::contentBuilder(LoadMode::Value loadState, bool noMore, bool success, double pulledExtent)
 {
     m_loadState = loadState;
     m_noMore = noMore;
+    m_success = success;
+    m_pulledExtent = pulledExtent;
     m_notify.request();
 }
 

@@ -38,15 +38,25 @@ Item {
     }
 
     TapHandler {
+        // A press held into a long press is that long press only: its release is no tap.
+        property bool heldLong: false
         onTapped: {
+            if (heldLong)
+                return
             state.tap()
             root.tap()
         }
         onLongPressed: {
+            heldLong = true
             state.longPressStart()
             root.longPress()
         }
-        onPressedChanged: if (!pressed) state.longPressEnd()
+        onPressedChanged: {
+            if (pressed)
+                heldLong = false
+            else
+                state.longPressEnd()
+        }
         onCanceled: state.longPressCancel()
     }
 }

@@ -5,7 +5,8 @@ import App.common.widgets
 TestCase {
     id: tc
     name: "Dialogue"
-    width: 400
+    // A desktop window: the card and its buttons follow its width, not a phone's.
+    width: 1000
     height: 700
     visible: true
     when: windowShown
@@ -83,6 +84,23 @@ TestCase {
         compare(log, ["closed:true", data.tag + ":false"])
     }
 
+    // The card lies 40 from the window's edges; the gap between the buttons comes from the width
+    // ((1000 - 120 - 2 x 100) / 3 for two short labels, each button at its least width of 100).
+    function test_cardAndButtonsFollowTheWindow() {
+        var route = openDialogue({ title: "提示" })
+        var card = popupOf(route)
+        var topLeft = card.background.mapToItem(tc, 0, 0)
+        compare(topLeft.x, 40)
+        compare(card.background.width, tc.width - 80)
+        var cancel = child(route, "dialogueCancelButton")
+        var main = child(route, "dialogueMainButton")
+        compare(cancel.width, 100)
+        compare(main.width, 100)
+        fuzzyCompare(main.mapToItem(tc, 0, 0).x - cancel.mapToItem(tc, 0, 0).x - cancel.width,
+                     (tc.width - 120 - 200) / 3, 0.01)
+        mouseClick(main)
+    }
+
     function test_emptyTitleHidesTitleRow() {
         var route = openDialogue({ title: "" })
         verify(!child(route, "dialogueTitle").visible)
@@ -98,6 +116,9 @@ TestCase {
         tc.current = popupOf(route)
         tryVerify(function () { return popupOf(route).opened })
         waitForRendering(tc) // rows are positioned on the first frame
+        var card = child(route, "normalDialogueCard")
+        compare(card.mapToItem(tc, 0, 0).x, 40)
+        compare(card.width, tc.width - 80)
         mouseClick(tc, 5, 5)
         wait(0)
         verify(!route.done)

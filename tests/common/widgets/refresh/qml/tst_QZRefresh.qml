@@ -179,6 +179,60 @@ Item {
             compare(list.engine.pixels, 0)
         }
 
+        // Without the product's footer the engine's classic one shows the load and how it ended:
+        // a spinner and "Loading...", then a tick and "Load completed", at the last page an
+        // hourglass and "No more"; it starts a load as the product's does, once per arrival.
+        function test_classicalFooterDraws() {
+            const list = createTemporaryObject(listComponent, root, { "useDefaultFooter": false })
+            verify(list)
+            list.engine.manualClock = true
+            for (let i = 0; i < 30; ++i)
+                list.rows.append({})
+            waitForRendering(list)
+            list.engine.pump()
+            const footer = list.footerInUse
+            verify(footer !== list.footer)
+            verify(!list.footer.visible)
+            const text = findChild(footer, "classicalFooterText")
+            const icon = findChild(footer, "classicalFooterIcon")
+            for (let i = 0; i < 40; ++i) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                list.engine.pump()
+            }
+            compare(list.loadCount, 1)
+            verify(footer.visible)
+            tryCompare(text, "text", "Loading...")
+            verify(findChild(footer, "classicalFooterSpinner").visible)
+            verify(!icon.visible)
+
+            for (let i = 0; i < 10; ++i)
+                list.rows.append({})
+            tryCompare(list.listView, "contentHeight", 40 * 48)
+            list.controller.qzFinishLoad(true)
+            list.engine.advance(1500)
+            tryCompare(text, "text", "Load completed")
+            verify(!footer.spinning)
+            compare(icon.kind, "done")
+            verify(/^Update at \d{1,2}:\d\d$/.test(findChild(footer, "classicalFooterTime").text))
+
+            for (let i = 0; i < 20; ++i) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                list.engine.pump()
+            }
+            compare(list.loadCount, 2)
+            list.controller.qzFinishLoad(false)
+            list.engine.pump()
+            tryCompare(text, "text", "No more")
+            compare(icon.kind, "noMore")
+            for (let i = 0; i < 10; ++i) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                list.engine.pump()
+            }
+            compare(list.loadCount, 2)
+            waitForRendering(list)
+            save(root, "refresh_classical_footer.png")
+        }
+
         function test_scrollToEndLoadsOnceThenNoMore() {
             const list = makeList(30)
             for (let i = 0; i < 40; ++i) {

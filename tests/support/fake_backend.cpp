@@ -346,6 +346,13 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         QTimer::singleShot(0, socket, [socket] { socket->abort(); });
         return true;
     }
+    if (!reply.raw.isEmpty()) {
+        QTimer::singleShot(0, socket, [socket, raw = reply.raw] {
+            socket->write(raw);
+            socket->disconnectFromHost();
+        });
+        return true;
+    }
     respond(responder, reply);
     return true;
 }

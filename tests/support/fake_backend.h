@@ -50,6 +50,9 @@ public:
         int chunkDelayMs = 0;
         int chunkBytes = 1;
         bool announceLength = true;
+        // When set, sent on the socket as it is (status line, headers, body) in place of all the
+        // above, and the connection closed after it: the replies no sound server sends.
+        QByteArray raw;
 
         static Reply json(const QByteArray &body, int status = 200) { return Reply { status, body, {}, 0, false }; }
         static Reply connectionReset()

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QtEndian>
+#include <algorithm>
 #include <vector>
 #include <zlib.h>
 
@@ -55,7 +56,45 @@ QByteArray makeBlackPng(QSize size)
     return png;
 }
 
+// Deflates what `next` hands out (an empty piece ends the input) with the given window bits.
+template <class Next> QByteArray deflated(Next next, int windowBits)
+{
+    z_stream z {};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    std::vector<Bytef> buffer(256 * 1024);
+    for (;;) {
+        const QByteArray piece = next();
+        const int flush = piece.isEmpty() ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.constData()));
+        z.avail_in = uInt(piece.size());
+        int rc = Z_OK;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = uInt(buffer.size());
+            rc = deflate(&z, flush);
+            out.append(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size() - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        if (flush == Z_FINISH)
+            break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
 } // namespace
+
+QByteArray compressed(const QByteArray &data, bool gzipHeader)
+{
+    bool given = false;
+    return deflated(
+        [&] {
+            const QByteArray piece = given ? QByteArray() : data;
+            given = true;
+            return piece;
+        },
+        gzipHeader ? MAX_WBITS + 16 : MAX_WBITS);
+}
 
 QByteArray blackPng(QSize size)
 {

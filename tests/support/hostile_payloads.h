@@ -14,5 +14,7 @@ QByteArray blackPng(QSize size);
 
 // A gzip stream of `unpackedBytes` zero bytes: about a thousandth of that on the wire.
 QByteArray gzipBomb(qint64 unpackedBytes);
+// `data` compressed as gzip (`gzipHeader`) or as a zlib stream (an HTTP "deflate" body).
+QByteArray compressed(const QByteArray &data, bool gzipHeader = true);
 
 } // namespace HostilePayloads

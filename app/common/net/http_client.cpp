@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <zlib.h>
 
 namespace {
 
@@ -115,10 +116,73 @@ private:
     std::optional<HttpClientError::Kind> m_expired;
 };
 
+QString watchdogText(HttpClientError::Kind kind, const HttpClient::Timeouts &t, qint64 maxBytes);
+
+// A compressed body (gzip or zlib), inflated as its pieces arrive into at most `maxBytes`: a small
+// reply that would expand to gigabytes stops at the bound like a plain one that large.
+class Inflater
+{
+public:
+    Inflater()
+    {
+        // 32 added to the window bits: a gzip or a zlib header, whichever the stream has.
+        m_ok = inflateInit2(&m_stream, MAX_WBITS + 32) == Z_OK;
+    }
+    ~Inflater() { inflateEnd(&m_stream); }
+    Inflater(const Inflater &) = delete;
+    Inflater &operator=(const Inflater &) = delete;
+
+    enum Result { More, Failed, TooLarge };
+
+    // Appends what `input` inflates to to `out`, which never grows past `maxBytes`.
+    Result feed(const QByteArray &input, QByteArray &out, qint64 maxBytes)
+    {
+        if (!m_ok) {
+            return Failed;
+        }
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        m_stream.avail_in = uInt(input.size());
+        while (m_stream.avail_in > 0) {
+            if (m_ended) {
+                // Another gzip member may follow (gzip allows several, one after the other).
+                if (inflateReset(&m_stream) != Z_OK) {
+                    return Failed;
+                }
+                m_ended = false;
+            }
+            char buffer[64 * 1024];
+            m_stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            m_stream.avail_out = sizeof buffer;
+            const int rc = inflate(&m_stream, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+                return Failed;
+            }
+            const qint64 produced = qint64(sizeof buffer - m_stream.avail_out);
+            if (out.size() + produced > maxBytes) {
+                return TooLarge;
+            }
+            out.append(buffer, produced);
+            m_ended = rc == Z_STREAM_END;
+            if (rc == Z_BUF_ERROR && produced == 0) {
+                break; // nothing more can come of the input given so far
+            }
+        }
+        return More;
+    }
+    // Whether the stream came to its end: a body cut inside it is no whole body.
+    bool ended() const { return m_ended; }
+
+private:
+    z_stream m_stream {};
+    bool m_ok = false;
+    bool m_ended = false;
+};
+
 // The reply's body, taken as it comes. Read at the end in one piece, a reply of megabytes holds
 // the window for tens of milliseconds (the copy, the faulting in of its pages, the freeing of
 // Qt's buffers); taken in chunks of at most kChunkBytes into room made for the announced length,
-// each event copies one chunk, and no growth copies what came before.
+// each event copies one chunk, and no growth copies what came before. A compressed body is
+// inflated here too, chunk by chunk, and bounded by the same maximum as a plain one.
 class BodyReader : public QObject
 {
 public:
@@ -127,28 +191,85 @@ public:
     BodyReader(QNetworkReply *reply, qint64 maxBytes)
         : QObject(reply)
         , m_reply(reply)
+        , m_maxBytes(maxBytes)
     {
         // Qt's network thread then hands over at most this much at a time (and waits for it to
         // be read), where it would otherwise pass on all it read from the socket at once.
         reply->setReadBufferSize(kChunkBytes);
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this, maxBytes] {
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+            if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
+                if (!m_inflater) {
+                    m_inflater = std::make_unique<Inflater>();
+                }
+                return;
+            }
+            if (!encoding.isEmpty() && encoding != "identity") {
+                fail({ HttpClientError::BadResponse, 0,
+                    QStringLiteral("Reply in an encoding that was not asked for: %1")
+                        .arg(QString::fromLatin1(encoding.left(32))),
+                    {} });
+                return;
+            }
             const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (length > 0 && length <= maxBytes) {
+            if (length > 0 && length <= m_maxBytes) {
                 m_body.reserve(length);
             }
         });
-        connect(reply, &QIODevice::readyRead, this, [this] { m_body += m_reply->readAll(); });
+        connect(reply, &QIODevice::readyRead, this, [this] { append(m_reply->readAll()); });
     }
-    // The whole body, once the reply has finished.
+
+    // Set when the body could not be taken; the transfer has been aborted then.
+    const std::optional<HttpClientError> &failure() const { return m_failure; }
+
+    // The whole body, once the reply has finished without a transport error.
     QByteArray take()
     {
-        m_body += m_reply->readAll();
+        append(m_reply->readAll());
+        if (m_inflater && !m_failure && !m_inflater->ended()) {
+            fail({ HttpClientError::BadResponse, 0, QStringLiteral("Compressed reply cut short"), {} });
+        }
+        if (m_failure) {
+            throw *m_failure;
+        }
         return std::exchange(m_body, {});
     }
 
 private:
+    void append(const QByteArray &data)
+    {
+        if (m_failure || data.isEmpty()) {
+            return;
+        }
+        if (!m_inflater) {
+            m_body += data;
+            return;
+        }
+        switch (m_inflater->feed(data, m_body, m_maxBytes)) {
+        case Inflater::More:
+            break;
+        case Inflater::Failed:
+            fail({ HttpClientError::BadResponse, 0, QStringLiteral("Compressed reply could not be inflated"), {} });
+            break;
+        case Inflater::TooLarge:
+            fail({ HttpClientError::TooLarge, 0, watchdogText(HttpClientError::TooLarge, {}, m_maxBytes), {} });
+            break;
+        }
+    }
+    void fail(HttpClientError error)
+    {
+        m_failure = std::move(error);
+        m_body = {};
+        if (!m_reply->isFinished()) {
+            m_reply->abort();
+        }
+    }
+
     QNetworkReply *m_reply;
+    qint64 m_maxBytes;
     QByteArray m_body;
+    std::unique_ptr<Inflater> m_inflater;
+    std::optional<HttpClientError> m_failure;
 };
 
 // The body of one attempt, readable once. Qt's HTTP/1 channel sends a request again by itself
@@ -377,6 +498,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         QNetworkRequest req(url);
         req.setSslConfiguration(sslConfiguration());
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        // Named here, Qt leaves the body as it comes and BodyReader inflates it within the bound;
+        // Qt's own inflating, with the chunked reading, stalls on a body that expands a
+        // thousandfold until the receive time-out.
+        req.setRawHeader("Accept-Encoding", "gzip, deflate");
         for (const auto &[name, value] : headers) {
             if (name.compare("Authorization", Qt::CaseInsensitive) == 0 && !sameOrigin(url, origin)) {
                 continue;
@@ -405,6 +530,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         if (const auto expired = watchdog->expired()) {
             throw HttpClientError { *expired, 0, watchdogText(*expired, timeouts, maxBytes), {} };
         }
+        if (const auto &failure = received->failure()) {
+            throw *failure;
+        }
         if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) {
             if (hop >= kMaxRedirects) {
                 throw HttpClientError { HttpClientError::Other, status, QStringLiteral("Redirect loop detected"), {} };
@@ -424,7 +552,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             continue;
         }
         const auto error = reply->error();
-        if (error != QNetworkReply::NoError && status == 0) {
+        // A transport error after a success status is a body cut short (its length not reached,
+        // a chunk broken or its last one missing): whatever arrived is no reply.
+        const bool answered = status != 0;
+        if (error != QNetworkReply::NoError && (!answered || (status >= 200 && status <= 299))) {
             HttpClientError::Kind kind = HttpClientError::Connection;
             if (error == QNetworkReply::SslHandshakeFailedError) {
                 kind = HttpClientError::BadCertificate;
@@ -433,10 +564,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             }
             // The refused resend is the server closing the connection; Qt's own text for it would
             // send the reader to the upload. One text for both, so a retry logs the same reason.
-            const QString message
-                = error == QNetworkReply::ContentReSendError || error == QNetworkReply::RemoteHostClosedError
-                ? QStringLiteral("Connection closed by the server before the reply")
-                : reply->errorString();
+            const bool closed
+                = error == QNetworkReply::ContentReSendError || error == QNetworkReply::RemoteHostClosedError;
+            const QString message = !closed ? reply->errorString()
+                : answered                  ? QStringLiteral("Connection closed before the whole reply arrived")
+                                            : QStringLiteral("Connection closed by the server before the reply");
             throw HttpClientError { kind, 0, message, {} };
         }
         QByteArray payload = received->take();

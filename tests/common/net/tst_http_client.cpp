@@ -2,6 +2,7 @@
 #include "common/net/net_api.h"
 #include "common/net/net_manager.h"
 #include "fake_backend.h"
+#include "hostile_payloads.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -197,6 +198,95 @@ private Q_SLOTS:
         QVERIFY(r);
         QCOMPARE(r->body.size(), content.size());
         QVERIFY(r->body == content);
+    }
+
+    // A body cut short fails the transfer, whatever arrived before the cut: here what arrived is
+    // even the envelope of a success. The typed call fails with it instead of decoding it.
+    void cutBodyFails_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        const QByteArray envelope = R"({"status":200})";
+        QTest::newRow("short of its length") << head + "Content-Length: 100\r\n\r\n" + envelope;
+        QTest::newRow("a chunk longer than what follows")
+            << head + "Transfer-Encoding: chunked\r\n\r\n100\r\n" + envelope + "\r\n0\r\n\r\n";
+        QTest::newRow("the last chunk missing") << head + "Transfer-Encoding: chunked\r\n\r\ne\r\n" + envelope + "\r\n";
+        // Its length is all there, the compressed stream in it is not.
+        const QByteArray gz = HostilePayloads::compressed(envelope + QByteArray(4000, ' '));
+        QTest::newRow("a compressed body cut inside its stream")
+            << head + "Content-Encoding: gzip\r\nContent-Length: 20\r\n\r\n" + gz.left(20);
+        QTest::newRow("a compressed body that does not inflate")
+            << head + "Content-Encoding: gzip\r\nContent-Length: 14\r\n\r\n" + envelope;
+        QTest::newRow("an encoding not asked for")
+            << head + "Content-Encoding: br\r\nContent-Length: 14\r\n\r\n" + envelope;
+    }
+    void cutBodyFails()
+    {
+        QFETCH(QByteArray, raw);
+        FakeBackend::Reply cut;
+        cut.raw = raw;
+        m_server->route("GET", "/cut", cut);
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/cut", {}, {}, {} }));
+        QVERIFY2(e.statusCode != -1, "the cut reply passed as whole");
+        QVERIFY2(
+            e.kind == HttpClientError::Connection || e.kind == HttpClientError::BadResponse, qPrintable(e.toString()));
+        NetApi api(HttpEndpoint { m_client, m_base, {} });
+        bool failed = false;
+        try {
+            awaitFor(api.fetchJson("GET", "/cut", ordered_json::object(), ordered_json::object()), 10000);
+        } catch (const HttpClientError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+    }
+
+    // The client asks for the encodings it inflates, and a compressed body arrives as it was
+    // before compression, however it is cut into chunks on the way.
+    void compressedBodyArrivesInflated_data()
+    {
+        QTest::addColumn<bool>("gzip");
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("gzip") << true << true;
+        QTest::newRow("gzip, chunked") << true << false;
+        QTest::newRow("deflate") << false << true;
+    }
+    void compressedBodyArrivesInflated()
+    {
+        QFETCH(bool, gzip);
+        QFETCH(bool, announced);
+        QByteArray content = "{\"status\":200,\"data\":[";
+        for (int i = 0; i < 40000; ++i) {
+            content += (i ? "," : "") + QByteArray::number(i * 7919 % 100003);
+        }
+        content += "]}";
+        FakeBackend::Reply packed = FakeBackend::Reply::json(HostilePayloads::compressed(content, gzip));
+        packed.headers = { { "Content-Encoding", gzip ? "gzip" : "deflate" } };
+        packed.announceLength = announced;
+        packed.chunkBytes = 1000;
+        m_server->route("GET", "/packed", packed);
+        const auto r = awaitFor(send(HttpRequest { "GET", "/packed", {}, {}, {} }), 10000);
+        QVERIFY(r);
+        QCOMPARE(r->body.size(), content.size());
+        QVERIFY(r->body == content);
+        QCOMPARE(m_server->requests().last().header("Accept-Encoding"), QByteArray("gzip, deflate"));
+    }
+
+    // A body of a megabyte that inflates to a gigabyte stops at the maximum a plain reply may
+    // have, as it arrives: the receive time-out (30 s here) is never what ends it.
+    void compressionBombStopsAtTheBound()
+    {
+        const QByteArray bomb = HostilePayloads::gzipBomb(qint64(1) << 30);
+        QVERIFY(bomb.size() < 2 * 1024 * 1024);
+        FakeBackend::Reply reply = FakeBackend::Reply::json(bomb);
+        reply.headers = { { "Content-Encoding", "gzip" } };
+        m_server->route("GET", "/bomb", reply);
+        m_client->setTimeouts({ 10000, 30000, 30000, 60000 });
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/bomb", {}, {}, {} }));
+        QVERIFY2(e.kind == HttpClientError::TooLarge, qPrintable(e.toString()));
+        QVERIFY2(e.toString().contains(QString::number(HttpClient::kMaxReplyBytes)), qPrintable(e.toString()));
+        // The client goes on with the next request.
+        m_server->route("GET", "/fast", FakeBackend::Reply::json("{}"));
+        QVERIFY(awaitFor(send(HttpRequest { "GET", "/fast", {}, {}, {} })));
     }
 
     // A reply that sends a byte now and then keeps the idle limit from ever firing; the deadline

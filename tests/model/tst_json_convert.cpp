@@ -56,8 +56,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        auto row = [](const char *key, const char *input, const char *expected) {
-            QTest::addRow("%s <- %s", key, input) << key << input << expected;
+        QTest::addColumn<QString>("leftOut"); // the log line of a row left out of its list
+        auto row = [](const char *key, const char *input, const char *expected, const char *leftOut = "") {
+            QTest::addRow("%s <- %s", key, input) << key << input << expected << leftOut;
         };
         row("text", "\"abc\"", "\"abc\"");
         row("text", "12", "\"12\"");
@@ -114,7 +115,8 @@ private Q_SLOTS:
         row("record", "\"x\"", "error");
         row("records", "[]", "[]");
         row("records", "[{\"name\":\"a\"}]", "[{\"id\":null,\"name\":\"a\",\"icon\":null}]");
-        row("records", "[{}, 1]", "error");
+        row("records", "[{}, 1]", "[{\"id\":null,\"name\":null,\"icon\":null}]",
+            "a record was left out of its list: type error: expected map, got number under \"records\"");
         row("records", "{}", "error");
         row("ints", "[1,\"2\",\" 0x10 \",\"abc\",2.7,null]", "[1,2,16,null,2,null]");
         row("ints", "[true]", "error");
@@ -135,6 +137,10 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, input);
         QFETCH(QString, expected);
+        QFETCH(QString, leftOut);
+        if (!leftOut.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(leftOut));
+        }
         KindsProbe probe;
         probe.required = 0;
         Json json = Json::object();
@@ -295,7 +301,15 @@ private Q_SLOTS:
         for (int i = 0; i < 5000; ++i)
             deep += "]}";
         const Json json = Json::parse(deep);
-        QCOMPARE(errorKind([&] { JsonConvert::fromJsonAsT<FeedBeanData>(json); }), JsonConvertError::TypeError);
+        // The row past the depth bound is left out of its list like any unreadable row; the records
+        // above it stay.
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("left out of its list: .* nested at most")));
+        const FeedBeanData top = JsonConvert::fromJsonAsT<FeedBeanData>(json);
+        int depth = 1;
+        for (const FeedBeanData *at = &top; at->feeds && !at->feeds->empty(); at = &at->feeds->front())
+            ++depth;
+        QCOMPARE(depth, JsonEngine::kMaxRecordDepth);
         // The guard unwinds with the error: a normal record still reads afterwards.
         QCOMPARE(JsonConvert::fromJsonAsT<FeedBeanData>(parse(R"({"feeds":[{"id":1}]})")).feeds->at(0).id, 1);
     }
@@ -493,8 +507,10 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(two.toJson().dump()),
             QStringLiteral(
                 R"([{"id":1,"name":null,"level":null,"children":null},{"id":2,"name":null,"level":null,"children":null}])"));
-        QCOMPARE(errorKind([] { JsonConvertContent::getListChildType("ClassifyTag", parse(R"([{"id":1},2])")); }),
-            JsonConvertError::TypeError);
+        // An element that is no map costs itself, not the list.
+        QTest::ignoreMessage(QtWarningMsg, "a record was left out of its list: type error: expected map, got number");
+        const auto kept = JsonConvertContent::getListChildType("ClassifyTag", parse(R"([{"id":1},2])"));
+        QCOMPARE(kept.as<std::vector<ClassifyTag>>()->size(), std::size_t(1));
         QCOMPARE(errorOf([] { JsonConvertContent::getListChildType("String", Json::array()); }),
             QStringLiteral("not found"));
         QCOMPARE(errorOf([] { JsonConvertContent::getListChildType("NoSuchBean", Json::array()); }),

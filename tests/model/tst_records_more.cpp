@@ -396,9 +396,12 @@ private Q_SLOTS:
         QVERIFY(!emptyGroups.tplOneData());
         QVERIFY(emptyGroups.tplOneTrackContents().isEmpty());
 
-        // A non-map element fails the whole column.
-        QCOMPARE(errorKind([] { DiscoverTplData().fromJson(parse(R"({"tplType":4,"tplData":[{},3]})")); }),
-            JsonConvertError::TypeError);
+        // A non-map element costs itself, not the column.
+        QTest::ignoreMessage(
+            QtWarningMsg, "a record was left out of its list: type error: expected map, got number under \"tplData\"");
+        DiscoverTplData four;
+        four.fromJson(parse(R"({"tplType":4,"tplData":[{},3]})"));
+        QCOMPARE(four.tplFourList->size(), std::size_t(1));
 
         // Equality is by id alone; two missing ids are equal.
         DiscoverTplData a, b, c;

@@ -4,6 +4,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
+struct NetReply;
+
 // The outer shape of every reply: status (200 is success) and the back end's message texts.
 struct EnvelopeHead {
     std::optional<qint64> status;
@@ -11,6 +13,10 @@ struct EnvelopeHead {
     std::optional<QString> msg;
     std::optional<QString> desc;
     std::optional<QString> errmsg;
+    // Not part of the reply: the session its request went out with (UserModel::sessionTag, 0 for
+    // none), set when the envelope is read from a reply; absent for one made any other way, which
+    // then counts as of the session held now. A 403 ends that session only.
+    std::optional<quint64> sentWithSession;
 
     // The first non-empty of message, msg and desc; "" when all are absent or empty.
     QString commonMapMsg() const;
@@ -31,5 +37,7 @@ struct BaseResponse : EnvelopeHead {
     std::optional<T> data;
 
     static BaseResponse fromJson(const nlohmann::ordered_json &map);
+    // fromJson over the reply's object, marked with the session its request went out with.
+    static BaseResponse fromReply(const NetReply &reply);
     nlohmann::ordered_json toJson() const;
 };

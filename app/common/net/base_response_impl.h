@@ -5,6 +5,7 @@
 
 #include "common/net/base_response.h"
 #include "common/net/net_api.h"
+#include "common/net/net_reply.h"
 #include "model/generated/json/base/json_convert_engine.h"
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,13 @@ template <typename T> BaseResponse<T> BaseResponse<T>::fromJson(const nlohmann::
         }
     }
     response.readHead(map);
+    return response;
+}
+
+template <typename T> BaseResponse<T> BaseResponse<T>::fromReply(const NetReply &reply)
+{
+    BaseResponse<T> response = fromJson(reply.json);
+    response.sentWithSession = reply.session;
     return response;
 }
 
@@ -46,7 +54,7 @@ template <typename T>
 QCoro::Task<BaseResponse<T>> fetchEnvelope(NetApi api, QString method, QString path, nlohmann::ordered_json query,
     nlohmann::ordered_json body = nlohmann::ordered_json::object())
 {
-    nlohmann::ordered_json reply
-        = co_await api.fetchJson(std::move(method), std::move(path), std::move(query), std::move(body));
-    co_return BaseResponse<T>::fromJson(reply);
+    const NetReply reply
+        = co_await api.fetchReply(std::move(method), std::move(path), std::move(query), std::move(body));
+    co_return BaseResponse<T>::fromReply(reply);
 }

@@ -3,6 +3,7 @@
 #include "common/utils/log.h"
 #include "model/generated/json/base/json_bounds.h"
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -37,12 +38,90 @@ bool withinDepth(const QByteArray &text, int maxDepth)
     return true;
 }
 
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The code unit of the escape "\uXXXX" at `p` (which has at least six characters), or -1.
+int escapedUnit(const char *p)
+{
+    if (p[0] != '\\' || p[1] != 'u') {
+        return -1;
+    }
+    int unit = 0;
+    for (int i = 2; i < 6; ++i) {
+        const int digit = hexValue(p[i]);
+        if (digit < 0) {
+            return -1;
+        }
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+} // namespace
+
+QByteArray withLoneSurrogatesReplaced(const QByteArray &text)
+{
+    static constexpr char kReplacement[] = "\\ufffd";
+    QByteArray out = text; // shares the bytes until the first replacement
+    const char *p = text.constData();
+    const char *const end = p + text.size();
+    bool inString = false;
+    while (p < end) {
+        const char c = *p;
+        if (!inString) {
+            inString = c == '"';
+            ++p;
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            ++p;
+            continue;
+        }
+        if (c != '\\') {
+            ++p;
+            continue;
+        }
+        const int unit = end - p >= 6 ? escapedUnit(p) : -1;
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            p += 2; // any other escape, the escaped quote and backslash included
+            continue;
+        }
+        if (unit <= 0xDBFF && end - p >= 12) {
+            const int low = escapedUnit(p + 6);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                p += 12; // a whole pair
+                continue;
+            }
+        }
+        // Same length: the text around it keeps its place.
+        std::memcpy(out.data() + (p - text.constData()), kReplacement, 6);
+        p += 6;
+    }
+    return out;
+}
+
 nlohmann::ordered_json parse(const QByteArray &text)
 {
     if (!withinDepth(text)) {
         return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
     }
-    return nlohmann::ordered_json::parse(text.constData(), text.constData() + text.size(), nullptr,
+    const QByteArray readable = withLoneSurrogatesReplaced(text);
+    return nlohmann::ordered_json::parse(readable.constData(), readable.constData() + readable.size(), nullptr,
         /*allow_exceptions=*/false);
 }
 
@@ -166,8 +245,9 @@ nlohmann::ordered_json parseBounded(const QByteArray &text, bool *tooDeep)
         return Json(Json::value_t::discarded);
     }
     ReplyBounds bounds;
+    const QByteArray readable = withLoneSurrogatesReplaced(text);
     return Json::parse(
-        text.constData(), text.constData() + text.size(),
+        readable.constData(), readable.constData() + readable.size(),
         [&bounds](int depth, Json::parse_event_t event, Json &parsed) { return bounds(depth, event, parsed); },
         /*allow_exceptions=*/false);
 }

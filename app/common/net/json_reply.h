@@ -15,7 +15,14 @@ inline constexpr int kMaxDepth = 256;
 // strings does not count). Says nothing about whether `text` is JSON.
 bool withinDepth(const QByteArray &text, int maxDepth = kMaxDepth);
 
-// `text` decoded; a discarded value when it is no JSON or nests deeper than kMaxDepth.
+// `text` with every escape of a lone UTF-16 surrogate ("\ud800" without its other half) made the
+// escape of U+FFFD. The JSON decoder refuses such a text whole, so one broken character of one
+// field would fail the whole reply; as the replacement character it costs only that character.
+// Returns `text` itself (not copied) when there is none.
+QByteArray withLoneSurrogatesReplaced(const QByteArray &text);
+
+// `text` decoded (lone surrogates replaced); a discarded value when it is no JSON or nests deeper
+// than kMaxDepth.
 nlohmann::ordered_json parse(const QByteArray &text);
 
 // `text` decoded as parse() does, leaving out on the way what no screen shows, so that a huge reply

@@ -2,6 +2,7 @@
 
 #include "common/net/base_request_params.h"
 #include "common/net/json_reply.h"
+#include "common/net/net_reply.h"
 #include "common/net/request_sig_util.h"
 #include "common/session/user_model.h"
 
@@ -33,10 +34,17 @@ QString pathSegment(const QString &value)
 
 QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordered_json query, ordered_json body)
 {
+    NetReply reply = co_await fetchReply(std::move(method), std::move(path), std::move(query), std::move(body));
+    co_return std::move(reply.json);
+}
+
+QCoro::Task<NetReply> NetApi::fetchReply(QString method, QString path, ordered_json query, ordered_json body)
+{
     // Built before any wait: the address is this client's and the headers this call's, whatever
     // another caller obtains while this one waits.
     HttpRequest request = m_endpoint.request(std::move(method), path);
     request.headers = BaseRequestParams::getBaseHeader();
+    quint64 session = UserModel::get().sessionTag();
     request.query = toQueryList(query);
     if (request.method.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0) {
         request.body = body.is_null() || body.empty() ? QByteArray("{}") : RequestSigUtil::bodyText(body);
@@ -48,6 +56,7 @@ QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordere
         if (UserModel::get().isTokenNotEmpty()) {
             request.query = toQueryList(BaseRequestParams::withSessionUser(query, request.body));
             request.headers = BaseRequestParams::getBaseHeader();
+            session = UserModel::get().sessionTag();
         }
     }
     HttpResponse response = co_await m_endpoint.client->send(std::move(request));
@@ -79,5 +88,5 @@ QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordere
     if (!decoded.json.is_object()) {
         throw ReplyFormatError { QStringLiteral("reply of %1 is not a JSON object").arg(path), true };
     }
-    co_return std::move(decoded.json);
+    co_return NetReply { std::move(decoded.json), session };
 }

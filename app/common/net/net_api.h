@@ -13,6 +13,9 @@ struct ReplyFormatError {
     bool isJson = true; // false when the reply could not even be decoded as JSON
 };
 
+// A reply object as fetched (defined in common/net/net_reply.h).
+struct NetReply;
+
 // Base of the typed REST clients: one method per endpoint, each taking the signed query (and, for
 // a POST with a body, the body) and returning the envelope. Reading the envelope is a template in
 // common/net/base_response_impl.h; include that from the typed client's .cpp.
@@ -29,6 +32,10 @@ public:
     // (HttpClientError) or a reply that is not a JSON object (ReplyFormatError) fails the task. A GET sends no body; a
     // POST sends `body` as compact JSON ("{}" when it is empty).
     QCoro::Task<nlohmann::ordered_json> fetchJson(
+        QString method, QString path, nlohmann::ordered_json query, nlohmann::ordered_json body);
+    // fetchJson, with the session the request went out with: what an envelope needs to know
+    // which session its failure speaks of.
+    QCoro::Task<NetReply> fetchReply(
         QString method, QString path, nlohmann::ordered_json query, nlohmann::ordered_json body);
 
     const HttpEndpoint &endpoint() const { return m_endpoint; }

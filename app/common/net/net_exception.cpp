@@ -1,6 +1,7 @@
 #include "common/net/net_exception.h"
 
 #include "common/session/user_model.h"
+#include "common/utils/log.h"
 
 namespace {
 NetException::SubscriptionNotice &subscriptionNotice()
@@ -59,8 +60,14 @@ void NetException::handleMsg()
         break;
     case 403:
         m_ret = m_envelope->desc ? *m_envelope->desc : QStringLiteral("网络异常");
-        // The session ends now; requests still running finish without the token.
-        UserModel::get().clearUserData();
+        // The session the request went out with ends now; requests still running finish without
+        // the token. A refusal of a request sent before the last login (or with no session) says
+        // nothing of the session held now.
+        if (!m_envelope->sentWithSession) {
+            UserModel::get().clearUserData();
+        } else if (!UserModel::get().clearSession(*m_envelope->sentWithSession) && UserModel::get().sessionTag() != 0) {
+            qCInfo(lcNet) << "a refusal of a request sent with another session leaves the session as it is";
+        }
         break;
     case 500:
         m_ret = QStringLiteral("用户信息更新失败");

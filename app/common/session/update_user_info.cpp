@@ -40,7 +40,8 @@ QCoro::Task<void> updateUserInfo()
         UserModel::get().saveUserInfo(*response->data);
     } else if (response && response->status == 403) {
         // The session is over, as on every other request: a stale token must not stay logged in.
-        UserModel::get().clearUserData();
+        // Only the one the request went out with, though: a login meanwhile is another session.
+        UserModel::get().clearSession(response->sentWithSession.value_or(UserModel::get().sessionTag()));
     }
 }
 

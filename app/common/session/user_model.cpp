@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <qcorosignal.h>
 
@@ -56,6 +57,7 @@ void UserModel::resetForTest(std::unique_ptr<ProtectedStore> store)
     self._userData.reset();
     self._userInfo.reset();
     ++self.m_generation;
+    self.m_sessionTag = 0;
     ++self.m_loadId;
     self.m_readsPending.clear();
     self.m_readTimeoutMs = kReadTimeoutMs;
@@ -146,6 +148,8 @@ QCoro::Task<void> UserModel::readStored(SessionStore *store, quint64 load, quint
                     }
                     if (d.token && !isUsableToken(*d.token)) {
                         qCCritical(lcApp) << "the stored token cannot be sent in a header; the user stays logged out";
+                    } else if (!isUsableUid(d.uid)) {
+                        qCCritical(lcApp) << "the stored user id names no user; the user stays logged out";
                     } else {
                         data = d;
                     }
@@ -185,6 +189,7 @@ QCoro::Task<void> UserModel::readStored(SessionStore *store, quint64 load, quint
     } else {
         if (data && !_userData) {
             _userData = data;
+            m_sessionTag = isTokenEmpty() ? 0 : ++m_lastSessionTag;
             arrived = isTokenNotEmpty();
             qCInfo(lcApp).noquote() << (late ? "session loaded late:" : "session loaded:") << _userData->toString();
         }
@@ -214,7 +219,13 @@ bool UserModel::isTokenEmpty() const
 
 bool UserModel::isUsableToken(const QString &token)
 {
-    return std::all_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+    return token.size() <= kMaxTokenLength
+        && std::all_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+}
+
+bool UserModel::isUsableUid(std::optional<qint64> uid)
+{
+    return !uid || (*uid > 0 && *uid < std::numeric_limits<qint64>::max());
 }
 
 bool UserModel::saveUserData(std::optional<UserBeanData> data)
@@ -223,8 +234,16 @@ bool UserModel::saveUserData(std::optional<UserBeanData> data)
         return false;
     }
     if (data->token && !isUsableToken(*data->token)) {
-        qCCritical(lcApp) << "a session whose token holds control or non-ASCII characters was refused";
+        qCCritical(lcApp) << "a session whose token holds control or non-ASCII characters, or is too long, was refused";
         return false;
+    }
+    if (!isUsableUid(data->uid)) {
+        qCCritical(lcApp) << "a session whose user id names no user was refused:" << *data->uid;
+        return false;
+    }
+    // The same token saved again (a profile refresh of the session) stays the same session.
+    if (isTokenEmpty() || !data->token || *data->token != getToken()) {
+        m_sessionTag = data->token && !data->token->isEmpty() ? ++m_lastSessionTag : 0;
     }
     _userData = data;
     ++m_generation;
@@ -261,6 +280,15 @@ QCoro::Task<void> UserModel::persistTask(SessionStore *store, QString key, std::
     }
 }
 
+bool UserModel::clearSession(quint64 session)
+{
+    if (session == 0 || session != m_sessionTag) {
+        return false;
+    }
+    clearUserData();
+    return true;
+}
+
 QCoro::Task<void> UserModel::clearUserData()
 {
     const bool loggedIn = _userData || _userInfo;
@@ -273,6 +301,7 @@ QCoro::Task<void> UserModel::clearUserData()
     _userData.reset();
     _userInfo.reset();
     ++m_generation;
+    m_sessionTag = 0;
     Q_EMIT sessionChanged();
     qCInfo(lcApp) << "clearUserData";
 

@@ -43,20 +43,36 @@ public:
     std::optional<UserInfo> getUserInfo() const { return _userInfo; }
     QString getToken() const;
     bool isTokenEmpty() const;
+    // Names the session held now: a number of its own for each login and for a session read from
+    // the store, 0 while nobody is logged in. A request keeps the one it was sent with, so a refusal
+    // that arrives after the session changed can tell that it speaks of another one.
+    quint64 sessionTag() const { return m_sessionTag; }
     bool isTokenNotEmpty() const { return !isTokenEmpty(); }
 
     // None is ignored. The store write runs in the background, in order with the others. A token
-    // that could not go into a header as it is (see isUsableToken) is refused: nothing changes and
-    // the result is false.
+    // that could not go into a header as it is (see isUsableToken), or a user id that names no
+    // user (see isUsableUid), is refused: nothing changes and the result is false.
     bool saveUserData(std::optional<UserBeanData> data);
-    // Whether `token` may be sent in "Authorization": visible ASCII only. A line break in it would
-    // add headers of the server's choosing to every later request.
+    // The back end's tokens are a few dozen characters. A longer one can only have been made up or
+    // cut short on the way (a reply's texts are kept to their first 10,000 characters), and would
+    // go out with every request.
+    static constexpr qsizetype kMaxTokenLength = 4096;
+    // Whether `token` may be sent in "Authorization": visible ASCII only, at most kMaxTokenLength
+    // characters. A line break in it would add headers of the server's choosing to every later
+    // request.
     static bool isUsableToken(const QString &token);
+    // Whether `uid` can name a user: absent, or 1 to 2^63 - 2. A number past 2^63 - 1 reads as
+    // 2^63 - 1, so that value says only that the reply's number was out of range.
+    static bool isUsableUid(std::optional<qint64> uid);
     void saveUserInfo(UserInfo info);
 
     // Logs out: forgets both values at once, removes both entries, then fires LoginEvent(0). With
     // nobody logged in (and no stored session still on its way) it changes and announces nothing.
     QCoro::Task<void> clearUserData();
+    // Logs out as clearUserData does, but only while `session` (a sessionTag) is still the one held:
+    // a refusal of a request sent before a logout and a new login never ends the new session, and
+    // one sent with no session (0) ends none. Returns whether it logged out.
+    bool clearSession(quint64 session);
 
     // The phone builds cancel the share platform's authorisation on logout; the share
     // subsystem installs it. A failure fails clearUserData before LoginEvent is fired.
@@ -91,6 +107,8 @@ private:
     quint64 m_loadId = 0;
     // Bumped by every save and logout: a late answer never overwrites what happened meanwhile.
     quint64 m_generation = 0;
+    quint64 m_sessionTag = 0;
+    quint64 m_lastSessionTag = 0;
     int m_readTimeoutMs = kReadTimeoutMs;
     // The loads whose store read has not answered yet: a timed-out one may still bring a session in.
     QSet<quint64> m_readsPending;

@@ -5,6 +5,7 @@
 #include "common/net/json_reply.h"
 #include "common/net/net_api.h"
 #include "common/net/net_manager.h"
+#include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "feature/create_subject/upload_image_compress.h"
 
@@ -186,6 +187,7 @@ QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::uploadImage(
     request.query = toQueryList(query);
     request.body = form.body;
     request.headers = BaseRequestParams::getBaseHeader();
+    const quint64 session = UserModel::get().sessionTag();
     request.headers.append({ QByteArrayLiteral("Content-Type"), form.contentType });
     const HttpResponse response = co_await endpoint.client->send(std::move(request));
     const ordered_json decoded = JsonReply::parse(response.body);
@@ -193,7 +195,7 @@ QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::uploadImage(
         throw ReplyFormatError { QStringLiteral("reply of the image upload is not a JSON object"),
             !decoded.is_discarded() };
     }
-    co_return BaseResponse<UploadImageBean>::fromJson(decoded);
+    co_return BaseResponse<UploadImageBean>::fromReply(NetReply { decoded, session });
 }
 
 QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::getNetData(ordered_json params)

@@ -12,8 +12,8 @@ DiscoverNetApi DiscoverNetApi::getDiscoverHomeClient()
 
 template <typename T> QCoro::Task<BaseResponse<T>> DiscoverNetApi::get(QString path, ordered_json query)
 {
-    const ordered_json reply = co_await fetchJson(QStringLiteral("GET"), path, query, ordered_json::object());
-    co_return BaseResponse<T>::fromJson(reply);
+    const NetReply reply = co_await fetchReply(QStringLiteral("GET"), path, query, ordered_json::object());
+    co_return BaseResponse<T>::fromReply(reply);
 }
 
 QString DiscoverNetApi::specialDetailPath(qint64 id)

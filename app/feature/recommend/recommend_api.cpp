@@ -16,8 +16,8 @@ QCoro::Task<BaseResponse<RecommendResult>> RecommendApi::recommendList(ordered_j
     const QString method = QStringLiteral("GET");
     const QString path = QStringLiteral("/tarvo/aggr/v1/today");
     const ordered_json body = ordered_json::object();
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<RecommendResult> response = BaseResponse<RecommendResult>::fromJson(reply);
+    const NetReply reply = co_await fetchReply(method, path, query, body);
+    BaseResponse<RecommendResult> response = BaseResponse<RecommendResult>::fromReply(reply);
     co_return response;
 }
 

@@ -35,8 +35,8 @@ QCoro::Task<BaseResponse<SubscribePushSettingData>> SubjectPushSettingApi::setPu
 {
     const QString method = QStringLiteral("POST");
     const QString path = QStringLiteral("/tarvo/user/v1/topicPush");
-    ordered_json reply = co_await fetchJson(method, path, query, body);
-    BaseResponse<SubscribePushSettingData> response = BaseResponse<SubscribePushSettingData>::fromJson(reply);
+    const NetReply reply = co_await fetchReply(method, path, query, body);
+    BaseResponse<SubscribePushSettingData> response = BaseResponse<SubscribePushSettingData>::fromReply(reply);
     co_return response;
 }
 

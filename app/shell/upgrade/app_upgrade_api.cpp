@@ -9,13 +9,13 @@ QCoro::Task<BaseResponse<AppUpgradeInfoBean>> AppUpgradeApi::tryUpgradeApp(nlohm
     const QString method = QStringLiteral("GET");
     const QString path = QString::fromLatin1(kTryUpdatePath);
     const nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    nlohmann::ordered_json reply = co_await fetchJson(method, path, query, body);
+    NetReply reply = co_await fetchReply(method, path, query, body);
     // The user check shows "desc" only when it is text; anything else must not make the whole
     // answer unreadable (the user would then get no word at all).
-    const auto desc = reply.find("desc");
-    if (desc != reply.end() && !desc->is_string() && !desc->is_null()) {
-        reply.erase(desc);
+    const auto desc = reply.json.find("desc");
+    if (desc != reply.json.end() && !desc->is_string() && !desc->is_null()) {
+        reply.json.erase(desc);
     }
-    BaseResponse<AppUpgradeInfoBean> response = BaseResponse<AppUpgradeInfoBean>::fromJson(reply);
+    BaseResponse<AppUpgradeInfoBean> response = BaseResponse<AppUpgradeInfoBean>::fromReply(reply);
     co_return response;
 }

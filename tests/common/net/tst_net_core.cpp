@@ -12,6 +12,7 @@
 #include "common/session/user_model.h"
 #include "common/utils/time_util.h"
 #include "fake_backend.h"
+#include "model/topic/topic_pages.h"
 #include "shell/cid/cid_manager.h"
 #include "test_support.h"
 
@@ -44,12 +45,7 @@ public:
     QCoro::Task<BaseResponse<ordered_json>> getNetData(ordered_json params) override
     {
         NetApi api(NetManager::getHttpClient());
-        const QString method = QStringLiteral("GET");
-        const QString path = QStringLiteral("/r");
-        const ordered_json body = ordered_json::object();
-        ordered_json reply = co_await api.fetchJson(method, path, params, body);
-        BaseResponse<ordered_json> response = BaseResponse<ordered_json>::fromJson(reply);
-        co_return response;
+        co_return co_await fetchEnvelope<ordered_json>(api, QStringLiteral("GET"), QStringLiteral("/r"), params);
     }
 };
 
@@ -278,6 +274,67 @@ private Q_SLOTS:
         QTRY_COMPARE(events, QList<int> { 0 });
     }
 
+    // A refusal speaks of the session its request went out with: one sent before a login (logged
+    // out, or as the user before) never ends the session that came in while it was on its way.
+    void lateRefusalKeepsTheNewSession_data()
+    {
+        QTest::addColumn<bool>("sentLoggedIn");
+        QTest::addColumn<bool>("loginMeanwhile");
+        QTest::addColumn<bool>("endsSession");
+        QTest::newRow("sent logged out, answered after a login") << false << true << false;
+        QTest::newRow("sent as the user before, answered after a new login") << true << true << false;
+        QTest::newRow("sent with the session held") << true << false << true;
+    }
+
+    void lateRefusalKeepsTheNewSession()
+    {
+        QFETCH(bool, sentLoggedIn);
+        QFETCH(bool, loginMeanwhile);
+        QFETCH(bool, endsSession);
+        if (sentLoggedIn) {
+            logIn();
+        }
+        bool release = false;
+        FakeBackend::Reply refused = FakeBackend::Reply::json(R"({"status":403,"desc":"登录已失效"})");
+        refused.heldUntil = [&release] { return release; };
+        m_server->route("GET", "/r", refused);
+        const TestSupport::ScopedHosts hosts(m_server->baseUrl());
+        RawRepository repo;
+        Outcome out;
+        auto task = repo.process(
+            baseRequestParamsSign(), [&](bool ok, std::optional<ordered_json>, std::optional<NetException> error) {
+                ++out.calls;
+                out.success = ok;
+                out.error = std::move(error);
+            });
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        if (loginMeanwhile) {
+            if (sentLoggedIn) {
+                TestSupport::awaitVoid(UserModel::get().clearUserData());
+            }
+            UserBeanData next;
+            next.uid = 5678;
+            next.token = QStringLiteral("tok-next");
+            QVERIFY(UserModel::get().saveUserData(next));
+        }
+        QObject context;
+        QList<int> events;
+        EventBusUtil::listen<LoginEvent>(&context, [&](const LoginEvent &e) { events << e.loginStatus; });
+        release = true;
+        QVERIFY(TestSupport::awaitVoid(std::move(task), 10000));
+        QCOMPARE(out.calls, 1);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->toString(), QStringLiteral("登录已失效"));
+        QCOMPARE(UserModel::get().isTokenEmpty(), endsSession);
+        if (endsSession) {
+            QTRY_COMPARE(events, QList<int> { 0 });
+        } else {
+            QCOMPARE(UserModel::get().getToken(), QStringLiteral("tok-next"));
+            QTest::qWait(50);
+            QCOMPARE(events, QList<int> {});
+        }
+    }
+
     void subscriptionNotices()
     {
         const auto r601 = BaseResponse<ordered_json>::fromJson(ordered_json::parse(R"({"status":601})"));
@@ -431,6 +488,59 @@ private Q_SLOTS:
             const QString text = QString::fromStdString(data.at(pointer(textPointer)).get<std::string>());
             QCOMPARE(int(text.size()), textChars);
             QVERIFY(!text.contains(QChar::ReplacementCharacter));
+        }
+    }
+
+    // One bad value in a list costs its row at most, never the reply: a lone surrogate escape is
+    // read as U+FFFD, and a value of the wrong kind for a boolean (or a row that is no map at all)
+    // leaves only that row out. The rows around it and the rest of the page stay.
+    void badValueCostsItsRowAtMost_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("title"); // of the row; a null text: left out
+        const QString replacement(QChar::ReplacementCharacter);
+        QTest::newRow("lone high surrogate") << QByteArray(R"({"id":2,"title":"a\ud800b"})") << "a" + replacement + "b";
+        QTest::newRow("lone low surrogate") << QByteArray(R"({"id":2,"title":"a\uDC00"})") << "a" + replacement;
+        QTest::newRow("high surrogate before another escape")
+            << QByteArray(R"({"id":2,"title":"\ud800\u0041"})") << replacement + "A";
+        QTest::newRow("two high surrogates")
+            << QByteArray(R"({"id":2,"title":"\ud83d\ud83d\ude00"})") << replacement + QStringLiteral("😀");
+        QTest::newRow("a pair stays") << QByteArray(R"({"id":2,"title":"\ud83d\ude00"})") << QStringLiteral("😀");
+        QTest::newRow("an escaped backslash before u")
+            << QByteArray(R"({"id":2,"title":"\\ud800"})") << QStringLiteral("\\ud800");
+        QTest::newRow("boolean as text") << QByteArray(R"({"id":2,"title":"二","is_subscribed":"true"})") << QString();
+        QTest::newRow("boolean as 1") << QByteArray(R"({"id":2,"title":"二","isSubscribed":1})") << QString();
+        QTest::newRow("a boolean inside the row's records")
+            << QByteArray(R"({"id":2,"title":"二","feeds":[{"id":9,"topic":{"id":2,"is_subscribed":0}}]})")
+            << QStringLiteral("二");
+        QTest::newRow("no map") << QByteArray("null") << QString();
+    }
+
+    void badValueCostsItsRowAtMost()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, title);
+        m_server->route("GET", "/r",
+            FakeBackend::Reply::json(R"({"status":200,"data":{"data":[{"id":1,"title":"一"},)" + row
+                + R"(,{"id":3,"title":"三","is_subscribed":true}],"count":3}})"));
+        if (title.isNull() || row.contains("feeds")) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out of its list: type error")));
+        }
+        const TestSupport::ScopedHosts hosts(m_server->baseUrl());
+        NetApi api(NetManager::getHttpClient());
+        const auto reply = awaitFor(
+            fetchEnvelope<MySubscribeData>(api, QStringLiteral("GET"), QStringLiteral("/r"), baseRequestParamsSign()));
+        QVERIFY(reply);
+        QVERIFY(reply->isSuccess() && reply->data && reply->data->data);
+        QStringList titles;
+        for (const TopicBeanData &topic : *reply->data->data) {
+            titles << topic.title.value_or(QString());
+        }
+        const QStringList expected = title.isNull() ? QStringList { "一", "三" } : QStringList { "一", title, "三" };
+        QCOMPARE(titles, expected);
+        QVERIFY(reply->data->data->back().isSubscribedValue());
+        if (row.contains("feeds")) {
+            QVERIFY(reply->data->data->at(1).feeds && reply->data->data->at(1).feeds->empty());
         }
     }
 

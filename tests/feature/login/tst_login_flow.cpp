@@ -233,6 +233,21 @@ private Q_SLOTS:
         // It would add the server's own headers to every later request.
         QTest::newRow("token with a line break")
             << QByteArray(R"({"status":200,"data":{"uid":3,"token":"t\r\nX-Injected: 1"}})") << "登录失败，请重试";
+        // A user id that names no user, and a token no back end gives (over 10,000 characters it
+        // would even arrive cut): no session is made of them.
+        QTest::newRow("negative uid") << QByteArray(R"({"status":200,"data":{"uid":-5,"token":"tok"}})")
+                                      << "登录失败，请重试";
+        QTest::newRow("uid 0") << QByteArray(R"({"status":200,"data":{"uid":0,"token":"tok"}})") << "登录失败，请重试";
+        QTest::newRow("uid 2^63") << QByteArray(R"({"status":200,"data":{"uid":9223372036854775808,"token":"tok"}})")
+                                  << "登录失败，请重试";
+        QTest::newRow("uid 1e300") << QByteArray(R"({"status":200,"data":{"uid":1e300,"token":"tok"}})")
+                                   << "登录失败，请重试";
+        QTest::newRow("token of 4097 characters")
+            << "{\"status\":200,\"data\":{\"uid\":3,\"token\":\"" + QByteArray(4097, 't') + "\"}}"
+            << "登录失败，请重试";
+        QTest::newRow("token of 20,000 characters")
+            << "{\"status\":200,\"data\":{\"uid\":3,\"token\":\"" + QByteArray(20000, 't') + "\"}}"
+            << "登录失败，请重试";
     }
 
     void refusedChecksStoreNothing()

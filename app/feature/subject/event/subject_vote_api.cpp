@@ -14,8 +14,9 @@ using nlohmann::ordered_json;
 QCoro::Task<BaseResponse<ordered_json>> SubjectVoteApi::vote(ordered_json query, QString body)
 {
     ordered_json json = ordered_json::parse(body.toStdString());
-    ordered_json reply = co_await fetchJson(QStringLiteral("POST"), QStringLiteral("/tarvo/vote/v1/vote"), query, json);
-    co_return BaseResponse<ordered_json>::fromJson(reply);
+    const NetReply reply
+        = co_await fetchReply(QStringLiteral("POST"), QStringLiteral("/tarvo/vote/v1/vote"), query, json);
+    co_return BaseResponse<ordered_json>::fromReply(reply);
 }
 
 QCoro::Task<BaseResponse<ordered_json>> qzPostVote(QString voteId, QString vpId, QString entityId)

@@ -42,8 +42,8 @@
 // JsonConvert::fromJsonAsT<T>(json) for a record, std::optional<record>, std::vector<record>, or a plain
 // value (QString, qint64, double, bool, optionally wrapped in std::optional); record.toJson() writes.
 // All failures are JsonConvertError exceptions; nothing here catches, with one exception: a list of
-// records leaves out (and logs) an element whose id is refused (see JsonConvert::toId), and a record
-// field leaves out such a nested record.
+// records leaves out (and logs) an element whose id is refused (see JsonConvert::toId) or that holds
+// a value of the wrong kind, and a record field leaves out such a nested record.
 
 #include <QList>
 #include <QString>

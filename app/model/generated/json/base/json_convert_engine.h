@@ -150,18 +150,22 @@ void readValue(const Json &v, std::optional<R> &dst, const char *key)
         dst = std::move(record);
 }
 
-// One element of a list of records, appended to `list`; an element whose id is refused is left out
-// and logged, so that one bad row neither takes the whole list down nor shares another row's record.
+// One element of a list of records, appended to `list`. An element that is no map, or that the
+// reader fails on (its id refused, a value of the wrong kind such as "true" or 1 for a boolean,
+// anywhere inside it), is left out and logged: one bad row costs that row, never the whole list, and never shares
+// another row's record.
 template <class R> void appendElement(std::vector<R> &list, const Json &e, const char *key)
 {
-    if (!e.is_object())
-        throw JsonConvertError::typeError(key, "map", kindName(e));
+    if (!e.is_object()) {
+        JsonConvert::logLeftOut(JsonConvertError::typeError(key, "map", kindName(e)));
+        return;
+    }
     R &record = list.emplace_back();
     try {
         record.fromJson(e);
     } catch (const JsonConvertError &error) {
         list.pop_back();
-        if (error.kind() != JsonConvertError::InvalidId)
+        if (error.kind() != JsonConvertError::InvalidId && error.kind() != JsonConvertError::TypeError)
             throw;
         JsonConvert::logLeftOut(error);
     }

@@ -56,8 +56,16 @@ QCoro::Task<void> FeedDaoProxy::insertFeed(std::shared_ptr<FeedBeanData> feed)
         const qint64 excess = *count - kCapacity;
         co_await db->feedDao().deleteFeeds(excess);
     }
+    const qint64 now = TimeUtil::currentTimeStamp();
+    // Rows read while the clock ran ahead (an earlier version took any time a reply gave) would
+    // stay above everything read after the clock came right; they are brought back to just before
+    // this read.
+    SqlStatement::run(db->database(),
+        QStringLiteral(
+            "UPDATE FeedBeanData SET readTime = ?1, readTimeNew = ?2 WHERE readTime >= ?3 OR readTimeNew >= ?4"),
+        { now - 1, now - 1, now, now });
     feed->setIsFeedRead(true);
-    feed->setReadTime(TimeUtil::currentTimeStamp());
+    feed->setReadTime(now);
     FeedBeanData row = *feed;
     co_await db->feedDao().insertFeed(row);
 }

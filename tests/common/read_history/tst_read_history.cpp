@@ -220,6 +220,24 @@ private slots:
         QVERIFY(empty->empty());
     }
 
+    // An item read while the clock ran ahead (years ahead, as a reply's time once made it) does
+    // not stay first once the clock is right again: the next read brings its time back to now.
+    void readWhileTheClockRanAheadDoesNotStayFirst()
+    {
+        QVERIFY(openFresh());
+        open(1);
+        const qint64 healed = m_now;
+        m_now = 4102444800000; // 2100
+        open(2);
+        m_now = healed + 1000;
+        open(3);
+        open(4);
+        auto page = awaitFor(FeedDaoProxy::get().findFeedsByOffset(0));
+        QCOMPARE(ids(*page), (QList<qint64> { 4, 3, 2, 1 }));
+        for (const FeedBeanData &row : *page)
+            QVERIFY2(row.readTimeOld <= m_now && row.readTimeNew <= m_now, qPrintable(QString::number(*row.id)));
+    }
+
     void pagingThroughHistory()
     {
         QVERIFY(openFresh());

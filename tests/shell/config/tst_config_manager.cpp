@@ -1,5 +1,6 @@
 #include "common/config/config_api.h"
 #include "common/config/config_manager.h"
+#include "common/net/base_request_params.h"
 #include "common/utils/time_util.h"
 #include "model/config/app_upgrade_info_bean.h"
 #include "model/config/config_bean.h"
@@ -10,7 +11,9 @@
 #include "source_folder.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QtTest>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 using TestSupport::awaitVoid;
@@ -102,10 +105,12 @@ private Q_SLOTS:
     void sampleBackendSendsNow()
     {
         installSettingsRoute(m_backend->server, SourceFolder::sampleFixtures());
+        // A device clock an hour behind: near enough for the server's time to be believed.
+        TimeUtil::setDeviceClockForTest([] { return QDateTime::currentMSecsSinceEpoch() - 3600 * 1000; });
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(awaitVoid(ConfigManager::_init(), 3000));
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
-        // The device clock says 2023; the corrected one now reads the server's time.
+        // The corrected clock now reads the server's time.
         QVERIFY(TimeUtil::currentTimeStamp() >= before);
         QVERIFY(TimeUtil::currentTimeStamp() <= after);
         QCOMPARE(ConfigManager::getUserServiceAgreementUrl(),
@@ -135,6 +140,54 @@ private Q_SLOTS:
         QVERIFY(awaitVoid(ConfigManager::_init(), 3000));
         QCOMPARE(TimeUtil::currentTimeStamp(), kDeviceNow);
         QCOMPARE(ConfigManager::getWeiboId(), QStringLiteral("w"));
+    }
+
+    // The back end's time is taken only within a year of the device's clock; anything else leaves
+    // the clock, the stored offset and every request's time stamp as they were, while the rest of
+    // the settings still count.
+    void serverTimeWithinBound_data()
+    {
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<qint64>("offset"); // 0: not taken
+        const qint64 day = 24LL * 60 * 60 * 1000;
+        QTest::newRow("ten minutes ahead") << QByteArray("1700000600000") << qint64(600000);
+        QTest::newRow("a day behind") << QByteArray::number(kDeviceNow - day) << -day;
+        QTest::newRow("as a number text") << QByteArray("\"1700000600000\"") << qint64(600000);
+        QTest::newRow("a year ahead") << QByteArray::number(kDeviceNow + 366 * day) << 366 * day;
+        QTest::newRow("past a year ahead") << QByteArray::number(kDeviceNow + 366 * day + 1) << qint64(0);
+        QTest::newRow("far future (2100)") << QByteArray("4102444800000") << qint64(0);
+        QTest::newRow("2^63-1") << QByteArray("9223372036854775807") << qint64(0);
+        QTest::newRow("1.5e300") << QByteArray("1.5e300") << qint64(0);
+        QTest::newRow("negative") << QByteArray("-1700000000000") << qint64(0);
+        QTest::newRow("-2^63") << QByteArray("-9223372036854775808") << qint64(0);
+        QTest::newRow("text") << QByteArray("\"soon\"") << qint64(0);
+    }
+
+    void serverTimeWithinBound()
+    {
+        QFETCH(QByteArray, now);
+        QFETCH(qint64, offset);
+        if (offset == 0 && !now.startsWith('"') && !now.startsWith('-')) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the back end's time .* is more than a year from"));
+        }
+        SpUtils::setInt(TimeUtil::kTimeOffsetKey, 1234);
+        m_backend->server.route(
+            "GET", kSettings, FakeBackend::Reply::envelope(R"({"feedback":{"weibo_id":"w"},"now":)" + now + "}"));
+        QVERIFY(awaitVoid(ConfigManager::_init(), 3000));
+        QCOMPARE(TimeUtil::currentTimeStamp(), kDeviceNow + (offset ? offset : 1234));
+        QCOMPARE(SpUtils::getInt(TimeUtil::kTimeOffsetKey), std::optional<qint64>(offset ? offset : 1234));
+        QCOMPARE(QString::fromStdString(baseRequestParamsSign()["flyer"].get<std::string>()),
+            QString::number(kDeviceNow + (offset ? offset : 1234)));
+        QCOMPARE(ConfigManager::getWeiboId(), QStringLiteral("w"));
+    }
+
+    // An offset an earlier version stored from such a reply is dropped at the next start.
+    void storedOffsetPastTheBoundIsDropped()
+    {
+        SpUtils::setInt(TimeUtil::kTimeOffsetKey, std::numeric_limits<qint64>::max() - kDeviceNow);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stored clock offset .* past the bound"));
+        QCOMPARE(TimeUtil::currentTimeStamp(), kDeviceNow);
+        QVERIFY(!SpUtils::getInt(TimeUtil::kTimeOffsetKey));
     }
 
     void failuresLeaveDefaults_data()

@@ -3,21 +3,42 @@
 #include "common/live/live_records.h"
 #include "feature/discover/discover_template_data.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
-template <typename Entry>
-void shareTopics(const std::optional<std::vector<Entry>> &entries, std::vector<QSharedPointer<LiveTopic>> &out)
+// Every topic of a column's lists, in their order.
+template <typename Visit> void forEachTopic(DiscoverTplData &column, Visit visit)
 {
-    if (!entries) {
-        return;
-    }
-    for (const Entry &entry : *entries) {
-        if (entry.groupData) {
-            for (const TopicBeanData &topic : *entry.groupData) {
-                out.push_back(LiveRecords::get().updateTopic(topic));
+    const auto lists = [&](auto &entries) {
+        if (!entries) {
+            return;
+        }
+        for (auto &entry : *entries) {
+            if (entry.groupData) {
+                for (TopicBeanData &topic : *entry.groupData) {
+                    visit(topic);
+                }
             }
         }
+    };
+    lists(column.tplOneList);
+    lists(column.tplTwoList);
+    lists(column.tplThreeList);
+    lists(column.tplFourList);
+    lists(column.tplFiveList);
+}
+
+// What a column shows of a topic besides its subscription (the button and the count follow the
+// live record themselves): everything else the record holds.
+nlohmann::ordered_json shownPart(const TopicBeanData &topic)
+{
+    nlohmann::ordered_json json = topic.toJson();
+    for (const char *key : { "is_subscribed", "isSubscribed", "subscribe_count", "subscribeCount", "push_type",
+             "pushType", "push_choice", "pushChoice" }) {
+        json.erase(key);
     }
+    return json;
 }
 
 } // namespace
@@ -115,18 +136,53 @@ void DiscoverColumnsModel::setColumns(std::vector<DiscoverTplData> columns)
     m_columns = std::move(columns);
     m_views.clear();
     m_views.reserve(m_columns.size());
+    // The rows of the columns before are no longer shown: their topics' changes are not followed.
+    m_following = std::make_unique<QObject>();
     std::vector<QSharedPointer<LiveTopic>> live;
-    for (const DiscoverTplData &column : m_columns) {
+    for (DiscoverTplData &column : m_columns) {
+        // The answer goes into each topic's one record first, and the row shows that record: an
+        // answer that carries less than an earlier one (only id and title, say) leaves no row with
+        // an empty icon beside a button that still says subscribed.
+        forEachTopic(column, [&](TopicBeanData &topic) {
+            QSharedPointer<LiveTopic> shared = LiveRecords::get().updateTopic(topic);
+            topic = shared->topic();
+            if (topic.id) {
+                connect(shared.data(), &LiveRecord::changed, m_following.get(),
+                    [this, id = *topic.id] { followTopic(id); });
+            }
+            live.push_back(std::move(shared));
+        });
         m_views.push_back(DiscoverTemplateData::build(column));
-        shareTopics(column.tplOneList, live);
-        shareTopics(column.tplTwoList, live);
-        shareTopics(column.tplThreeList, live);
-        shareTopics(column.tplFourList, live);
-        shareTopics(column.tplFiveList, live);
     }
     m_liveTopics = std::move(live);
     endResetModel();
     Q_EMIT countChanged();
+}
+
+void DiscoverColumnsModel::followTopic(qint64 id)
+{
+    const QSharedPointer<LiveTopic> shared = LiveRecords::get().topic(id);
+    if (!shared) {
+        return;
+    }
+    const TopicBeanData now = shared->topic();
+    const nlohmann::ordered_json shown = shownPart(now);
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        bool changed = false;
+        forEachTopic(m_columns[c], [&](TopicBeanData &topic) {
+            if (topic.id == id && shownPart(topic) != shown) {
+                topic = now;
+                changed = true;
+            }
+        });
+        // A subscription alone changes nothing here: the row's button and count follow it by
+        // themselves, and a view built again would build the row's button again.
+        if (changed) {
+            m_views[c] = DiscoverTemplateData::build(m_columns[c]);
+            const QModelIndex at = index(int(c) + 1);
+            Q_EMIT dataChanged(at, at, { ViewRole });
+        }
+    }
 }
 
 void DiscoverColumnsModel::setFirstLoading(bool firstLoading)

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QSharedPointer>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <vector>
 
 // The entries of the discover columns list, top to bottom: the search box; then, during the first
@@ -56,6 +57,9 @@ Q_SIGNALS:
 
 private:
     Kind kindAt(int row) const;
+    // A topic's record changed: the columns that show another look of it than the record now has
+    // are built again from it.
+    void followTopic(qint64 id);
 
     bool m_firstLoading = true;
     std::vector<DiscoverTplData> m_columns;
@@ -63,4 +67,6 @@ private:
     // Held while the columns are shown: every button of a topic, also one built again after
     // scrolling, shows the one live flag and count, and no copy here needs updating.
     std::vector<QSharedPointer<LiveTopic>> m_liveTopics;
+    // The context of the connections to the shown topics' changes, made anew with the columns.
+    std::unique_ptr<QObject> m_following;
 };

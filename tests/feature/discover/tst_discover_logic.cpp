@@ -1,3 +1,4 @@
+#include "common/live/live_records.h"
 #include "common/platform/host_platform.h"
 #include "common/utils/string_extension.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
@@ -10,6 +11,7 @@
 #include "feature/discover/paging_scroll_physics.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -483,6 +485,50 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(2), DiscoverColumnsModel::TrackColumnIdRole).toString(), QStringLiteral("2_x"));
         QVERIFY(model.data(model.index(2), DiscoverColumnsModel::ViewRole).toMap().isEmpty());
         QCOMPARE(model.data(model.index(3), DiscoverColumnsModel::ColumnIndexRole).toInt(), -1);
+    }
+
+    // A column's row shows its topic's one record, every field of it: an answer that carries only
+    // id and title keeps the icon, description and faces an earlier answer told beside the button
+    // that still says subscribed; a later answer elsewhere reaches the row, while a subscription
+    // alone (which the row's button and count follow themselves) builds nothing again.
+    void columnRowsShowTheSharedRecord()
+    {
+        TopicBeanData full;
+        full.fromJson(
+            ordered_json::parse(R"({"id":701,"title":"旧名","description":"简介","icon":"icon-a.png",)"
+                                R"("subscribedAvatars":["f1","f2"],"isSubscribed":true,"subscribeCount":9})"));
+        const QSharedPointer<LiveTopic> held = LiveRecords::get().updateTopic(full);
+        DiscoverColumnsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setFirstLoading(false);
+        model.setColumns({ column(R"({"id":1,"tplType":3,"tplData":[{"groupData":[{"id":701,"title":"新名"},)"
+                                  R"({"id":702,"title":"二"},{"id":703,"title":"三"}]}]})") });
+        const auto firstRow = [&model] {
+            const auto view
+                = model.data(model.index(1), DiscoverColumnsModel::ViewRole).value<DiscoverTemplateThreeView>();
+            return at<DiscoverTopicRow>(view.topics, 0);
+        };
+        DiscoverTopicRow row = firstRow();
+        QCOMPARE(row.title, QStringLiteral("新名"));
+        QCOMPARE(row.description, QStringLiteral("简介"));
+        QCOMPARE(row.icon, QStringLiteral("icon-a.png"));
+        QCOMPARE(row.avatars, QStringList({ "f1", "f2" }));
+        QVERIFY(row.topic.isSubscribedValue());
+        QVERIFY(held->isSubscribed());
+        QCOMPARE(held->topic().titleText(), QStringLiteral("新名"));
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        TopicBeanData later;
+        later.fromJson(ordered_json::parse(R"({"id":701,"icon":"icon-b.png"})"));
+        LiveRecords::get().updateTopic(later);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), 1);
+        row = firstRow();
+        QCOMPARE(row.icon, QStringLiteral("icon-b.png"));
+        QCOMPARE(row.description, QStringLiteral("简介"));
+
+        held->setSubscribed(false, true);
+        QCOMPARE(changed.size(), 1);
     }
 };
 

@@ -120,6 +120,47 @@ private slots:
         delete page;
     }
 
+    // A server's message of thousands of characters shows as four lines at most, ending in "…",
+    // in a card that leaves most of the window free.
+    void toastShowsBoundedLines_data()
+    {
+        QTest::addColumn<QString>("msg");
+        QTest::newRow("one run of 10,000 characters") << QStringLiteral("错").repeated(10000);
+        QTest::newRow("10,000 short lines") << QStringLiteral("错误\n").repeated(10000);
+        QTest::newRow("words") << QStringLiteral("error ").repeated(2000);
+    }
+    void toastShowsBoundedLines()
+    {
+        QFETCH(QString, msg);
+        FakeTime time;
+        time.install();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.resize(500, 700);
+        view.contentItem()->setSize(QSizeF(500, 700)); // the overlay the toast fills, as a shown window's
+        QQmlComponent root(view.engine());
+        root.setData("import QtQuick\nItem { width: 500; height: 700 }", QUrl());
+        auto *page = qobject_cast<QQuickItem *>(root.create());
+        QVERIFY(page);
+        page->setParentItem(view.contentItem());
+        QZToastUtils::showToast(page, msg);
+        auto *entry = qobject_cast<QQuickItem *>(QZToastUtils::overlayEntry());
+        QVERIFY(entry);
+        QQuickItem *text = nullptr;
+        for (QQuickItem *item : entry->findChildren<QQuickItem *>()) {
+            if (QByteArray(item->metaObject()->className()).startsWith("QQuickText")) {
+                text = item;
+            }
+        }
+        QVERIFY(text);
+        QVERIFY2(text->property("lineCount").toInt() <= 4, qPrintable(text->property("lineCount").toString()));
+        QVERIFY(text->property("truncated").toBool());
+        QVERIFY(text->property("text").toString().size() < 2000);
+        QVERIFY2(text->height() < 120, qPrintable(QString::number(text->height())));
+        QVERIFY(text->width() <= 500 - 80);
+        delete page;
+    }
+
     void toastEmptyMessageShowsNothing()
     {
         FakeTime time;

@@ -42,13 +42,17 @@ Item {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: root.msg
+                // A message is a line or two; a server's text of thousands of characters would
+                // cover the window (and hold it while laid out), so it ends in "…" at four lines.
+                text: SmallText.fitLines(root.msg, maximumLineCount)
                 textFormat: Text.PlainText
                 color: Colors.colorsTheme("#FFFFFF", "#FFFFFF")
                 font.pixelSize: 14
                 horizontalAlignment: Text.AlignHCenter
                 width: Math.min(implicitWidth, root.width - 80)
                 wrapMode: Text.Wrap
+                maximumLineCount: 4
+                elide: Text.ElideRight
             }
         }
 

@@ -111,30 +111,16 @@ QByteArray blackPng(QSize size)
 
 QByteArray gzipBomb(qint64 unpackedBytes)
 {
-    z_stream z {};
+    const QByteArray zeros(1 << 20, '\0');
+    qint64 left = unpackedBytes;
     // 15 + 16: a gzip header and trailer around the deflated data.
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    std::vector<Bytef> zeros(1 << 20, 0);
-    std::vector<Bytef> out(64 * 1024);
-    QByteArray packed;
-    for (qint64 left = unpackedBytes; left > 0 || z.avail_in > 0;) {
-        if (z.avail_in == 0) {
-            const qint64 n = std::min<qint64>(left, qint64(zeros.size()));
-            z.next_in = zeros.data();
-            z.avail_in = uInt(n);
+    return deflated(
+        [&] {
+            const qint64 n = std::min<qint64>(left, zeros.size());
             left -= n;
-        }
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        int result = Z_OK;
-        do {
-            z.next_out = out.data();
-            z.avail_out = uInt(out.size());
-            result = deflate(&z, flush);
-            packed.append(reinterpret_cast<const char *>(out.data()), qsizetype(out.size() - z.avail_out));
-        } while (z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-    }
-    deflateEnd(&z);
-    return packed;
+            return n == zeros.size() ? zeros : zeros.left(n);
+        },
+        MAX_WBITS + 16);
 }
 
 } // namespace HostilePayloads

@@ -76,6 +76,7 @@ Item {
             }
 
             Shape {
+                id: finishedMark
                 objectName: "classicalFooterIcon"
                 property string kind: footer.finishedIcon()
                 width: 20
@@ -87,7 +88,7 @@ Item {
 
                 // A tick.
                 ShapePath {
-                    strokeColor: parent.kind === "done" ? footer.color : "transparent"
+                    strokeColor: finishedMark.kind === "done" ? footer.color : "transparent"
                     strokeWidth: 2
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap
@@ -97,7 +98,7 @@ Item {
                 }
                 // An hourglass.
                 ShapePath {
-                    strokeColor: parent.kind === "noMore" ? footer.color : "transparent"
+                    strokeColor: finishedMark.kind === "noMore" ? footer.color : "transparent"
                     strokeWidth: 2
                     fillColor: "transparent"
                     joinStyle: ShapePath.RoundJoin
@@ -109,7 +110,7 @@ Item {
                 }
                 // An error mark: a ring with a bar and a dot.
                 ShapePath {
-                    strokeColor: parent.kind === "error" ? footer.color : "transparent"
+                    strokeColor: finishedMark.kind === "error" ? footer.color : "transparent"
                     strokeWidth: 2
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap

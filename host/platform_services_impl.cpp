@@ -1,6 +1,7 @@
 #include "platform_services_impl.h"
 
 #include "common/config/app_version.h"
+#include "common/platform/window_placement.h"
 #include "shell/crash/crash_reporter.h"
 
 #include "common/utils/log.h"
@@ -66,25 +67,27 @@ void HostWindowFrame::setMinimumSize(QSize size)
     }
 }
 
+QRect HostWindowFrame::availableArea() const
+{
+    QScreen *screen = m_window && m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void HostWindowFrame::setSize(QSize size)
 {
+    // A window larger than the screen would put its title bar and side bar out of reach.
     if (m_window) {
-        m_window->resize(size);
+        m_window->resize(WindowPlacement::fit(size, m_window->minimumSize(), availableArea()).size());
     }
 }
 
 void HostWindowFrame::center()
 {
-    if (!m_window) {
+    const QRect available = availableArea();
+    if (!m_window || !available.isValid()) {
         return;
     }
-    QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    QRect frame = m_window->geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    m_window->setPosition(frame.topLeft());
+    m_window->setPosition(WindowPlacement::fit(m_window->size(), m_window->minimumSize(), available).topLeft());
 }
 
 void HostWindowFrame::show()

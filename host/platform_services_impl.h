@@ -29,6 +29,9 @@ public:
     static bool windowSystemMaximizes();
 
 private:
+    // The free area of the window's screen (the primary one before it has its own).
+    QRect availableArea() const;
+
     QPointer<QWindow> m_window;
     // The size to go back to after a maximize done here.
     std::optional<QRect> m_restoreGeometry;

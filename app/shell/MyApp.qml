@@ -13,42 +13,47 @@ Rectangle {
         window: root.Window.window
     }
 
-    Column {
-        anchors.fill: parent
+    // The pages, the overlays' area: dialogues and sheets centre and dim here, under the title bar.
+    Item {
+        id: pageArea
+        objectName: "windowPageArea"
+        y: titleBar.height
+        width: parent.width
+        height: parent.height - titleBar.height
 
-        QZTitleBar {
-            id: titleBar
-            width: parent.width
-            visible: appState.showTitleBar
-            height: visible ? appState.titleBarHeight : 0
-            appState: appState
+        QZMainTabPage {
+            id: mainTabPage
+            width: pageArea.width
+            height: pageArea.height
         }
 
-        Item {
-            id: pageArea
-            width: parent.width
-            height: parent.height - titleBar.height
+        // Built when the navigator is first asked for; the main tab page moves into it.
+        Loader {
+            id: rootStackLoader
+            anchors.fill: parent
+        }
 
-            QZMainTabPage {
-                id: mainTabPage
-                width: pageArea.width
-                height: pageArea.height
-            }
-
-            // Built when the navigator is first asked for; the main tab page moves into it.
-            Loader {
-                id: rootStackLoader
-                anchors.fill: parent
-            }
-
-            Connections {
-                target: QZNavigatorObserver
-                function onStackWanted() {
-                    if (rootStackLoader.status === Loader.Null)
-                        rootStackLoader.setSource("QZRootStack.qml", { firstPage: mainTabPage })
-                }
+        Connections {
+            target: QZNavigatorObserver
+            function onStackWanted() {
+                if (rootStackLoader.status === Loader.Null)
+                    rootStackLoader.setSource("QZRootStack.qml", { firstPage: mainTabPage })
             }
         }
+    }
+
+    // Above every page, dialogue, sheet, toast and loading overlay of the window (they live in its
+    // content item), so its buttons and drag area take the first click whatever is open.
+    QZTitleBar {
+        id: titleBar
+        parent: root.Window.window ? root.Window.window.contentItem : root
+        z: 3000000
+        x: root.x
+        y: root.y
+        width: root.width
+        visible: appState.showTitleBar
+        height: visible ? appState.titleBarHeight : 0
+        appState: appState
     }
 
     // The window is frameless: its edges and corners resize it.

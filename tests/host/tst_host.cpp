@@ -11,9 +11,11 @@
 #include "shell/upgrade/app_upgrade_helper.h"
 #include "test_support.h"
 
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -54,6 +56,18 @@ private:
     int m_saved = -1;
     FILE *m_file = nullptr;
 };
+
+// One of the offscreen screens this program is given (see main()).
+QScreen *screenNamed(const QString &name)
+{
+    const auto screens = QGuiApplication::screens();
+    for (QScreen *screen : screens) {
+        if (screen->name() == name) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -239,6 +253,7 @@ private Q_SLOTS:
     {
         PlatformServices::clearForTest();
         MainWindow window;
+        window.setScreen(screenNamed(QStringLiteral("large")));
         window.awakeFromNib();
         const QStringList expected{"window_frame", "network_state", "web_view_window", "package_info",
                                    "standard_folders", "photo_library", "crash_reporter", "preferences",
@@ -246,13 +261,60 @@ private Q_SLOTS:
         QCOMPARE(PlatformServices::registeredKeys(), expected);
         // The application shows the window once its start-up set-up has run.
         QTRY_VERIFY(window.isVisible());
-        QCOMPARE(window.size(), QSize(1400, 900));
+        QCOMPARE(window.geometry(), QRect(100, 50, 1400, 900));
         QCOMPARE(window.minimumSize(), QSize(500, 700));
         QVERIFY(window.rootObject() != nullptr);
         PlatformServices::clearForTest();
         DatabaseUtil::resetForTest();
     }
+
+    // The frame's size and centring on screens of several free areas: the wanted size where it
+    // fits, else the largest that fits, the whole window inside the area (panels left out), and
+    // never below the minimum, whose top-left part then stays reachable.
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("large") << "large" << QRect(100, 50, 1400, 900);
+        QTest::newRow("1300x800") << "1300x800" << QRect(1600, 0, 1300, 800);
+        QTest::newRow("1280x720") << "1280x720" << QRect(2900, 0, 1280, 720);
+        QTest::newRow("below minimum") << "480x600" << QRect(4180, 0, 500, 700);
+    }
+    void windowFitsTheScreen()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QRect, expected);
+        QScreen *target = screenNamed(screen);
+        QVERIFY(target);
+        QWindow window;
+        window.setFlags(Qt::Window | Qt::FramelessWindowHint);
+        window.setScreen(target);
+        HostWindowFrame frame(&window);
+        frame.setMinimumSize(QSize(500, 700));
+        frame.setSize(QSize(1400, 900));
+        frame.center();
+        QCOMPARE(window.geometry(), expected);
+    }
 };
 
-QTEST_MAIN(TestHost)
+// The offscreen screens the window tests place windows on.
+constexpr char kScreens[] = R"({"windowFrameMargins": false, "screens": [
+    {"name": "large", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "1300x800", "x": 1600, "y": 0, "width": 1300, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "1280x720", "x": 2900, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "480x600", "x": 4180, "y": 0, "width": 480, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("screens.json")));
+    if (!config.open(QIODevice::WriteOnly) || config.write(kScreens) < 0) {
+        return 1;
+    }
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QGuiApplication app(argc, argv);
+    TestHost test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_host.moc"

@@ -1,17 +1,24 @@
 // The root object rendered offscreen: title bar, side bar with its animated icons, light and dark,
 // and the Windows title-bar buttons. PNGs go to build/screenshots/tst_shell_screens/shell/.
-#include "common/platform/host_platform.h"
-#include "common/theme/app_screen_media.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/network_state/network_utils.h"
+#include "common/platform/host_platform.h"
+#include "common/platform/platform_services.h"
+#include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/half_screen/half_screen.h"
+#include "common/widgets/qz_overlay/qz_route_result.h"
+#include "platform_services_impl.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
+#include "shell/upgrade_dialog/version_update_dialogue.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -58,6 +65,35 @@ class TestShellScreens : public QObject
     {
         QFile maps(QStringLiteral("/proc/self/maps"));
         return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqtquickcontrols2plugin.so");
+    }
+
+    // A sheet of a plain view over the root object.
+    static QPointer<QZRouteResult> openSheet(QQuickView &view)
+    {
+        auto *component = new QQmlComponent(view.engine(), view.rootObject());
+        component->setData("import QtQuick\nRectangle { width: 300; height: 240; color: \"#DDEEFF\" }", QUrl());
+        return HalfScreen::showHalfScreenView(component, view.rootObject());
+    }
+
+    // The compulsory upgrade dialogue over the root object; it never closes by itself.
+    static void openCompulsoryUpgrade(QQuickView &view)
+    {
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
+        auto runner = [](QObject *context) -> QCoro::Task<void> {
+            co_await VersionUpdateDialogue::show(
+                context, UpgradeDialogData { QStringLiteral("9.9.9"), QStringLiteral("修复若干问题"), true }, {});
+        };
+        runner(view.rootObject());
+    }
+
+    static void click(QQuickView &view, const QString &name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        // The title bar sits in the window's content item, above the root object's overlays.
+        const auto items = TestSupport::visibleItems(view.contentItem(), name);
+        QVERIFY2(items.size() == 1, qPrintable(name));
+        QQuickItem *item = items.first();
+        QTest::mouseClick(
+            &view, button, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
 private Q_SLOTS:
@@ -162,6 +198,105 @@ private Q_SLOTS:
         HostPlatform::resetForTest();
         QVERIFY(!image.isNull());
         QCOMPARE(image.pixelColor(image.width() - 5, 5).name(), QStringLiteral("#ffffff"));
+    }
+
+    // The title bar is above every dialogue and sheet: its buttons act at the first click while the
+    // compulsory upgrade (which refuses every way out of its own) or a sheet is open, and closing
+    // ends the window as it would without them.
+    void titleBarWorksOverOverlays_data()
+    {
+        QTest::addColumn<bool>("compulsoryUpgrade");
+        QTest::newRow("compulsory upgrade") << true;
+        QTest::newRow("sheet") << false;
+    }
+    void titleBarWorksOverOverlays()
+    {
+        QFETCH(bool, compulsoryUpgrade);
+        AppScreenMedia::setTheme(Brightness::light);
+        QQuickView view;
+        HostWindowFrame frame(&view);
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), &frame);
+        QVERIFY(showRoot(view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QPointer<QZRouteResult> sheet;
+        if (compulsoryUpgrade) {
+            openCompulsoryUpgrade(view);
+            QTRY_VERIFY(view.contentItem()->findChild<QQuickItem *>(QStringLiteral("upgradeNow")));
+        } else {
+            sheet = openSheet(view);
+            QTRY_VERIFY(view.contentItem()->findChild<QQuickItem *>(QStringLiteral("sheetViewBox")));
+        }
+        QTest::qWait(100);
+        view.grabWindow().save(
+            outDir() + QStringLiteral("/title-over-%1.png").arg(compulsoryUpgrade ? "upgrade" : "sheet"));
+
+        click(view, QStringLiteral("systemButton_minimize"));
+        QTRY_VERIFY(view.windowStates() & Qt::WindowMinimized);
+        // The overlay stays: the click was the title bar's alone.
+        if (compulsoryUpgrade) {
+            QVERIFY(VersionUpdateDialogue::instance()->current());
+        } else {
+            QVERIFY(sheet && !sheet->done());
+        }
+        view.showNormal();
+        QTRY_VERIFY(!(view.windowStates() & Qt::WindowMinimized));
+
+        click(view, QStringLiteral("systemButton_close"));
+        QTRY_VERIFY(!view.isVisible());
+        PlatformServices::clearForTest();
+        NetworkUtils::setSourceForTest(nullptr);
+    }
+
+    // Escape and the mouse's back button close the top overlay, else go back one page; a tab's
+    // root stays.
+    void backKeyAndButton_data()
+    {
+        QTest::addColumn<bool>("pushPage");
+        QTest::addColumn<bool>("withSheet");
+        QTest::addColumn<bool>("mouse");
+        QTest::addColumn<int>("depthAfter");
+        QTest::newRow("pushed page, Escape") << true << false << false << 1;
+        QTest::newRow("pushed page, back button") << true << false << true << 1;
+        QTest::newRow("tab root, Escape") << false << false << false << 1;
+        QTest::newRow("tab root, back button") << false << false << true << 1;
+        QTest::newRow("sheet over a page, Escape") << true << true << false << 2;
+        QTest::newRow("sheet over a page, back button") << true << true << true << 2;
+    }
+    void backKeyAndButton()
+    {
+        QFETCH(bool, pushPage);
+        QFETCH(bool, withSheet);
+        QFETCH(bool, mouse);
+        QFETCH(int, depthAfter);
+        QQuickView view;
+        QVERIFY(showRoot(view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+        QVERIFY(navigator);
+        if (pushPage) {
+            QVERIFY(navigator->pushNamed(QStringLiteral("aboutPage")));
+            QTRY_VERIFY(!navigator->stackView()->property("busy").toBool());
+        }
+        const int depthBefore = navigator->depth();
+        QPointer<QZRouteResult> sheet;
+        if (withSheet) {
+            sheet = openSheet(view);
+            QTRY_VERIFY(view.contentItem()->findChild<QQuickItem *>(QStringLiteral("sheetViewBox")));
+        }
+        if (mouse) {
+            QTest::mouseClick(&view, Qt::BackButton, {}, QPoint(view.width() / 2, view.height() / 2));
+        } else {
+            QTest::keyClick(&view, Qt::Key_Escape);
+        }
+        QTRY_COMPARE(navigator->depth(), depthAfter);
+        QTRY_VERIFY(!navigator->stackView()->property("busy").toBool());
+        QCOMPARE(navigator->depth(), depthAfter);
+        if (withSheet) {
+            QTRY_VERIFY(!sheet || sheet->done());
+            QCOMPARE(navigator->depth(), depthBefore);
+        }
+        navigator->popToRoot();
+        QTRY_VERIFY(!navigator->stackView()->property("busy").toBool());
     }
 };
 

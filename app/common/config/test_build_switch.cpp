@@ -1,5 +1,7 @@
 #include "common/config/test_build_switch.h"
 
+#include "common/config/test_build.h"
+
 #include <optional>
 
 namespace {
@@ -8,14 +10,12 @@ std::optional<bool> overridden;
 
 bool TestBuildSwitch::on()
 {
-    if (overridden) {
-        return *overridden;
-    }
-#ifdef LUMO_TEST_BUILD
-    return true;
-#else
-    return false;
-#endif
+    return overridden ? *overridden : built();
+}
+
+bool TestBuildSwitch::built()
+{
+    return LUMO_TEST_BUILD_ON != 0;
 }
 
 void TestBuildSwitch::setForTest(bool on)

@@ -4,6 +4,8 @@
 // (-DLUMO_TEST_BUILD=ON); the shipped build is never one. Tests may switch it.
 namespace TestBuildSwitch {
 bool on();
+// What the build was configured as, whatever a test switched.
+bool built();
 void setForTest(bool on);
 void resetForTest();
 } // namespace TestBuildSwitch

@@ -22,10 +22,8 @@ void PushClientId::set(const QString &cid)
 
 bool PushClientId::isWellFormed(const QString &cid)
 {
-    if (cid.size() > 128) {
+    if (cid.isEmpty() || cid.size() > kMaxLength) {
         return false;
     }
-    return std::all_of(cid.cbegin(), cid.cend(), [](QChar c) {
-        return (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'.' || c == u'_' || c == u':' || c == u'-';
-    });
+    return std::none_of(cid.cbegin(), cid.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }

@@ -10,7 +10,10 @@ public:
     static QString value();
     // A value that is not well formed is not kept: it would travel with every request.
     static void set(const QString &cid);
-    // Letters, digits and ".", "_", ":", "-", at most 128 characters (the empty text included, which
-    // a store may hold). Anything else came from a reply of the wrong type.
+    // Any non-empty text of at most kMaxLength UTF-16 units without control characters: the back end
+    // sets no format (a Base64 id carries "+", "/" and "="), and the id is encoded wherever it
+    // enters a request. A control character or an endless text came from a reply of the wrong
+    // kind.
     static bool isWellFormed(const QString &cid);
+    static constexpr qsizetype kMaxLength = 256;
 };

@@ -28,7 +28,9 @@ Popup {
     width: parent ? parent.width : 0
     height: parent ? parent.height - pagesTop : 0
     padding: 0
-    modal: true
+    // Not modal: it covers every page itself, and a modal popup without a dim would hold back the
+    // presses on the desktop title bar too.
+    modal: false
     dim: false
     focus: true
     closePolicy: Popup.CloseOnEscape

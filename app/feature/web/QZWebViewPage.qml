@@ -21,6 +21,8 @@ Rectangle {
 
     WebPageStatusViewModel { id: vm }
 
+    // The back key and the mouse's back button go where the back arrow goes.
+    function back() { root.goBack() }
     function goBack() {
         var view = root.browser ? root.browser.webView : null
         if (view && view.canGoBack)

@@ -3,6 +3,7 @@
 #include "common/config/app_link_scheme.h"
 #include "common/config/build_settings.h"
 #include "common/config/web_domain.h"
+#include "common/platform/window_placement.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
@@ -20,6 +21,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSslCertificate>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -221,6 +223,30 @@ void PcWebWindowSupport::setEngine(QQmlEngine *engine)
     configuredEngine() = engine;
 }
 
+QString PcWebWindowSupport::colorSchemeScript()
+{
+    return QStringLiteral(
+        "(function() {"
+        " var meta = document.querySelector('meta[name=\"color-scheme\"]');"
+        " if (meta && meta.content) return meta.content;"
+        " return document.documentElement ? getComputedStyle(document.documentElement).colorScheme : '';"
+        "})()");
+}
+
+bool PcWebWindowSupport::asksForDark(const QVariant &scheme)
+{
+    if (scheme.typeId() != QMetaType::QString) {
+        return false;
+    }
+    const QStringList words = scheme.toString().simplified().toLower().split(u' ', Qt::SkipEmptyParts);
+    return words.contains(QStringLiteral("dark")) && !words.contains(QStringLiteral("light"));
+}
+
+QRect PcWebWindowSupport::windowFrame(const QRect &available)
+{
+    return WindowPlacement::fit(QSize(kWidth, kHeight), QSize(kMinimumWidth, kMinimumHeight), available);
+}
+
 bool PcWebWindowSupport::isWebAddress(const QString &url)
 {
     const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
@@ -300,6 +326,9 @@ QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QSt
         throw WebWindowError { reason.isEmpty() ? QStringLiteral("no web window") : reason };
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    if (QScreen *screen = window->screen()) {
+        window->setGeometry(PcWebWindowSupport::windowFrame(screen->availableGeometry()));
+    }
     window->show();
     co_return window;
 }

@@ -4,9 +4,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <qcorotask.h>
@@ -20,7 +22,8 @@ struct WebWindowError {
     QString message;
 };
 
-// Opens a separate web-view window of 1400 x 900 with a 30-high title bar: the theme's brightness,
+// Opens a separate web-view window of 1400 x 900 (smaller where the screen's free area is, placed
+// inside it) with a 30-high title bar: the theme's brightness,
 // the user-agent suffix " lumozol/2.8.0", the address loaded, the page script injected at the
 // creation of every document, and navigations filtered (only http(s) loads; links of the app's
 // own scheme go to the link handler). Completes once the window is up; it lives until the user
@@ -39,12 +42,16 @@ class PcWebWindowSupport : public QObject
     QML_SINGLETON
     Q_PROPERTY(int windowWidth MEMBER m_windowWidth CONSTANT)
     Q_PROPERTY(int windowHeight MEMBER m_windowHeight CONSTANT)
+    Q_PROPERTY(int minimumWidth MEMBER m_minimumWidth CONSTANT)
+    Q_PROPERTY(int minimumHeight MEMBER m_minimumHeight CONSTANT)
     Q_PROPERTY(int titleBarHeight MEMBER m_titleBarHeight CONSTANT)
 
 public:
     static constexpr auto kUserAgentSuffix = AppVersion::userAgentSuffix;
     static constexpr int kWidth = 1400;
     static constexpr int kHeight = 900;
+    static constexpr int kMinimumWidth = 400;
+    static constexpr int kMinimumHeight = 300;
     static constexpr int kTitleBarHeight = 30;
 
     // How long after a press in its window a page may hand over an app link.
@@ -52,6 +59,14 @@ public:
 
     static PcWebWindowSupport *instance();
     static PcWebWindowSupport *create(QQmlEngine *, QJSEngine *);
+
+    // The page's declared colour scheme (its "color-scheme" meta, else its root's style), read after
+    // each load; and whether that asks for a dark background: "dark" without "light".
+    Q_INVOKABLE static QString colorSchemeScript();
+    Q_INVOKABLE static bool asksForDark(const QVariant &scheme);
+
+    // A window's frame on a screen whose free area is `available`.
+    static QRect windowFrame(const QRect &available);
 
     // True for an address the web views may load: http or https with a host.
     static bool isWebAddress(const QString &url);
@@ -92,5 +107,7 @@ private:
     PcWebWindowSupport() = default;
     const int m_windowWidth = kWidth;
     const int m_windowHeight = kHeight;
+    const int m_minimumWidth = kMinimumWidth;
+    const int m_minimumHeight = kMinimumHeight;
     const int m_titleBarHeight = kTitleBarHeight;
 };

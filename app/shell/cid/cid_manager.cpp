@@ -169,7 +169,8 @@ QCoro::Task<CidManager::Attempt> CidManager::_attempt()
         co_await SpUtils::init(); // a store that cannot be opened fails getCid with its error
     }
     const std::optional<QString> stored = SpUtils::getString(QString::fromLatin1(kCidKey));
-    if (stored && !PushClientId::isWellFormed(*stored)) {
+    // An empty id a store holds is used as it is.
+    if (stored && !stored->isEmpty() && !PushClientId::isWellFormed(*stored)) {
         // Kept by an earlier version from a reply of the wrong type: counts as none.
         SpUtils::remove(QString::fromLatin1(kCidKey));
     } else if (stored) {

@@ -259,6 +259,19 @@ void QZNavigator::pop()
     }
 }
 
+bool QZNavigator::goBack()
+{
+    if (depth() <= 1 || m_userGesture || !m_stackView || m_stackView->property("busy").toBool()) {
+        return false;
+    }
+    QQuickItem *page = m_entries.constLast().page.data();
+    if (page && page->metaObject()->indexOfMethod("back()") >= 0) {
+        return QMetaObject::invokeMethod(page, "back");
+    }
+    pop();
+    return true;
+}
+
 void QZNavigator::popUntil(const QString &name)
 {
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {

@@ -40,6 +40,11 @@ public:
     Q_INVOKABLE bool pushNamed(const QString &name, const QVariant &arguments = {});
     // Pops the top route; nothing on the first route.
     Q_INVOKABLE void pop();
+    // The back key or the mouse's back button with no overlay open: the top page goes back as its
+    // back arrow would. A page with a `back()` of its own (history to go back through first) runs
+    // it; any other pops. Nothing on the first route, while the stack moves or during a back swipe.
+    // False when nothing happened.
+    Q_INVOKABLE bool goBack();
     // Pops until the topmost route of that name is on top; nothing when there is none.
     Q_INVOKABLE void popUntil(const QString &name);
     // Pops every route above the first.

@@ -27,14 +27,4 @@ Buttons buttons(double screenW)
     return buttons(screenW, calculateTextWidth(QStringLiteral("立即更新"), 14, std::max(inner, 0.0)));
 }
 
-double notesBoxHeight(const QString &notes, double screenW)
-{
-    // Empty notes hide their box.
-    if (notes.isEmpty()) {
-        return 0;
-    }
-    const double measured = calculateTextHeight(notes, 16, QFont::Normal, screenW - 112, 10);
-    return std::min(140.0, measured);
-}
-
 } // namespace VersionUpdateLayout

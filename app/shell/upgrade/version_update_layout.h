@@ -15,8 +15,4 @@ Buttons buttons(double screenW, double updateTextWidth);
 // The same, measuring the text.
 Buttons buttons(double screenW);
 
-// Height of the release-notes box: the notes' height at font size 16 on at most 10 lines, at most 140;
-// 0 for empty notes, whose box is hidden.
-double notesBoxHeight(const QString &notes, double screenW);
-
 } // namespace VersionUpdateLayout

@@ -66,7 +66,9 @@ Column {
                 objectName: "upgradeNotes"
                 visible: root.content && root.content.notes !== ""
                 width: parent.width
-                height: root.content ? root.content.notesBoxHeight : 0
+                // The notes' own height where they are shown (the card's width, not the window's),
+                // at most 140; longer notes scroll. Ten lines never fit in 140, so no line limit.
+                height: Math.min(140, notesText.height)
                 contentHeight: notesText.height
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds

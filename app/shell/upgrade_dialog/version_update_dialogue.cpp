@@ -27,7 +27,6 @@ VersionUpdateContent::VersionUpdateContent(
     const VersionUpdateLayout::Buttons buttons = VersionUpdateLayout::buttons(screenW);
     m_buttonWidth = buttons.width;
     m_buttonGap = buttons.gap;
-    m_notesBoxHeight = VersionUpdateLayout::notesBoxHeight(notes(), screenW);
 }
 
 void VersionUpdateContent::setRoute(QZRouteResult *route)

@@ -31,7 +31,6 @@ class VersionUpdateContent : public QObject
     Q_PROPERTY(bool isWifi READ isWifi CONSTANT)
     Q_PROPERTY(double buttonWidth READ buttonWidth CONSTANT)
     Q_PROPERTY(double buttonGap READ buttonGap CONSTANT)
-    Q_PROPERTY(double notesBoxHeight READ notesBoxHeight CONSTANT)
 
 public:
     // The user's answer: in the order of the upgrade check's button type.
@@ -47,7 +46,6 @@ public:
     bool isWifi() const { return m_isWifi; }
     double buttonWidth() const { return m_buttonWidth; }
     double buttonGap() const { return m_buttonGap; }
-    double notesBoxHeight() const { return m_notesBoxHeight; }
 
     void setRoute(QZRouteResult *route);
 
@@ -68,7 +66,6 @@ private:
     bool m_isWifi = true;
     double m_buttonWidth = 0;
     double m_buttonGap = 0;
-    double m_notesBoxHeight = 0;
     std::function<void(int)> m_callback;
     QPointer<QZRouteResult> m_route;
 };

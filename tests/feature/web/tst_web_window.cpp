@@ -1,6 +1,7 @@
 #include "common/config/build_settings.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/platform/platform_services.h"
+#include "common/theme/app_screen_media.h"
 #include "fake_backend.h"
 #include "feature/web/js_inject_utils.h"
 #include "feature/web/pc_browser_widget.h"
@@ -18,6 +19,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,6 +71,25 @@ class TestWebWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The window's wanted size where the screen's free area holds it, else the largest that fits,
+    // placed inside the area.
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("large") << QRect(0, 0, 1600, 1000) << QRect(100, 50, 1400, 900);
+        QTest::newRow("1300x800") << QRect(0, 0, 1300, 800) << QRect(0, 0, 1300, 800);
+        QTest::newRow("1280x720 under a panel") << QRect(0, 32, 1280, 688) << QRect(0, 32, 1280, 688);
+        QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QRect(1920, 0, 1366, 768);
+        QTest::newRow("below minimum") << QRect(0, 0, 320, 240) << QRect(0, 0, 400, 300);
+    }
+    void windowFitsTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        QCOMPARE(PcWebWindowSupport::windowFrame(available), expected);
+    }
+
     void realEngineWindow()
     {
         FakeBackend backend;
@@ -105,8 +126,11 @@ private Q_SLOTS:
         QVERIFY(window && *window);
         QVERIFY(mapped("libAppWeb.so"));
         QVERIFY(mapped("libQt6WebEngineCore.so"));
-        QCOMPARE((*window)->width(), 1400);
-        QCOMPARE((*window)->height(), 900);
+        // The offscreen screen cannot hold 1400 x 900: the window takes the most of it it can.
+        const QRect available = (*window)->screen()->availableGeometry();
+        QVERIFY(available.width() < 1400 || available.height() < 900);
+        QCOMPARE((*window)->geometry(), PcWebWindowSupport::windowFrame(available));
+        QVERIFY(available.contains((*window)->geometry()));
         QCOMPARE((*window)->title(), QStringLiteral("标题"));
         auto *titleBar = (*window)->findChild<QQuickItem *>(QStringLiteral("webWindowTitleBar"));
         QVERIFY(titleBar);
@@ -193,6 +217,54 @@ private Q_SLOTS:
         QPointer<QQuickWindow> open(*window);
         open->close();
         QTRY_VERIFY(!open);
+        PcWebWindowSupport::setEngine(nullptr);
+    }
+
+    // Under a page the window is light unless the page declares only a dark colour scheme: a page
+    // without a background of its own stays readable in the dark theme, whose title bar stays dark.
+    void pageBackground_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("expectDark");
+        QTest::newRow("no background, no scheme") << QByteArray() << false;
+        QTest::newRow("light and dark") << QByteArray(R"(<meta name="color-scheme" content="light dark">)") << false;
+        QTest::newRow("dark only") << QByteArray(R"(<meta name="color-scheme" content="dark">)") << true;
+        QTest::newRow("dark by style") << QByteArray(R"(<style>:root{color-scheme:only dark}</style>)") << true;
+    }
+    void pageBackground()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, expectDark);
+        FakeBackend backend;
+        backend.setRejectBadSignature(false);
+        QVERIFY(backend.start() > 0);
+        const QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + head
+            + "</head><body><p style=\"color:#333333\">用户服务协议</p></body></html>";
+        backend.route(QStringLiteral("GET"), QStringLiteral("/agreement"),
+            FakeBackend::Reply { 200, page, { { "Content-Type", "text/html; charset=utf-8" } }, 0, false });
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        PcWebWindowSupport::setEngine(&engine);
+        AppScreenMedia::setTheme(Brightness::dark);
+        auto window = awaitFor(
+            openNewPcWebWindow(QStringLiteral("协议"), backend.baseUrl() + QStringLiteral("/agreement")), 10000);
+        QVERIFY(window && *window);
+        auto *view = (*window)->findChild<QQuickItem *>(QStringLiteral("webView"));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100, 20000);
+        const QColor dark(0x12, 0x12, 0x12);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            view->property("backgroundColor").value<QColor>(), expectDark ? dark : QColor(Qt::white), 5000);
+        TestSupport::spin(300);
+        QCOMPARE(view->property("backgroundColor").value<QColor>(), expectDark ? dark : QColor(Qt::white));
+        // The window's own title bar follows the theme.
+        auto *titleBar = (*window)->findChild<QQuickItem *>(QStringLiteral("webWindowTitleBar"));
+        QCOMPARE(titleBar->property("color").value<QColor>(), QColor(0x1E, 0x1E, 0x1E));
+        QPointer<QQuickWindow> open(*window);
+        open->close();
+        QTRY_VERIFY(!open);
+        AppScreenMedia::setTheme(Brightness::light);
         PcWebWindowSupport::setEngine(nullptr);
     }
 

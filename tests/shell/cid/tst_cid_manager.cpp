@@ -85,21 +85,59 @@ private Q_SLOTS:
         QVERIFY(m_backend->server.requestsTo(kCreate).isEmpty());
     }
 
-    // A value stored from a reply of the wrong type counts as none: a new id is asked for, and
-    // the bad one never travels with a request.
+    // A stored value that is no id (a control character in it) counts as none: a new id is asked
+    // for, and the bad one never travels with a request.
     void malformedStoredCidIsReplaced()
     {
-        SpUtils::setString(CidManager::kCidKey, QStringLiteral("[\"abc\"]"));
+        SpUtils::setString(CidManager::kCidKey, QStringLiteral("ab\ncd"));
         m_backend->server.route("POST", kCreate, FakeBackend::Reply::envelope(R"({"cid":"cid-new"})"));
         setDeviceId("dev-1");
         const auto cid = awaitFor(cids().getCid(), 2000);
         QCOMPARE(cid, std::optional<QString>("cid-new"));
         QCOMPARE(SpUtils::getString(CidManager::kCidKey), std::optional<QString>("cid-new"));
         for (const auto &r : m_backend->server.requests()) {
-            QVERIFY(!r.queryValue("cid").contains(u'['));
+            QVERIFY(!r.queryValue("cid").contains(u'\n'));
         }
-        PushClientId::set(QStringLiteral("[\"abc\"]"));
+        PushClientId::set(QStringLiteral("ab\ncd"));
         QCOMPARE(PushClientId::value(), QString());
+    }
+
+    // The back end sets no format for the id: any non-empty text without control characters, up
+    // to a sane length, is the id; anything else is retried like a failed creation.
+    void createdIdForms_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Base64") << QByteArray(R"("q83vEjRWeJA+/w==")") << "q83vEjRWeJA+/w==" << true;
+        QTest::newRow("letters, digits, punctuation") << QByteArray(R"("cid-7_a.b:c")") << "cid-7_a.b:c" << true;
+        QTest::newRow("blank and non-Latin") << QByteArray(R"("设备 7")") << "设备 7" << true;
+        QTest::newRow("256 characters") << "\"" + QByteArray(256, 'a') + "\"" << QString(256, u'a') << true;
+        QTest::newRow("257 characters") << "\"" + QByteArray(257, 'a') + "\"" << QString() << false;
+        QTest::newRow("line break") << QByteArray(R"("ab\ncd")") << QString() << false;
+        QTest::newRow("NUL") << QByteArray(R"("ab\u0000cd")") << QString() << false;
+        QTest::newRow("DEL") << QByteArray(R"("ab\u007fcd")") << QString() << false;
+        QTest::newRow("C1 control") << QByteArray(R"("ab\u0085cd")") << QString() << false;
+    }
+    void createdIdForms()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        QFETCH(bool, accepted);
+        int calls = 0;
+        const QByteArray first = R"({"cid":)" + json + "}";
+        m_backend->server.route("POST", kCreate, [&calls, first](const FakeBackend::Received &) {
+            return FakeBackend::Reply::envelope(++calls == 1 ? first : QByteArray(R"({"cid":"later"})"));
+        });
+        setDeviceId("dev-1");
+        LogCollector log;
+        const auto cid = awaitFor(cids().getCid(), 5000);
+        QVERIFY(cid);
+        QCOMPARE(*cid, accepted ? expected : QStringLiteral("later"));
+        QCOMPARE(calls, accepted ? 1 : 2);
+        QCOMPARE(PushClientId::value(), *cid);
+        QCOMPARE(SpUtils::getString(CidManager::kCidKey), std::optional<QString>(*cid));
+        QCOMPARE(log.count("接口返回bean.cid 格式错误") >= 1, !accepted);
     }
 
     // Without a device id nothing is sent; the loop waits, and once the id appears the create
@@ -190,8 +228,9 @@ private Q_SLOTS:
                                       << "接口结果错误 服务繁忙";
         QTest::newRow("http error") << FakeBackend::Reply::json("oops", 502) << "接口错误 ";
         QTest::newRow("not json") << FakeBackend::Reply::json("<html>") << "接口错误 ";
-        QTest::newRow("a list") << FakeBackend::Reply::envelope(R"({"cid":["abc"]})") << "接口返回bean.cid 格式错误";
-        QTest::newRow("an object") << FakeBackend::Reply::envelope(R"({"cid":{"a":1}})") << "接口返回bean.cid 格式错误";
+        QTest::newRow("a list") << FakeBackend::Reply::envelope(R"({"cid":["abc"]})") << "接口错误 ";
+        QTest::newRow("an object") << FakeBackend::Reply::envelope(R"({"cid":{"a":1}})") << "接口错误 ";
+        QTest::newRow("a flag") << FakeBackend::Reply::envelope(R"({"cid":true})") << "接口错误 ";
     }
 
     void failedCreateIsRetried()

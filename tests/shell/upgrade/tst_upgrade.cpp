@@ -279,12 +279,6 @@ private Q_SLOTS:
         QVERIFY(t > 0);
         QCOMPARE(VersionUpdateLayout::buttons(300).width, t + 36);
         QCOMPARE(VersionUpdateLayout::buttons(1400).width, 108.0);
-        const double shortNotes = VersionUpdateLayout::notesBoxHeight(QStringLiteral("修复若干问题"), 1400);
-        QVERIFY(shortNotes > 0 && shortNotes < 140);
-        const QString longNotes = QStringLiteral("修复若干问题，提升稳定性。").repeated(200);
-        QCOMPARE(VersionUpdateLayout::notesBoxHeight(longNotes, 400), 140.0);
-        // Empty notes hide their box.
-        QCOMPARE(VersionUpdateLayout::notesBoxHeight(QString(), 1400), 0.0);
     }
 };
 

@@ -31,8 +31,11 @@ class TestUpgradeDialog : public QObject
 
     QQuickWindow *makeWindow()
     {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // One engine for every window: the dialogue's singletons live in the first engine that uses them.
+        if (!engine) {
+            engine = std::make_unique<QQmlEngine>();
+            engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        }
         QQmlComponent component(engine.get());
         component.setData(
             "import QtQuick\nWindow { width: 1400; height: 900; visible: true; color: \"#FFF2F3F4\" }", QUrl());

@@ -38,7 +38,7 @@ Popup {
     exit: null
     enter: null
 
-    Overlay.modal: Rectangle { color: Colors.colorsTheme("#A8000000", "#A8000000") }
+    Overlay.modal: OverlayBarrier { popup: root; color: Colors.colorsTheme("#A8000000", "#A8000000") }
 
     Component.onCompleted: open()
     onClosed: if (route) route.dismissed()

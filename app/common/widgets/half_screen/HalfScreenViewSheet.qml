@@ -46,7 +46,7 @@ Popup {
     background: null
     exit: null
 
-    Overlay.modal: Rectangle { color: Colors.colorsTheme("#80000000", "#99000000") }
+    Overlay.modal: OverlayBarrier { popup: root; color: Colors.colorsTheme("#80000000", "#99000000") }
 
     Component.onCompleted: open()
     onClosed: if (route) route.dismissed()

@@ -34,7 +34,7 @@ Popup {
     enter: null
     exit: null
 
-    Overlay.modal: Rectangle { color: Colors.colorsTheme("#80000000", "#99000000") }
+    Overlay.modal: OverlayBarrier { popup: root; color: Colors.colorsTheme("#80000000", "#99000000") }
     background: Rectangle {
         radius: 10
         color: Colors.colorsTheme("#FFFFFF", "#212126")

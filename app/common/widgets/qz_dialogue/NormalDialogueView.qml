@@ -28,7 +28,7 @@ Popup {
     exit: null
     background: null
 
-    Overlay.modal: Rectangle { color: Colors.colorsTheme("#80000000", "#99000000") }
+    Overlay.modal: OverlayBarrier { popup: root; color: Colors.colorsTheme("#80000000", "#99000000") }
 
     function back() {
         const element = childLoader.item

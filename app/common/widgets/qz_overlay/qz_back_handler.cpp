@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
@@ -91,6 +92,10 @@ public:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick) {
+            return backButton(receiver, static_cast<QMouseEvent *>(event));
+        }
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) {
             return false;
         }
@@ -111,6 +116,26 @@ public:
         event->accept();
         // A held key closes one overlay, not every one under it.
         if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
+            emit handler->back();
+        }
+        return true;
+    }
+
+private:
+    // The mouse's back button acts on its press, at the window as a key does; its release and
+    // double click go nowhere else either.
+    static bool backButton(QObject *receiver, QMouseEvent *event)
+    {
+        auto *window = qobject_cast<QQuickWindow *>(receiver);
+        if (!window || event->button() != Qt::BackButton) {
+            return false;
+        }
+        QZBackHandler *handler = QZBackHandler::topOf(window);
+        if (!handler || focusInForeignPopup(window)) {
+            return false;
+        }
+        event->accept();
+        if (event->type() == QEvent::MouseButtonPress) {
             emit handler->back();
         }
         return true;
@@ -180,10 +205,15 @@ bool QZBackHandler::shown() const
 QZBackHandler *QZBackHandler::topOf(QQuickWindow *window)
 {
     const auto &handlers = enabledHandlers();
+    QZBackHandler *pages = nullptr;
     for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
-        if ((*it)->window() == window && (*it)->shown()) {
+        if ((*it)->window() != window || !(*it)->shown()) {
+            continue;
+        }
+        if (!(*it)->m_pages) {
             return *it;
         }
+        pages = pages ? pages : *it;
     }
-    return nullptr;
+    return pages;
 }

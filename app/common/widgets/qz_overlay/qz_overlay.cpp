@@ -32,6 +32,11 @@ QQmlEngine *engineFor(QObject *context, QQuickWindow *window)
 
 } // namespace
 
+QQuickItem *pageAreaOf(QQuickWindow *window)
+{
+    return window ? window->contentItem()->findChild<QQuickItem *>(QLatin1String(kPageAreaName)) : nullptr;
+}
+
 QQuickWindow *windowOf(QObject *context)
 {
     if (auto *item = qobject_cast<QQuickItem *>(context)) {
@@ -61,13 +66,18 @@ QObject *createEntry(QObject *context, const QString &qmlFile, const QVariantMap
         return nullptr;
     }
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/App/") + qmlFile));
-    QVariantMap initial = properties;
-    initial.insert(QStringLiteral("parent"), QVariant::fromValue(window->contentItem()));
-    QObject *entry = component.createWithInitialProperties(initial, engine->rootContext());
+    QObject *entry = component.beginCreate(engine->rootContext());
     if (!entry) {
         qCCritical(lcApp) << "overlay entry" << qmlFile << "failed:" << component.errorString();
         return nullptr;
     }
+    // A dialogue or sheet (a popup: Qt draws it in the window's own overlay layer whatever its
+    // parent) sits and dims in the page area; the other entries span the content item.
+    QQuickItem *area = entry->inherits("QQuickPopup") ? pageAreaOf(window) : nullptr;
+    QVariantMap initial = properties;
+    initial.insert(QStringLiteral("parent"), QVariant::fromValue(area ? area : window->contentItem()));
+    component.setInitialProperties(entry, initial);
+    component.completeCreate();
     entry->setParent(window->contentItem());
     QQmlEngine::setObjectOwnership(entry, QQmlEngine::CppOwnership);
     return entry;

@@ -13,6 +13,11 @@ class QQmlEngine;
 // root item, so they work in any QQuickWindow without the page having to host them.
 namespace QZOverlay {
 
+// The object name of the item that holds a window's pages (below its desktop title bar).
+inline constexpr char kPageAreaName[] = "windowPageArea";
+// That item of `window`; null in a window without one.
+QQuickItem *pageAreaOf(QQuickWindow *window);
+
 // The window a UI context belongs to: an item's window, a window itself, or - for a context
 // without a window - the application-wide context (GlobalScreenUtils::context()). Null when none.
 QQuickWindow *windowOf(QObject *context);

@@ -17,11 +17,16 @@ Window {
 
     width: PcWebWindowSupport.windowWidth
     height: PcWebWindowSupport.windowHeight
-    minimumWidth: 400
-    minimumHeight: 300
+    minimumWidth: PcWebWindowSupport.minimumWidth
+    minimumHeight: PcWebWindowSupport.minimumHeight
     title: pageTitle
     flags: Qt.Window | Qt.FramelessWindowHint
-    color: dark ? "#121212" : "#FFFFFF"
+    // Under the page: what the page asks for, light unless it declares only a dark colour scheme.
+    // A page without a background of its own (the agreements, the complaint page) keeps dark text,
+    // so a dark theme's background would leave it unreadable; pages opened for the dark theme paint
+    // their own.
+    property bool pageDark: false
+    color: pageDark ? "#121212" : "#FFFFFF"
 
     onClosing: PcWebWindowSupport.windowClosed(win)
 
@@ -76,6 +81,13 @@ Window {
                 request.reject()
         }
         onCertificateError: function(error) { WebWindowProfile.certificateError(error) }
+        onLoadingChanged: function(request) {
+            if (request.status === WebEngineView.LoadSucceededStatus) {
+                view.runJavaScript(PcWebWindowSupport.colorSchemeScript(), function(scheme) {
+                    win.pageDark = PcWebWindowSupport.asksForDark(scheme)
+                })
+            }
+        }
 
         Component.onCompleted: {
             // The script must be in place before the first document is created.

@@ -218,7 +218,6 @@ Item {
                 objectName: "commentListBlank"
                 title: "发布评论\n和大家一起讨论吧~"
                 status: listVm.blankStatus
-                showButton: true
                 bgColor: panel.color
                 onBtnClick: listVm.startRefresh()
             }
@@ -231,7 +230,7 @@ Item {
         anchors.bottomMargin: (root.shown - 1) * root.barHeight
         width: root.width
         isCommentList: true
-        feed: { listVm.feedId; return listVm.feedRecord() }
+        feedId: root.feedId
         onFeedCommented: comment => listVm.commentPosted(comment)
     }
 }

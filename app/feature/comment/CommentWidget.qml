@@ -10,6 +10,8 @@ Rectangle {
     id: root
     objectName: "commentWidget"
     property alias feed: st.feed
+    // Decimal text; the bar then shows the item's live record (see CommentWidgetState).
+    property alias feedId: st.feedId
     property alias isCommentList: st.isCommentList
     property alias forceBlack: st.forceBlack
     property alias trackPage: st.trackPage

@@ -257,13 +257,6 @@ QVariant CommentListVM::commentAt(int row) const
     return QVariant::fromValue(section.values[row]);
 }
 
-QVariant CommentListVM::feedRecord() const
-{
-    FeedBeanData feed;
-    feed.id = feedId;
-    return QVariant::fromValue(feed);
-}
-
 QString CommentListVM::commentIdAt(int row) const
 {
     if (row < 0 || row >= count()) {

@@ -88,8 +88,6 @@ public:
     // A comment posted from the sheet's comment bar (a CommentBean value).
     Q_INVOKABLE void commentPosted(const QVariant &model);
     Q_INVOKABLE QVariant commentAt(int row) const;
-    // The item as the sheet's comment bar holds it: only its id.
-    Q_INVOKABLE QVariant feedRecord() const;
     // The comment id as text (exposure reports).
     Q_INVOKABLE QString commentIdAt(int row) const;
     // Only the comment's author or the topic's creator may delete it; a logged-out user nobody.

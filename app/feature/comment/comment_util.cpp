@@ -1,6 +1,7 @@
 #include "feature/comment/comment_util.h"
 
 #include "common/config/config_manager.h"
+#include "common/session/login_changes.h"
 #include "common/session/user_model.h"
 #include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
@@ -18,6 +19,11 @@ template <typename Key> std::optional<QString> lookup(const QHash<Key, QString> 
 } // namespace
 
 CommentUtil *CommentUtil::_instance = nullptr;
+
+CommentUtil::CommentUtil()
+{
+    listenToLoginChanges(&_sessionContext, [this](bool) { clearDrafts(); });
+}
 
 CommentUtil &CommentUtil::get()
 {
@@ -96,9 +102,14 @@ QCoro::Task<bool> CommentUtil::canComment(QPointer<QObject> context)
     co_return bound;
 }
 
-void CommentUtil::clearForTest()
+void CommentUtil::clearDrafts()
 {
     _feedDrafts.clear();
     _topicDrafts.clear();
     _replyDrafts.clear();
+}
+
+void CommentUtil::clearForTest()
+{
+    clearDrafts();
 }

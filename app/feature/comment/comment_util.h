@@ -8,7 +8,8 @@
 #include <qcorotask.h>
 
 // The comment gate and the unsent texts of the input sheets. Drafts live in memory for this run
-// only: they outlive sheets and pages (and a logout) and are gone after a restart.
+// only: they outlive sheets and pages, and end with the session that typed them (a login, logout or
+// cancellation), so that no other account sees them.
 class CommentUtil
 {
 public:
@@ -38,8 +39,11 @@ public:
     void clearForTest();
 
 private:
-    CommentUtil() = default;
+    CommentUtil();
+    void clearDrafts();
     static CommentUtil *_instance;
+
+    QObject _sessionContext; // ends the session listener with the instance
 
     QHash<qint64, QString> _feedDrafts;
     QHash<qint64, QString> _topicDrafts;

@@ -1,6 +1,7 @@
 #include "feature/comment/comment_widget_state.h"
 
 #include "common/live/live_records.h"
+#include "common/session/login_changes.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/track/track_manager.h"
@@ -28,12 +29,19 @@ CommentWidgetState::CommentWidgetState(QObject *parent)
         = EventBusUtil::listen<CommentDraftEvent>(this, [this](const CommentDraftEvent &e) { onDraftEvent(e); });
     _commentEvent
         = EventBusUtil::listen<CommentFeedEvent>(this, [this](const CommentFeedEvent &e) { onCommentEvent(e); });
+    // Every draft ends with the session that typed it (CommentUtil): the hint comes back.
+    _sessionEvent = listenToLoginChanges(this, [this](bool) {
+        _hasDraft = false;
+        _draftText.clear();
+        Q_EMIT changed();
+    });
 }
 
 CommentWidgetState::~CommentWidgetState()
 {
     _commentDraftEvent.cancel();
     _commentEvent.cancel();
+    _sessionEvent.cancel();
     QZLoading::dismissLoading();
 }
 
@@ -101,6 +109,22 @@ QString CommentWidgetState::commentShow() const
 QString CommentWidgetState::feedIdText() const
 {
     return _feed && _feed->id ? QString::number(*_feed->id) : QString();
+}
+
+void CommentWidgetState::setFeedIdText(const QString &text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    if (!ok || id == 0 || (_feed && _feed->id == id)) {
+        return;
+    }
+    if (const QSharedPointer<LiveFeed> live = LiveRecords::get().feed(id)) {
+        setFeedBeanData(live->record());
+        return;
+    }
+    auto feed = std::make_shared<FeedBeanData>();
+    feed->id = id;
+    setFeedBeanData(std::move(feed));
 }
 
 QString CommentWidgetState::topicIdText() const

@@ -45,7 +45,7 @@ class CommentWidgetState : public QObject
     Q_PROPERTY(bool isCollecting READ isCollecting NOTIFY changed)
     // The item's and its topic's ids as decimal text ("" when absent): a JavaScript number changes
     // ids above 2^53.
-    Q_PROPERTY(QString feedId READ feedIdText NOTIFY changed)
+    Q_PROPERTY(QString feedId READ feedIdText WRITE setFeedIdText NOTIFY changed)
     Q_PROPERTY(QString topicId READ topicIdText NOTIFY changed)
 
 public:
@@ -78,6 +78,9 @@ public:
     QString collectShow() const;
     bool isCollecting() const { return _isCollecting; }
     QString feedIdText() const;
+    // A bar that knows only its item's id (the comment list sheet): the item's live record when a
+    // screen holds it, else a record of that id alone. Text that is no id sets nothing.
+    void setFeedIdText(const QString &id);
     QString topicIdText() const;
 
     // A tap on the entry: the click report, the comment gate, then the feed input sheet.
@@ -116,4 +119,5 @@ private:
     bool _isCollecting = false;
     EventSubscription _commentDraftEvent;
     EventSubscription _commentEvent;
+    EventSubscription _sessionEvent;
 };

@@ -1,5 +1,7 @@
 #include "comment_test_util.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
+#include "common/session/login_event.h"
 #include "common/theme/app_screen_media.h"
 #include "fake_backend.h"
 #include "feature/comment/comment_events.h"
@@ -140,6 +142,24 @@ class TestCommentScreens : public QObject
         }
         QTest::qWait(300); // the sheet slides in
         return vm;
+    }
+
+    // The comment list sheet's entry and the text it shows.
+    QQuickItem *listEntry() const
+    {
+        const QList<QQuickItem *> found = TestSupport::visibleItems(listSheet(), QStringLiteral("commentEntry"));
+        return found.isEmpty() ? nullptr : found.last();
+    }
+    QString listEntryText() const
+    {
+        QQuickItem *entry = listEntry();
+        QQuickItem *text = entry ? entry->findChild<QQuickItem *>(QStringLiteral("commentEntryText")) : nullptr;
+        return text ? text->property("text").toString() : QString();
+    }
+    void closeList()
+    {
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!listSheet());
     }
 
     void longPress(QQuickItem *target)
@@ -455,6 +475,99 @@ private Q_SLOTS:
                      .first()
                      .queryValue(QStringLiteral("feed_id")),
             bigId);
+    }
+
+    // The comment list sheet's own bar: the post names the sheet's item, the comment leads the
+    // list, and the sheet's title and the item's count (a row elsewhere holds the item) grow by one.
+    // An unsent text stays with its item and with its user: another item's sheet starts empty, and
+    // so does the first item's sheet once another user has logged in.
+    void listSheetPostsOnItsItemAndKeepsDraftsApart()
+    {
+        serveOwnComments(3);
+        m_server->route("POST", "/tarvo/comment/feed/comment/add",
+            FakeBackend::Reply::json(R"({"status":200,"data":{"comment_id":501,"content":"ok"}})"));
+        FeedBeanData shown;
+        shown.id = 7;
+        shown.setCommentNum(3);
+        const QSharedPointer<LiveFeed> row = LiveRecords::get().updateFeed(shown);
+        openScene(false);
+
+        CommentListVM *vm = openList();
+        QVERIFY(vm);
+        QCOMPARE(vm->title(), QStringLiteral("全部评论 3"));
+        tap(listEntry());
+        QTRY_VERIFY(sheet());
+        QTRY_VERIFY(inSheet(QStringLiteral("commentField"))->hasActiveFocus());
+        typeText(m_view.get(), "ok");
+        tap(inSheet(QStringLiteral("commentSendButton")));
+        const QString add = QStringLiteral("/tarvo/comment/feed/comment/add");
+        QTRY_COMPARE(m_server->requestsTo(add).size(), 1);
+        QVERIFY(m_server->requestsTo(add).first().body.contains("\"feed_id\":7"));
+        QTRY_VERIFY(!sheet());
+        QTRY_COMPARE(vm->title(), QStringLiteral("全部评论 4"));
+        QCOMPARE(vm->count(), 4);
+        QCOMPARE(vm->commentIdAt(0), QStringLiteral("501"));
+        QTRY_COMPARE(row->record()->commentNum().value_or(0), 4);
+
+        // A text left unsent on item 7 ...
+        tap(listEntry());
+        QTRY_VERIFY(sheet());
+        QTRY_VERIFY(inSheet(QStringLiteral("commentField"))->hasActiveFocus());
+        typeText(m_view.get(), "draft");
+        tap(inSheet(QStringLiteral("commentDimLayer")), QPointF(20, 20));
+        QTRY_VERIFY(!sheet());
+        QTRY_COMPARE(listEntryText(), QStringLiteral("draft"));
+        closeList();
+
+        // ... is not item 8's.
+        QVERIFY(showCommentListPage(item(QStringLiteral("bar")), 8));
+        QTRY_VERIFY(listSheet());
+        QTest::qWait(300); // the sheet slides in
+        QCOMPARE(listEntryText(), QStringLiteral("发表你的观点~"));
+        tap(listEntry());
+        QTRY_VERIFY(sheet());
+        QCOMPARE(inSheet(QStringLiteral("commentField"))->property("text").toString(), QString());
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+        closeList();
+
+        // Another user: item 7's text was the first user's. The bar still on screen drops it too.
+        QCOMPARE(item(QStringLiteral("commentEntryText"))->property("text").toString(), QStringLiteral("draft"));
+        CommentTest::logOut();
+        EventBusUtil::fire(LoginEvent { 0 });
+        CommentTest::logIn(true, 8);
+        EventBusUtil::fire(LoginEvent { 1 });
+        QTRY_COMPARE(
+            item(QStringLiteral("commentEntryText"))->property("text").toString(), QStringLiteral("发表你的观点~"));
+        QVERIFY(!CommentUtil::get().getFeedDraft(7));
+        QVERIFY(openList());
+        QCOMPARE(listEntryText(), QStringLiteral("发表你的观点~"));
+        tap(listEntry());
+        QTRY_VERIFY(sheet());
+        QCOMPARE(inSheet(QStringLiteral("commentField"))->property("text").toString(), QString());
+    }
+
+    // An empty comment list invites a first comment; only a failed first page offers a retry.
+    void emptyListOffersRetryOnlyAfterAFailure_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("no comments") << false;
+        QTest::newRow("failed") << true;
+    }
+    void emptyListOffersRetryOnlyAfterAFailure()
+    {
+        QFETCH(bool, fails);
+        m_server->route("GET", "/tarvo/comment/feed/comment/list",
+            fails ? FakeBackend::Reply::json(R"({"status":500,"desc":"服务繁忙"})", 500)
+                  : FakeBackend::Reply::envelope(R"({"has_more":false,"comment_count":0,"data":[]})"));
+        openScene(false);
+        tap(item(QStringLiteral("bar"))->findChild<QQuickItem *>(QStringLiteral("commentButton")));
+        QTRY_VERIFY(listSheet());
+        auto *vm = listSheet()->property("vm").value<CommentListVM *>();
+        QTRY_VERIFY(vm->firstPageAnswered());
+        QQuickItem *blank = nullptr;
+        QTRY_VERIFY((blank = visible(QStringLiteral("commentListBlank"))) != nullptr);
+        QCOMPARE(!TestSupport::visibleItems(blank, QStringLiteral("blankButton")).isEmpty(), fails);
     }
 
     void likeTapInScene()

@@ -38,12 +38,12 @@ bool LiveTopic::setSubscribed(bool subscribed, bool adjustCount)
 void LiveTopic::endSession()
 {
     TopicBeanData &topic = *m_record;
-    if (!topic.isSubscribedOld && !topic.isSubscribedNew && !topic.subscribeCountOld && !topic.subscribeCountNew
-        && !topic.pushTypeOld && !topic.pushTypeNew && !topic.pushChoiceOld && !topic.pushChoiceNew) {
+    if (!topic.isSubscribedOld && !topic.isSubscribedNew && !topic.pushTypeOld && !topic.pushTypeNew
+        && !topic.pushChoiceOld && !topic.pushChoiceNew) {
         return;
     }
+    // The count is the topic's, not the user's: it stays.
     topic.setIsSubscribed(std::nullopt);
-    topic.setSubscribeCount(std::nullopt);
     topic.setPushType(std::nullopt);
     topic.pushChoiceOld = topic.pushChoiceNew = std::nullopt;
     execNotify();

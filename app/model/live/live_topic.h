@@ -34,8 +34,8 @@ public:
     // A subscription change: the flag, and with `adjustCount` the count one up or down (an absent
     // count counts as 0; a stale 0 stays 0). Nothing when the flag already has that value.
     bool setSubscribed(bool subscribed, bool adjustCount);
-    // The session ended: the last user's subscription, its push setting and the count that their
-    // changes moved are forgotten until the next answer tells them for the new session.
+    // The session ended: the last user's subscription and push setting are forgotten until the next
+    // answer (or the new user's subscribed list) tells them; the count and every other field stay.
     void endSession();
 
 private:

@@ -421,38 +421,93 @@ private Q_SLOTS:
         }
     }
 
-    void sessionEndForgetsTheUsersOwnState()
+    // A login change ends what is the user's own on every record a screen holds, also in lists
+    // that are not loaded again: the subscription and push setting of a topic, the favourite,
+    // like and topic subscription of an item. Every other key of the written record stays as it
+    // was, the counts first of all.
+    void sessionEndClearsOnlyTheUsersOwnFields_data()
     {
-        const auto home = JsonConvert::fromJsonAsT<FeedBeanData>(withId(kHomeFeedItem, 9002));
-        QSharedPointer<LiveFeed> feed = LiveRecords::get().updateFeed(home);
-        feed->record()->newLikeType = 1;
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QStringList>("own");
+        const QStringList topicOwn { "isSubscribed", "is_subscribed", "pushType", "push_type", "pushChoice",
+            "push_choice" };
+        const QStringList feedOwn { "isCollected", "is_collected", "likeType", "like_type", "topic/isSubscribed",
+            "topic/is_subscribed" };
+        QTest::newRow("topic page") << QByteArray("topic") << QByteArray(kTopicPage) << topicOwn;
+        QTest::newRow("topic of a category list")
+            << QByteArray("topic")
+            << QByteArray(R"({"id": 0, "title": "城市咖啡地图", "icon": "/img/map.png", "kind": 2,
+                "subscribeCount": 5, "subscribe_count": 5, "isSubscribed": true, "is_subscribed": true})")
+            << topicOwn;
+        QTest::newRow("home feed item") << QByteArray("feed") << QByteArray(kHomeFeedItem) << feedOwn;
+        QTest::newRow("liked item, topic not subscribed")
+            << QByteArray("feed")
+            << QByteArray(R"({"id": 0, "title": "老街手冲", "commentNum": 4, "comment_num": 4, "zols": 9,
+                "likeType": 1, "like_type": 1, "collectedNum": 2, "collected_num": 2,
+                "topic": {"id": 1003, "title": "城市咖啡地图", "isSubscribed": false, "is_subscribed": false}})")
+            << feedOwn;
+    }
+
+    void sessionEndClearsOnlyTheUsersOwnFields()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, record);
+        QFETCH(QStringList, own);
+        static qint64 nextId = 9300;
+        const qint64 id = ++nextId;
+        QSharedPointer<LiveRecord> live;
+        std::function<Json()> written;
+        if (kind == "feed") {
+            QSharedPointer<LiveFeed> feed
+                = LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(withId(record.constData(), id)));
+            written = [feed] { return feed->record()->toJson(); };
+            live = feed;
+        } else {
+            QSharedPointer<LiveTopic> topic = LiveRecords::get().updateTopic(
+                JsonConvert::fromJsonAsT<TopicBeanData>(withId(record.constData(), id)));
+            written = [topic] { return topic->record()->toJson(); };
+            live = topic;
+        }
+        const Json before = written();
+        QSignalSpy changed(live.data(), &LiveRecord::changed);
+        EventBusUtil::fire(LoginEvent { 0 });
+        QTRY_COMPARE(changed.count(), 1);
+
+        Json wanted = before;
+        for (const QString &path : own) {
+            const QStringList parts = path.split(QLatin1Char('/'));
+            Json *at = &wanted;
+            for (int i = 0; i + 1 < parts.size() && at->is_object(); ++i) {
+                at = &(*at)[parts[i].toStdString()];
+            }
+            if (at->is_object() && at->contains(parts.last().toStdString())) {
+                (*at)[parts.last().toStdString()] = nullptr;
+            }
+        }
+        const QStringList wrong = differences(written(), wanted);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        // The next session's state comes from its answers; a second end changes nothing more.
+        EventBusUtil::fire(LoginEvent { 1 });
+        QTest::qWait(20);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // After the end the next answer is what shows, with the count the topic had.
+    void sessionEndKeepsTheCountForTheNextAnswer()
+    {
         QSharedPointer<LiveTopic> topic
             = LiveRecords::get().updateTopic(JsonConvert::fromJsonAsT<TopicBeanData>(withId(kTopicPage, 1991)));
-        QSignalSpy feedChanged(feed.data(), &LiveRecord::changed);
-        QSignalSpy topicChanged(topic.data(), &LiveRecord::changed);
         EventBusUtil::fire(LoginEvent { 0 });
-        QTRY_COMPARE(feedChanged.count(), 1);
-        QCOMPARE(topicChanged.count(), 1);
-        QVERIFY(!feed->isCollected() && !feed->record()->isCollectedOld && !feed->record()->isCollectedNew);
-        QVERIFY(!feed->record()->oldLikeType && !feed->record()->newLikeType);
-        QVERIFY(!feed->record()->topic->isSubscribedOld && !feed->record()->topic->isSubscribedNew);
-        QCOMPARE(topic->subscribedState(), std::nullopt);
-        QVERIFY(
-            !topic->record()->subscribeCountNew && !topic->record()->pushTypeNew && !topic->record()->pushChoiceNew);
-        // What is not the user's stays: the item's counts, its topic line, the topic's texts.
-        QCOMPARE(feed->zols(), 81);
-        QCOMPARE(feed->collectedNum(), 5);
-        QCOMPARE(feed->record()->topic->titleText(), QStringLiteral("咖啡与城市生活"));
-        QCOMPARE(topic->record()->descriptionText(), QStringLiteral("独立咖啡馆和城市故事。"));
-
-        // The next answers are what shows; a second end changes nothing more.
+        QTRY_COMPARE(topic->subscribedState(), std::nullopt);
+        QCOMPARE(topic->subscribeCount(), 1001);
+        QVERIFY(!topic->isSubscribed());
+        // A subscription of the next session moves the count from where it was.
+        LiveRecords::get().applySubscription(1991, true, true);
+        QCOMPARE(topic->subscribeCount(), 1002);
         LiveRecords::get().updateTopic(JsonConvert::fromJsonAsT<TopicBeanData>(
             Json::parse(R"({"id": 1991, "isSubscribed": false, "subscribeCount": 1000})")));
-        QCOMPARE(topic->subscribedState(), std::optional<bool>(false));
         QCOMPARE(topic->subscribeCount(), 1000);
-        EventBusUtil::fire(LoginEvent { 1 });
-        QTRY_COMPARE(topicChanged.count(), 3);
-        QCOMPARE(feedChanged.count(), 1);
     }
 
     void changeInPlaceIsAnnouncedOnce_data()

@@ -1,4 +1,5 @@
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
@@ -6,6 +7,7 @@
 #include "common/widgets/exposure/exposure_view_sink.h"
 #include "common/widgets/focus_detector/app_lifecycle.h"
 #include "common/widgets/subscribe/subscribe_btn_state.h"
+#include "common/widgets/subscribe/subscribed_topics_loader.h"
 #include "discover_routes.h"
 #include "fake_backend.h"
 #include "feature/discover/discover_all_page_state.h"
@@ -638,6 +640,81 @@ private Q_SLOTS:
         QQuickItem *floating = find(root, QStringLiteral("floatSelector"));
         QTRY_COMPARE(floating->property("floatProgress").toDouble(), 1.0);
         grab(view.get(), QStringLiteral("topics-tab-filter"), dark);
+    }
+
+    // 鱼塘 → 主题 is not loaded again after a login change: the rows keep every topic's count, drop
+    // the former user's subscription, and show the new user's as their subscribed list tells it.
+    void topicsTabOverALoginChange_data()
+    {
+        QTest::addColumn<bool>("sameUser");
+        QTest::newRow("same user again") << true;
+        QTest::newRow("another user") << false;
+    }
+    void topicsTabOverALoginChange()
+    {
+        QFETCH(bool, sameUser);
+        logInTestUser();
+        auto view = showPage(QSize(430, 900));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        root->findChild<DiscoverTabBarPageState *>()->switchTabBar(2);
+        auto *topics = root->findChild<DiscoverAllPageState *>();
+        QTRY_COMPARE(topics->topicsVm()->topicCount(), 8);
+        QQuickItem *tab = find(root, QStringLiteral("discoverTopicsTab"));
+        QVERIFY(tab);
+        TestSupport::spin(300); // the rows settle
+        const auto firstShown = [&]() -> qint64 {
+            const QList<QQuickItem *> cells = TestSupport::visibleItems(tab, QStringLiteral("discoverTopicCell"));
+            return cells.isEmpty() ? 0 : cells.first()->property("topic").value<TopicBeanData>().id.value_or(0);
+        };
+        qint64 topicId = 0;
+        QTRY_VERIFY((topicId = firstShown()) > 0);
+        // The row of that topic as it shows now (rows are made again as the list lays out).
+        const auto cell = [&]() -> QQuickItem * {
+            for (QQuickItem *item : TestSupport::visibleItems(tab, QStringLiteral("discoverTopicCell"))) {
+                if (item->property("topic").value<TopicBeanData>().id == topicId) {
+                    return item;
+                }
+            }
+            return nullptr;
+        };
+        const auto shows = [&](const char *name) { return cell() ? cell()->property(name) : QVariant(); };
+        QVERIFY(cell());
+        QVERIFY(!shows("isSubscribed").toBool());
+        const QSharedPointer<LiveTopic> live = LiveRecords::get().topic(topicId);
+        QVERIFY(live);
+        const qint64 before = live->subscribeCount();
+        QVERIFY(before > 0);
+        tap(view.get(), find(cell(), QStringLiteral("discoverTopicSubscribe")));
+        QTRY_VERIFY(shows("isSubscribed").toBool());
+        QCOMPARE(live->subscribeCount(), before + 1);
+        const QString counted = shows("subscribeText").toString();
+
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        EventBusUtil::fire(LoginEvent { 0 });
+        QTRY_VERIFY(!shows("isSubscribed").toBool());
+        QCOMPARE(shows("subscribeText").toString(), counted);
+        QCOMPARE(live->subscribeCount(), before + 1);
+
+        UserBeanData user;
+        user.uid = sameUser ? 10086 : 10087;
+        user.token = sameUser ? QStringLiteral("tok-123") : QStringLiteral("tok-456");
+        UserModel::get().saveUserData(user);
+        EventBusUtil::fire(LoginEvent { 1 });
+        // What the home bar loads after every login: this user's subscribed topics.
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/user/subscribed/v1/list"),
+            FakeBackend::Reply::envelope(sameUser
+                    ? QStringLiteral(R"({"has_more":false,"subscribed_count":1,"data":[{"id":%1,"title":"x"}]})")
+                          .arg(topicId)
+                          .toUtf8()
+                    : QByteArray(R"({"has_more":false,"subscribed_count":0,"data":[]})")));
+        SubscribedTopicsLoader loader;
+        QSignalSpy answered(&loader, &SubscribedTopicsLoader::changed);
+        loader.getList(20, 1);
+        QTRY_COMPARE(answered.count(), 1);
+        QTRY_COMPARE(shows("isSubscribed").toBool(), sameUser);
+        QCOMPARE(shows("subscribeText").toString(), counted);
+        QCOMPARE(live->subscribeCount(), before + 1);
     }
 
     // "往期精选" from the sample fixtures.

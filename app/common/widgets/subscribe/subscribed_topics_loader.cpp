@@ -1,6 +1,7 @@
 #include "common/widgets/subscribe/subscribed_topics_loader.h"
 
 #include "common/base/new_base_repository.h"
+#include "common/live/live_records.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_exception.h"
 #include "common/net/net_manager.h"
@@ -47,6 +48,13 @@ QCoro::Task<void> SubscribedTopicsLoader::getList(std::optional<int> limit, std:
     if (reply) {
         if (reply->status == 200 && reply->data) {
             list = reply->data->data.value_or(std::vector<TopicBeanData>());
+            // The user's own list: every screen showing one of these topics learns the flag from it,
+            // also the lists that are not loaded again after a login.
+            for (const TopicBeanData &topic : list) {
+                if (topic.id) {
+                    LiveRecords::get().applySubscription(*topic.id, true, false);
+                }
+            }
             hasMore = reply->data->hasMore.value_or(false);
             offset += int(list.size());
             subscribedCount = reply->data->subscribedCount.value_or(0);

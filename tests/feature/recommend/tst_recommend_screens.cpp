@@ -431,6 +431,58 @@ private Q_SLOTS:
         QCOMPARE(vm->currentIndex(), 0);
     }
 
+    // A tap on a row inside a card opens that row's target; a tap elsewhere on the card opens the
+    // card's own.
+    void tapsInsideCards_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("row"); // empty: the card's header, outside every row
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("topic rows: a row") << 1 << QStringLiteral("recommendFeedRow") << QStringLiteral("feed");
+        QTest::newRow("topic rows: the card") << 1 << QString() << QStringLiteral("subject");
+        QTest::newRow("hot events: a row") << 5 << QStringLiteral("hotEventRow") << QStringLiteral("subject");
+        QTest::newRow("hot events: the card") << 5 << QString() << QStringLiteral("discover");
+    }
+    void tapsInsideCards()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, row);
+        QFETCH(QString, opens);
+        auto view = showPage();
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        RecommendVM *vm = vmOf(root);
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        CustomLayoutState *stack = stackOf(root);
+        for (int i = 0; i < vm->cardViews().size()
+             && vm->cardViews().at(vm->currentIndex()).toMap().value(QStringLiteral("kind")).toInt() != kind;
+             ++i) {
+            stack->next();
+            QTRY_VERIFY(!stack->locked());
+        }
+        QCOMPARE(vm->cardViews().at(vm->currentIndex()).toMap().value(QStringLiteral("kind")).toInt(), kind);
+        QQuickItem *front = find(root, QStringLiteral("recommendSlot1"));
+        QVERIFY(front);
+        QTRY_VERIFY(imagesSettled(front));
+        QPointF at;
+        if (row.isEmpty()) {
+            at = front->mapToScene(QPointF(front->width() / 2, 24));
+        } else {
+            QQuickItem *target = find(front, row);
+            QVERIFY(target);
+            at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        }
+        QSignalSpy feed(&Navigation::instance(), &Navigation::feedRequested);
+        QSignalSpy subject(&Navigation::instance(), &Navigation::subjectRequested);
+        QSignalSpy discover(&Navigation::instance(), &Navigation::discoverRequested);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, at.toPoint());
+        QTRY_COMPARE(feed.size() + subject.size() + discover.size(), 1);
+        TestSupport::spin(300); // the card's own action would come 100 ms after the tap
+        QCOMPARE(feed.size(), opens == QLatin1String("feed") ? 1 : 0);
+        QCOMPARE(subject.size(), opens == QLatin1String("subject") ? 1 : 0);
+        QCOMPARE(discover.size(), opens == QLatin1String("discover") ? 1 : 0);
+    }
+
     // The end card's tap switches to the discover tab's first sub-tab.
     void endCardTap()
     {

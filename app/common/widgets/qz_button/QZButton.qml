@@ -20,6 +20,12 @@ Item {
 
     TapDebounce { id: debounce }
 
+    // Under the content: a control inside the box takes its own taps.
+    MouseArea {
+        anchors.fill: parent
+        enabled: typeof root.action === "function"
+        onClicked: if (debounce.tap()) root.action()
+    }
     Rectangle {
         id: box
         anchors.fill: parent
@@ -31,10 +37,5 @@ Item {
         readonly property bool hasBorder: root.borderColor !== undefined && root.borderWidth !== undefined
         border.width: hasBorder ? root.borderWidth : 0
         border.color: hasBorder ? root.borderColor : "transparent"
-    }
-    MouseArea {
-        anchors.fill: parent
-        enabled: typeof root.action === "function"
-        onClicked: if (debounce.tap()) root.action()
     }
 }

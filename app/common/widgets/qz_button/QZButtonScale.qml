@@ -13,6 +13,22 @@ Item {
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
+    // Under the content: a control inside it (a row with its own target) takes its own taps, and
+    // only a tap elsewhere runs this one.
+    MouseArea {
+        anchors.fill: parent
+        onPressed: { grow.stop(); shrink.restart() }
+        onCanceled: { shrink.stop(); grow.restart() }
+        // Released away from the content (dragged off it): no tap, so nothing shrinks it back but this.
+        onReleased: (mouse) => {
+            if (mouse.x < 0 || mouse.y < 0 || mouse.x > width || mouse.y > height) {
+                shrink.stop()
+                grow.restart()
+            }
+        }
+        onClicked: afterTap.restart()
+    }
+
     Item {
         id: holder
         anchors.fill: parent
@@ -41,18 +57,5 @@ Item {
             shrink.stop()
             holder.scale = root.beginScale
         }
-    }
-    MouseArea {
-        anchors.fill: parent
-        onPressed: { grow.stop(); shrink.restart() }
-        onCanceled: { shrink.stop(); grow.restart() }
-        // Released away from the content (dragged off it): no tap, so nothing shrinks it back but this.
-        onReleased: (mouse) => {
-            if (mouse.x < 0 || mouse.y < 0 || mouse.x > width || mouse.y > height) {
-                shrink.stop()
-                grow.restart()
-            }
-        }
-        onClicked: afterTap.restart()
     }
 }

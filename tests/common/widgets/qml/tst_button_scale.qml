@@ -20,12 +20,13 @@ TestCase {
         Rectangle { anchors.fill: parent; color: "#242A32" }
     }
 
-    // The shrinking item holds the content.
-    function contentScale() { return button.children[0].scale }
+    // The shrinking item holds the content, above the tap area.
+    function holder() { return button.children[1] }
+    function contentScale() { return holder().scale }
 
     function init() {
         taps = 0
-        tryCompare(button.children[0], "scale", 1.0)
+        tryCompare(holder(), "scale", 1.0)
     }
 
     function test_tapShrinksThenActs() {
@@ -49,7 +50,7 @@ TestCase {
         tryVerify(() => contentScale() < 0.97)
         mouseMove(button, data.x, data.y)
         mouseRelease(button, data.x, data.y)
-        tryCompare(button.children[0], "scale", 1.0)
+        tryCompare(holder(), "scale", 1.0)
         wait(150)
         compare(taps, 0)
     }

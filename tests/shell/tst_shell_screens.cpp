@@ -8,12 +8,16 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
+#include "fake_backend.h"
+#include "feature/recommend/custom_layout_state.h"
+#include "feature/recommend/qz_recommend_page_state.h"
 #include "platform_services_impl.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/upgrade_dialog/version_update_dialogue.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -153,6 +157,48 @@ private Q_SLOTS:
         QCOMPARE(discover.first()->property("initialIndex").toInt(), 1);
         // The page first shown stays built.
         QVERIFY(qvariant_cast<QObject *>(tabState->property(states[first])));
+    }
+
+    // The today tab's arrow keys go on working after a page pushed over the tabs was popped, with
+    // no other tab shown in between.
+    void todayKeysAfterAReturn()
+    {
+        FakeBackend server;
+        server.serveFixtures(SourceFolder::sampleFixtures());
+        QVERIFY(server.start());
+        TestSupport::ScopedHosts hosts(server.baseUrl());
+        QQuickView view;
+        QVERIFY(showRoot(view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *page = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("mainTabPage"));
+        auto *tabState = qvariant_cast<QObject *>(page->property("state"));
+        QVERIFY(QMetaObject::invokeMethod(tabState, "_clickTab", Q_ARG(int, 2)));
+        QTRY_VERIFY(qvariant_cast<QObject *>(tabState->property("todayState")));
+        auto *today = qobject_cast<QZRecommendPageState *>(qvariant_cast<QObject *>(tabState->property("todayState")));
+        QVERIFY(today);
+        RecommendVM *vm = today->vm();
+        QTRY_COMPARE_WITH_TIMEOUT(vm->loadingType(), RecommendVM::end, 10000);
+        QObject *todayPage = today->parent();
+        QVERIFY(todayPage);
+        CustomLayoutState *stack = nullptr;
+        QTRY_VERIFY((stack = todayPage->findChild<CustomLayoutState *>()));
+        const auto down = [&](int expected) {
+            QTest::keyClick(&view, Qt::Key_Down);
+            QTRY_VERIFY(!stack->locked());
+            QTRY_COMPARE(vm->currentIndex(), expected);
+        };
+        down(1);
+
+        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+        QVERIFY(navigator->pushNamed(QStringLiteral("aboutPage")));
+        QTRY_COMPARE(navigator->depth(), 2);
+        QTRY_VERIFY(!page->isVisible());
+        TestSupport::spin(600); // the push's transition
+        navigator->pop();
+        QTRY_COMPARE(navigator->depth(), 1);
+        QTRY_VERIFY(page->isVisible());
+        TestSupport::spin(600); // the pop's transition
+        down(2);
     }
 
     void mainWindow_data()

@@ -30,9 +30,25 @@ Rectangle {
 
     QZRecommendPageState { id: pageState }
 
-    // The arrow keys reach the stack whenever the tab shows.
+    // The arrow keys reach the stack whenever the tab shows: when it is built and shown, and when
+    // the focus comes back to a holder of this page (the navigator hands it to the tab page once a
+    // page pushed over it has gone), not from an input or a sheet that holds it.
+    function takeKeys() {
+        if (!visible || activeFocus)
+            return
+        const holder = Window.activeFocusItem
+        for (let item = parent; holder && item && item !== holder; item = item.parent) {
+            if (!item.parent)
+                return
+        }
+        forceActiveFocus()
+    }
     Component.onCompleted: forceActiveFocus()
     onVisibleChanged: if (visible) forceActiveFocus()
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() { page.takeKeys() }
+    }
 
     Connections {
         target: page.vm

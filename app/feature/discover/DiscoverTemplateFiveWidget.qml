@@ -53,6 +53,8 @@ Item {
             width: root.width - 28
             height: 205
             orientation: ListView.Horizontal
+            // A drag here moves this list only, while it has anywhere to go.
+            InnerDragHold { enabled: pager.contentWidth > pager.width + 1 }
             snapMode: ListView.SnapOneItem
             highlightRangeMode: ListView.StrictlyEnforceRange
             highlightMoveDuration: 0

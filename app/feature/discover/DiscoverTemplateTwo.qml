@@ -46,6 +46,8 @@ Item {
             objectName: "discoverTemplateTwoStrip"
             anchors.fill: parent
             orientation: ListView.Horizontal
+            // A drag here moves this list only, while it has anywhere to go.
+            InnerDragHold { enabled: strip.contentWidth > strip.width + 1 }
             boundsBehavior: Flickable.DragAndOvershootBounds
             clip: true
             model: root.groups

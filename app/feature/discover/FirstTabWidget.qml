@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import App.common
+import App.common.widgets
 
 // The first-level categories of the topics tab in a scrolling row (the chosen one bold), and at
 // the right the toggle: "收起" while the selector is open, "筛选" otherwise.
@@ -24,6 +25,8 @@ Item {
         height: parent.height
         contentWidth: nameRow.width + 28
         flickableDirection: Flickable.HorizontalFlick
+        // A drag here moves this list only, while it has anywhere to go.
+        InnerDragHold { enabled: row.contentWidth > row.width + 1 }
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         Row {

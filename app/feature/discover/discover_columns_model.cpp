@@ -132,7 +132,15 @@ QHash<int, QByteArray> DiscoverColumnsModel::roleNames() const
 
 void DiscoverColumnsModel::setColumns(std::vector<DiscoverTplData> columns)
 {
-    beginResetModel();
+    // The same columns answered again (a reload after a login change, a pull): the rows change in
+    // place, so the list keeps its place and every row its view.
+    bool sameShape = !m_firstLoading && !m_columns.empty() && columns.size() == m_columns.size();
+    for (std::size_t i = 0; sameShape && i < columns.size(); ++i) {
+        sameShape = columns[i].tplType.value_or(0) == m_columns[i].tplType.value_or(0);
+    }
+    if (!sameShape) {
+        beginResetModel();
+    }
     m_columns = std::move(columns);
     m_views.clear();
     m_views.reserve(m_columns.size());
@@ -155,6 +163,10 @@ void DiscoverColumnsModel::setColumns(std::vector<DiscoverTplData> columns)
         m_views.push_back(DiscoverTemplateData::build(column));
     }
     m_liveTopics = std::move(live);
+    if (sameShape) {
+        Q_EMIT dataChanged(index(1), index(int(m_columns.size())));
+        return;
+    }
     endResetModel();
     Q_EMIT countChanged();
 }

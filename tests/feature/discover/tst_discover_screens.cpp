@@ -512,6 +512,34 @@ private Q_SLOTS:
             QColor(0xFF8D65FF));
     }
 
+    // A drag on the 达人主题 carousel turns the carousel only: 发现 stays on its tab, and its pager
+    // takes drags again afterwards.
+    void carouselDragMovesOnlyTheCarousel()
+    {
+        auto view = showPage(QSize(430, 2300));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!columnsState(root)->isFirstLoading());
+        QQuickItem *carousel = nullptr;
+        QTRY_VERIFY((carousel = find(root, QStringLiteral("discoverTemplateFivePager"))));
+        QTRY_VERIFY(carousel->property("contentWidth").toDouble() > carousel->width());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QCOMPARE(pager->property("contentX").toDouble(), 0.0);
+        QCOMPARE(carousel->property("currentIndex").toInt(), 0);
+        const QPoint from = carousel->mapToScene(QPointF(carousel->width() - 40, carousel->height() / 2)).toPoint();
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 12; ++step) {
+            QTest::mouseMove(view.get(), from - QPoint(step * 20, 0), 16);
+            QVERIFY2(pager->property("contentX").toDouble() == 0.0, "the discover pager moved with the carousel");
+        }
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, from - QPoint(240, 0), 16);
+        QTRY_COMPARE(carousel->property("currentIndex").toInt(), 1);
+        QTRY_VERIFY(!carousel->property("moving").toBool());
+        QCOMPARE(pager->property("contentX").toDouble(), 0.0);
+        QVERIFY(pager->property("interactive").toBool());
+        QCOMPARE(root->findChild<DiscoverTabBarPageState *>()->property("selectIndex").toInt(), 0);
+    }
+
     // The events tab from the sample fixtures: the carousel card and the ranked event cards.
     void eventsTab_data() { screenshots_data(); }
     void eventsTab()

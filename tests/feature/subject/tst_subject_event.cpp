@@ -2,12 +2,14 @@
 // requests in either order, busy drops, empty types), the chat-room sheet's states, the comment
 // strip's rolling sequences, the vote (body, signature, overlay timing, the shared record) and the
 // push settings sheet's rules (permission first, choices only while on).
+#include "common/event_bus/event_bus_util.h"
 #include "common/net/base_request_params.h"
 #include "common/network_state/network_utils.h"
 #include "common/permission/permission_manager.h"
 #include "common/platform/host_platform.h"
 #include "common/platform/platform_services.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_loading/qz_loading.h"
@@ -210,6 +212,39 @@ private Q_SLOTS:
         QCOMPARE(sent.first().queryValue("cursor"), QString());
         QCOMPARE(page->list->count(), 2);
         QCOMPARE(page->list->chatRoomData(), roomBefore);
+    }
+
+    // A login on the page: the topic reloads, and so do the chat room and the vote, as the new
+    // user's (the vote card shows that user's choice); the strip, the sheet and the card keep the
+    // one room they hold.
+    void loginBringsTheNewUsersRoom()
+    {
+        auto page = openPage();
+        QTRY_VERIFY(page->list->chatRoomData());
+        QTRY_VERIFY(!page->state->vm()->isLoading());
+        ChatRoomHolder *room = page->list->chatRoomData();
+        SubjectVoteVm vote;
+        vote.setChatRoomData(room);
+        QVERIFY(vote.hasVote() && !vote.isVoted());
+
+        QByteArray voted = merged(3, 2, true);
+        voted.replace(R"("isVoted":false,"votedVpId":"")", R"("isVoted":true,"votedVpId":"2")");
+        voted.replace(R"("vpText":"反对","vpNum":0)", R"("vpText":"反对","vpNum":1)");
+        routeMerge(voted);
+        UserBeanData user;
+        user.uid = 5;
+        user.token = QStringLiteral("tok-5");
+        UserModel::get().saveUserData(user);
+        EventBusUtil::fire(LoginEvent { 1 });
+        QTRY_COMPARE(m_server->requestsTo(kMerge).size(), 2);
+        QTRY_VERIFY(vote.isVoted());
+        QCOMPARE(page->list->chatRoomData(), room);
+        QVERIFY(vote.option(1).value(QStringLiteral("selected")).toBool());
+        QCOMPARE(m_server->requestsTo(kDetail).size(), 2);
+
+        // A pull after that asks for the timeline only again.
+        QVERIFY(awaitVoid(page->list->refreshData()));
+        QCOMPARE(m_server->requestsTo(kMerge).size(), 2);
     }
 
     // Two switches send "1" then "-1"; the label follows; a load-more keeps the order and cursor.

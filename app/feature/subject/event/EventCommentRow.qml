@@ -100,7 +100,7 @@ Item {
             objectName: "chatRoomBeanRow"
             readonly property var bean: root.rowData ? root.rowData.bean : undefined
             readonly property bool isReply: root.type === ChatRoomRowType.Reply
-            readonly property bool toReply: root.rowData ? root.rowData.toReply : false
+            readonly property bool toReply: root.rowData ? !!root.rowData.toReply : false
             width: root.width
             height: content.height + 7 + 10
             type: TapBackType.Background
@@ -255,9 +255,9 @@ Item {
             id: expandCell
             objectName: "chatRoomExpandRow"
             readonly property var bean: root.rowData ? root.rowData.bean : undefined
-            readonly property bool canExpand: root.rowData ? root.rowData.canExpand : false
+            readonly property bool canExpand: root.rowData ? !!root.rowData.canExpand : false
             readonly property int rest: root.rowData ? root.rowData.rest : 0
-            readonly property bool loading: bean ? bean.isLoadingReplies : false
+            readonly property bool loading: bean ? !!bean.isLoadingReplies : false
             width: root.width
             height: 24 + 7
             Row {
@@ -265,7 +265,8 @@ Item {
                 x: 59
                 height: 24
                 spacing: 0
-                visible: expandCell.bean && expandCell.bean.replyCount >= 1 && !expandCell.loading
+                // A row whose bean has gone (the rows were built again) shows nothing.
+                visible: !!expandCell.bean && expandCell.bean.replyCount >= 1 && !expandCell.loading
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 24

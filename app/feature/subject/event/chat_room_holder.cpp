@@ -8,6 +8,12 @@ ChatRoomHolder::ChatRoomHolder(ChatRoomData room, QObject *parent)
 {
 }
 
+void ChatRoomHolder::replace(ChatRoomData room)
+{
+    *m_room = std::move(room);
+    execNotify();
+}
+
 void ChatRoomHolder::insertComment(const TopicCommentBean &comment)
 {
     m_room->comments.insert(m_room->comments.begin(), comment);

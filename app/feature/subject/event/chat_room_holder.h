@@ -31,6 +31,8 @@ public:
     bool hasVote() const { return m_room->vote.has_value(); }
     int commentCount() const { return int(m_room->comments.size()); }
 
+    // A room answered again (for another user): every view redraws from it.
+    void replace(ChatRoomData room);
     // A comment the user posted goes to the front of the room.
     void insertComment(const TopicCommentBean &comment);
 

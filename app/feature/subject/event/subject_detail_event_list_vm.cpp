@@ -1,6 +1,7 @@
 #include "feature/subject/event/subject_detail_event_list_vm.h"
 
 #include "common/net/net_exception.h"
+#include "common/session/login_changes.h"
 #include "common/track/track_enums.h"
 #include "common/track/track_manager.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
@@ -15,6 +16,9 @@ SubjectDetailEventListVM::SubjectDetailEventListVM(QObject *parent)
     , m_listRows(new SubjectListRows({ SubjectListRows::Header, SubjectListRows::SectionHeader }, m_rows, this))
 {
     createController();
+    // The room's comments and vote carry the user's own state (voted, the choice, likes): after a
+    // login change the topic page reloads, and then the room comes again with the new user's.
+    listenToLoginChanges(this, [this](bool) { m_roomStale = true; });
 }
 
 void SubjectDetailEventListVM::setPageState(SubjectDetailPageState *state)
@@ -105,7 +109,7 @@ QCoro::Task<void> SubjectDetailEventListVM::refresh()
     if (busy() || isDisposed()) {
         co_return;
     }
-    if (!m_chatRoomData) {
+    if (!m_chatRoomData || m_roomStale) {
         co_await loadMergeData();
     } else {
         co_await refreshFeeds();
@@ -134,7 +138,13 @@ QCoro::Task<void> SubjectDetailEventListVM::loadMergeData()
     if (merged) {
         m_loadSuccess = true;
         m_pagingEnded = false;
-        m_chatRoomData = new ChatRoomHolder(ChatRoomData::fromMerge(*merged), this);
+        m_roomStale = false;
+        if (m_chatRoomData) {
+            // The strip, the sheet and the vote card hold this one: it takes the new room in place.
+            m_chatRoomData->replace(ChatRoomData::fromMerge(*merged));
+        } else {
+            m_chatRoomData = new ChatRoomHolder(ChatRoomData::fromMerge(*merged), this);
+        }
         if (merged->feedList) {
             m_rows->finishRefresh(
                 SubjectFeedListModel::take(merged->feedList->data.value_or(std::vector<FeedBeanData>())),

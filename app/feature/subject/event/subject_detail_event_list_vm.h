@@ -121,4 +121,6 @@ private:
     bool m_mergeRequest = false; // the running request is the merged one
     bool m_loadSuccess = true;
     bool m_autoShowComments = false;
+    // The login changed since the room was answered: the next refresh asks for the room again.
+    bool m_roomStale = false;
 };

@@ -31,6 +31,8 @@ void SubjectVoteVm::setChatRoomData(ChatRoomHolder *holder)
     }
     m_taken = true;
     m_holder = holder;
+    // The room may be answered again (after a login): the card shows that user's vote.
+    connect(holder, &ChatRoomHolder::changed, this, &SubjectVoteVm::notifyListeners);
     notifyListeners();
 }
 

@@ -27,12 +27,25 @@ bool isOwnCategory(const char *category)
     return category && qstrncmp(category, "lumo.", 5) == 0;
 }
 
+// What QML logs, under Qt's categories, for a fault of a scene: a binding that depends on itself,
+// a script error, a value of the wrong type.
+bool isSceneFault(const QString &message)
+{
+    static const char *const faults[] = { "Binding loop detected", "TypeError", "ReferenceError", "Unable to assign" };
+    for (const char *fault : faults) {
+        if (message.contains(QLatin1String(fault))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void guard(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QtMessageHandler next = g_next.load();
     // Warnings only: the client logs the failures it handles (a refused request, a damaged file)
     // as criticals, its error level, and the failure-path tests provoke those on purpose.
-    const bool watched = type == QtWarningMsg && isOwnCategory(context.category);
+    const bool watched = type == QtWarningMsg && (isOwnCategory(context.category) || isSceneFault(message));
     const int expectedBefore = watched ? QTestLog::unhandledIgnoreMessages() : 0;
     if (next) {
         next(type, context, message);

@@ -3,8 +3,9 @@
 #include <QObject>
 #include <QQmlEngine>
 
-// Every test executable fails on a warning of the client's own logging categories ("lumo.*")
-// that the test did not declare with QTest::ignoreMessage. Qt's failOnWarning() cannot
+// Every test executable fails on a warning of the client's own logging categories ("lumo.*"),
+// and on a scene's binding loop, script error or failed assignment (which QML logs under Qt's own
+// categories), that the test did not declare with QTest::ignoreMessage. Qt's failOnWarning() cannot
 // tell categories apart, so the guard sits in front of QtTest's own message handler: QtTest still
 // sees (and may swallow) every message, and the guard only adds the failure. test_main.cpp puts it
 // in place in every executable lumo_add_test() makes.

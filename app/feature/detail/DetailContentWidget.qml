@@ -53,9 +53,19 @@ Rectangle {
         FileLoader {
             id: webArea
             anchors.fill: parent
-            file: !st.hasUrl ? ""
-                : Qt.resolvedUrl(st.embedsBrowser ? "DetailEmbeddedBrowser.qml" : "DetailWebPlaceholder.qml")
             properties: ({ detail: root })
+            // Picked at each change of the state rather than bound: the view made here tells the
+            // state about itself as it starts, which would run a binding on `file` inside its own
+            // write.
+            function pick() {
+                file = !st.hasUrl ? ""
+                    : Qt.resolvedUrl(st.embedsBrowser ? "DetailEmbeddedBrowser.qml" : "DetailWebPlaceholder.qml")
+            }
+            Component.onCompleted: pick()
+            Connections {
+                target: st
+                function onChanged() { webArea.pick() }
+            }
         }
 
         QZBlank {

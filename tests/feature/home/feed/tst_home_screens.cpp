@@ -2,8 +2,10 @@
 // with three topics (the combined feed with both card layouts and a picture grid, the bar expanded
 // and collapsed, a topic page) and logged out (the prompt, the banner and the recommended cards),
 // in both themes. Screenshots go to home-shots/ for review.
+#include "common/event_bus/event_bus_util.h"
 #include "common/network_state/network_utils.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
@@ -219,6 +221,10 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        // The user of this test goes, as a log-out would: what their subscribed list told the shared
+        // topics goes with them.
+        EventBusUtil::fire(LoginEvent { 0 });
+        TestSupport::spin();
         AppScreenMedia::setTheme(Brightness::light);
         m_hosts.reset();
         delete m_server;

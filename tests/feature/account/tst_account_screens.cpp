@@ -127,14 +127,16 @@ class TestAccountScreens : public QObject
             = BaseResponse<CollectionFeedsBean>::fromJson(nlohmann::ordered_json::parse(json.toStdString()));
         // Noon, so that the reads minutes before it fall on the same local day at any hour of the run.
         const qint64 realNow = QDateTime(QDate::currentDate(), QTime(12, 0)).toMSecsSinceEpoch();
-        int i = 0;
-        for (FeedBeanData feed : *page0.data->data) {
+        // Oldest first, as a clock that only moves on reads them: a read dated after the clock is
+        // one the store brings back to the present.
+        const auto &feeds = *page0.data->data;
+        const int n = int(feeds.size());
+        for (int i = n - 1; i >= 0; --i) {
             m_now = realNow - (i < 3 ? i * 600000 : 86400000 + i * 600000);
-            QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(std::make_shared<FeedBeanData>(feed))));
-            ++i;
+            QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(std::make_shared<FeedBeanData>(feeds[size_t(i)]))));
         }
         m_now = realNow;
-        *count = i;
+        *count = n;
     }
 
     // The list page `route` over the read history of fillReadHistory; null if either failed.

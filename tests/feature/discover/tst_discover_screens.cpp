@@ -526,13 +526,30 @@ private Q_SLOTS:
         QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
         QCOMPARE(pager->property("contentX").toDouble(), 0.0);
         QCOMPARE(carousel->property("currentIndex").toInt(), 0);
-        const QPoint from = carousel->mapToScene(QPointF(carousel->width() - 40, carousel->height() / 2)).toPoint();
+        // The columns above may still be laying out on a busy machine: press where the carousel
+        // stands once it stays put.
+        QPointF at;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QPointF now = carousel->mapToScene(QPointF(0, 0));
+                const bool still = now == at;
+                at = now;
+                QTest::qWait(100);
+                return still;
+            }(),
+            10000);
+        const QPoint from = carousel->mapToScene(QPointF(carousel->width() - 20, carousel->height() / 2)).toPoint();
+        const int steps = int(carousel->width() * 0.75) / 20;
+        const double startX = carousel->property("contentX").toDouble();
+        double carouselTravel = 0;
         QTest::mousePress(view.get(), Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 12; ++step) {
+        for (int step = 1; step <= steps; ++step) {
             QTest::mouseMove(view.get(), from - QPoint(step * 20, 0), 16);
             QVERIFY2(pager->property("contentX").toDouble() == 0.0, "the discover pager moved with the carousel");
+            carouselTravel = qMax(carouselTravel, carousel->property("contentX").toDouble() - startX);
         }
-        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, from - QPoint(240, 0), 16);
+        QVERIFY2(carouselTravel > 40, qPrintable(QStringLiteral("carousel moved %1").arg(carouselTravel)));
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, from - QPoint(steps * 20, 0), 16);
         QTRY_COMPARE(carousel->property("currentIndex").toInt(), 1);
         QTRY_VERIFY(!carousel->property("moving").toBool());
         QCOMPARE(pager->property("contentX").toDouble(), 0.0);

@@ -6,6 +6,7 @@
 // renderer) could not run: a 1 ms timer's longest gap from the page's creation until its rows
 // came and two seconds more, or until the run's time was up when no rows come.
 // Run: bench_hostile_reply [--rounds N] [--seconds S]   (from the build folder: bin/bench_hostile_reply)
+#include "../support/screen_bench.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
@@ -50,18 +51,8 @@ Run measure(QQmlEngine &engine, int seconds)
     window.show();
     window.grabWindow();
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        run.longestFrameMs = std::max(run.longestFrameMs, double(now - last) / 1e6);
-        last = now;
-    });
-    tick.start();
+    screen_bench::FrameWatch frames;
+    const QElapsedTimer &clock = frames.clock();
 
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport App.feature\nMessageListPage { width: 420; height: 800 }", QUrl());
@@ -81,7 +72,8 @@ Run measure(QQmlEngine &engine, int seconds)
             run.rows = model->property("count").toInt();
         }
     }
-    tick.stop();
+    frames.stop();
+    run.longestFrameMs = frames.longestMs();
     page.reset();
     return run;
 }
@@ -140,25 +132,12 @@ public:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    for (const char *var : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME" }) {
-        qputenv(var, home.path().toLocal8Bit() + '/' + var);
-    }
-    qputenv("QT_QUICK_BACKEND", "software");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    screen_bench::sandbox(home);
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    int rounds = 1;
-    int seconds = 15;
     const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0 && at + 1 < args.size()) {
-        rounds = std::max(1, args[at + 1].toInt());
-    }
-    if (const qsizetype at = args.indexOf(QStringLiteral("--seconds")); at >= 0 && at + 1 < args.size()) {
-        seconds = std::max(3, args[at + 1].toInt());
-    }
+    const int rounds = screen_bench::intOption(args, QStringLiteral("--rounds"), 1, 1);
+    const int seconds = screen_bench::intOption(args, QStringLiteral("--seconds"), 15, 3);
 
     if (!TestSupport::awaitVoid(SpUtils::init())) {
         out << "the preferences did not open" << Qt::endl;

@@ -6,6 +6,7 @@
 // resident memory the shown page added (the back end runs in the same process: its copy of the
 // reply is counted).
 // Run: bench_long_reply [--rounds N]   (from the build folder: bin/bench_long_reply)
+#include "../support/screen_bench.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
@@ -66,18 +67,8 @@ Run measure(QQmlEngine &engine, const Screen &screen)
     window.grabWindow();
     const double before = residentMiB();
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        run.longestFrameMs = std::max(run.longestFrameMs, double(now - last) / 1e6);
-        last = now;
-    });
-    tick.start();
+    screen_bench::FrameWatch frames;
+    const QElapsedTimer &clock = frames.clock();
 
     QQmlComponent component(&engine);
     component.setData(
@@ -99,7 +90,8 @@ Run measure(QQmlEngine &engine, const Screen &screen)
             run.rows = model->property("count").toInt();
         }
     }
-    tick.stop();
+    frames.stop();
+    run.longestFrameMs = frames.longestMs();
     run.addedMiB = residentMiB() - before;
     page.reset();
     return run;
@@ -111,21 +103,11 @@ int main(int argc, char *argv[])
 {
     // A sandbox of its own: the preferences, the database and the caches the screens write.
     QTemporaryDir home;
-    for (const char *var : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME" }) {
-        qputenv(var, home.path().toLocal8Bit() + '/' + var);
-    }
-    qputenv("QT_QUICK_BACKEND", "software");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    screen_bench::sandbox(home);
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    int rounds = 1;
     const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0 && at + 1 < args.size()) {
-        rounds = std::max(1, args[at + 1].toInt());
-    }
+    const int rounds = screen_bench::intOption(args, QStringLiteral("--rounds"), 1, 1);
 
     if (!TestSupport::awaitVoid(SpUtils::init())) {
         out << "the preferences did not open" << Qt::endl;

@@ -1,9 +1,13 @@
 // The root object rendered offscreen: title bar, side bar with its animated icons, light and dark,
 // and the Windows title-bar buttons. PNGs go to build/screenshots/tst_shell_screens/shell/.
 #include "common/event_bus/event_bus_util.h"
+#include "common/live/live_records.h"
 #include "common/network_state/network_utils.h"
 #include "common/platform/host_platform.h"
 #include "common/platform/platform_services.h"
+#include "common/session/in_memory_protected_store.h"
+#include "common/session/login_event.h"
+#include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/half_screen/half_screen.h"
@@ -11,6 +15,7 @@
 #include "fake_backend.h"
 #include "feature/recommend/custom_layout_state.h"
 #include "feature/recommend/qz_recommend_page_state.h"
+#include "model/live/live_topic.h"
 #include "platform_services_impl.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
@@ -199,6 +204,45 @@ private Q_SLOTS:
         QTRY_VERIFY(page->isVisible());
         TestSupport::spin(600); // the pop's transition
         down(2);
+    }
+
+    // A login teaches the new user's subscriptions to the topics already shown, also while the
+    // subscribe tab (whose topic bar loads them) was never built.
+    void loginTeachesSubscriptionsWithoutTheSubscribeTab()
+    {
+        FakeBackend server;
+        server.serveFixtures(SourceFolder::sampleFixtures());
+        server.route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/user/subscribed/v1/list"),
+            FakeBackend::Reply::envelope(
+                R"({"has_more":false,"subscribed_count":1,"data":[{"id":424242,"title":"订阅的主题"}]})"));
+        QVERIFY(server.start());
+        TestSupport::ScopedHosts hosts(server.baseUrl());
+        TopicBeanData shown;
+        shown.id = 424242;
+        shown.title = QStringLiteral("订阅的主题");
+        shown.setSubscribeCount(9);
+        shown.setIsSubscribed(false);
+        const QSharedPointer<LiveTopic> live = LiveRecords::get().shareTopic(shown);
+        QQuickView view;
+        QVERIFY(showRoot(view));
+        auto *page = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("mainTabPage"));
+        auto *tabState = qvariant_cast<QObject *>(page->property("state"));
+        QTRY_VERIFY(tabState->property("currentIndex").toInt() >= 0);
+        QVERIFY(!qvariant_cast<QObject *>(tabState->property("subscribeState")));
+
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-123");
+        UserModel::get().saveUserData(user);
+        EventBusUtil::fire(LoginEvent { 1 });
+        QTRY_VERIFY(live->isSubscribed());
+        QCOMPARE(live->subscribeCount(), 9);
+        QVERIFY(!qvariant_cast<QObject *>(tabState->property("subscribeState")));
+
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        EventBusUtil::fire(LoginEvent { 0 });
+        QTRY_VERIFY(!live->isSubscribed());
+        QCOMPARE(live->subscribeCount(), 9);
     }
 
     void mainWindow_data()

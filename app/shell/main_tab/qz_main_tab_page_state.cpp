@@ -4,11 +4,14 @@
 #include "common/channel/qz_method_channel_util.h"
 #include "common/message/message_count_event.h"
 #include "common/platform/host_platform.h"
+#include "common/session/login_changes.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/track/track_manager.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
+#include "common/widgets/subscribe/subscribed_topics_loader.h"
+#include "feature/home/qz_home_page_state.h"
 #include "shell/agreement/agreement_util.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/link_events.h"
@@ -139,6 +142,13 @@ void QZMainTabPageState::initState()
             _clickTab(int(QZMainTab::me));
         }
     });
+    _loginChanges = listenToLoginChanges(this, [this](bool loggedIn) {
+        // The former session's answer must not mark this session's topics.
+        delete m_subscriptions.data();
+        if (loggedIn && !m_subscribeState) {
+            CrashReporter::guard(learnSubscriptions());
+        }
+    });
 
     if (HostPlatform::isAndroid()) {
         QTimer::singleShot(0, this, [this] {
@@ -147,6 +157,21 @@ void QZMainTabPageState::initState()
             }
         });
         QTimer::singleShot(500, this, [] { CrashReporter::guard(QZMethodChannelUtil::setAndroidStatusBarTheme()); });
+    }
+}
+
+// A login ends the former user's subscription flags on every topic shown. The subscribe tab
+// teaches the new user's flags as it loads its topic bar; while that tab was never built, the
+// lists that are not loaded again (鱼塘's topics, search results) would show the user's own topics
+// as not subscribed, and a tap on them would be refused. The same list, asked for here, teaches them.
+QCoro::Task<void> QZMainTabPageState::learnSubscriptions()
+{
+    auto *loader = new SubscribedTopicsLoader(this);
+    m_subscriptions = loader;
+    QPointer<SubscribedTopicsLoader> alive(loader);
+    co_await loader->getList(QZHomePageState::kMaxTopics, 1);
+    if (alive) {
+        alive->deleteLater();
     }
 }
 

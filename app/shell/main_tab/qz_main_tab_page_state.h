@@ -4,6 +4,8 @@
 #include "common/track/track_enums.h"
 #include "shell/main_tab/qz_bottom_bar_state.h"
 
+class SubscribedTopicsLoader;
+
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -83,6 +85,7 @@ private:
     void clickCurrentTab(QObject *state);
     void chooseFirstTab(std::optional<QZMainTab> tab = std::nullopt);
     QCoro::Task<void> chooseFirstTabAfterSessionRead();
+    QCoro::Task<void> learnSubscriptions();
 
     QZMainTab _currentTab = QZMainTab::today;
     int m_initialIndex = int(QZMainTab::today);
@@ -92,5 +95,6 @@ private:
     bool m_disposed = false;
     QPointer<QZBottomBarState> m_bottomBar;
     QPointer<QObject> m_subscribeState, m_discoverState, m_todayState, m_meState;
-    EventSubscription _toDiscoverEvent, _messageCountEvent, _toMeEvent;
+    QPointer<SubscribedTopicsLoader> m_subscriptions;
+    EventSubscription _toDiscoverEvent, _messageCountEvent, _toMeEvent, _loginChanges;
 };

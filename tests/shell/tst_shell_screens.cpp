@@ -89,8 +89,10 @@ class TestShellScreens : public QObject
     {
         NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
         auto runner = [](QObject *context) -> QCoro::Task<void> {
-            co_await VersionUpdateDialogue::show(
-                context, UpgradeDialogData { QStringLiteral("9.9.9"), QStringLiteral("修复若干问题"), true }, {});
+            // Named, not temporaries of the co_await: GCC 12 destroys those twice.
+            const UpgradeDialogData data { QStringLiteral("9.9.9"), QStringLiteral("修复若干问题"), true };
+            const std::function<void(int)> answer;
+            co_await VersionUpdateDialogue::show(context, data, answer);
         };
         runner(view.rootObject());
     }

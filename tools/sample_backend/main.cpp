@@ -3,9 +3,11 @@
 // of the checkout ($LUMO_SOURCE_DIR, else the one the build folder sits in).
 // Certificates: $LUMO_SAMPLE_CERT_DIR, else the build folder's test certificates.
 // LUMO_SAMPLE_LOG=1 prints a line per request received (never the token itself).
+// LUMO_SAMPLE_UPGRADE=optional|compulsory answers the version check with a newer release.
 #include "fake_backend.h"
 #include "sample_backend.h"
 #include "source_folder.h"
+#include "upgrade_route.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,6 +23,7 @@ int main(int argc, char *argv[])
     }
     FakeBackend backend;
     installSampleBackend(backend, SourceFolder::sampleFixtures());
+    installUpgradeRoute(backend, qEnvironmentVariable("LUMO_SAMPLE_UPGRADE"));
     if (backend.start(port) == 0) {
         QTextStream(stderr) << "sample back end: port " << port << " is not free\n";
         return 1;

@@ -21,6 +21,28 @@ QQuickItem *findNamed(QObject *root, const QString &name)
     return root->findChild<QQuickItem *>(name);
 }
 
+// What one shown dialogue answered and whether its show() has returned. The running show() holds it
+// too: it outlives the test function that started it whenever that function returns first (a failed
+// check returns at once), and must not write into that function's gone stack.
+struct Shown {
+    QList<int> answers;
+    bool closed = false;
+};
+
+std::shared_ptr<Shown> showDialogue(QObject *context, UpgradeDialogData data)
+{
+    auto shown = std::make_shared<Shown>();
+    auto run = [](QObject *ctx, UpgradeDialogData d, std::shared_ptr<Shown> state) -> QCoro::Task<void> {
+        // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+        std::function<void(int)> answer = [state](int a) { state->answers.append(a); };
+        co_await VersionUpdateDialogue::show(ctx, d, answer);
+        state->closed = true;
+    };
+    // Runs on by itself until the dialogue closes.
+    QCoro::Task<void> task = run(context, std::move(data), shown);
+    return shown;
+}
+
 } // namespace
 
 class TestUpgradeDialog : public QObject
@@ -29,7 +51,8 @@ class TestUpgradeDialog : public QObject
     std::unique_ptr<QQmlEngine> engine;
     QQuickWindow *window = nullptr;
 
-    QQuickWindow *makeWindow()
+    // A window of the given size on a 1400x900 screen.
+    QQuickWindow *makeWindow(int width = 1400, int height = 900)
     {
         // One engine for every window: the dialogue's singletons live in the first engine that uses them.
         if (!engine) {
@@ -40,26 +63,29 @@ class TestUpgradeDialog : public QObject
         component.setData(
             "import QtQuick\nWindow { width: 1400; height: 900; visible: true; color: \"#FFF2F3F4\" }", QUrl());
         auto *w = qobject_cast<QQuickWindow *>(component.create());
+        w->resize(width, height);
         GlobalScreenUtils::setScreenSizeForTest(1400, 900);
         return w;
     }
 
 private Q_SLOTS:
+    // A dialogue still open (a failed check ended its test early) goes with its window.
+    void cleanup()
+    {
+        delete window;
+        window = nullptr;
+        NetworkUtils::setSourceForTest(nullptr);
+        QTRY_VERIFY(!VersionUpdateDialogue::instance()->current());
+    }
+
     void optionalDialogueScreenshotAndAnswers()
     {
         window = makeWindow();
         NetworkUtils::setSourceForTest([] { return ConnectivityResult::mobile; });
-        QList<int> answers;
-        UpgradeDialogData data { QStringLiteral("2.9.0"),
-            QStringLiteral("1. 全新的发现页，主题与事件一目了然\n2. 优化了阅读体验和加载速度\n3. 修复了已知问题"),
-            false };
-        bool closed = false;
-        auto runner = [](QObject *ctx, UpgradeDialogData d, QList<int> *out, bool *done) -> QCoro::Task<void> {
-            std::function<void(int)> answer = [out](int a) { out->append(a); };
-            co_await VersionUpdateDialogue::show(ctx, d, answer);
-            *done = true;
-        };
-        auto task = runner(window->contentItem(), data, &answers, &closed);
+        const auto shown = showDialogue(window->contentItem(),
+            { QStringLiteral("2.9.0"),
+                QStringLiteral("1. 全新的发现页，主题与事件一目了然\n2. 优化了阅读体验和加载速度\n3. 修复了已知问题"),
+                false });
         QTRY_VERIFY(findNamed(window->contentItem(), QStringLiteral("upgradeNow")));
         // The warning shows once the connection check (mobile data) has answered.
         QTRY_VERIFY(findNamed(window->contentItem(), QStringLiteral("upgradeWifiWarning"))->isVisible());
@@ -72,25 +98,83 @@ private Q_SLOTS:
         qInfo().noquote() << "screenshot:" << path;
 
         VersionUpdateDialogue::instance()->current()->tapNotNow();
-        QTRY_VERIFY(closed);
-        QCOMPARE(answers, QList<int>({ VersionUpdateContent::DoNotUpdate }));
-        delete window;
-        NetworkUtils::setSourceForTest(nullptr);
+        QTRY_VERIFY(shown->closed);
+        QCOMPARE(shown->answers, QList<int>({ VersionUpdateContent::DoNotUpdate }));
+    }
+
+    // The notes box is as high as the notes at the card's width, at most 140; longer notes scroll
+    // inside it.
+    void notesBoxAtTheShownWidth_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("short") << QStringLiteral("修复了已知问题") << false;
+        const QString hundred = QStringLiteral("全新的发现页，主题与事件一目了然。").repeated(6).left(100);
+        QCOMPARE(hundred.size(), 100);
+        QTest::newRow("100 characters") << hundred << false;
+        QStringList lines;
+        for (int i = 1; i <= 12; ++i) {
+            lines << QStringLiteral("%1. 优化了阅读体验和加载速度").arg(i);
+        }
+        QTest::newRow("long") << lines.join(QLatin1Char('\n')) << true;
+    }
+
+    void notesBoxAtTheShownWidth()
+    {
+        QFETCH(QString, notes);
+        QFETCH(bool, scrolls);
+        // The window at its smallest on a wider screen: the card is far narrower than the screen.
+        window = makeWindow(500, 700);
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
+        const auto shown = showDialogue(window->contentItem(), { QStringLiteral("2.9.0"), notes, false });
+        QTRY_VERIFY(findNamed(window->contentItem(), QStringLiteral("upgradeNotes")));
+        QQuickItem *box = findNamed(window->contentItem(), QStringLiteral("upgradeNotes"));
+        QQuickItem *card = findNamed(window->contentItem(), QStringLiteral("normalDialogueCard"));
+        QVERIFY(card);
+        QQuickItem *text = nullptr;
+        for (QQuickItem *item : TestSupport::sceneItems(box)) {
+            if (item->inherits("QQuickText")) {
+                text = item;
+            }
+        }
+        QVERIFY(text);
+        QTRY_VERIFY(card->width() > 0);
+        drain();
+
+        // Laid out where it is shown: the card's width, not the window's.
+        QCOMPARE(box->width(), card->width());
+        QCOMPARE(text->width(), card->width());
+        QVERIFY(text->height() > 0);
+        const auto contentHeight = [box] { return box->property("contentHeight").toReal(); };
+        const auto contentY = [box] { return box->property("contentY").toReal(); };
+        QCOMPARE(contentHeight(), text->height());
+        if (!scrolls) {
+            // The whole note shows at once: nothing to scroll.
+            QCOMPARE(box->height(), text->height());
+            QVERIFY(box->height() < 140);
+        } else {
+            QCOMPARE(box->height(), 140.0);
+            QVERIFY(contentHeight() > 140);
+            const QPointF middle = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
+            QWheelEvent wheel(middle, window->mapToGlobal(middle.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(window, &wheel);
+            QTRY_VERIFY(contentY() > 0);
+        }
+        const QImage shot = window->grabWindow();
+        shot.save(TestSupport::shotDir(QStringLiteral("upgrade")) + QStringLiteral("/upgrade_notes_")
+            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+            + QStringLiteral(".png"));
+
+        VersionUpdateDialogue::instance()->current()->tapNotNow();
+        QTRY_VERIFY(shown->closed);
     }
 
     void compulsoryDialogueStays()
     {
         window = makeWindow();
         NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
-        QList<int> answers;
-        bool closed = false;
-        auto runner = [](QObject *ctx, QList<int> *out, bool *done) -> QCoro::Task<void> {
-            UpgradeDialogData d { QString(), std::nullopt, true };
-            std::function<void(int)> answer = [out](int a) { out->append(a); };
-            co_await VersionUpdateDialogue::show(ctx, d, answer);
-            *done = true;
-        };
-        auto task = runner(window->contentItem(), &answers, &closed);
+        const auto shown = showDialogue(window->contentItem(), { QString(), std::nullopt, true });
         QTRY_VERIFY(VersionUpdateDialogue::instance()->current());
         QTRY_VERIFY(findNamed(window->contentItem(), QStringLiteral("upgradeNow"))->isVisible());
         drain(); // the connection check has answered: the hidden parts stay hidden
@@ -107,13 +191,13 @@ private Q_SLOTS:
         content->tapUpdate();
         content->tapUpdate();
         drain();
-        QVERIFY(!closed);
-        QCOMPARE(answers, QList<int>({ VersionUpdateContent::ForceUpdate, VersionUpdateContent::ForceUpdate }));
+        QVERIFY(!shown->closed);
+        QCOMPARE(shown->answers, QList<int>({ VersionUpdateContent::ForceUpdate, VersionUpdateContent::ForceUpdate }));
         // The dialogue goes with its window, unanswered: the caller is released.
         delete window;
-        QTRY_VERIFY(closed);
+        window = nullptr;
+        QTRY_VERIFY(shown->closed);
         QVERIFY(!VersionUpdateDialogue::instance()->current());
-        NetworkUtils::setSourceForTest(nullptr);
     }
 };
 

@@ -38,8 +38,10 @@
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/shell_hooks.h"
+#include "shell/upgrade/app_upgrade_api.h"
 #include "source_folder.h"
 #include "test_support.h"
+#include "upgrade_route.h"
 
 #include <QDirIterator>
 #include <QNetworkAccessManager>
@@ -1292,6 +1294,41 @@ private Q_SLOTS:
         QVERIFY(newest.size() > 6);
         std::reverse(oldest.begin(), oldest.end());
         QCOMPARE(oldest, newest);
+    }
+
+    // The switch for trying the upgrade dialogue: the client's own version check reads a newer
+    // release, compulsory or not; without the switch the check goes unanswered.
+    void upgradeSwitch_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("force");
+        QTest::newRow("unset") << QString() << -1;
+        QTest::newRow("optional") << QStringLiteral("optional") << 0;
+        QTest::newRow("compulsory") << QStringLiteral("compulsory") << 1;
+    }
+
+    void upgradeSwitch()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, force);
+        installUpgradeRoute(*m_server, mode);
+        Json query = { { "sysType", 1 }, { "versionCode", 1 }, { "versionNum", "1.0.0" } };
+        const Json signedQuery = baseRequestParamsSign(&query);
+        AppUpgradeApi api = NetManager::client<AppUpgradeApi>();
+        const std::optional<BaseResponse<AppUpgradeInfoBean>> answered
+            = awaitFor(api.tryUpgradeApp(signedQuery), kWait);
+        if (force < 0) {
+            QVERIFY(!answered || !answered->data);
+            return;
+        }
+        QVERIFY(answered);
+        const BaseResponse<AppUpgradeInfoBean> &reply = *answered;
+        QVERIFY(reply.isSuccess());
+        QVERIFY(reply.data);
+        QCOMPARE(reply.data->isForce(), force == 1);
+        QVERIFY(!reply.data->versionNameText().isEmpty());
+        QVERIFY(reply.data->commentText().size() > 50);
+        QVERIFY(reply.data->url.value_or(QString()).startsWith(m_server->baseUrl()));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -168,6 +169,56 @@ private Q_SLOTS:
 
         VersionUpdateDialogue::instance()->current()->tapNotNow();
         QTRY_VERIFY(shown->closed);
+    }
+
+    // In a window too low for the dialogue (its card spans the window's width, the picture the
+    // card's), the whole dialogue stays inside the window and its buttons still answer.
+    void fitsALowWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("compulsory");
+        QTest::newRow("1300x800, optional") << QSize(1300, 800) << false;
+        QTest::newRow("1280x720, compulsory") << QSize(1280, 720) << true;
+        QTest::newRow("1280x720, optional") << QSize(1280, 720) << false;
+    }
+
+    void fitsALowWindow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, compulsory);
+        window = makeWindow(size.width(), size.height());
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::mobile; });
+        QStringList lines;
+        for (int i = 1; i <= 12; ++i) {
+            lines << QStringLiteral("%1. 优化了阅读体验和加载速度").arg(i);
+        }
+        const auto shown = showDialogue(
+            window->contentItem(), { QStringLiteral("2.9.0"), lines.join(QLatin1Char('\n')), compulsory });
+        QTRY_VERIFY(findNamed(window->contentItem(), QStringLiteral("upgradeNow")));
+        QQuickItem *card = findNamed(window->contentItem(), QStringLiteral("normalDialogueCard"));
+        QQuickItem *close = findNamed(window->contentItem(), QStringLiteral("normalDialogueClose"));
+        QVERIFY(card && close);
+        QTRY_VERIFY(TestSupport::imagesSettled(window->contentItem()));
+        drain();
+        const QRectF inside(0, 0, window->width(), window->height());
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(item->boundingRect()); };
+        QVERIFY2(inside.contains(sceneRect(card)), qPrintable(QDebug::toString(sceneRect(card))));
+        QCOMPARE(close->isVisible(), !compulsory);
+        if (!compulsory) {
+            QVERIFY2(inside.contains(sceneRect(close)), qPrintable(QDebug::toString(sceneRect(close))));
+        }
+        window->grabWindow().save(TestSupport::shotDir(QStringLiteral("upgrade")) + QStringLiteral("/upgrade_low_")
+            + QString::fromLatin1(QTest::currentDataTag())
+                  .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"))
+            + QStringLiteral(".png"));
+
+        // A click lands on the button it shows over.
+        QQuickItem *button = findNamed(window->contentItem(), QStringLiteral("upgradeNow"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
+        QTRY_COMPARE(shown->answers.size(), 1);
+        QCOMPARE(shown->answers.first(),
+            int(compulsory ? VersionUpdateContent::ForceUpdate : VersionUpdateContent::NormalUpdate));
+        QTRY_COMPARE(shown->closed, !compulsory);
     }
 
     void compulsoryDialogueStays()

@@ -45,46 +45,60 @@ Popup {
         function onCloseRequested() { root.close() }
     }
 
-    contentItem: Column {
+    contentItem: Item {
         focus: true
-        QZBackHandler {
-            enabled: root.visible
-            onBack: root.back()
-        }
-        spacing: 0
-        Item {
-            objectName: "normalDialogueCard"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: parent.width - 80
-            height: childLoader.height
-            Rectangle {
-                id: clipShape
-                anchors.fill: parent
-                visible: root.clipRectRadius > 0
-                radius: root.clipRectRadius
-                color: root.backgroundColor
+        implicitHeight: body.implicitHeight * body.scale
+
+        Column {
+            id: body
+            objectName: "normalDialogueBody"
+            anchors.centerIn: parent
+            width: parent.width
+            focus: true
+            // A dialogue taller than the area it opens in (a wide card's picture in a low window)
+            // shrinks as a whole to fit, 20 clear above and below, instead of running under the title
+            // bar and off the window's bottom with its buttons.
+            scale: root.parent && root.parent.height > 40 && implicitHeight > 0
+                   ? Math.min(1, (root.parent.height - 40) / implicitHeight) : 1
+            QZBackHandler {
+                enabled: root.visible
+                onBack: root.back()
             }
-            BoundLoader {
-                id: childLoader
-                width: parent.width
-                fillWidth: true
-                sourceComponent: root.child
-                layer.enabled: root.clipRectRadius > 0
-                layer.effect: RoundedMask { radius: root.clipRectRadius }
+            spacing: 0
+            Item {
+                objectName: "normalDialogueCard"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 80
+                height: childLoader.height
+                Rectangle {
+                    id: clipShape
+                    anchors.fill: parent
+                    visible: root.clipRectRadius > 0
+                    radius: root.clipRectRadius
+                    color: root.backgroundColor
+                }
+                BoundLoader {
+                    id: childLoader
+                    width: parent.width
+                    fillWidth: true
+                    sourceComponent: root.child
+                    layer.enabled: root.clipRectRadius > 0
+                    layer.effect: RoundedMask { radius: root.clipRectRadius }
+                }
             }
-        }
-        Item { visible: root.showClose; width: 1; height: 20 }
-        Image {
-            objectName: "normalDialogueClose"
-            visible: root.showClose
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 40
-            height: 40
-            sourceSize: Qt.size(80, 80)
-            source: "qrc:/qt/qml/App/assets/images/ic_tanchuang_close.svg"
-            MouseArea {
-                anchors.fill: parent
-                onClicked: QZDialogue.tapClose(root.route, root.closeCallBack)
+            Item { visible: root.showClose; width: 1; height: 20 }
+            Image {
+                objectName: "normalDialogueClose"
+                visible: root.showClose
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 40
+                height: 40
+                sourceSize: Qt.size(80, 80)
+                source: "qrc:/qt/qml/App/assets/images/ic_tanchuang_close.svg"
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: QZDialogue.tapClose(root.route, root.closeCallBack)
+                }
             }
         }
     }

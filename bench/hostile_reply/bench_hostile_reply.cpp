@@ -5,7 +5,8 @@
 // longest frame is the longest time the event loop (which also draws, offscreen with the software
 // renderer) could not run: a 1 ms timer's longest gap from the page's creation until its rows
 // came and two seconds more, or until the run's time was up when no rows come.
-// Run: bench_hostile_reply [--rounds N] [--seconds S]   (from the build folder: bin/bench_hostile_reply)
+// Run: bench_hostile_reply [--rounds N] [--seconds S] [--kind TEXT]   (from the build folder:
+// bin/bench_hostile_reply; --kind measures only the kinds whose name holds TEXT)
 #include "../support/screen_bench.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
@@ -138,6 +139,8 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     const int rounds = screen_bench::intOption(args, QStringLiteral("--rounds"), 1, 1);
     const int seconds = screen_bench::intOption(args, QStringLiteral("--seconds"), 15, 3);
+    const qsizetype kindAt = args.indexOf(QStringLiteral("--kind"));
+    const QString only = kindAt > 0 && kindAt + 1 < args.size() ? args.at(kindAt + 1) : QString();
 
     if (!TestSupport::awaitVoid(SpUtils::init())) {
         out << "the preferences did not open" << Qt::endl;
@@ -237,6 +240,9 @@ int main(int argc, char *argv[])
         measure(engine, seconds);
     }
     for (const Kind &kind : kinds) {
+        if (!kind.name.contains(only)) {
+            continue;
+        }
         onServer(kind.route);
         TestSupport::ScopedHosts hosts(kind.host);
         for (int round = 0; round < rounds; ++round) {

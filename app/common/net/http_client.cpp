@@ -2,11 +2,11 @@
 
 #include "common/config/build_settings.h"
 #include "common/utils/app_quit.h"
-#include "common/utils/coro_utils.h"
 #include "common/utils/log.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QIODevice>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
@@ -15,7 +15,10 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimer>
+#include <QtConcurrent/qtconcurrenttask.h>
 #include <algorithm>
+#include <atomic>
+#include <coroutine>
 #include <cstring>
 #include <utility>
 #include <zlib.h>
@@ -134,15 +137,16 @@ public:
 
     enum Result { More, Failed, TooLarge };
 
-    // Appends what `input` inflates to to `out`, which never grows past `maxBytes`.
-    Result feed(const QByteArray &input, QByteArray &out, qint64 maxBytes)
+    // Appends what `input` inflates to to `out`, which never grows past `maxBytes`. Stops early,
+    // with nothing more to say, once `abandoned` is set.
+    Result feed(const QByteArray &input, QByteArray &out, qint64 maxBytes, const std::atomic_bool &abandoned)
     {
         if (!m_ok) {
             return Failed;
         }
         m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
         m_stream.avail_in = uInt(input.size());
-        while (m_stream.avail_in > 0) {
+        while (m_stream.avail_in > 0 && !abandoned.load(std::memory_order_relaxed)) {
             if (m_ended) {
                 // Another gzip member may follow (gzip allows several, one after the other).
                 if (inflateReset(&m_stream) != Z_OK) {
@@ -178,11 +182,45 @@ private:
     bool m_ended = false;
 };
 
-// The reply's body, taken as it comes. Read at the end in one piece, a reply of megabytes holds
-// the window for tens of milliseconds (the copy, the faulting in of its pages, the freeing of
-// Qt's buffers); taken in chunks of at most kChunkBytes into room made for the announced length,
-// each event copies one chunk, and no growth copies what came before. A compressed body is
-// inflated here too, chunk by chunk, and bounded by the same maximum as a plain one.
+// The body as it is put together, on the pool's threads: appending megabytes (each growth copies
+// all that came before) and inflating a thousandfold held the window for hundreds of milliseconds.
+// One piece at a time is given to it, and nothing else touches it meanwhile; it holds no object of
+// the window's thread, so a job still running when its reply has gone only finishes its piece.
+struct BodySink {
+    BodySink(bool compressed, qint64 expectedLength, qint64 maxBytes)
+        : inflater(compressed ? std::make_unique<Inflater>() : nullptr)
+        , maxBytes(maxBytes)
+    {
+        if (!compressed && expectedLength > 0 && expectedLength <= maxBytes) {
+            body.reserve(expectedLength);
+        }
+    }
+
+    Inflater::Result add(const QByteArray &piece)
+    {
+        Inflater::Result result = Inflater::More;
+        if (inflater) {
+            result = inflater->feed(piece, body, maxBytes, abandoned);
+        } else if (body.size() + piece.size() > maxBytes) {
+            result = Inflater::TooLarge;
+        } else {
+            body += piece;
+        }
+        if (result != Inflater::More) {
+            body = {}; // freed here rather than on the window's thread
+        }
+        return result;
+    }
+
+    const std::unique_ptr<Inflater> inflater;
+    const qint64 maxBytes;
+    QByteArray body;
+    std::atomic_bool abandoned { false };
+};
+
+// The reply's body, taken as it comes. Qt hands over at most kChunkBytes at a time (and waits for
+// it to be read); each piece is added to the body on the pool while the window goes on, and the
+// next is read when that is done, so a sender faster than the pool waits in Qt's buffer.
 class BodyReader : public QObject
 {
 public:
@@ -197,11 +235,12 @@ public:
         // be read), where it would otherwise pass on all it read from the socket at once.
         reply->setReadBufferSize(kChunkBytes);
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            if (m_sink) {
+                return; // the body has begun: what it is was settled by the first headers
+            }
             const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
             if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
-                if (!m_inflater) {
-                    m_inflater = std::make_unique<Inflater>();
-                }
+                m_compressed = true;
                 return;
             }
             if (!encoding.isEmpty() && encoding != "identity") {
@@ -211,41 +250,86 @@ public:
                     {} });
                 return;
             }
-            const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (length > 0 && length <= m_maxBytes) {
-                m_body.reserve(length);
-            }
+            m_expectedLength = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         });
-        connect(reply, &QIODevice::readyRead, this, [this] { append(m_reply->readAll()); });
+        connect(reply, &QIODevice::readyRead, this, [this] { readPiece(); });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            readPiece();
+            settle();
+        });
+        connect(&m_piece, &QFutureWatcherBase::finished, this, [this] { pieceAdded(); });
+    }
+    ~BodyReader() override
+    {
+        if (m_sink) {
+            m_sink->abandoned = true;
+        }
+    }
+
+    // Whether the reply has finished and its body is whole or will never be: an abort ends the
+    // wait at once, whatever piece the pool is still adding.
+    bool isDone() const
+    {
+        return m_reply->isFinished()
+            && (m_failure || m_reply->error() == QNetworkReply::OperationCanceledError
+                || (!m_adding && m_reply->bytesAvailable() == 0));
+    }
+    // Runs `resume` once isDone() holds (not yet: it is asked first), unless this reader goes
+    // first.
+    void whenDone(std::coroutine_handle<> resume) { m_waiting = resume; }
+
+    // Ends the transfer, and the wait for its body, as cancelled: its caller has gone or the
+    // client is closing. The wait ends before this returns.
+    void cancel()
+    {
+        if (!m_failure) {
+            fail({ HttpClientError::Cancel, 0, QStringLiteral("Operation canceled"), {} });
+        }
+        settle();
     }
 
     // Set when the body could not be taken; the transfer has been aborted then.
     const std::optional<HttpClientError> &failure() const { return m_failure; }
 
-    // The whole body, once the reply has finished without a transport error.
+    // The whole body, once isDone() holds and the reply had no transport error.
     QByteArray take()
     {
-        append(m_reply->readAll());
-        if (m_inflater && !m_failure && !m_inflater->ended()) {
+        if (m_adding && !m_failure) {
+            // Only an abort ends the wait with a piece still being added, and its send fails
+            // before it takes the body; the pool's piece is never read under its hands.
+            fail({ HttpClientError::Cancel, 0, QStringLiteral("Operation canceled"), {} });
+        }
+        if (m_compressed && !m_failure && !(m_sink && m_sink->inflater->ended())) {
             fail({ HttpClientError::BadResponse, 0, QStringLiteral("Compressed reply cut short"), {} });
         }
         if (m_failure) {
             throw *m_failure;
         }
-        return std::exchange(m_body, {});
+        return m_sink ? std::exchange(m_sink->body, {}) : QByteArray();
     }
 
 private:
-    void append(const QByteArray &data)
+    void readPiece()
     {
-        if (m_failure || data.isEmpty()) {
+        if (m_failure || m_adding) {
             return;
         }
-        if (!m_inflater) {
-            m_body += data;
+        const QByteArray piece = m_reply->readAll();
+        if (piece.isEmpty()) {
             return;
         }
-        switch (m_inflater->feed(data, m_body, m_maxBytes)) {
+        if (!m_sink) {
+            m_sink = std::make_shared<BodySink>(m_compressed, m_expectedLength, m_maxBytes);
+        }
+        m_adding = true;
+        // Ahead of queued picture decodes: a reply's caller (often a whole screen) waits for it.
+        m_piece.setFuture(
+            QtConcurrent::task([sink = m_sink, piece] { return sink->add(piece); }).withPriority(1).spawn());
+    }
+    void pieceAdded()
+    {
+        m_adding = false;
+        switch (m_failure ? Inflater::More : m_piece.result()) {
         case Inflater::More:
             break;
         case Inflater::Failed:
@@ -255,21 +339,47 @@ private:
             fail({ HttpClientError::TooLarge, 0, watchdogText(HttpClientError::TooLarge, {}, m_maxBytes), {} });
             break;
         }
+        readPiece();
+        settle();
     }
     void fail(HttpClientError error)
     {
         m_failure = std::move(error);
-        m_body = {};
+        if (m_sink) {
+            m_sink->abandoned = true;
+        }
         if (!m_reply->isFinished()) {
             m_reply->abort();
+        }
+    }
+    // Resumes the waiting send once the body is done: the last thing each handler does, as the
+    // send goes on from here to its caller.
+    void settle()
+    {
+        if (m_waiting && isDone()) {
+            std::exchange(m_waiting, {}).resume();
         }
     }
 
     QNetworkReply *m_reply;
     qint64 m_maxBytes;
-    QByteArray m_body;
-    std::unique_ptr<Inflater> m_inflater;
+    bool m_compressed = false;
+    qint64 m_expectedLength = 0;
+    std::shared_ptr<BodySink> m_sink; // made with the first piece
+    QFutureWatcher<Inflater::Result> m_piece; // the piece being added, if m_adding
+    bool m_adding = false;
+    std::coroutine_handle<> m_waiting;
     std::optional<HttpClientError> m_failure;
+};
+
+// Waits for the reply to finish and its body to be put together (or to fail). Use it as a named
+// local, like the awaitables of common/utils/coro_utils.h.
+struct BodyDone {
+    BodyReader *reader;
+
+    bool await_ready() const { return reader->isDone(); }
+    void await_suspend(std::coroutine_handle<> h) const { reader->whenDone(h); }
+    void await_resume() const noexcept { }
 };
 
 // The body of one attempt, readable once. Qt's HTTP/1 channel sends a request again by itself
@@ -385,7 +495,16 @@ void HttpClient::close()
         collect(manager.get());
     }
     for (const QPointer<QNetworkReply> &reply : open) {
-        if (reply && !reply->isFinished()) {
+        if (!reply) {
+            continue;
+        }
+        // A reply that has finished may still have its body put together; its send ends too.
+        const QObjectList children = reply->children();
+        const auto body = std::find_if(children.cbegin(), children.cend(),
+            [](QObject *child) { return dynamic_cast<BodyReader *>(child) != nullptr; });
+        if (body != children.cend()) {
+            static_cast<BodyReader *>(*body)->cancel();
+        } else if (!reply->isFinished()) {
             reply->abort();
         }
     }
@@ -519,11 +638,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         auto *watchdog = new Watchdog(reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()));
         auto *received = new BodyReader(reply, maxBytes);
         if (abortable) {
-            // Aborting emits finished at once, so the wait below ends inside the owner's destructor.
-            connect(request.abortWith, &QObject::destroyed, reply, [reply] { reply->abort(); });
+            // The wait below ends inside the owner's destructor, also while the body of a reply
+            // that has finished is still being put together.
+            connect(request.abortWith, &QObject::destroyed, received, [received] { received->cancel(); });
         }
-        ReplyFinished finished { reply };
-        co_await finished;
+        BodyDone done { received };
+        co_await done;
         reply->deleteLater();
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -100,9 +100,9 @@ public:
     void setTimeouts(Timeouts t) { m_timeouts = t; }
     Timeouts timeouts() const { return m_timeouts; }
 
-    // A reply is held whole in memory and decoded on the UI thread: one that announces or sends
-    // more than this fails (TooLarge) and its transfer ends there. The back end's largest pages
-    // are a few hundred KiB.
+    // A reply is held whole in memory: one that announces or sends (or inflates to) more than
+    // this fails (TooLarge) and its transfer ends there. The back end's largest pages are a few
+    // hundred KiB.
     static constexpr qint64 kMaxReplyBytes = 32 * 1024 * 1024;
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
 

@@ -289,6 +289,54 @@ private Q_SLOTS:
         QVERIFY(awaitFor(send(HttpRequest { "GET", "/fast", {}, {}, {} })));
     }
 
+    // The owner of a request going, or the client closing, ends its send before either returns,
+    // whenever it happens: also after the whole reply has arrived while its body is still being
+    // inflated away from this thread (30 MiB of zeros in 30 KiB keep the pool busy a while after
+    // the last byte). The caller is never resumed later with what its owner can no longer take.
+    void sendEndsWithItsOwner_data()
+    {
+        QTest::addColumn<bool>("closeClient");
+        QTest::addColumn<int>("afterMs");
+        for (int ms : { 0, 5, 10, 20, 40, 80 }) {
+            QTest::addRow("owner goes after %d ms", ms) << false << ms;
+            QTest::addRow("client closes after %d ms", ms) << true << ms;
+        }
+    }
+    void sendEndsWithItsOwner()
+    {
+        QFETCH(bool, closeClient);
+        QFETCH(int, afterMs);
+        const qint64 unpacked = 30 << 20;
+        static const QByteArray zeros = HostilePayloads::gzipBomb(unpacked);
+        FakeBackend::Reply packed = FakeBackend::Reply::json(zeros);
+        packed.headers = { { "Content-Encoding", "gzip" } };
+        m_server->route("GET", "/packed", packed);
+        auto owner = std::make_unique<QObject>();
+        HttpRequest request { "GET", "/packed", {}, {}, {} };
+        request.abortWith = owner.get();
+        QCoro::Task<HttpResponse> task = send(request);
+        QVERIFY(QTest::qWaitFor([&] { return !m_server->requests().isEmpty(); }, 5000));
+        QTest::qWait(afterMs);
+        const bool endedBefore = task.isReady();
+        if (closeClient) {
+            m_client->close();
+        } else {
+            owner.reset();
+        }
+        QVERIFY2(task.isReady(), "the send went on after its owner");
+        if (endedBefore) {
+            const auto r = awaitFor(std::move(task));
+            QVERIFY(r);
+            QCOMPARE(r->body.size(), unpacked);
+        } else {
+            QCOMPARE(failureOf(std::move(task)).kind, HttpClientError::Cancel);
+        }
+        if (!closeClient) {
+            m_server->route("GET", "/fast", FakeBackend::Reply::json("{}"));
+            QVERIFY(awaitFor(send(HttpRequest { "GET", "/fast", {}, {}, {} })));
+        }
+    }
+
     // A reply that sends a byte now and then keeps the idle limit from ever firing; the deadline
     // of the whole request still ends it.
     void tricklingReplyEndsAtTheDeadline()

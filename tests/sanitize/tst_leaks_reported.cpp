@@ -102,6 +102,7 @@ int leakInPaintedItem()
     QQuickWindow window;
     window.resize(100, 100);
     auto *item = new LeakyPaintedItem;
+    item->setParent(window.contentItem());
     item->setSize(QSizeF(50, 50));
     item->setParentItem(window.contentItem());
     window.show();
@@ -206,7 +207,10 @@ private Q_SLOTS:
         // The block was made where it should be (the program says so by its exit only when the
         // leak check finds nothing; the check turns any leak into exit status 23).
         QVERIFY2(output.contains(QLatin1String("ERROR: LeakSanitizer")), qPrintable(output.right(4000)));
-        const qsizetype at = output.indexOf(frame);
+        // The block made on purpose, and the frame that made it.
+        const qsizetype block = output.indexOf(QLatin1String("in leakBlock "));
+        QVERIFY2(block >= 0, qPrintable(output.right(4000)));
+        const qsizetype at = output.indexOf(frame, block);
         QVERIFY2(at >= 0, qPrintable(output.right(4000)));
         // The library whose frames sit under ours is on the reported stack: an entry naming it
         // anywhere in the stack would have hidden the leak.

@@ -1,9 +1,11 @@
-# lumo_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [QUICK] [GL]
+# lumo_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [QUICK] [GL | X11]
 #               [SANITIZED_TIMEOUT <seconds>])
 # One QtTest executable per area, registered with CTest and run headless. Every program has 300 s;
 # SANITIZED_TIMEOUT gives a program that drives many scenes its own limit in the sanitized build,
 # where each scene costs several times as much (the other builds keep 300 s). GL: on an X server of its
 # own (xvfb-run) with OpenGL, for what the offscreen platform's software scene graph cannot draw.
+# X11: on an X server of its own too, for what only a real window system does (the window frame),
+# drawn by Qt Quick's software renderer so that no graphics driver loads and every check stays.
 # Every test trusts the fake back end's authority and nothing else extra; certificate checks stay on.
 set(LUMO_TEST_SETTINGS ${CMAKE_BINARY_DIR}/test-settings.ini)
 file(WRITE ${LUMO_TEST_SETTINGS} "[network]\nextra_ca_file=${LUMO_TEST_CERT_DIR}/test-ca.pem\n")
@@ -60,7 +62,7 @@ set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_t
 set(LUMO_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O0>)
 
 function(lumo_add_test name)
-    cmake_parse_arguments(T "QUICK;GL" "SANITIZED_TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "QUICK;GL;X11" "SANITIZED_TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE App lumo_test_support Qt6::Test ${T_LIBS})
     target_compile_options(${name} PRIVATE ${LUMO_TEST_COMPILE_OPTIONS})
@@ -73,9 +75,15 @@ function(lumo_add_test name)
     # The test fails on an undeclared warning of the client's own logging categories
     # (tests/support/test_main.cpp).
     target_link_libraries(${name} PRIVATE lumo_test_main)
-    if(T_GL)
+    if(T_GL OR T_X11)
         add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
         list(APPEND T_ENV "QT_QPA_PLATFORM=xcb")
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
+    if(T_X11)
+        list(APPEND T_ENV "QT_QUICK_BACKEND=software" "QT_XCB_GL_INTEGRATION=none")
+    elseif(T_GL)
         # The OpenGL driver keeps memory from its compiled shader code, whose frames name no library
         # the suppressions could match, and the slow unwinder on each of its allocations outlasts
         # the test's time: no leak check (so the fast unwinder) for these programs; the other
@@ -83,8 +91,6 @@ function(lumo_add_test name)
         if(LUMO_SANITIZE)
             list(APPEND T_ENV "ASAN_OPTIONS=${LUMO_ASAN_OPTIONS_NO_LEAK_CHECK}")
         endif()
-    else()
-        add_test(NAME ${name} COMMAND ${name})
     endif()
     set(runtime_dir ${CMAKE_BINARY_DIR}/test-runtime)
     file(MAKE_DIRECTORY ${runtime_dir})

@@ -159,10 +159,14 @@ void install()
     ShellHooks::openUserServiceAgreement = [] { goUserServiceAgreementWebPage(); };
     ShellHooks::openUserPrivacyAgreement = [] { goUserPrivacyAgreementWebPage(); };
 
-    QObject::connect(PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
+    // Found while the browser engine decides a navigation, inside its own task: the screen the
+    // link opens is made from the event loop, not under the engine's frames.
+    QObject::connect(
+        PcWebWindowSupport::instance(), &PcWebWindowSupport::appLinkFound, qApp,
         [](const QString &link, bool fromServicePage) {
             LumoPushProtocolAnalysis::openUrlFromWebPage(link, fromServicePage);
-        });
+        },
+        Qt::QueuedConnection);
     installLoginSheet();
     installCommentHooks();
     installShareHooks();

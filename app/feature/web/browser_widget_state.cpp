@@ -30,7 +30,12 @@ BrowserWidgetState::BrowserWidgetState(QObject *parent)
 {
     m_bridge->registerNativeActions();
     m_bridge->setUpBrowser(this);
-    connect(m_endpoint, &JsChannelEndpoint::messageReceived, this, &BrowserWidgetState::onMessage);
+    // The channel hands a message over from inside the browser engine's own task. The bridge takes
+    // it from the event loop instead: an action may open screens, start requests or close this
+    // browser, none of which belongs under the engine's frames (and a leak there would be taken
+    // for the engine's).
+    connect(
+        m_endpoint, &JsChannelEndpoint::messageReceived, this, &BrowserWidgetState::onMessage, Qt::QueuedConnection);
 }
 
 BrowserWidgetState::~BrowserWidgetState() = default;
@@ -116,6 +121,15 @@ bool BrowserWidgetState::isIgnoredLoadError(int code)
 }
 
 void BrowserWidgetState::loadingChanged(int status, const QUrl &url, int errorCode, const QString &errorString)
+{
+    // Reported from inside the browser engine's task: what a report starts (the page's listeners,
+    // a connection check, dropping the failed view) runs from the event loop, as the bridge does.
+    QMetaObject::invokeMethod(
+        this, [this, status, url, errorCode, errorString] { applyLoadingChange(status, url, errorCode, errorString); },
+        Qt::QueuedConnection);
+}
+
+void BrowserWidgetState::applyLoadingChange(int status, const QUrl &url, int errorCode, const QString &errorString)
 {
     const QString address = url.toString(QUrl::FullyEncoded);
     const QString scheme = url.scheme().toLower();

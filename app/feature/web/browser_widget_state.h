@@ -68,7 +68,8 @@ public:
     // The address the view loads: `url` when it is http(s), else nothing (a "javascript:" address
     // would run in the empty first document, which no navigation rule sees).
     Q_INVOKABLE QString loadAddress() const;
-    // The view's load state changed (status as WebEngineView's LoadStatus).
+    // The view's load state changed (status as WebEngineView's LoadStatus); handled on the next
+    // turn of the event loop.
     Q_INVOKABLE void loadingChanged(int status, const QUrl &url, int errorCode, const QString &errorString);
     // The blank view's retry.
     Q_INVOKABLE void retry();
@@ -97,6 +98,7 @@ Q_SIGNALS:
 
 private:
     void onMessage(const QString &message);
+    void applyLoadingChange(int status, const QUrl &url, int errorCode, const QString &errorString);
 
     QString m_url;
     QPointer<QObject> m_view;

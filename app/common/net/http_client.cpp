@@ -311,7 +311,8 @@ public:
 private:
     void readPiece()
     {
-        if (m_failure || m_adding) {
+        // An aborted reply is closed: nothing more can be read of it.
+        if (m_failure || m_adding || !m_reply->isOpen()) {
             return;
         }
         const QByteArray piece = m_reply->readAll();

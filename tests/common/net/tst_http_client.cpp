@@ -18,10 +18,10 @@ using nlohmann::ordered_json;
 using TestSupport::awaitFor;
 
 namespace {
-HttpClientError failureOf(QCoro::Task<HttpResponse> task)
+HttpClientError failureOf(QCoro::Task<HttpResponse> task, int timeoutMs = 10000)
 {
     try {
-        awaitFor(std::move(task), 10000);
+        awaitFor(std::move(task), timeoutMs);
     } catch (const HttpClientError &e) {
         return e;
     }
@@ -272,7 +272,9 @@ private Q_SLOTS:
     }
 
     // A body of a megabyte that inflates to a gigabyte stops at the maximum a plain reply may
-    // have, as it arrives: the receive time-out (30 s here) is never what ends it.
+    // have, as it arrives: the receive time-out (30 s here) is never what ends it. Which of the two
+    // ended it is told by the error, not by a clock, so however slow the machine, the wait outlasts
+    // the request's own deadline.
     void compressionBombStopsAtTheBound()
     {
         const QByteArray bomb = HostilePayloads::gzipBomb(qint64(1) << 30);
@@ -281,7 +283,7 @@ private Q_SLOTS:
         reply.headers = { { "Content-Encoding", "gzip" } };
         m_server->route("GET", "/bomb", reply);
         m_client->setTimeouts({ 10000, 30000, 30000, 60000 });
-        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/bomb", {}, {}, {} }));
+        const HttpClientError e = failureOf(send(HttpRequest { "GET", "/bomb", {}, {}, {} }), 90000);
         QVERIFY2(e.kind == HttpClientError::TooLarge, qPrintable(e.toString()));
         QVERIFY2(e.toString().contains(QString::number(HttpClient::kMaxReplyBytes)), qPrintable(e.toString()));
         // The client goes on with the next request.

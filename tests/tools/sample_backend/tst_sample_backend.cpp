@@ -205,11 +205,17 @@ class TestSampleBackend : public QObject
 
     std::unique_ptr<FakeBackend> m_server;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    // Pages and pictures are fetched as a browser does, over a connection kept between fetches: a
+    // handshake per fetch, hundreds of them for the pictures, outlasts the time limit in the
+    // sanitized build. One manager per back end.
+    std::unique_ptr<QNetworkAccessManager> m_pages;
+    QList<QSslCertificate> m_authority;
 
     // A back end as lumo_sample_backend makes it; a second call is a restart.
     void startBackend()
     {
         m_hosts.reset();
+        m_pages = std::make_unique<QNetworkAccessManager>();
         m_server = std::make_unique<FakeBackend>();
         installSampleBackend(*m_server, fixtures());
         QVERIFY(m_server->start());
@@ -287,12 +293,11 @@ class TestSampleBackend : public QObject
     // An address of the back end fetched as a browser or the image loader does: unsigned.
     std::pair<int, QByteArray> fetch(const QString &path)
     {
-        QNetworkAccessManager manager;
         QNetworkRequest request(QUrl(m_server->baseUrl() + path));
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(QSslCertificate::fromPath(FakeBackend::caFile()));
+        ssl.addCaCertificates(m_authority);
         request.setSslConfiguration(ssl);
-        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        std::unique_ptr<QNetworkReply> reply(m_pages->get(request));
         if (!QTest::qWaitFor([&] { return reply->isFinished(); }, kWait)) {
             return { 0, {} };
         }
@@ -418,6 +423,8 @@ private Q_SLOTS:
     {
         QVERIFY(awaitVoid(SpUtils::init()));
         LumoPushProtocolAnalysis::setDelaysForTest(10, 10);
+        m_authority = QSslCertificate::fromPath(FakeBackend::caFile());
+        QVERIFY(!m_authority.isEmpty());
     }
 
     void init()
@@ -431,6 +438,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_hosts.reset();
+        m_pages.reset();
         m_server.reset();
         ShellHooks::reset();
     }

@@ -8,6 +8,8 @@
 #include "model/generated/json/json_convert_content.h"
 #include "model/topic/topic_classify.h"
 #include "model/topic/topic_pages.h"
+#include "model/topic_manager/topic_manager_bean.h"
+#include "model/vote/vote_bean.h"
 
 #include <QtTest>
 
@@ -367,6 +369,41 @@ private Q_SLOTS:
             QVERIFY2(JsonEngine::isAddressKey(key), key);
         for (const char *key : { "title", "text", "desc", "content", "nickname", "urlTitle" })
             QVERIFY2(!JsonEngine::isAddressKey(key), key);
+        // Ids, cursors, tokens: texts the client sends back as it got them.
+        for (const char *key : { "id", "vpId", "comment_id", "cid", "uid", "taskId", "cursor", "min_cursor",
+                 "unreadCursor", "token", "access_token", "platform_list_id_mapping", "url" })
+            QVERIFY2(JsonEngine::isWholeKey(key), key);
+        for (const char *key : { "title", "description", "paid", "android", "valid", "identity", "text" })
+            QVERIFY2(!JsonEngine::isWholeKey(key), key);
+        const std::string longId(JsonEngine::kMaxTextLength + 500, '7');
+        const auto vote = JsonConvert::fromJsonAsT<VoteBean>(Json { { "id", longId }, { "votedVpId", longId } });
+        QCOMPARE(vote.id->size(), qsizetype(longId.size()));
+        QCOMPARE(vote.votedVpId->size(), qsizetype(longId.size()));
+    }
+
+    // The texts a record sends back (an edit form's entries) are read whole, its other texts cut;
+    // boundedText cuts them where they are shown, never inside a pair.
+    void writtenBackTextsAreWhole()
+    {
+        const std::string longText(JsonEngine::kMaxTextLength + 500, 'a');
+        const Json topic { { "id", 42 }, { "title", longText }, { "description", longText },
+            { "audit_result", longText }, { "creator", Json { { "user_id", 1 }, { "username", longText } } } };
+        const auto bean = JsonConvert::fromJsonAsT<TopicManagerBean>(topic);
+        QCOMPARE(bean.title, QString::fromStdString(longText));
+        QCOMPARE(bean.description, QString::fromStdString(longText));
+        QCOMPARE(bean.auditResult->size(), JsonEngine::kMaxTextLength);
+        QCOMPARE(bean.creator->username->size(), JsonEngine::kMaxTextLength);
+        // The topic's screens get it bounded.
+        const TopicBeanData shown = bean.toDetailTopicData();
+        QCOMPARE(shown.titleText().size(), JsonEngine::kMaxTextLength);
+        QCOMPARE(shown.descriptionText().size(), JsonEngine::kMaxTextLength);
+        // The same keys of another record are cut.
+        QCOMPARE(JsonConvert::fromJsonAsT<TopicBeanData>(topic).titleText().size(), JsonEngine::kMaxTextLength);
+
+        const QString pair = QStringLiteral("😀");
+        const QString straddling = QString(JsonEngine::kMaxTextLength - 1, QLatin1Char('b')) + pair;
+        QCOMPARE(JsonEngine::boundedText(straddling).size(), JsonEngine::kMaxTextLength - 1);
+        QCOMPARE(JsonEngine::boundedText(QStringLiteral("短")), QStringLiteral("短"));
     }
 
     // A list keeps its first kMaxListRows rows, a record's nested lists and a whole reply alike, and

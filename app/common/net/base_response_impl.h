@@ -49,12 +49,13 @@ template <typename T> nlohmann::ordered_json BaseResponse<T>::toJson() const
 }
 
 // One endpoint call of a typed client: the reply read as the envelope of T, whatever its status.
-// The client is held by value, so the task may outlive the typed client it came from.
+// The client is held by value, so the task may outlive the typed client it came from. The texts T
+// sends back are read whole (JsonEngine::writtenBackKeys).
 template <typename T>
 QCoro::Task<BaseResponse<T>> fetchEnvelope(NetApi api, QString method, QString path, nlohmann::ordered_json query,
     nlohmann::ordered_json body = nlohmann::ordered_json::object())
 {
-    const NetReply reply
-        = co_await api.fetchReply(std::move(method), std::move(path), std::move(query), std::move(body));
+    const NetReply reply = co_await api.fetchReply(
+        std::move(method), std::move(path), std::move(query), std::move(body), JsonEngine::writtenBackKeys<T>());
     co_return BaseResponse<T>::fromReply(reply);
 }

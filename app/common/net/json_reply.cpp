@@ -3,6 +3,7 @@
 #include "common/utils/log.h"
 #include "model/generated/json/base/json_bounds.h"
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -134,6 +135,11 @@ using Json = nlohmann::ordered_json;
 class ReplyBounds
 {
 public:
+    explicit ReplyBounds(WholeKeys whole)
+        : m_whole(whole)
+    {
+    }
+
     bool operator()(int depth, Json::parse_event_t event, Json &parsed)
     {
         const auto d = std::size_t(depth);
@@ -164,7 +170,7 @@ public:
             if (!takeElement(d)) {
                 return false;
             }
-            if (parsed.is_string() && !JsonEngine::isAddressKey(keyOf(d))) {
+            if (parsed.is_string() && !keptWhole(keyOf(d))) {
                 cut(parsed.get_ref<std::string &>());
             }
             return true;
@@ -200,6 +206,11 @@ private:
         return d > 0 && d < m_keys.size() ? std::string_view(m_keys[d]) : std::string_view();
     }
 
+    bool keptWhole(std::string_view key) const
+    {
+        return JsonEngine::isWholeKey(key) || std::find(m_whole.begin(), m_whole.end(), key) != m_whole.end();
+    }
+
     // Whether the element beginning at depth `d` is kept; counts it in its list.
     bool takeElement(std::size_t d)
     {
@@ -229,13 +240,14 @@ private:
         }
     }
 
+    WholeKeys m_whole;
     std::vector<Level> m_levels;
     std::vector<std::string> m_keys;
 };
 
 } // namespace
 
-nlohmann::ordered_json parseBounded(const QByteArray &text, bool *tooDeep)
+nlohmann::ordered_json parseBounded(const QByteArray &text, bool *tooDeep, WholeKeys whole)
 {
     const bool deep = !withinDepth(text);
     if (tooDeep) {
@@ -244,7 +256,7 @@ nlohmann::ordered_json parseBounded(const QByteArray &text, bool *tooDeep)
     if (deep) {
         return Json(Json::value_t::discarded);
     }
-    ReplyBounds bounds;
+    ReplyBounds bounds(whole);
     const QByteArray readable = withLoneSurrogatesReplaced(text);
     return Json::parse(
         readable.constData(), readable.constData() + readable.size(),

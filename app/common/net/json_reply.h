@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
+#include <string_view>
 
 // JSON from outside the program (replies, stored copies of them). The back end's records nest a
 // handful of levels; decoding, copying and converting a value recurse once per level, so text
@@ -10,6 +12,9 @@
 namespace JsonReply {
 
 inline constexpr int kMaxDepth = 256;
+
+// Keys whose texts a reading takes whole, besides the ones it always does.
+using WholeKeys = std::span<const std::string_view>;
 
 // Whether no array or object in `text` lies more than `maxDepth` levels deep (text inside
 // strings does not count). Says nothing about whether `text` is JSON.
@@ -28,8 +33,9 @@ nlohmann::ordered_json parse(const QByteArray &text);
 // `text` decoded as parse() does, leaving out on the way what no screen shows, so that a huge reply
 // never becomes a huge tree: a list keeps its first JsonEngine::kMaxListRows elements (a warning
 // names what was dropped) and a text the first bytes that hold JsonEngine::kMaxTextLength
-// characters, unless it is an address (JsonEngine::isAddressKey). `tooDeep`, when given, says whether the text was
-// refused for its depth. Safe to call on any thread.
-nlohmann::ordered_json parseBounded(const QByteArray &text, bool *tooDeep = nullptr);
+// characters, unless it is an address or a reference (JsonEngine::isWholeKey) or stands under one of
+// the keys `whole` names (what the reply's record sends back). `tooDeep`, when given, says whether
+// the text was refused for its depth. Safe to call on any thread.
+nlohmann::ordered_json parseBounded(const QByteArray &text, bool *tooDeep = nullptr, WholeKeys whole = {});
 
 } // namespace JsonReply

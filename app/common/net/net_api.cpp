@@ -38,7 +38,8 @@ QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordere
     co_return std::move(reply.json);
 }
 
-QCoro::Task<NetReply> NetApi::fetchReply(QString method, QString path, ordered_json query, ordered_json body)
+QCoro::Task<NetReply> NetApi::fetchReply(
+    QString method, QString path, ordered_json query, ordered_json body, JsonReply::WholeKeys whole)
 {
     // Built before any wait: the address is this client's and the headers this call's, whatever
     // another caller obtains while this one waits.
@@ -64,9 +65,9 @@ QCoro::Task<NetReply> NetApi::fetchReply(QString method, QString path, ordered_j
         ordered_json json;
         bool tooDeep = false;
     };
-    const auto decode = [](const QByteArray &text) {
+    const auto decode = [whole](const QByteArray &text) {
         Decoded d;
-        d.json = JsonReply::parseBounded(text, &d.tooDeep);
+        d.json = JsonReply::parseBounded(text, &d.tooDeep, whole);
         return d;
     };
     // The service's replies are a few KiB. One far larger (a broken or hostile server) is decoded

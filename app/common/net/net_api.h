@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/net/http_client.h"
+#include "common/net/json_reply.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,9 +35,9 @@ public:
     QCoro::Task<nlohmann::ordered_json> fetchJson(
         QString method, QString path, nlohmann::ordered_json query, nlohmann::ordered_json body);
     // fetchJson, with the session the request went out with: what an envelope needs to know
-    // which session its failure speaks of.
-    QCoro::Task<NetReply> fetchReply(
-        QString method, QString path, nlohmann::ordered_json query, nlohmann::ordered_json body);
+    // which session its failure speaks of. The texts under `whole` (static storage) are read whole.
+    QCoro::Task<NetReply> fetchReply(QString method, QString path, nlohmann::ordered_json query,
+        nlohmann::ordered_json body, JsonReply::WholeKeys whole = {});
 
     const HttpEndpoint &endpoint() const { return m_endpoint; }
 

@@ -15,6 +15,7 @@
 #include "feature/create_subject/create_subject_hooks.h"
 #include "feature/create_subject/create_subject_net_api.h"
 #include "feature/create_subject/upload_image_repository.h"
+#include "model/generated/json/base/json_bounds.h"
 
 using nlohmann::ordered_json;
 
@@ -42,6 +43,16 @@ CreateHomeViewModel::CreateHomeViewModel(QObject *parent)
 }
 
 CreateHomeViewModel::~CreateHomeViewModel() = default;
+
+QString CreateHomeViewModel::title() const
+{
+    return JsonEngine::boundedText(topicBean.title);
+}
+
+QString CreateHomeViewModel::description() const
+{
+    return JsonEngine::boundedText(topicBean.description);
+}
 
 void CreateHomeViewModel::setTitle(const QString &title)
 {

@@ -49,9 +49,11 @@ public:
     bool loadFailed() const { return _loadFailed; }
     std::optional<QString> errorMsg;
 
-    QString title() const { return topicBean.title; }
+    // The two texts as the form shows them (cut to the text bound); the submit sends topicBean's,
+    // which hold a loaded topic's whole until the user edits them.
+    QString title() const;
     void setTitle(const QString &title);
-    QString description() const { return topicBean.description; }
+    QString description() const;
     void setDescription(const QString &description);
     QString icon() const { return topicBean.icon; }
     QVariant categoryIdValue() const;

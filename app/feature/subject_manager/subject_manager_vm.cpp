@@ -11,6 +11,7 @@
 #include "feature/create_subject/create_subject_net_api.h"
 #include "feature/subject_manager/subject_manager_api.h"
 #include "feature/subject_manager/subject_manager_prefs.h"
+#include "model/generated/json/base/json_bounds.h"
 
 #include <qcorotask.h>
 
@@ -47,6 +48,16 @@ void SubjectManagerVM::setTopic(const TopicManagerBean &topic)
     m_hasSources = topic.hasSources;
     emit topicChanged();
     emit hasSourcesChanged();
+}
+
+QString SubjectManagerVM::title() const
+{
+    return JsonEngine::boundedText(m_topic.title);
+}
+
+QString SubjectManagerVM::description() const
+{
+    return JsonEngine::boundedText(m_topic.description);
 }
 
 QString SubjectManagerVM::creatorName() const

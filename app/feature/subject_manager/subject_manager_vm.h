@@ -48,9 +48,10 @@ public:
 
     qint64 topicId() const { return m_topic.id; }
     QString topicIdText() const { return QString::number(m_topic.id); }
-    QString title() const { return m_topic.title; }
+    // Cut to the text bound: the topic's record holds them whole.
+    QString title() const;
     QString creatorName() const;
-    QString description() const { return m_topic.description; }
+    QString description() const;
     QString icon() const { return m_topic.icon; }
     QString checkText() const;
     bool checkFailed() const { return m_topic.statusStyle() == TopicManagerStatusStyle::failed; }

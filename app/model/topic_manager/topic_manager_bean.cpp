@@ -45,7 +45,9 @@ TopicManagerBean TopicManagerBean::fromTopic(const TopicBeanData &topic)
 
 TopicBeanData TopicManagerBean::toDetailTopicData() const
 {
-    return TopicBeanData(id, title, description, icon, std::nullopt, std::nullopt, creator);
+    // The topic's screens show these two, which the record holds whole.
+    return TopicBeanData(id, JsonEngine::boundedText(title), JsonEngine::boundedText(description), icon, std::nullopt,
+        std::nullopt, creator);
 }
 
 TopicManagerStatusStyle TopicManagerBean::statusStyle() const

@@ -2,6 +2,9 @@
 
 #include "model/topic/topic_bean_data.h"
 
+#include <array>
+#include <string_view>
+
 // How the management page shows a topic's review state.
 enum class TopicManagerStatusStyle { none, checking, failed };
 QString topicManagerStatusStyleText(TopicManagerStatusStyle style);
@@ -9,6 +12,9 @@ QString topicManagerStatusStyleText(TopicManagerStatusStyle style);
 // A topic as its manager sees it; also the entries of the create and edit form.
 struct TopicManagerBean : JsonConvert {
     LUMO_JSON_RECORD(TopicManagerBean)
+
+    // The edit form sends the name and the description back as it read them.
+    static constexpr std::array<std::string_view, 2> kWrittenBackKeys { "title", "description" };
 
     qint64 id = 0;
     QString title;

@@ -455,6 +455,14 @@ private Q_SLOTS:
         QTest::newRow("a long address in a list of addresses")
             << envelope("{\"avatars\":[\"https://a.cn/" + QByteArray(40000, 'y') + "\"]}") << "" << 0 << "/avatars/0"
             << 40013 << "";
+        // Nor is what the client sends back as it got it: the next page's cursor, an id, a token.
+        const QByteArray opaque(40000, 'z');
+        QTest::newRow("a long cursor") << envelope("{\"cursor\":\"" + opaque + "\",\"t\":\"x\"}") << "" << 0
+                                       << "/cursor" << 40000 << "";
+        QTest::newRow("a long id text") << envelope("{\"vote\":{\"vpId\":\"" + opaque + "\"}}") << "" << 0
+                                        << "/vote/vpId" << 40000 << "";
+        QTest::newRow("a long token") << envelope("{\"token\":\"" + opaque + "\"}") << "" << 0 << "/token" << 40000
+                                      << "";
     }
 
     void largeRepliesAreBounded()

@@ -9,6 +9,7 @@
 #include "feature/create_subject/create_subject_util.h"
 #include "feature/create_subject/create_topic_image_picker.h"
 #include "feature/create_subject/upload_image_repository.h"
+#include "model/generated/json/base/json_bounds.h"
 #include "nav_fixture.h"
 #include "test_support.h"
 
@@ -305,6 +306,56 @@ private Q_SLOTS:
             QVERIFY(!vm.loadFailed());
             QVERIFY(vm.submitEnable());
         }
+    }
+
+    // The topic's name and description go back to the back end as they were read, however long:
+    // an edit-free save sends them whole, while the form shows them cut to the text bound.
+    void editFreeSaveSendsTheTopicsTextsWhole_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("edited"); // a description the user types, or none
+        const int bound = int(JsonEngine::kMaxTextLength);
+        const QString longText = QStringLiteral("路").repeated(bound + 700);
+        // A pair straddles the bound: the form shows the text without its first half.
+        const QString straddling = QString(bound - 1, QLatin1Char('d')) + QStringLiteral("😀尾");
+        QTest::newRow("long description") << QStringLiteral("骑行") << longText << QString();
+        QTest::newRow("long name") << longText << QStringLiteral("d") << QString();
+        QTest::newRow("both long, a pair at the bound") << longText << straddling << QString();
+        QTest::newRow("long description, edited") << QStringLiteral("骑行") << longText << QStringLiteral("新的简介");
+    }
+
+    void editFreeSaveSendsTheTopicsTextsWhole()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        QFETCH(QString, edited);
+        ordered_json data { { "id", 42 }, { "title", title.toStdString() },
+            { "description", description.toStdString() }, { "icon", "https://i/a.png" }, { "status", 1 },
+            { "audit_state", 1 }, { "category_id", 11 }, { "category_name", "科技/手机" } };
+        m_server->route("GET", kTopicInfo, FakeBackend::Reply::envelope(QByteArray::fromStdString(data.dump())));
+        m_server->route("POST", kUpdate, FakeBackend::Reply::envelope("null"));
+        CreateHomeViewModel vm;
+        vm.setTopicIdValue(42);
+        QTRY_VERIFY(!vm.isLoadingDetail());
+        QVERIFY(!vm.loadFailed());
+        QCOMPARE(vm.title(), JsonEngine::boundedText(title));
+        QCOMPARE(vm.description(), JsonEngine::boundedText(description));
+        QVERIFY(vm.title().size() <= JsonEngine::kMaxTextLength);
+        QVERIFY(vm.description().size() <= JsonEngine::kMaxTextLength);
+        if (!edited.isEmpty()) {
+            vm.setDescription(edited);
+        }
+        QCOMPARE(TestSupport::awaitFor(vm.submitTask()), std::optional<bool>(true));
+        const auto updated = m_server->requestsTo(kUpdate);
+        QCOMPARE(updated.size(), 1);
+        const ordered_json body = ordered_json::parse(updated[0].body.toStdString());
+        QCOMPARE(QString::fromStdString(body.at("title").get<std::string>()), title);
+        QCOMPARE(
+            QString::fromStdString(body.at("description").get<std::string>()), edited.isEmpty() ? description : edited);
+        QCOMPARE(body.at("category_id").get<qint64>(), 11);
+        QCOMPARE(body.at("icon").get<std::string>(), std::string("https://i/a.png"));
+        QCOMPARE(body.at("topic_id").get<qint64>(), 42);
     }
 
     void uploadSendsOneSignedFilePart()

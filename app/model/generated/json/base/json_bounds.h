@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,8 +10,10 @@ namespace JsonEngine {
 // What one reply may put on a screen. A text is cut to about a screenful at the smallest type before
 // anything lays it out (a megabyte of text holds the window for seconds). A list keeps its first
 // kMaxListRows rows: the service's pages hold 10 to 20 rows, its longest unpaged lists (a user's
-// topics) a few dozen. An address is never cut (a cut one names another page or picture, and
-// nothing lays it out), nor is what the client reads back of its own (see WholeTexts).
+// topics) a few dozen. Never cut: a text that names something (isWholeKey: cut, it names another
+// thing, and nothing lays it out), what the client reads back of its own (see WholeTexts), and the
+// texts a record sends back to the back end (its `kWrittenBackKeys`), which a screen cuts where it
+// shows them (boundedText): cut in the record, an edit-free save would shorten them for good.
 inline constexpr qsizetype kMaxTextLength = 10000;
 inline constexpr std::size_t kMaxListRows = 500;
 
@@ -40,6 +42,37 @@ constexpr bool isAddressKey(std::string_view key)
     };
     return endsWith("url") || endsWith("icon") || endsWith("avatar") || endsWith("avatars") || endsWith("cover")
         || endsWith("thumbnail") || endsWith("scheme") || startsWith("image");
+}
+
+// Whether a key names an id, a page cursor, a session token or a mapping key ("id", "vpId",
+// "comment_id", "cid", "min_cursor", "token", "platform_list_id_mapping"): texts the client hands back
+// to the back end as it got them.
+constexpr bool isReferenceKey(std::string_view key)
+{
+    const auto endsWith = [&](std::string_view tail) {
+        return key.size() >= tail.size() && key.substr(key.size() - tail.size()) == tail;
+    };
+    // "_id" and "Id" only: "paid" or "android" name no id.
+    return key == "id" || key == "cid" || key == "uid" || endsWith("_id") || endsWith("Id") || endsWith("cursor")
+        || endsWith("Cursor") || endsWith("token") || endsWith("Token") || endsWith("mapping");
+}
+
+// Whether the text under a key is read whole wherever it is met.
+constexpr bool isWholeKey(std::string_view key)
+{
+    return isAddressKey(key) || isReferenceKey(key);
+}
+
+// `text` as a screen lays it out: its first kMaxTextLength UTF-16 units, a pair never split.
+inline QString boundedText(QString text)
+{
+    if (text.size() > kMaxTextLength) {
+        qsizetype keep = kMaxTextLength;
+        if (text.at(keep - 1).isHighSurrogate())
+            --keep;
+        text.truncate(keep);
+    }
+    return text;
 }
 
 // While one lives on a thread, the texts read there are taken whole: the client reading back what

@@ -222,7 +222,7 @@ std::string JsonConvert::formatReal(double value)
 
 QString JsonConvert::textForm(const nlohmann::ordered_json &value, const char *key)
 {
-    if (value.is_string() && key && JsonEngine::isAddressKey(key)) {
+    if (value.is_string() && key && JsonEngine::isWholeKey(key)) {
         return QString::fromStdString(value.get_ref<const nlohmann::ordered_json::string_t &>());
     }
     return textForm(value);
@@ -241,11 +241,8 @@ QString JsonConvert::textForm(const nlohmann::ordered_json &value)
         const std::size_t bytes = JsonEngine::keptTextBytes(s);
         QString text = QString::fromUtf8(s.data(), qsizetype(bytes));
         if (bytes < s.size() || text.size() > limit) {
-            qsizetype keep = std::min(text.size(), limit);
-            if (keep > 0 && text.at(keep - 1).isHighSurrogate())
-                --keep;
-            text.truncate(keep);
-            qCInfo(lcApp, "a text of %zu bytes is cut to %lld characters", s.size(), qlonglong(keep));
+            text = JsonEngine::boundedText(std::move(text));
+            qCInfo(lcApp, "a text of %zu bytes is cut to %lld characters", s.size(), qlonglong(text.size()));
         }
         return text;
     }

@@ -146,7 +146,7 @@ public:
 
     // The reading rules as plain functions, shared by the engine, tests and callers that read one value.
     static QString textForm(const nlohmann::ordered_json &value);
-    // The text form of the value under `key`: an address is kept whole (see JsonEngine::isAddressKey).
+    // The text form of the value under `key`: an address or a reference is kept whole (see JsonEngine::isWholeKey).
     static QString textForm(const nlohmann::ordered_json &value, const char *key);
     static std::optional<qint64> toInteger(const nlohmann::ordered_json &value, const char *key);
     static std::optional<double> toReal(const nlohmann::ordered_json &value, const char *key);

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -335,6 +336,26 @@ template <class R> constexpr std::string_view sharedIdKey()
         return {};
 }
 
+// The keys of the texts a record sends back to the back end as it read them (an edit form's
+// entries), in `static constexpr std::array<std::string_view, N> kWrittenBackKeys`: read whole, cut
+// only where a screen shows them (boundedText).
+template <class R> constexpr std::span<const std::string_view> writtenBackKeys()
+{
+    if constexpr (requires { R::kWrittenBackKeys; })
+        return R::kWrittenBackKeys;
+    else
+        return {};
+}
+
+template <class R> constexpr bool writtenBack(std::string_view key)
+{
+    for (const std::string_view k : writtenBackKeys<R>()) {
+        if (k == key)
+            return true;
+    }
+    return false;
+}
+
 inline void readId(const Json &v, qint64 &dst, const char *key)
 {
     dst = JsonConvert::toId(v, key);
@@ -354,10 +375,15 @@ template <class R, std::size_t I> void readOne(R &record, const Json *v)
     auto &member = record.*(std::get<I>(table).member);
     if (!v || v->is_null())
         return;
-    if constexpr (std::string_view(std::get<I>(table).key) == sharedIdKey<R>() && requires { readId(*v, member, ""); })
+    if constexpr (std::string_view(std::get<I>(table).key) == sharedIdKey<R>()
+        && requires { readId(*v, member, ""); }) {
         readId(*v, member, std::get<I>(table).key);
-    else
+    } else if constexpr (writtenBack<R>(std::get<I>(table).key)) {
+        const WholeTexts whole;
         readValue(*v, member, std::get<I>(table).key);
+    } else {
+        readValue(*v, member, std::get<I>(table).key);
+    }
 }
 
 // In table order; the first failing key ends the reader, earlier fields keep their new values.

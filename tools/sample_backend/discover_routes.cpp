@@ -75,7 +75,7 @@ Json fromRecord(const SampleState &state, qint64 topicId, Json data)
             break;
         }
         feeds.push_back({ { "id", item.value("id", Json(0)) }, { "title", item.value("title", Json("")) },
-            { "text", item.value("text", Json("")) }, { "url", "" },
+            { "text", item.value("text", Json("")) }, { "url", item.value("url", Json("")) },
             { "displayTime", item.value("displayTime", item.value("pushTime", Json(0))) } });
     }
     data["feeds"] = feeds;

@@ -2,7 +2,8 @@
 // real service: lumo_sample_backend [port] (default 18443). Fixtures: fixtures/<METHOD>/<path>.json
 // of the checkout ($LUMO_SOURCE_DIR, else the one the build folder sits in).
 // Certificates: $LUMO_SAMPLE_CERT_DIR, else the build folder's test certificates.
-// LUMO_SAMPLE_LOG=1 prints a line per request received (never the token itself).
+// LUMO_SAMPLE_LOG=1 prints a line per request received, with the list and page it asks for (never
+// the token itself).
 // LUMO_SAMPLE_UPGRADE=optional|compulsory answers the version check with a newer release.
 #include "fake_backend.h"
 #include "sample_backend.h"
@@ -35,10 +36,17 @@ int main(int argc, char *argv[])
         QObject::connect(&log, &QTimer::timeout, [&backend, &logged] {
             for (; logged < backend.requests().size(); ++logged) {
                 const FakeBackend::Received &r = backend.requests().at(logged);
-                QTextStream(stdout) << r.method << ' ' << r.path
-                                    << " auth=" << (r.hasHeader("Authorization") ? "yes" : "no")
-                                    << " uid=" << r.queryValue(QStringLiteral("uid"))
-                                    << " sig=" << (r.sigValid ? "ok" : "bad") << Qt::endl;
+                QTextStream out(stdout);
+                out << r.method << ' ' << r.path << " auth=" << (r.hasHeader("Authorization") ? "yes" : "no")
+                    << " uid=" << r.queryValue(QStringLiteral("uid")) << " sig=" << (r.sigValid ? "ok" : "bad");
+                // Which page of which list: enough to see a page asked twice or without its cursor.
+                for (const auto &[key, value] : r.query) {
+                    if (key == QLatin1String("topicId") || key == QLatin1String("cursor")
+                        || key == QLatin1String("min_cursor") || key == QLatin1String("offset")) {
+                        out << ' ' << key << '=' << value;
+                    }
+                }
+                out << Qt::endl;
             }
         });
         log.start(50);

@@ -116,7 +116,7 @@ ordered_json feedFor(ManagerState &state, const Task &task, qint64 topicId)
     feed["type"] = 0;
     feed["title"] = title.toStdString();
     feed["text"] = "";
-    feed["url"] = "";
+    feed["url"] = (state.base + QStringLiteral("/p/%1").arg(id)).toStdString();
     feed["originalUrl"] = task.url.toStdString();
     feed["original_url"] = task.url.toStdString();
     feed["contentType"] = 1;

@@ -356,13 +356,7 @@ void SampleState::remember(const Json &object, QHash<qint64, Json> &cache)
     }
     auto it = cache.find(id);
     if (it == cache.end() || it->size() <= object.size()) {
-        Json record = object;
-        // Lists leave an item's address empty (its detail hands out the page): a record taken from
-        // a detail must not make the item open another way from the lists that reuse it.
-        if (record.contains("url")) {
-            record["url"] = "";
-        }
-        cache.insert(id, record);
+        cache.insert(id, object);
     }
 }
 
@@ -376,8 +370,8 @@ void SampleState::layListRecord(qint64 feedId, Json &detail) const
         return;
     }
     for (const auto &[key, value] : record->items()) {
-        // A row without an address (lists leave it empty) must not take the page's away: the
-        // detail page opens the web window only with one.
+        // A row without an address must not take the page's away: the detail page opens the web
+        // window only with one.
         const bool blank = value.is_null() || (value.is_string() && value.get_ref<const std::string &>().empty());
         if (!blank || key != "url" || !detail.contains(key)) {
             detail[key] = value;
@@ -476,9 +470,17 @@ Json SampleState::topicFeeds(qint64 topicId) const
     });
     Json list = Json::array();
     for (Json &item : items) {
+        givePage(item);
         list.push_back(std::move(item));
     }
     return list;
+}
+
+void SampleState::givePage(Json &item) const
+{
+    if (field(item, "url").isEmpty()) {
+        item["url"] = QStringLiteral("%1/p/%2").arg(baseUrl()).arg(idOf(item["id"])).toStdString();
+    }
 }
 
 void SampleState::rememberFeed(const Json &feed)
@@ -646,6 +648,9 @@ void SampleState::overlayObject(Json &node, const std::optional<User> &user, con
     }
     UserState *mine = user ? &stateOf(user->uid) : nullptr;
     if (isFeed(node)) {
+        if (knowsFeed(idOf(node["id"]))) {
+            givePage(node);
+        }
         remember(node, m_feeds);
         const qint64 id = idOf(node["id"]);
         setFlag(node, "isCollected", "is_collected", mine && contains(mine->favourites, id));

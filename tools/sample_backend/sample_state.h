@@ -88,6 +88,9 @@ public:
     std::optional<std::pair<QByteArray, QByteArray>> upload(const QString &name) const;
 
 private:
+    // Every item the back end lists has its page ("{base}/p/<id>"), in its lists as in its detail:
+    // an item without an address gets it.
+    void givePage(Json &item) const;
     struct UserState {
         std::vector<qint64> favourites; // newest first
         std::vector<qint64> subscriptions; // newest first

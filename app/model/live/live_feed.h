@@ -35,7 +35,8 @@ public:
     QString topicId() const;
 
     // A fresh answer of the back end: takes what it carries, field by field (another list's answer
-    // may lack the topic line, the source or the favourite flag); a read on this device stays.
+    // may lack the topic line, the source or the favourite flag); a read on this device stays, and
+    // so does a known web address under an answer's empty one.
     void update(const FeedBeanData &fresh);
     // The item's web address as a copy knows it: taken when this instance has none (a list may
     // send the item without it), so the item opens the same way from every screen.

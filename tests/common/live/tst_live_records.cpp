@@ -328,6 +328,49 @@ private Q_SLOTS:
         QCOMPARE(topic->record()->titleText(), QStringLiteral("咖啡"));
     }
 
+    // An item's web address decides how it opens on the desktop: a list refresh that sends it
+    // empty keeps the address its detail taught, while another address or a first one is taken.
+    void emptyAddressKeepsTheKnownOne_data()
+    {
+        QTest::addColumn<QString>("known");
+        QTest::addColumn<QVariant>("sent"); // the answer's "url": a text, null, or none (invalid)
+        QTest::addColumn<QString>("after");
+        const QString page = QStringLiteral("https://m.lumozol.example/p/9301");
+        const QString other = QStringLiteral("https://m.lumozol.example/p/2");
+        QTest::newRow("list sends empty") << page << QVariant(QString()) << page;
+        QTest::newRow("list sends none") << page << QVariant() << page;
+        QTest::newRow("list sends null") << page << QVariant::fromValue(nullptr) << page;
+        QTest::newRow("another address") << page << QVariant(other) << other;
+        QTest::newRow("none known, empty sent") << QString() << QVariant(QString()) << QString();
+        QTest::newRow("none known, one sent") << QString() << QVariant(other) << other;
+    }
+
+    void emptyAddressKeepsTheKnownOne()
+    {
+        QFETCH(QString, known);
+        QFETCH(QVariant, sent);
+        QFETCH(QString, after);
+        static qint64 nextId = 9300;
+        const qint64 id = ++nextId;
+        QSharedPointer<LiveFeed> live
+            = LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(withId(kHomeFeedItem, id)));
+        QVERIFY(live->record()->urlText().isEmpty());
+        // What the detail page does once the detail names the page.
+        live->learnAddress(known.isEmpty() ? std::nullopt : std::optional<QString>(known));
+        QCOMPARE(live->record()->urlText(), known);
+        Json refresh = Json::object();
+        refresh["id"] = id;
+        refresh["zols"] = 3;
+        if (sent.isValid()) {
+            refresh["url"] = sent.isNull() && sent.metaType().id() == QMetaType::Nullptr
+                ? Json()
+                : Json(sent.toString().toStdString());
+        }
+        QCOMPARE(LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(refresh)).data(), live.data());
+        QCOMPARE(live->record()->urlText(), after);
+        QCOMPARE(live->zols(), 3);
+    }
+
     // A key's two spellings are one value to the merge, and a list an answer carries is taken even
     // when empty: each row lays a later answer over an earlier one of the same id through the live
     // records and checks what the screens read.

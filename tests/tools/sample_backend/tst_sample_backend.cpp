@@ -124,9 +124,10 @@ Records fixtureRecords()
                     || node.contains("icon"));
             if (feed || topic) {
                 auto &fields = (feed ? records.feeds : records.topics)[node["id"].get<qint64>()];
-                const auto keys = feed ? std::vector<std::string> { "title", "text", "commentNum", "comment_num" }
-                                       : std::vector<std::string> { "title", "description", "icon", "kind",
-                                             "subscribeCount", "subscribe_count" };
+                const auto keys = feed
+                    ? std::vector<std::string> { "title", "text", "url", "commentNum", "comment_num" }
+                    : std::vector<std::string> { "title", "description", "icon", "kind", "subscribeCount",
+                          "subscribe_count" };
                 for (const std::string &field : keys) {
                     if (node.contains(field)) {
                         fields[field == "subscribe_count" ? "subscribeCount"
@@ -576,7 +577,6 @@ private Q_SLOTS:
         QCOMPARE(opened.topic->title.value_or(QString()), QStringLiteral("神舟二十号载人飞行"));
         QCOMPARE(opened.zolsValue(), 1280);
         QCOMPARE(opened.commentNumValue(), 5);
-        // The row's empty address leaves the page its own.
         QCOMPARE(opened.urlText(), QStringLiteral("%1/p/700101").arg(m_server->baseUrl()));
 
         QVERIFY(need(awaitFor(zolCountPost(QStringLiteral("700101"), 3), kWait)));
@@ -589,6 +589,37 @@ private Q_SLOTS:
         QCOMPARE((*row)["zols"].get<qint64>(), 1283);
         // An item with an answer of its own keeps it.
         QCOMPARE(detail(500201).idValue(), 500201);
+    }
+
+    // An item's address is one in every answer: each list row names the page its detail hands
+    // out, so the item opens the same way (on the desktop, the web window) from every list.
+    void everyListedItemCarriesItsPage()
+    {
+        login();
+        const std::pair<QString, Json> lists[] = {
+            { QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"), Json::object() },
+            { QStringLiteral("/tarvo/aggr/feed/recommendFeed/v1/list"), Json::object() },
+            { QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), { { "topicId", "1001" } } },
+            // A topic without a list file of its own: its rows come from what the other lists show.
+            { QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), { { "topicId", "1003" } } },
+            { QStringLiteral("/cs/tarvo/v1/feed/search/"), { { "q", "咖啡" }, { "offset", 0 }, { "limit", 20 } } },
+            { QStringLiteral("/tarvo/api/v1/user/collection/feeds"), { { "limit", "20" } } },
+            { QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } } },
+        };
+        for (const auto &[path, query] : lists) {
+            const Json reply = get(path, query);
+            const Json data = reply.value("data", Json());
+            const Json rows = data.contains("data") ? data["data"]
+                : data.contains("feedList")         ? data["feedList"].value("data", Json::array())
+                                                    : Json::array();
+            QVERIFY2(rows.is_array() && !rows.empty(), qPrintable(path));
+            for (const Json &row : rows) {
+                const qint64 id = row.value("id", Json(0)).get<qint64>();
+                const QString url = QString::fromStdString(row.value("url", std::string()));
+                QVERIFY2(!url.isEmpty(), qPrintable(QStringLiteral("%1: %2 has no address").arg(path).arg(id)));
+                QCOMPARE(url, detail(id).urlText());
+            }
+        }
     }
 
     // Logged out, every action that needs an account is refused with the login answer and changes

@@ -54,9 +54,11 @@ QString CreateHomeViewModel::description() const
     return JsonEngine::boundedText(topicBean.description);
 }
 
+// A field that hands back the text it shows (an edit its rules refused) changes nothing: the
+// record keeps the whole text the form shows cut.
 void CreateHomeViewModel::setTitle(const QString &title)
 {
-    if (topicBean.title != title) {
+    if (topicBean.title != title && title != this->title()) {
         topicBean.title = title;
         notifyListeners();
     }
@@ -64,7 +66,7 @@ void CreateHomeViewModel::setTitle(const QString &title)
 
 void CreateHomeViewModel::setDescription(const QString &description)
 {
-    if (topicBean.description != description) {
+    if (topicBean.description != description && description != this->description()) {
         topicBean.description = description;
         notifyListeners();
     }

@@ -30,6 +30,7 @@
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
 #include "shell/service_wiring.h"
+#include "shell/shell_hooks.h"
 #include "source_folder.h"
 #include "test_support.h"
 #include "track_records.h"
@@ -46,6 +47,9 @@ class TestAccountScreens : public QObject
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
     std::unique_ptr<NavFixture> m_nav;
+    // The web windows asked for (the items carry their pages: on the desktop they open there).
+    QStringList m_windows;
+    std::function<void(QString, QString)> m_openWebWindow;
     qint64 m_now = 0;
 
     static QString outDir() { return TestSupport::shotDir(QStringLiteral("account-shots")); }
@@ -166,10 +170,14 @@ private Q_SLOTS:
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
         m_nav = std::make_unique<NavFixture>(false);
+        m_windows.clear();
+        m_openWebWindow = ShellHooks::openWebWindow;
+        ShellHooks::openWebWindow = [this](QString, QString url) { m_windows << url; };
     }
 
     void cleanup()
     {
+        ShellHooks::openWebWindow = m_openWebWindow;
         m_nav.reset();
         m_hosts.reset();
         delete m_server;
@@ -288,41 +296,47 @@ private Q_SLOTS:
         m_nav->navigator()->pop();
         m_nav->settle();
 
-        // The row itself opens the item, counted as read.
+        // The row itself opens the item: on the desktop its page opens in the web window, with no
+        // in-app page, and the item counts as read.
         cell = findAll(page, QStringLiteral("commonFeedCell")).first();
         FeedBeanData before = cell->property("feed").value<FeedBeanData>();
         QVERIFY(before.readCount());
+        QVERIFY(!before.urlText().isEmpty());
         QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, cell->mapToScene(QPointF(40, 40)).toPoint());
         m_nav->settle();
+        QCOMPARE(m_windows.size(), 1);
+        QVERIFY2(m_windows[0].startsWith(before.urlText()), qPrintable(m_windows[0]));
         top = m_nav->navigator()->topRoute();
         QVERIFY(top);
-        QVERIFY(top->name != route && top->name != QStringLiteral("SubjectDetailPageRouter"));
-        m_nav->navigator()->pop();
-        m_nav->settle();
-        FeedBeanData after = cellOf(page, before.idValue())->property("feed").value<FeedBeanData>();
-        QCOMPARE(after.readCount().value_or(0), *before.readCount() + 1);
-        QVERIFY(after.isLocalReadValue());
+        QCOMPARE(top->name, route);
+        QTRY_VERIFY(cellOf(page, before.idValue())->property("feed").value<FeedBeanData>().isLocalReadValue());
     }
 
     // A row's tap reports, on the wire, the click on the page its list names in QML, and the page
-    // it opens reports its own view: a feed opens the detail (7), a topic its page as an event (6)
-    // or an interest topic (5).
+    // it opens reports its own view: a feed with its page opens the web window (desktop) and a feed
+    // without one the detail (7), a topic its page as an event (6) or an interest topic (5).
     void rowTapReportsTheListsPage_data()
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("withoutPage"); // the list sends its items without their pages
+        QTest::addColumn<bool>("window");
         QTest::addColumn<QStringList>("events");
         // Clicks: feed 16, topic 5. Pages: favourites 22, recent reads 13, subscriptions 8.
         QTest::newRow("favourites") << "myCollectionPage"
-                                    << "commonFeedCell" << 0 << QStringList { "click 16 on 22", "page 7" };
+                                    << "commonFeedCell" << 0 << false << true << QStringList { "click 16 on 22" };
+        QTest::newRow("favourites, items without their pages")
+            << "myCollectionPage"
+            << "commonFeedCell" << 0 << true << false << QStringList { "click 16 on 22", "page 7" };
         QTest::newRow("recent reads") << "MyRecentReadListPage"
-                                      << "commonFeedCell" << 0 << QStringList { "click 16 on 13", "page 7" };
-        QTest::newRow("subscribed event") << "mySubscribeListPage"
-                                          << "subscribeListCell" << 0 << QStringList { "click 5 on 8", "page 6" };
+                                      << "commonFeedCell" << 0 << false << true << QStringList { "click 16 on 13" };
+        QTest::newRow("subscribed event")
+            << "mySubscribeListPage"
+            << "subscribeListCell" << 0 << false << false << QStringList { "click 5 on 8", "page 6" };
         QTest::newRow("subscribed interest topic")
             << "mySubscribeListPage"
-            << "subscribeListCell" << 1 << QStringList { "click 5 on 8", "page 5" };
+            << "subscribeListCell" << 1 << false << false << QStringList { "click 5 on 8", "page 5" };
     }
 
     void rowTapReportsTheListsPage()
@@ -330,7 +344,19 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QFETCH(QString, cell);
         QFETCH(int, row);
+        QFETCH(bool, withoutPage);
+        QFETCH(bool, window);
         QFETCH(QStringList, events);
+        if (withoutPage) {
+            QFile file(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/api/v1/user/collection/feeds.json"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            auto reply = nlohmann::ordered_json::parse(file.readAll().toStdString());
+            for (auto &item : reply["data"]["data"]) {
+                item["url"] = "";
+            }
+            m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/collection/feeds/"),
+                FakeBackend::Reply::json(QByteArray::fromStdString(reply.dump())));
+        }
         QQuickItem *page = openWithReadHistory(route);
         QVERIFY(page);
         QTRY_VERIFY(findAll(page, cell).size() > row);
@@ -339,7 +365,8 @@ private Q_SLOTS:
         QQuickItem *item = findAll(page, cell).at(row);
         QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, item->mapToScene(QPointF(40, 40)).toPoint());
         m_nav->settle();
-        QVERIFY(m_nav->navigator()->topRoute()->name != route);
+        QCOMPARE(m_windows.size(), window ? 1 : 0);
+        QCOMPARE(m_nav->navigator()->topRoute()->name != route, !window);
         // Each record is uploaded on its own, so they may arrive in either order.
         for (const QString &event : events) {
             QTRY_VERIFY2(TestSupport::analyticsEvents(*m_server).contains(event),

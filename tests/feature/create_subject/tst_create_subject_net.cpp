@@ -345,6 +345,10 @@ private Q_SLOTS:
         QVERIFY(vm.description().size() <= JsonEngine::kMaxTextLength);
         if (!edited.isEmpty()) {
             vm.setDescription(edited);
+        } else {
+            // What the fields hand back after an edit their rules refused: the texts they show.
+            vm.setTitle(vm.title());
+            vm.setDescription(vm.description());
         }
         QCOMPARE(TestSupport::awaitFor(vm.submitTask()), std::optional<bool>(true));
         const auto updated = m_server->requestsTo(kUpdate);

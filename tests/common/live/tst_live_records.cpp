@@ -335,7 +335,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("known");
         QTest::addColumn<QVariant>("sent"); // the answer's "url": a text, null, or none (invalid)
         QTest::addColumn<QString>("after");
-        const QString page = QStringLiteral("https://m.lumozol.example/p/9301");
+        const QString page = QStringLiteral("https://m.lumozol.example/p/9601");
         const QString other = QStringLiteral("https://m.lumozol.example/p/2");
         QTest::newRow("list sends empty") << page << QVariant(QString()) << page;
         QTest::newRow("list sends none") << page << QVariant() << page;
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QFETCH(QString, known);
         QFETCH(QVariant, sent);
         QFETCH(QString, after);
-        static qint64 nextId = 9300;
+        static qint64 nextId = 9600;
         const qint64 id = ++nextId;
         QSharedPointer<LiveFeed> live
             = LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(withId(kHomeFeedItem, id)));

@@ -364,6 +364,8 @@ Item {
             const delta = event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2
             if (delta < 0 && engine.pixels <= 0)
                 root.wheelPastTop()
+            else if (delta > 0)
+                engine.wheelPastEnd()
             engine.scrollBy(delta)
         }
     }

@@ -277,6 +277,13 @@ void EasyRefresh::rowsRemoved()
     loadWhenShort();
 }
 
+void EasyRefresh::wheelPastEnd()
+{
+    // A finger pulls a short list up past its end to load more; a wheel cannot move such a list at
+    // all, so without this a first page shorter than the window would be all a mouse ever reaches.
+    loadWhenShort();
+}
+
 void EasyRefresh::loadWhenShort()
 {
     // Rows taken out (deleted by the user) can leave the rest short of the viewport: no scroll and
@@ -287,6 +294,8 @@ void EasyRefresh::loadWhenShort()
         return;
     }
     m_footerControl->infiniteLoad();
+    // The load starts on the next frame, and a list at rest asks for none by itself.
+    requestFrame();
 }
 
 bool EasyRefresh::emptyVisible() const

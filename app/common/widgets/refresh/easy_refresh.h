@@ -98,6 +98,8 @@ public:
     // The list lost rows (a delete): once they are gone from its extent, the next page is asked
     // for if the rest no longer fills the viewport.
     Q_INVOKABLE void rowsRemoved();
+    // A wheel turned towards the end: over a list shorter than its viewport it asks for the next page.
+    Q_INVOKABLE void wheelPastEnd();
     // The list view moved the estimated start of its content by `delta` while the rows on the
     // screen stayed (rows of other heights were built or released beyond the viewport): the offset
     // follows, so the list neither jumps nor loses its end.

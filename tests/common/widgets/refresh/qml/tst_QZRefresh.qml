@@ -277,6 +277,34 @@ Item {
             save(root, "refresh_end.png")
         }
 
+        // A first page shorter than the list loads nothing at rest; a wheel turned down over it asks
+        // for the next page (a mouse cannot pull it), once per load, and never after the last page.
+        function test_wheelOverAShortListLoads() {
+            const list = makeList(3)
+            compare(list.loadCount, 0)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
+            list.engine.pump()
+            compare(list.loadCount, 0)
+            for (let i = 0; i < 3; ++i) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                list.engine.pump()
+            }
+            compare(list.loadCount, 1)
+            list.rows.append({})
+            list.controller.qzFinishLoad(true)
+            list.engine.pump()
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+            list.engine.pump()
+            compare(list.loadCount, 2)
+            list.controller.qzFinishLoad(false)
+            list.engine.pump()
+            for (let i = 0; i < 3; ++i) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+                list.engine.pump()
+            }
+            compare(list.loadCount, 2)
+        }
+
         // Wheeled notch by notch to the end and back over rows of very unequal heights, the rows on
         // the screen move by exactly each notch (no jump when the list re-estimates the rows it has
         // not built), the last row comes to rest at the bottom edge and the first at the top, and

@@ -14,6 +14,24 @@ StackView {
     // Every named route is pushed on this stack, and the observer reports its pages.
     Component.onCompleted: QZNavigatorObserver.attach(rootStack)
 
+    // The style's slides, as plain animations of x. Qt Quick 6.4's XAnimator makes its page's
+    // scene-graph node when it syncs, also for a page that has already left the window (one popped
+    // while its slide was still to start or to end, which a slow frame makes likely), and nothing
+    // frees that node: the leak check reports it. An animation of the property keeps no node.
+    readonly property real slide: mirrored ? -width : width
+    pushEnter: Transition { QZPageSlide { from: rootStack.slide; to: 0 } }
+    pushExit: Transition { QZPageSlide { from: 0; to: -rootStack.slide } }
+    popEnter: Transition { QZPageSlide { from: -rootStack.slide; to: 0 } }
+    popExit: Transition { QZPageSlide { from: 0; to: rootStack.slide } }
+    replaceEnter: Transition { QZPageSlide { from: rootStack.slide; to: 0 } }
+    replaceExit: Transition { QZPageSlide { from: 0; to: -rootStack.slide } }
+
+    component QZPageSlide: NumberAnimation {
+        property: "x"
+        duration: 400
+        easing.type: Easing.OutCubic
+    }
+
     // Escape and the mouse's back button go back a page when no overlay is open (never from the
     // first page: a tab's root).
     QZBackHandler {

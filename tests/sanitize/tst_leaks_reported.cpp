@@ -213,11 +213,6 @@ private Q_SLOTS:
         QVERIFY(probe.waitForFinished(240000));
         const QString output = QString::fromLocal8Bit(probe.readAll());
         // The leak check spoke, with the project's suppressions in force.
-        if (where == QLatin1String("painted")) {
-            // The scene graph's sync, under which the item paints, is still named whole by the
-            // suppression of Qt Quick's transform animator helpers (see lsan.supp).
-            QEXPECT_FAIL("painted item", "the scene graph's sync is still suppressed whole", Abort);
-        }
         QVERIFY2(output.contains(QLatin1String("ERROR: LeakSanitizer")), qPrintable(output.right(4000)));
         // The block made on purpose, and the frame that made it.
         const qsizetype block = output.indexOf(QLatin1String("in leakBlock "));

@@ -1,14 +1,13 @@
 import QtQuick
-import QtQuick.Controls
+import App.shell
 
-// The root StackView as the root application object holds it.
+// The client's root stack (its transitions and back handling), as the root object holds it.
 Window {
     width: 400
     height: 600
     visible: true
-    StackView {
-        objectName: "rootStack"
+    QZRootStack {
         anchors.fill: parent
-        initialItem: Rectangle { objectName: "mainTab"; color: "#FFFFFFFF" }
+        firstPage: Rectangle { objectName: "mainTab"; color: "#FFFFFFFF" }
     }
 }

@@ -603,8 +603,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 wheel(nav.window(), list, -360);
-                // The last row on screen, its end line shown.
+                // The last row wholly on screen, its end line shown; a loaded machine may take
+                // more turns to get there than the rows need.
                 return room->itemPositionsListener()->lastIndex() == room->vm()->rowCount() - 1
+                    && room->itemPositionsListener()
+                           ->positionOf(room->vm()->rowCount() - 1)
+                           .value<ItemPosition>()
+                           .itemTrailingEdge
+                    == 1.0
                     && find(page, QStringLiteral("chatRoomNoMore")) != nullptr;
             }(),
             20000);
@@ -612,12 +618,6 @@ private Q_SLOTS:
         QVERIFY(!m_server->requestsTo(pages).isEmpty());
         QCOMPARE(m_server->requestsTo(pages).first().queryValue(QStringLiteral("cursor")), QStringLiteral("cm_90003"));
         QCOMPARE(room->datas()->commentCount(), firstComments + 12);
-        // The end line is the last row, on screen.
-        QTRY_VERIFY(room->itemPositionsListener()
-                        ->positionOf(room->vm()->rowCount() - 1)
-                        .value<ItemPosition>()
-                        .itemTrailingEdge
-            == 1.0);
 
         auto *sheet = page->findChild<SubjectEventSheetState *>();
         room->itemScrollController()->jumpTo(0);

@@ -3,6 +3,8 @@
 #include "common/live/live_records.h"
 #include "feature/discover/discover_template_data.h"
 
+#include <QSet>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -146,19 +148,26 @@ void DiscoverColumnsModel::setColumns(std::vector<DiscoverTplData> columns)
     m_views.reserve(m_columns.size());
     // The rows of the columns before are no longer shown: their topics' changes are not followed.
     m_following = std::make_unique<QObject>();
+    // The answer goes into each topic's one record first, and the row shows that record: an answer
+    // that carries less than an earlier one (only id and title, say) leaves no row with an empty
+    // icon beside a button that still says subscribed. A topic may stand in more than one column,
+    // so every copy is merged before any row is built, and the rows follow the records only once
+    // all are built (a record's change announced in between would rebuild rows not there yet).
     std::vector<QSharedPointer<LiveTopic>> live;
     for (DiscoverTplData &column : m_columns) {
-        // The answer goes into each topic's one record first, and the row shows that record: an
-        // answer that carries less than an earlier one (only id and title, say) leaves no row with
-        // an empty icon beside a button that still says subscribed.
+        forEachTopic(column, [&](TopicBeanData &topic) { live.push_back(LiveRecords::get().updateTopic(topic)); });
+    }
+    QSet<qint64> followed;
+    std::size_t next = 0;
+    for (DiscoverTplData &column : m_columns) {
         forEachTopic(column, [&](TopicBeanData &topic) {
-            QSharedPointer<LiveTopic> shared = LiveRecords::get().updateTopic(topic);
+            const QSharedPointer<LiveTopic> &shared = live[next++];
             topic = shared->topic();
-            if (topic.id) {
+            if (topic.id && !followed.contains(*topic.id)) {
+                followed.insert(*topic.id);
                 connect(shared.data(), &LiveRecord::changed, m_following.get(),
                     [this, id = *topic.id] { followTopic(id); });
             }
-            live.push_back(std::move(shared));
         });
         m_views.push_back(DiscoverTemplateData::build(column));
     }

@@ -530,6 +530,42 @@ private Q_SLOTS:
         held->setSubscribed(false, true);
         QCOMPARE(changed.size(), 1);
     }
+
+    // A topic in two columns of one answer: both rows show its one record with what either copy
+    // told, the reset announces no row while it runs, and a later change rebuilds each row once.
+    void aTopicInTwoColumns()
+    {
+        TopicBeanData known;
+        known.fromJson(ordered_json::parse(R"({"id":801,"title":"旧","icon":"icon-a.png"})"));
+        const QSharedPointer<LiveTopic> held = LiveRecords::get().updateTopic(known);
+        DiscoverColumnsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setFirstLoading(false);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const char *three = R"({"id":1,"tplType":3,"tplData":[{"groupData":[{"id":801,"title":"新"},)"
+                            R"({"id":802,"title":"二"},{"id":803,"title":"三"}]}]})";
+        const char *threeAgain = R"({"id":2,"tplType":3,"tplData":[{"groupData":[{"id":804,"title":"四"},)"
+                                 R"({"id":801,"title":"新","description":"简介"},{"id":805,"title":"五"}]}]})";
+        model.setColumns({ column(three), column(threeAgain) });
+        QCOMPARE(changed.size(), 0);
+        const auto rowOf = [&model](int row, int index) {
+            const auto view
+                = model.data(model.index(row), DiscoverColumnsModel::ViewRole).value<DiscoverTemplateThreeView>();
+            return at<DiscoverTopicRow>(view.topics, index);
+        };
+        for (const DiscoverTopicRow &row : { rowOf(1, 0), rowOf(2, 1) }) {
+            QCOMPARE(row.title, QStringLiteral("新"));
+            QCOMPARE(row.description, QStringLiteral("简介"));
+            QCOMPARE(row.icon, QStringLiteral("icon-a.png"));
+        }
+
+        TopicBeanData later;
+        later.fromJson(ordered_json::parse(R"({"id":801,"icon":"icon-b.png"})"));
+        LiveRecords::get().updateTopic(later);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(rowOf(1, 0).icon, QStringLiteral("icon-b.png"));
+        QCOMPARE(rowOf(2, 1).icon, QStringLiteral("icon-b.png"));
+    }
 };
 
 QTEST_MAIN(TestDiscoverLogic)

@@ -195,7 +195,8 @@ void addSubChannelId(ShareBean &bean)
         url += QLatin1Char('&');
     }
     const QString channel = bean.sharePlatform ? subChannelID(*bean.sharePlatform) : QString();
-    url += QStringLiteral("sf_my=") + channel + QStringLiteral("&cid=") + PushClientId::value();
+    url += QStringLiteral("sf_my=") + channel + QStringLiteral("&cid=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(PushClientId::value()));
     UserModel &user = UserModel::get();
     if (user.isTokenNotEmpty() && !url.contains(QStringLiteral("uid="))) {
         const std::optional<UserBeanData> data = user.getUserData();

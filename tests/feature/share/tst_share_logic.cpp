@@ -8,6 +8,7 @@
 #include "nav_fixture.h"
 #include "test_support.h"
 
+#include <QUrlQuery>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<SharePlatform>)
@@ -112,6 +113,17 @@ private Q_SLOTS:
         ShareBean bean = beanFor(SharePlatform(platform), url);
         ShareSdkUtils::addSubChannelId(bean);
         QCOMPARE(bean.url, expected);
+    }
+
+    // The push id may carry "+", "/", "=" or "&": the link reads it back as it was.
+    void addSubChannelIdEncodesTheId()
+    {
+        const QString cid = QStringLiteral("a+b/c=&d e");
+        PushClientId::set(cid);
+        ShareBean bean = beanFor(SharePlatform::copyLink, QStringLiteral("https://m.lumozol.example/p?id=3"));
+        ShareSdkUtils::addSubChannelId(bean);
+        QCOMPARE(bean.url, QStringLiteral("https://m.lumozol.example/p?id=3&sf_my=copylink&cid=a%2Bb%2Fc%3D%26d%20e"));
+        QCOMPARE(QUrlQuery(QUrl(bean.url)).queryItemValue(QStringLiteral("cid"), QUrl::FullyDecoded), cid);
     }
 
     void sheetItems_data()

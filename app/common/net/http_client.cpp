@@ -299,7 +299,9 @@ public:
             // before it takes the body; the pool's piece is never read under its hands.
             fail({ HttpClientError::Cancel, 0, QStringLiteral("Operation canceled"), {} });
         }
-        if (m_compressed && !m_failure && !(m_sink && m_sink->inflater->ended())) {
+        // A compressed reply with no byte at all (a 204, an error status) has an empty body; one
+        // whose stream began must have ended.
+        if (m_compressed && !m_failure && m_sink && !m_sink->inflater->ended()) {
             fail({ HttpClientError::BadResponse, 0, QStringLiteral("Compressed reply cut short"), {} });
         }
         if (m_failure) {

@@ -240,6 +240,38 @@ private Q_SLOTS:
         QVERIFY(failed);
     }
 
+    // A reply labelled compressed with no body at all is an empty body, not one cut short: a
+    // success stays one, and a failed status keeps its code.
+    void emptyCompressedBody_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("status");
+        QTest::newRow("204") << QByteArray("HTTP/1.1 204 No Content\r\nContent-Encoding: gzip\r\n\r\n") << 204;
+        QTest::newRow("200, length 0") << QByteArray(
+            "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n")
+                                       << 200;
+        QTest::newRow("503, length 0") << QByteArray(
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Encoding: gzip\r\nContent-Length: 0\r\n\r\n")
+                                       << 503;
+    }
+    void emptyCompressedBody()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(int, status);
+        FakeBackend::Reply empty;
+        empty.raw = raw;
+        m_server->route("GET", "/empty", empty);
+        if (status < 300) {
+            const auto r = awaitFor(send(HttpRequest { "GET", "/empty", {}, {}, {} }), 10000);
+            QVERIFY(r);
+            QVERIFY(r->body.isEmpty());
+        } else {
+            const HttpClientError e = failureOf(send(HttpRequest { "GET", "/empty", {}, {}, {} }));
+            QVERIFY2(e.kind == HttpClientError::BadResponse, qPrintable(e.toString()));
+            QCOMPARE(e.statusCode, status);
+        }
+    }
+
     // The client asks for the encodings it inflates, and a compressed body arrives as it was
     // before compression, however it is cut into chunks on the way.
     void compressedBodyArrivesInflated_data()

@@ -18,6 +18,7 @@
 #include "feature/subject/event/chat_room_holder.h"
 #include "feature/subject/event/subject_auto_scroll_comments_state.h"
 #include "feature/subject/event/subject_detail_event_list_vm.h"
+#include "feature/subject/event/subject_event_comment_list_vm.h"
 #include "feature/subject/event/subject_event_sheet_state.h"
 #include "feature/subject/event/subject_notification_setting_state.h"
 #include "feature/subject/event/subject_vote_vm.h"
@@ -564,6 +565,64 @@ private Q_SLOTS:
         QCOMPARE((*other.value().vote->vps)[0].vpNumValue(), 3);
         QCOMPARE(m_toasts.size(), 1);
         QVERIFY(!failing.isBusy());
+    }
+
+    // The room answered again for another user while a page of comments, a page of replies and
+    // a vote of the user before were on their way: their answers belong to the room before and
+    // leave the new one as it came (its comments, cursors and vote).
+    void answersForTheRoomBefore()
+    {
+        bool release = false;
+        const auto held = [&release](const QByteArray &body) {
+            FakeBackend::Reply r = FakeBackend::Reply::envelope(body);
+            r.heldUntil = [&release] { return release; };
+            return r;
+        };
+        m_server->route("GET", QStringLiteral("/tarvo/aggr/topic/comment/v1/list"),
+            held(R"({"cursor":"old2","hasMore":true,"commentList":[{"commentId":"o1","id":"o1","content":"旧页"}]})"));
+        m_server->route("GET", QStringLiteral("/tarvo/aggr/topic/comment/reply/v1/list"),
+            held(R"({"cursor":"r2","replyList":[{"id":"r1","commentId":"c1","content":"旧回复"}]})"));
+        m_server->route("POST", kVote, held(R"({"vpNums":[]})"));
+        ChatRoomData before = room(1, true);
+        before.comments[0].id = QStringLiteral("c1");
+        before.comments[0].commentId = QStringLiteral("c1");
+        before.hasMore = true;
+        before.cursor = QStringLiteral("old1");
+        ChatRoomHolder holder(before);
+        SubjectEventCommentListVM list(&holder, QStringLiteral("77"));
+        SubjectVoteVm vote;
+        vote.setChatRoomData(&holder);
+        bool loaded = false;
+        bool expanded = false;
+        bool voted = false;
+        const auto track = [](QCoro::Task<void> task, bool &done) {
+            return [](QCoro::Task<void> t, bool &d) -> QCoro::Task<void> {
+                co_await std::move(t);
+                d = true;
+            }(std::move(task), done);
+        };
+        auto a = track(list.loadMore(), loaded);
+        auto b = track(list.expandMoreReply(QStringLiteral("c1"), 0), expanded);
+        auto c = track(vote.vote(&m_page, QStringLiteral("77"), QStringLiteral("1")), voted);
+        QTRY_COMPARE(m_server->requests().size(), 3);
+
+        ChatRoomData after = room(2, true);
+        after.comments[0].id = QStringLiteral("c1");
+        after.comments[0].commentId = QStringLiteral("c1");
+        after.hasMore = true;
+        after.cursor = QStringLiteral("new1");
+        holder.replace(after);
+        release = true;
+        QTRY_VERIFY(loaded && expanded && voted);
+        const ChatRoomData &now = holder.value();
+        QCOMPARE(int(now.comments.size()), 2);
+        QCOMPARE(now.cursor, std::optional<QString>(QStringLiteral("new1")));
+        QVERIFY(now.hasMore);
+        QVERIFY(now.replies.value(QStringLiteral("c1")).empty());
+        QVERIFY(!now.vote->isVotedValue());
+        QCOMPARE((*now.vote->vps)[0].vpNumValue(), 3);
+        QVERIFY(!list.isLoadingMore);
+        QVERIFY(!vote.isBusy());
     }
 
     // Nobody voted yet: total 0, no bar; after this user's vote the option holds the whole bar.

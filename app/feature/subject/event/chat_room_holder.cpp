@@ -11,6 +11,7 @@ ChatRoomHolder::ChatRoomHolder(ChatRoomData room, QObject *parent)
 void ChatRoomHolder::replace(ChatRoomData room)
 {
     *m_room = std::move(room);
+    ++m_generation;
     execNotify();
 }
 

@@ -33,6 +33,9 @@ public:
 
     // A room answered again (for another user): every view redraws from it.
     void replace(ChatRoomData room);
+    // Changes at each replace: an answer asked for the room before (a page, a vote) compares it
+    // with the one it started under and leaves the new room alone.
+    quint64 generation() const { return m_generation; }
     // A comment the user posted goes to the front of the room.
     void insertComment(const TopicCommentBean &comment);
 
@@ -45,4 +48,5 @@ Q_SIGNALS:
 
 private:
     std::unique_ptr<ChatRoomData> m_room;
+    quint64 m_generation = 0;
 };

@@ -240,6 +240,7 @@ QCoro::Task<void> SubjectEventCommentListVM::loadMore()
     isLoadingMore = true;
     QPointer<SubjectEventCommentListVM> self(this);
     QPointer<ChatRoomHolder> holder(m_datas);
+    const quint64 generation = m_datas->generation();
     const QString cursor = *room.cursor;
     const QString topic = topicId;
     std::exception_ptr failure;
@@ -249,8 +250,12 @@ QCoro::Task<void> SubjectEventCommentListVM::loadMore()
     } catch (...) {
         failure = std::current_exception();
     }
-    // The panel (and this object) may be gone; the shared room may be gone too.
+    // The panel (and this object) may be gone; the shared room may be gone too, or answered again
+    // for another user, whose room this page does not continue.
     const bool late = !self || self->isDisposed();
+    if (holder && holder->generation() != generation) {
+        holder = nullptr;
+    }
     if (!failure && holder) {
         std::vector<TopicCommentBean> list = page.commentList.value_or(std::vector<TopicCommentBean> {});
         if (self) {
@@ -290,6 +295,7 @@ QCoro::Task<void> SubjectEventCommentListVM::expandMoreReply(QString commentId, 
     update();
     QPointer<SubjectEventCommentListVM> self(this);
     QPointer<ChatRoomHolder> holder(m_datas);
+    const quint64 generation = m_datas->generation();
     const QString topic = topicId;
     std::exception_ptr failure;
     TopicMergeCommentsResult page;
@@ -299,6 +305,10 @@ QCoro::Task<void> SubjectEventCommentListVM::expandMoreReply(QString commentId, 
         failure = std::current_exception();
     }
     const bool late = !self || self->isDisposed();
+    // A room answered again meanwhile shows its own replies, from their first page.
+    if (holder && holder->generation() != generation) {
+        holder = nullptr;
+    }
     if (holder) {
         ChatRoomData &now = holder->value();
         if (!failure) {

@@ -100,6 +100,7 @@ QCoro::Task<void> SubjectVoteVm::vote(QObject *context, QString topicId, QString
         }
     });
     const QString voteId = voteBean()->id.value_or(QString());
+    const quint64 generation = m_holder->generation();
     QString failure;
     bool ok = false;
     try {
@@ -114,7 +115,8 @@ QCoro::Task<void> SubjectVoteVm::vote(QObject *context, QString topicId, QString
     }
     QZLoading::dismissLoading();
     m_busy = false;
-    VoteBean *record = voteBean();
+    // A room answered again meanwhile (another user's) already tells that user's vote.
+    VoteBean *record = m_holder && m_holder->generation() == generation ? voteBean() : nullptr;
     if (ok && record) {
         record->isVoted = true;
         record->votedVpId = vpId;

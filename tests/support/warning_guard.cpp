@@ -1,10 +1,12 @@
 #include "warning_guard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QQmlEngine>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 
 // QtTest keeps the messages declared with ignoreMessage() in a list and drops each one it
@@ -98,17 +100,28 @@ int execWithWarningGuard(QObject *testObject, int argc, char **argv)
 void settleBeforeExit()
 {
     // The sanitized build sets this: work the last test left running (a request whose server has
-    // gone, a deferred delete) ends as it would in a program whose event loop goes on, before the
-    // leak check at exit takes it for lost memory.
+    // gone, a connection closing, a deferred delete) ends as it would in a program whose event
+    // loop goes on, before the leak check at exit takes it for lost memory. It has ended once the
+    // program has had nothing to do for that long: on a loaded machine that teardown takes longer
+    // than any fixed wait. A program that never goes quiet (a timer left running) stops at the
+    // bound.
     const int ms = qEnvironmentVariableIntValue("LUMO_TEST_SETTLE_MS");
-    if (ms <= 0 || !QCoreApplication::instance()) {
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (ms <= 0 || !QCoreApplication::instance() || !dispatcher) {
         return;
     }
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < ms && clock.elapsed() < 20 * qint64(ms)) {
+        const bool worked = dispatcher->processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (worked) {
+            quiet.restart();
+        } else {
+            QThread::msleep(5);
+        }
     }
 }
 

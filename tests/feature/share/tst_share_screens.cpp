@@ -24,6 +24,7 @@
 #include "test_support.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -344,7 +345,9 @@ private Q_SLOTS:
         pages.setParentItem(window()->contentItem());
         pages.setY(28);
         GlobalScreenUtils::setContext(&pages);
-        qint64 now = 1765700000000;
+        // The picture's file is named by this clock, and the cache keeps a name it already has: a
+        // fixed start would hand this run the picture an earlier run saved.
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
         LongImagePageState::setClockForTest([&now] { return now++; });
 
         QList<QSize> saved;

@@ -1,6 +1,7 @@
 #include "manager_routes.h"
 
 #include "fake_backend.h"
+#include "page_routes.h"
 #include "sample_state.h"
 #include "source_routes.h"
 
@@ -116,7 +117,7 @@ ordered_json feedFor(ManagerState &state, const Task &task, qint64 topicId)
     feed["type"] = 0;
     feed["title"] = title.toStdString();
     feed["text"] = "";
-    feed["url"] = (state.base + QStringLiteral("/p/%1").arg(id)).toStdString();
+    feed["url"] = itemPageAddress(state.base, id).toStdString();
     feed["originalUrl"] = task.url.toStdString();
     feed["original_url"] = task.url.toStdString();
     feed["contentType"] = 1;

@@ -11,3 +11,9 @@ class FakeBackend;
 // pages/h5/<path>.html) and a topic's shared page ("topic/<id>", pages/h5/topic/{id}.html).
 // GET "/upload/<name>": a picture uploaded in this run.
 void installPageRoutes(FakeBackend &backend, const QString &fixtureDir);
+
+// The address of item `id`'s page on the back end at `base`.
+inline QString itemPageAddress(const QString &base, qint64 id)
+{
+    return base + QStringLiteral("/p/") + QString::number(id);
+}

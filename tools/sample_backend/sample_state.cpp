@@ -1,5 +1,7 @@
 #include "sample_state.h"
 
+#include "page_routes.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -479,7 +481,7 @@ Json SampleState::topicFeeds(qint64 topicId) const
 void SampleState::givePage(Json &item) const
 {
     if (field(item, "url").isEmpty()) {
-        item["url"] = QStringLiteral("%1/p/%2").arg(baseUrl()).arg(idOf(item["id"])).toStdString();
+        item["url"] = itemPageAddress(baseUrl(), idOf(item["id"])).toStdString();
     }
 }
 

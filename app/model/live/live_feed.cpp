@@ -24,26 +24,31 @@ QString LiveFeed::topicId() const
 void LiveFeed::update(const FeedBeanData &fresh)
 {
     const bool wasRead = m_record->isLocalReadValue();
-    std::optional<QString> address = m_record->url;
+    const std::optional<QString> address = m_record->url;
     m_record->mergeFrom(fresh);
     if (wasRead) {
         m_record->setIsFeedRead(true);
     }
     // A list that sends the item without its address ("") does not take away the one its detail
     // gave: the same row would open the web window before the refresh and the in-app page after.
-    if (m_record->urlText().isEmpty() && address && !address->isEmpty()) {
-        m_record->url = std::move(address);
-    }
+    takeAddress(address);
     execNotify();
 }
 
 void LiveFeed::learnAddress(const std::optional<QString> &url)
 {
+    if (takeAddress(url)) {
+        execNotify();
+    }
+}
+
+bool LiveFeed::takeAddress(const std::optional<QString> &url)
+{
     if (!url || url->isEmpty() || !m_record->urlText().isEmpty()) {
-        return;
+        return false;
     }
     m_record->url = url;
-    execNotify();
+    return true;
 }
 
 void LiveFeed::markRead(bool countRead)

@@ -54,5 +54,8 @@ public:
     void endSession();
 
 private:
+    // Sets `url` when it is an address and the record has none; whether it did.
+    bool takeAddress(const std::optional<QString> &url);
+
     std::shared_ptr<FeedBeanData> m_record;
 };

@@ -88,8 +88,8 @@ void installDiscoverRoutes(FakeBackend &backend, const QString &fixtureDir)
     const QString file = fixtureDir + QLatin1String(kEventsFixture);
     FakeBackend *server = &backend;
     SampleState *state = &SampleState::of(backend, fixtureDir);
-    backend.route(
-        QStringLiteral("GET"), QString::fromLatin1(kEventsPath), [file, server](const FakeBackend::Received &request) {
+    backend.route(QStringLiteral("GET"), QString::fromLatin1(kEventsPath),
+        [file, server, state](const FakeBackend::Received &request) {
             QFile source(file);
             if (!source.open(QIODevice::ReadOnly)) {
                 return FakeBackend::Reply::envelope({}, 500, QStringLiteral("服务器开小差了"));
@@ -98,6 +98,21 @@ void installDiscoverRoutes(FakeBackend &backend, const QString &fixtureDir)
             bytes.replace("{base}", server->baseUrl().toLatin1());
             QJsonObject reply = QJsonDocument::fromJson(bytes).object();
             QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+            // A card shows as many of its topic's newest items as the fixture lists.
+            QJsonArray topics;
+            for (const QJsonValue &value : data.value(QStringLiteral("topics")).toArray()) {
+                QJsonObject topic = value.toObject();
+                const qsizetype shown = topic.value(QStringLiteral("feeds")).toArray().size();
+                const Json newest = fromRecord(*state, topic.value(QStringLiteral("id")).toInteger(), Json::object())
+                                        .value("feeds", Json::array());
+                QJsonArray feeds;
+                for (qsizetype i = 0; i < shown && i < qsizetype(newest.size()); ++i) {
+                    feeds.append(QJsonDocument::fromJson(QByteArray::fromStdString(newest[i].dump())).object());
+                }
+                topic.insert(QStringLiteral("feeds"), feeds);
+                topics.append(topic);
+            }
+            data.insert(QStringLiteral("topics"), topics);
             const PagedList page = pageOf(data.value(QStringLiteral("topics")).toArray(), request, 10);
             data.insert(QStringLiteral("topics"), page.items);
             data.insert(QStringLiteral("hasMore"), page.hasMore);
@@ -142,10 +157,8 @@ void installDiscoverRoutes(FakeBackend &backend, const QString &fixtureDir)
             const qint64 topicId = request.queryValue(QStringLiteral("topicId")).toLongLong();
             const Json shared = state->readFixture(QStringLiteral("GET/tarvo/aggr/incidentTopic/v1/picShareInfo.json"));
             Json data = shared.is_object() ? shared.value("data", Json::object()) : Json::object();
-            // The fixture is its own topic's; every other topic's is made from its own record.
-            if (data.value("topic", Json::object()).value("id", qint64(0)) != topicId) {
-                data = fromRecord(*state, topicId, data);
-            }
+            // Every topic's, the fixture's own too, is its record and its newest items.
+            data = fromRecord(*state, topicId, data);
             const Json reply = { { "status", 200 }, { "message", "成功" }, { "data", data } };
             return FakeBackend::Reply::json(
                 QByteArray::fromStdString(reply.dump(-1, ' ', false, Json::error_handler_t::replace)));

@@ -42,6 +42,25 @@ QByteArray themed(QByteArray bytes, const FakeBackend::Received &request)
     return bytes;
 }
 
+// An item's pictures, and a video's cover (no clip is kept in the tree), as its page shows them.
+QByteArray media(const Json &item)
+{
+    QByteArray html;
+    for (const Json &picture : item.value("images", Json::array())) {
+        if (picture.is_object() && picture.contains("url")) {
+            html += "<img src=\"" + escaped(picture["url"]) + "\" alt=\"\">";
+        }
+    }
+    for (const Json &clip : item.value("videos", Json::array())) {
+        const Json cover = clip.is_object() ? clip.value("coverUrl", clip.value("cover_url", Json(""))) : Json("");
+        if (cover.is_string() && !cover.get_ref<const std::string &>().empty()) {
+            html += "<figure class=\"video\"><img src=\"" + escaped(cover)
+                + "\" alt=\"\"><figcaption>视频封面</figcaption></figure>";
+        }
+    }
+    return html;
+}
+
 // Digits only: the path cannot name any other file.
 bool isId(const QString &text)
 {
@@ -71,6 +90,7 @@ void installPageRoutes(FakeBackend &backend, const QString &fixtureDir)
                 bytes.replace("{title}", escaped(title.get<std::string>().empty() ? text : title));
                 bytes.replace("{text}", escaped(text));
                 bytes.replace("{source}", escaped(item.value("source", Json::object()).value("name", Json(""))));
+                bytes.replace("{media}", media(item));
                 bytes.replace("{id}", id.toLatin1());
             }
             bytes.replace("{base}", server->baseUrl().toLatin1());

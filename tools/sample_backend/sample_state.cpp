@@ -164,7 +164,26 @@ void SampleState::indexFixtures() const
             }
         }
     }
-    // The topics the fixtures' users made: every user's list starts with them.
+    // Every user a fixture names, templates too.
+    const std::function<void(const Json &)> users = [this, &users](const Json &node) {
+        if (node.is_object()) {
+            for (const char *key : { "user_id", "userId", "uid" }) {
+                if (node.contains(key) && idOf(node[key]) != 0) {
+                    m_namedUsers.insert(idOf(node[key]));
+                }
+            }
+        }
+        if (node.is_structured()) {
+            for (const Json &child : node) {
+                users(child);
+            }
+        }
+    };
+    QDirIterator all(m_fixtureDir, { QStringLiteral("*.json") }, QDir::Files, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        users(readFixture(root.relativeFilePath(all.next()), QStringLiteral("0")));
+    }
+    // The topics the sample reader made.
     for (const Json &topic : itemsOf(readFixture(QStringLiteral("GET/tarvo/topic/v1/created-topics.json")))) {
         const qint64 id = idOf(topic.value("id", Json()));
         m_createdTopics.insert(id, topic);
@@ -188,6 +207,10 @@ void SampleState::rememberRecords(const Json &node, const std::string &key) cons
     const bool preview = key == "feeds" || key == "recentFeeds";
     if (isFeed(node) || (preview && !isTopicItem(node))) {
         remember(node, m_feeds);
+        // A row that carries an empty address opens the in-app detail page.
+        if (node.contains("url") && node["url"].is_string() && node["url"].get_ref<const std::string &>().empty()) {
+            m_inApp.insert(idOf(node["id"]));
+        }
     } else if (isTopic(node, key) || (listedTopic && !isTopicItem(node))) {
         remember(node, m_topics);
         // A card's previews are the topic's items: they list under it, as articles (type 0), whose
@@ -301,13 +324,22 @@ std::optional<SampleState::User> SampleState::userOf(const Received &request)
 qint64 SampleState::uidForPhone(const QString &phone)
 {
     qint64 uid = m_uidByPhone.value(phone, 0);
-    if (uid == 0) {
+    if (uid != 0) {
+        return uid;
+    }
+    if (!m_readerMade) {
+        // The run's first account is the sample reader, with the fixtures' own lists.
+        uid = kReaderUid;
+        m_readerMade = true;
+    } else {
+        // Any other id the fixtures name is somebody's (a commenter, a topic's creator): a new
+        // account taking it would be offered that one's topics and comments.
         uid = m_nextUid++;
-        m_uidByPhone.insert(phone, uid);
-        if (m_cancelledPhones.contains(phone)) {
-            m_freshAccounts.insert(uid);
+        while (fixturesName(uid) || uid == kReaderUid) {
+            uid = m_nextUid++;
         }
     }
+    m_uidByPhone.insert(phone, uid);
     return uid;
 }
 
@@ -321,8 +353,10 @@ void SampleState::cancelAccount(const QString &token)
     const qint64 uid = user->uid;
     // The number is free again: its next login makes a new account with nothing of this one.
     m_uidByPhone.remove(user->phone);
-    m_cancelledPhones.insert(user->phone);
     m_users.remove(uid);
+    if (uid == kReaderUid) {
+        m_readerCancelled = true;
+    }
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
         it = it->uid == uid ? m_sessions.erase(it) : std::next(it);
     }
@@ -335,8 +369,12 @@ SampleState::UserState &SampleState::stateOf(qint64 uid)
     if (it != m_users.end()) {
         return *it;
     }
-    // Every user starts with the fixtures' favourites and subscriptions.
+    // The fixtures' favourites and subscriptions are the sample reader's; any other account
+    // starts with none.
     UserState state;
+    if (uid != kReaderUid || m_readerCancelled) {
+        return *m_users.insert(uid, state);
+    }
     for (const Json &feed : itemsOf(readFixture(QStringLiteral("GET/tarvo/api/v1/user/collection/feeds.json")))) {
         remember(feed, m_feeds);
         state.favourites.push_back(idOf(feed.value("id", Json())));
@@ -357,8 +395,17 @@ void SampleState::remember(const Json &object, QHash<qint64, Json> &cache)
         return;
     }
     auto it = cache.find(id);
-    if (it == cache.end() || it->size() <= object.size()) {
+    if (it == cache.end()) {
         cache.insert(id, object);
+        return;
+    }
+    // The fields seen first stay (the fixtures' own, before any answer's overlay) and a later
+    // copy only adds what they lack: a card's preview served again must not drop the topic the
+    // index filed it under.
+    for (const auto &[key, value] : object.items()) {
+        if (!it->contains(key)) {
+            (*it)[key] = value;
+        }
     }
 }
 
@@ -378,6 +425,13 @@ void SampleState::layListRecord(qint64 feedId, Json &detail) const
         if (!blank || key != "url" || !detail.contains(key)) {
             detail[key] = value;
         }
+    }
+    // A card's preview counts no comments: the detail counts the item's own.
+    if (!record->contains("commentNum") && !record->contains("comment_num")) {
+        const Json fixture = readFixture(QStringLiteral("comment/feed_comments.json"));
+        const Json own = fixture.is_object() ? fixture.value(std::to_string(feedId), Json::array()) : Json::array();
+        detail["commentNum"] = own.size();
+        detail["comment_num"] = own.size();
     }
 }
 
@@ -445,6 +499,18 @@ Json SampleState::topicRecord(qint64 topicId) const
     return topic;
 }
 
+bool SampleState::fixturesName(qint64 uid) const
+{
+    indexFixtures();
+    return m_namedUsers.contains(uid);
+}
+
+bool SampleState::opensInApp(qint64 feedId) const
+{
+    indexFixtures();
+    return m_inApp.contains(feedId);
+}
+
 bool SampleState::knowsFeed(qint64 feedId) const
 {
     indexFixtures();
@@ -480,7 +546,7 @@ Json SampleState::topicFeeds(qint64 topicId) const
 
 void SampleState::givePage(Json &item) const
 {
-    if (field(item, "url").isEmpty()) {
+    if (field(item, "url").isEmpty() && !m_inApp.contains(idOf(item["id"]))) {
         item["url"] = itemPageAddress(baseUrl(), idOf(item["id"])).toStdString();
     }
 }
@@ -683,8 +749,10 @@ void SampleState::overlayObject(Json &node, const std::optional<User> &user, con
         return;
     } else if (isTopicItem(node)) {
         const QString id = primaryId(node);
-        if (mine && mine->likes.contains(id) && node.contains("liked")) {
-            node["liked"] = mine->likes.value(id);
+        // The fixtures' likes are the sample reader's.
+        if (node.contains("liked")) {
+            const bool readers = node.value("liked", false) && user && user->uid == kReaderUid && !m_readerCancelled;
+            node["liked"] = mine ? mine->likes.value(id, readers) : false;
         }
         addTo(node, "likeCount", m_likeDelta.value(id));
         if (!isReply(node)) {
@@ -821,8 +889,8 @@ Reply SampleState::like(const Received &request, const User &user, bool liked)
     bool before = false;
     if (mine.likes.contains(id)) {
         before = mine.likes.value(id);
-    } else if (const std::optional<Json> item = findTopicItem(id)) {
-        before = item->value("liked", false);
+    } else if (const std::optional<Json> item = findTopicItem(id); item && user.uid == kReaderUid) {
+        before = !m_readerCancelled && item->value("liked", false);
     }
     mine.likes.insert(id, liked);
     if (before != liked) {
@@ -921,7 +989,22 @@ void SampleState::messages(const Received &request, const std::optional<User> &u
         return;
     }
     Json &data = reply["data"];
-    const bool read = !user || stateOf(user->uid).messagesRead;
+    // A message with a recipient ("to_uid") is that user's; the others go to every account.
+    // Nobody logged in has any.
+    const bool reader = user && user->uid == kReaderUid && !m_readerCancelled;
+    if (data.contains("msg_list") && data["msg_list"].is_array()) {
+        Json mine = Json::array();
+        for (Json &message : data["msg_list"]) {
+            const qint64 to = idOf(message.value("to_uid", Json()));
+            message.erase("to_uid");
+            if (user && (to == 0 || to == user->uid)) {
+                mine.push_back(std::move(message));
+            }
+        }
+        data["msg_list"] = std::move(mine);
+    }
+    // The fixtures' unread ones are the reader's.
+    const bool read = !reader || stateOf(user->uid).messagesRead;
     if (request.path.startsWith(QLatin1String("/msg-notification/v1/msg/count"))) {
         if (read && data.contains("types") && data["types"].is_array()) {
             for (Json &type : data["types"]) {
@@ -1190,7 +1273,7 @@ Reply SampleState::editTopic(const Received &request, const User &user)
 std::vector<qint64> SampleState::createdBy(qint64 uid)
 {
     std::vector<qint64> ids = stateOf(uid).created;
-    if (!m_freshAccounts.contains(uid)) {
+    if (uid == kReaderUid && !m_readerCancelled) {
         ids.insert(ids.end(), m_fixtureCreated.begin(), m_fixtureCreated.end());
     }
     return ids;
@@ -1493,7 +1576,16 @@ void SampleState::filter(const Received &request, Reply &reply)
         cardRooms(json);
     } else if (path == QLatin1String("/tarvo/aggr/feed/v1/detail") && json.contains("data")
         && json["data"].is_object()) {
-        layListRecord(request.queryValue(QStringLiteral("feedId")).toLongLong(), json["data"]);
+        const qint64 feedId = request.queryValue(QStringLiteral("feedId")).toLongLong();
+        layListRecord(feedId, json["data"]);
+        overlay(json, user);
+        // An item the lists show without an address opens the in-app detail page, whose body is
+        // the item's page.
+        if (field(json["data"], "url").isEmpty() && knowsFeed(feedId)) {
+            json["data"]["url"] = itemPageAddress(baseUrl(), feedId).toStdString();
+        }
+        reply.body = QByteArray::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return;
     }
     overlay(json, user);
     reply.body = QByteArray::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));

@@ -16,10 +16,12 @@
 // the topics users created and edited with their uploaded pictures. Everything is kept in memory
 // and is gone when the back end stops.
 //
-// Per user (by uid): favourites, subscriptions, likes, votes, push settings, created topics and
-// whether the messages were read; each user starts from the fixtures' own lists. For everyone:
-// comments, replies, deletions, topic edits and the counts that follow from them. A request
-// without a token sees no favourite and no subscription.
+// Per user (by uid): favourites, subscriptions, likes, votes, push settings, created topics,
+// messages and whether they were read. The fixtures' own lists (favourites, subscriptions, likes,
+// made topics, messages) are the sample reader's, the first account of a run; every later account
+// starts with none of them. For everyone: comments, replies, deletions, topic edits and the counts
+// that follow from them. A request without a token sees no favourite, subscription, like or
+// message.
 //
 // Every topic and item that a fixture lists is known by its id, so a topic's page, a topic's items
 // and an item's page answer for any of them with that one record.
@@ -27,6 +29,11 @@ class SampleState
 {
 public:
     using Json = nlohmann::ordered_json;
+
+    // The sample reader: the first account a run makes, an earlier run's session and a platform
+    // sign-in. The fixtures name it as the author of "读者5678"'s comments and the maker of their
+    // made topics.
+    static constexpr qint64 kReaderUid = 10086;
 
     struct User {
         qint64 uid = 0;
@@ -47,6 +54,8 @@ public:
     // A fixture file with "{base}" filled in (and "{id}" with `id` when given); null when missing
     // or not JSON.
     Json readFixture(const QString &relativePath, const QString &id = {}) const;
+    // Whether the fixtures name this user id anywhere (a commenter, a creator, a reader).
+    bool fixturesName(qint64 uid) const;
 
     // Sessions. A token this run did not hand out (an earlier run's) is the sample reader.
     void signIn(const QString &token, const User &user);
@@ -76,6 +85,9 @@ public:
     Json feedRecord(qint64 feedId) const;
     // Whether an item of this id is one the back end lists (its detail and page answer).
     bool knowsFeed(qint64 feedId) const;
+    // Whether the lists show this item without an address, so that it opens in the in-app detail
+    // page (its detail still hands out its page).
+    bool opensInApp(qint64 feedId) const;
     // The record of a topic: created in this run, else its own page, else as the fixtures list it.
     Json topicRecord(qint64 topicId) const;
     // A topic's items as the lists show them, newest first, without deleted ones.
@@ -155,10 +167,10 @@ private:
 
     QHash<QString, User> m_sessions; // by token
     QHash<QString, qint64> m_uidByPhone;
+    // Later accounts take ids from here on, passing over every id the fixtures name.
     qint64 m_nextUid = 20001;
-    QSet<QString> m_cancelledPhones;
-    // Accounts made for a number whose earlier account was cancelled: they start with no topics.
-    QSet<qint64> m_freshAccounts;
+    bool m_readerMade = false;
+    bool m_readerCancelled = false;
     QHash<qint64, UserState> m_users;
 
     std::map<qint64, std::vector<Json>> m_feedComments; // posted, newest first, by feed
@@ -186,6 +198,9 @@ private:
     // subscription joins, and the pages of the ids without a file of their own.
     mutable QHash<qint64, Json> m_feeds;
     mutable QHash<qint64, Json> m_topics;
+    // The items the lists show without an address.
+    mutable QSet<qint64> m_inApp;
+    mutable QSet<qint64> m_namedUsers;
     mutable bool m_indexed = false;
 
     qint64 m_nextId = 990001;

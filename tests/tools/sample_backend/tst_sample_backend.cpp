@@ -125,7 +125,7 @@ Records fixtureRecords()
             if (feed || topic) {
                 auto &fields = (feed ? records.feeds : records.topics)[node["id"].get<qint64>()];
                 const auto keys = feed
-                    ? std::vector<std::string> { "title", "text", "url", "commentNum", "comment_num" }
+                    ? std::vector<std::string> { "title", "text", "url", "type", "commentNum", "comment_num" }
                     : std::vector<std::string> { "title", "description", "icon", "kind", "subscribeCount",
                           "subscribe_count" };
                 for (const std::string &field : keys) {
@@ -591,35 +591,99 @@ private Q_SLOTS:
         QCOMPARE(detail(500201).idValue(), 500201);
     }
 
-    // An item's address is one in every answer: each list row names the page its detail hands
-    // out, so the item opens the same way (on the desktop, the web window) from every list.
-    void everyListedItemCarriesItsPage()
+    // Every list holds items of both roads: a row with an address opens its page (on the desktop,
+    // the web window), a row without one opens the in-app detail page, whose detail hands out the
+    // item's own page (its text and pictures, a video's cover), its comments, as many as the rows
+    // count, and its reactions. Among those without an address are a text, pictures and a video.
+    void listsOpenItemsInApp()
     {
         login();
-        const std::pair<QString, Json> lists[] = {
-            { QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"), Json::object() },
-            { QStringLiteral("/tarvo/aggr/feed/recommendFeed/v1/list"), Json::object() },
-            { QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), { { "topicId", "1001" } } },
-            // A topic without a list file of its own: its rows come from what the other lists show.
-            { QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), { { "topicId", "1003" } } },
-            { QStringLiteral("/cs/tarvo/v1/feed/search/"), { { "q", "咖啡" }, { "offset", 0 }, { "limit", 20 } } },
-            { QStringLiteral("/tarvo/api/v1/user/collection/feeds"), { { "limit", "20" } } },
-            { QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } } },
+        const auto rowsOf = [](const Json &data) {
+            return data.contains("data") ? data["data"]
+                : data.contains("feedList") ? data["feedList"].value("data", Json::array())
+                                            : Json::array();
         };
-        for (const auto &[path, query] : lists) {
-            const Json reply = get(path, query);
-            const Json data = reply.value("data", Json());
-            const Json rows = data.contains("data") ? data["data"]
-                : data.contains("feedList")         ? data["feedList"].value("data", Json::array())
-                                                    : Json::array();
-            QVERIFY2(rows.is_array() && !rows.empty(), qPrintable(path));
+        std::vector<std::pair<QString, Json>> lists;
+        for (const auto &[path, query] : std::initializer_list<std::pair<QString, Json>> {
+                 { QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"), Json::object() },
+                 { QStringLiteral("/tarvo/aggr/feed/recommendFeed/v1/list"), Json::object() },
+                 { QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), { { "topicId", "1001" } } },
+                 { QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), { { "topicId", "1002" } } },
+                 { QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } } },
+                 { QStringLiteral("/cs/tarvo/v1/feed/search/"), { { "q", "咖啡" }, { "offset", 0 }, { "limit", 20 } } },
+                 { QStringLiteral("/tarvo/api/v1/user/collection/feeds"), { { "limit", "20" } } } }) {
+            lists.emplace_back(path + QString::fromStdString(query.dump()), rowsOf(get(path, query).value("data", Json())));
+        }
+        // Today's cards and the rows of its hot events list the items they show.
+        Json today = Json::array();
+        const std::function<void(const Json &)> previews = [&](const Json &node) {
+            if (node.is_object() && node.contains("recentFeeds")) {
+                for (const Json &item : node["recentFeeds"]) {
+                    today.push_back(item);
+                }
+            }
+            if (node.is_structured()) {
+                for (const Json &child : node) {
+                    previews(child);
+                }
+            }
+        };
+        previews(get(QStringLiteral("/tarvo/aggr/v1/today")));
+        lists.emplace_back(QStringLiteral("today"), today);
+
+        std::set<std::string> kinds;
+        for (const auto &[name, rows] : lists) {
+            QVERIFY2(rows.is_array() && !rows.empty(), qPrintable(name));
+            int inApp = 0;
             for (const Json &row : rows) {
                 const qint64 id = row.value("id", Json(0)).get<qint64>();
                 const QString url = QString::fromStdString(row.value("url", std::string()));
-                QVERIFY2(!url.isEmpty(), qPrintable(QStringLiteral("%1: %2 has no address").arg(path).arg(id)));
-                QCOMPARE(url, detail(id).urlText());
+                const FeedBeanData opened = detail(id);
+                const QString page = opened.urlText();
+                const QString where = QStringLiteral("%1: %2").arg(name).arg(id);
+                QVERIFY2(page.startsWith(m_server->baseUrl()), qPrintable(where));
+                if (!url.isEmpty()) {
+                    QCOMPARE(url, page);
+                    continue;
+                }
+                ++inApp;
+                const bool pictures = !row.value("images", Json::array()).empty();
+                const bool video = !row.value("videos", Json::array()).empty();
+                kinds.insert(video ? "video" : pictures ? "pictures" : "text");
+                // Its page shows its own words and pictures.
+                const auto [status, body] = fetch(page.mid(m_server->baseUrl().size()));
+                QCOMPARE(status, 200);
+                const QString html = QString::fromUtf8(body);
+                const QString words = opened.title.value_or(QString()).isEmpty() ? opened.text.value_or(QString())
+                                                                                 : opened.title.value_or(QString());
+                QVERIFY2(!words.isEmpty() && html.contains(words.toHtmlEscaped()), qPrintable(where));
+                for (const Json &picture : row.value("images", Json::array())) {
+                    const QString address = QString::fromStdString(picture.value("url", std::string()));
+                    QVERIFY2(html.contains(address.mid(m_server->baseUrl().size())), qPrintable(where + address));
+                }
+                for (const Json &clip : row.value("videos", Json::array())) {
+                    const QString cover = QString::fromStdString(clip.value("coverUrl", std::string()));
+                    QVERIFY2(html.contains(cover.mid(m_server->baseUrl().size())), qPrintable(where + cover));
+                }
+                // Its comments, as many as its detail and its row count.
+                qint64 counted = -1;
+                const size_t listed = feedComments(id, &counted).size();
+                QCOMPARE(counted, qint64(listed));
+                QCOMPARE(opened.commentNumValue(), qint64(listed));
+                if (row.contains("commentNum")) {
+                    QCOMPARE(row["commentNum"].get<qint64>(), qint64(listed));
+                }
+                QVERIFY2(opened.zols.has_value(), qPrintable(where));
             }
+            QVERIFY2(inApp > 0, qPrintable(name + QStringLiteral(": every row opens the web window")));
         }
+        QCOMPARE(kinds, (std::set<std::string> { "pictures", "text", "video" }));
+        const auto withComments = std::count_if(lists.begin(), lists.end(), [&](const auto &list) {
+            return std::any_of(list.second.begin(), list.second.end(), [&](const Json &row) {
+                return row.value("url", std::string()).empty() && !feedComments(row["id"].get<qint64>()).empty();
+            });
+        });
+        QVERIFY(withComments >= 3);
     }
 
     // Logged out, every action that needs an account is refused with the login answer and changes
@@ -878,6 +942,17 @@ private Q_SLOTS:
         for (const auto &[id, fields] : records.topics) {
             QVERIFY2(!records.feeds.count(id), qPrintable(QStringLiteral("%1 is a topic and an item").arg(id)));
         }
+        // Every row has what its kind shows: an article (type 0) its title, a post its title or text.
+        for (const auto &[id, fields] : records.feeds) {
+            const auto shown = [&fields](const char *key) {
+                const auto found = fields.find(key);
+                return found != fields.end() && *found->second.begin() != "\"\"";
+            };
+            const auto type = fields.find("type");
+            const bool article = type != fields.end() && *type->second.begin() == "0";
+            QVERIFY2(shown("title") || (!article && shown("text")),
+                qPrintable(QStringLiteral("item %1 has nothing to show").arg(id)));
+        }
 
         const auto files = fixtureFiles();
         const Json &comments = files.at(QStringLiteral("comment/feed_comments.json"));
@@ -901,6 +976,172 @@ private Q_SLOTS:
             QCOMPARE(comment.value("replyCount", 0),
                 int(replies.value(comment.value("commentId", std::string()), Json::array()).size()));
         }
+    }
+
+    // A card, a row or a long image that shows a topic's items shows ones its topic lists, so the
+    // topic opened from it shows them; an event topic's shows its newest.
+    void cardsShowWhatTheirTopicsHold()
+    {
+        std::vector<std::pair<QString, Json>> shown; // where, topic with its items
+        const auto collect = [&shown](const QString &where, const Json &reply) {
+            const std::function<void(const Json &)> walk = [&](const Json &node) {
+                if (node.is_object() && node.contains("id") && node["id"].is_number_integer()) {
+                    for (const char *key : { "feeds", "recentFeeds" }) {
+                        if (node.contains(key) && node[key].is_array() && !node[key].empty()) {
+                            shown.emplace_back(where, Json { { "id", node["id"] }, { "kind", node.value("kind", 0) },
+                                                          { "feeds", node[key] } });
+                        }
+                    }
+                }
+                if (node.is_structured()) {
+                    for (const Json &child : node) {
+                        walk(child);
+                    }
+                }
+            };
+            walk(reply.value("data", Json()));
+        };
+        collect(QStringLiteral("today"), get(QStringLiteral("/tarvo/aggr/v1/today")));
+        collect(QStringLiteral("discover"), get(QStringLiteral("/tarvo/aggr/channel/v1/discovery")));
+        collect(QStringLiteral("events"),
+            get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/list"), { { "offset", 0 }, { "limit", 50 } }));
+        std::set<qint64> events;
+        for (const auto &[where, card] : shown) {
+            if (card["kind"] == 1) {
+                events.insert(card["id"].get<qint64>());
+            }
+        }
+        QVERIFY(events.count(1001) && events.count(1201));
+        for (const qint64 id : events) {
+            const Json info = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/picShareInfo"),
+                { { "topicId", QString::number(id).toStdString() } })["data"];
+            shown.emplace_back(QStringLiteral("long image"), Json { { "id", id }, { "kind", 1 }, { "feeds", info["feeds"] } });
+        }
+        for (const auto &[where, card] : shown) {
+            const qint64 topicId = card["id"].get<qint64>();
+            const std::vector<qint64> listed = topicListIds(topicId);
+            std::vector<qint64> ids;
+            for (const Json &item : card["feeds"]) {
+                ids.push_back(item["id"].get<qint64>());
+                QVERIFY2(std::find(listed.begin(), listed.end(), ids.back()) != listed.end(),
+                    qPrintable(QStringLiteral("%1: item %2 is not on topic %3's page").arg(where).arg(ids.back()).arg(topicId)));
+            }
+            if (card["kind"] == 1) {
+                const std::vector<qint64> newest(listed.begin(), listed.begin() + std::min(listed.size(), ids.size()));
+                QVERIFY2(ids == newest,
+                    qPrintable(QStringLiteral("%1: topic %2 shows other than its newest").arg(where).arg(topicId)));
+            }
+        }
+    }
+
+    // A timeline runs in the order of its story: what happened first is oldest.
+    void timelinesFollowTheirStory()
+    {
+        // 发射 → 在轨满五个月 → 第二次出舱 → 第三次出舱 → 进入返回程序 → 着陆 → 着陆瞬间 → 开舱
+        const std::vector<qint64> story { 500109, 500108, 600102, 500102, 500105, 500101, 600106, 500104 };
+        std::vector<qint64> oldest = topicListIds(1001);
+        std::reverse(oldest.begin(), oldest.end());
+        std::vector<qint64> told;
+        for (const qint64 id : oldest) {
+            if (std::find(story.begin(), story.end(), id) != story.end()) {
+                told.push_back(id);
+            }
+        }
+        QCOMPARE(told, story);
+    }
+
+    // Each account is its own: the first keeps the fixtures' made topics, messages and likes;
+    // every later one has an id no fixture names, creates nothing it did not make and is served
+    // none of another's likes, messages, favourites or subscriptions; nor is a request without a
+    // token.
+    void accountsAreTheirOwn()
+    {
+        // Every user id a fixture names.
+        std::set<qint64> named;
+        const std::function<void(const Json &)> walk = [&](const Json &node) {
+            if (node.is_object()) {
+                for (const char *key : { "user_id", "userId", "uid" }) {
+                    if (node.contains(key) && node[key].is_number_integer()) {
+                        named.insert(node[key].get<qint64>());
+                    }
+                }
+            }
+            if (node.is_structured()) {
+                for (const Json &child : node) {
+                    walk(child);
+                }
+            }
+        };
+        for (const auto &[path, json] : fixtureFiles()) {
+            walk(json);
+        }
+        QVERIFY(named.size() > 10);
+
+        const auto likedComments = [] {
+            QStringList liked;
+            Json lists = Json::array();
+            lists.push_back(get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } }));
+            lists.push_back(get(QStringLiteral("/tarvo/aggr/channel/v1/discovery")));
+            const std::function<void(const Json &)> likes = [&](const Json &node) {
+                if (node.is_object() && node.value("liked", false)) {
+                    liked << QString::fromStdString(node.value("commentId", std::string()));
+                }
+                if (node.is_structured()) {
+                    for (const Json &child : node) {
+                        likes(child);
+                    }
+                }
+            };
+            likes(lists);
+            return liked;
+        };
+        const auto messageTitles = [] {
+            QStringList titles;
+            for (const Json &message : get(QStringLiteral("/msg-notification/v2/msg/list"))["data"].value(
+                     "msg_list", Json::array())) {
+                titles << QString::fromStdString(message.value("title", std::string()));
+            }
+            return titles;
+        };
+        const auto managed = [](qint64 uid) {
+            QList<qint64> topics;
+            for (const qint64 id : { 1001, 1002, 1204, 10021 }) {
+                const TopicBeanData page = topic(QString::number(id));
+                if (page.creator && page.creator->userId == uid) {
+                    topics << id;
+                }
+            }
+            return topics;
+        };
+
+        // Nobody logged in.
+        QVERIFY(likedComments().isEmpty());
+        QVERIFY(messageTitles().isEmpty());
+
+        login();
+        const qint64 first = uid();
+        QVERIFY(likedComments().contains(QStringLiteral("90002")));
+        QVERIFY(messageTitles().contains(QStringLiteral("主题审核通过")));
+        QCOMPARE(createdTopics().size(), size_t(5));
+        QCOMPARE(managed(first), QList<qint64> { 10021 });
+
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        QVERIFY(need(awaitFor(sendLoginVerifyCode(GetCodeType::message, QStringLiteral("13912345678")), kWait)));
+        QVERIFY(need(awaitFor(verifyLoginCode(QStringLiteral("123456"), QStringLiteral("13912345678")), kWait)));
+        const qint64 second = uid();
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        freshAccount();
+        const qint64 third = uid();
+        QCOMPARE(std::set<qint64>({ first, second, third }).size(), size_t(3));
+        for (const qint64 later : { second, third }) {
+            QVERIFY2(!named.count(later), qPrintable(QStringLiteral("account %1 is named by a fixture").arg(later)));
+        }
+        QVERIFY(createdTopics().empty());
+        QVERIFY(managed(third).isEmpty());
+        QVERIFY2(likedComments().isEmpty(), qPrintable(likedComments().join(u',')));
+        QVERIFY2(!messageTitles().contains(QStringLiteral("主题审核通过")), qPrintable(messageTitles().join(u',')));
+        QVERIFY(favouriteIds().isEmpty());
+        QVERIFY(subscribedIds().isEmpty());
     }
 
     // Every address the fixtures hand out is one this back end serves, by the route it names; the
@@ -1026,14 +1267,11 @@ private Q_SLOTS:
         QCOMPARE(page.subscribeCountValue(), 1);
         QCOMPARE(page.totalContent().value_or(-1), 0);
 
-        // Another user does not see it; the fixture's topics stay each user's starting list.
+        // Another user does not see it: a later account starts with no topics.
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         QVERIFY(need(awaitFor(sendLoginVerifyCode(GetCodeType::message, QStringLiteral("13912345678")), kWait)));
         QVERIFY(need(awaitFor(verifyLoginCode(QStringLiteral("123456"), QStringLiteral("13912345678")), kWait)));
-        const std::vector<CreateTopic> theirs = createdTopics();
-        QVERIFY(std::none_of(
-            theirs.begin(), theirs.end(), [&](const CreateTopic &t) { return t.id == first.get<qint64>(); }));
-        QCOMPARE(theirs.front().id.value_or(0), 10086);
+        QVERIFY(createdTopics().empty());
     }
 
     // An edit is what the manager, the created list and the topic's page show after it; a fixture

@@ -721,6 +721,18 @@ void SampleState::overlayObject(Json &node, const std::optional<User> &user, con
         }
         remember(node, m_feeds);
         const qint64 id = idOf(node["id"]);
+        // A search hit names its topic by id and title alone: the detail bar and the favourites
+        // show its icon too.
+        if (node.contains("topic") && node["topic"].is_object() && !node["topic"].contains("icon")) {
+            if (const auto topic = m_topics.constFind(idOf(node["topic"].value("id", Json())));
+                topic != m_topics.constEnd()) {
+                for (const char *key : { "icon", "kind" }) {
+                    if (topic->contains(key) && !node["topic"].contains(key)) {
+                        node["topic"][key] = (*topic)[key];
+                    }
+                }
+            }
+        }
         setFlag(node, "isCollected", "is_collected", mine && contains(mine->favourites, id));
         addTo(node, "collectedNum", m_favouriteDelta.value(id));
         addTo(node, "collected_num", m_favouriteDelta.value(id));

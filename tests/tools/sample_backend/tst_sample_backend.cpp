@@ -674,6 +674,8 @@ private Q_SLOTS:
                     QCOMPARE(row["commentNum"].get<qint64>(), qint64(listed));
                 }
                 QVERIFY2(opened.zols.has_value(), qPrintable(where));
+                // Its bar shows its topic with the topic's icon.
+                QVERIFY2(!opened.topic || !opened.topic->icon.value_or(QString()).isEmpty(), qPrintable(where));
             }
             QVERIFY2(inApp > 0, qPrintable(name + QStringLiteral(": every row opens the web window")));
         }

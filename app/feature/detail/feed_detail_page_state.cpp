@@ -81,13 +81,9 @@ void FeedDetailPageState::loaded(const std::shared_ptr<FeedBeanData> &detail)
         told.setIsCollected(collected);
         told.setCollectedNum(detail->collectedNum());
     }
+    // Not its address: a list sends an item without one ("") to have it read here, and the detail's
+    // address is only this page's body; taken over, the next tap on the row would open the web window.
     _feed->mergeFrom(told);
-    // The item's address, which a list may have sent it without: the item then opens from every
-    // screen as an item with an address does.
-    if (_live) {
-        const QSignalBlocker quiet(_live.data()); // announced below with the rest
-        _live->learnAddress(detail->url);
-    }
     if (detail->topic && detail->topic->id) {
         TopicBeanData topic(detail->topic->id, detail->topic->title, detail->topic->description, detail->topic->icon,
             std::nullopt, detail->topic->kind);

@@ -341,8 +341,9 @@ private Q_SLOTS:
         QVERIFY(row->isLocalRead());
         QCOMPARE(row->zols(), 8);
         QCOMPARE(row->collectedNum(), 3); // the answer's favourite state, fresher than the row's
-        // The row came without an address: it now knows the detail's, so it opens as such.
-        QCOMPARE(row->feed().urlText(), QStringLiteral("https://m.lumozol.example/p/5"));
+        // The row came without an address, so it opens the detail page again: the detail's address
+        // is that page's body, not the row's.
+        QVERIFY(row->feed().urlText().isEmpty());
         QVERIFY(row->record()->topic);
         QCOMPARE(row->record()->topic->titleText(), QStringLiteral("咖啡与城市生活"));
 

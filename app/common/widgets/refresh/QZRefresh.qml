@@ -79,19 +79,22 @@ Item {
     // A hidden page's rows collapse (a positioner lays out no hidden child) and the list view moves
     // its rows and its own position for them; shown again they grow back, but not to where they
     // were. So the list is held while hidden: the engine follows none of it, and once the list has
-    // been laid out shown again it is put back on the row that was at its top, as far into it.
+    // been laid out shown again it is put back on the row that was at its top, as far into it, or,
+    // when it was at its end, at its end (the rows grown back need not end where they did).
     // The rows hear of the hiding before this item does, and some change their heights at once:
     // `visible` already reads false then (a binding on it would not yet), so it is read each time.
     function frozen() { return !root.visible || root.held }
     property bool held: false
     property var heldAnchor: null
     property real heldPixels: 0
+    property bool heldAtEnd: false
     // The row at the top as the list was last placed while shown.
     property var shownTop: null
     onVisibleChanged: {
         if (!visible && !held) {
             heldAnchor = shownTop
             heldPixels = engine.pixels
+            heldAtEnd = engine.pixels > 0 && engine.pixels >= engine.maxScrollExtent - 0.5
             held = true
         }
     }
@@ -110,15 +113,29 @@ Item {
         // Still held while it is put back: the list's own moves are not the engine's to follow.
         list.shownExtent = list.contentHeight
         // The engine moved by itself meanwhile (a refresh ended): its place wins.
-        if (heldAnchor && Math.abs(engine.pixels - heldPixels) < 0.5) {
+        const unmoved = Math.abs(engine.pixels - heldPixels) < 0.5
+        const toEnd = unmoved && heldAtEnd
+        if (toEnd) {
+            list.positionViewAtEnd()
+        } else if (heldAnchor && unmoved) {
             list.positionViewAtIndex(heldAnchor.index, ListView.Beginning)
             const row = list.itemAtIndex(heldAnchor.index)
             if (row)
                 engine.contentStartMoved(engine.listContentOffset - (row.y + heldAnchor.into - list.originY))
         }
         heldAnchor = null
+        // Putting the row back re-estimates the list's extent and start. The engine lays itself
+        // out on those before the list is placed: placed by the frame from before, the list would
+        // be put past its present end, where it has no row, and it would lay its rows out anew
+        // from its top.
+        list.shownExtent = list.contentHeight
         list.knownOriginY = list.originY
         held = false
+        engine.pump()
+        if (toEnd) {
+            engine.jumpTo(engine.maxScrollExtent)
+            engine.pump()
+        }
         placeList()
     }
 

@@ -70,6 +70,11 @@ Item {
     function placeList() {
         if (root.frozen())
             return
+        if (endPin.running && engine.pixels < engine.maxScrollExtent - 0.5 && !engine.refreshing) {
+            // The frame this asks for places the list.
+            engine.jumpTo(engine.maxScrollExtent)
+            return
+        }
         const y = list.originY + engine.listContentOffset
         if (list.contentY !== y)
             list.contentY = y
@@ -88,6 +93,12 @@ Item {
     property var heldAnchor: null
     property real heldPixels: 0
     property bool heldAtEnd: false
+    // Put back at its end, the list stays there while its rows finish growing back (the list view
+    // lays them out over the next frames and re-estimates its extent), until the user moves it.
+    Timer {
+        id: endPin
+        interval: 1000
+    }
     // The row at the top as the list was last placed while shown.
     property var shownTop: null
     onVisibleChanged: {
@@ -135,6 +146,7 @@ Item {
         if (toEnd) {
             engine.jumpTo(engine.maxScrollExtent)
             engine.pump()
+            endPin.restart()
         }
         placeList()
     }
@@ -355,6 +367,7 @@ Item {
             if (active) {
                 lastY = 0
                 taken = false
+                endPin.stop()
                 engine.dragStart()
             } else {
                 engine.dragEnd(taken ? 0 : centroid.velocity.y)
@@ -378,6 +391,7 @@ Item {
     WheelHandler {
         target: null
         onWheel: event => {
+            endPin.stop()
             const delta = event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2
             if (delta < 0 && engine.pixels <= 0)
                 root.wheelPastTop()

@@ -840,12 +840,27 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(list->isVisible());
         QTest::qWait(300);
+        // At its end: the rows grown back need not end where they did, the list's end is what it
+        // keeps.
+        const auto atEnd = [engine] {
+            return engine->property("pixels").toDouble() >= engine->property("maxScrollExtent").toDouble() - 0.5;
+        };
+        QVERIFY(atEnd());
         QVERIFY2(lastRowInView(), "the end was lost when the page was shown again");
         for (int i = 0; i < 20; ++i) {
             notches(1);
             QVERIFY2(
                 lastRowInView(), qPrintable(QStringLiteral("lost the end at notch %1 after it showed again").arg(i)));
         }
+        // A drag up past the end springs back to it.
+        const QPoint from = over.toPoint();
+        QTest::mousePress(&scene->window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(&scene->window, from - QPoint(0, step * 20), 16);
+        }
+        QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, from - QPoint(0, 200), 16);
+        QTest::qWait(1000);
+        QVERIFY2(lastRowInView(), "a drag lost the end");
     }
 
     // Logging out drops the logged-in pages with their lists while the lists' sections are made

@@ -624,6 +624,55 @@ private Q_SLOTS:
         QCOMPARE(root->property("position").toDouble(), double(page));
     }
 
+    // A sideways wheel over the 达人主题 carousel turns the carousel a page and leaves 发现 on its tab:
+    // a page per notch, and a page for a trackpad's third of one.
+    void sidewaysWheelOverTheCarouselTurnsTheCarousel_data()
+    {
+        QTest::addColumn<bool>("trackpad");
+        QTest::addColumn<int>("page");
+        QTest::newRow("two notches") << false << 2;
+        QTest::newRow("trackpad") << true << 1;
+    }
+    void sidewaysWheelOverTheCarouselTurnsTheCarousel()
+    {
+        QFETCH(bool, trackpad);
+        QFETCH(int, page);
+        auto view = showPage(QSize(430, 2300));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!columnsState(root)->isFirstLoading());
+        QQuickItem *carousel = nullptr;
+        QTRY_VERIFY((carousel = find(root, QStringLiteral("discoverTemplateFivePager"))));
+        QTRY_VERIFY(carousel->property("contentWidth").toDouble() > carousel->width());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QPointF at;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QPointF now = carousel->mapToScene(QPointF(0, 0));
+                const bool still = now == at;
+                at = now;
+                QTest::qWait(100);
+                return still;
+            }(),
+            10000);
+        const QPointF over = carousel->mapToScene(QPointF(carousel->width() / 2, carousel->height() / 2));
+        const int steps = trackpad ? 5 : page;
+        const int pixels = -int(carousel->width() / 3 / steps) - 1;
+        for (int i = 0; i < steps; ++i) {
+            QWheelEvent event(over, view->mapToGlobal(over), QPoint(trackpad ? pixels : 0, 0),
+                QPoint(trackpad ? pixels : -120, 0), Qt::NoButton, Qt::NoModifier,
+                trackpad ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view.get(), &event);
+            QTest::qWait(16);
+        }
+        QTRY_COMPARE(carousel->property("contentX").toDouble() - carousel->property("originX").toDouble(),
+            page * carousel->width());
+        QTRY_COMPARE(carousel->property("currentIndex").toInt(), page);
+        QTest::qWait(300);
+        QCOMPARE(pager->property("contentX").toDouble(), 0.0);
+        QCOMPARE(root->findChild<DiscoverTabBarPageState *>()->selectIndex(), 0);
+    }
+
     // A vertical wheel over the pager is the list's: 发现's columns scroll and the pager stays.
     void verticalWheelScrollsTheListUnderThePager()
     {

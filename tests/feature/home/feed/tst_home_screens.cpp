@@ -863,6 +863,32 @@ private Q_SLOTS:
         QVERIFY2(lastRowInView(), "a drag lost the end");
     }
 
+    // Logged in, a sideways notch over the feed turns the home pager to the next topic's page and
+    // leaves it standing there; a notch back returns to 综合.
+    void sidewaysWheelTurnsTheHomePager()
+    {
+        auto scene = openLoggedIn();
+        QVERIFY(scene);
+        auto *state = scene->page()->property("state").value<QZHomePageState *>();
+        QTRY_COMPARE(state->topicCount(), 5);
+        auto *pager = scene->page()->property("pager").value<QQuickItem *>();
+        QVERIFY(pager);
+        const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, pager->height() / 2));
+        const auto notch = [&](int angle) {
+            QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(), QPoint(angle, 0), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&scene->window, &wheel);
+        };
+        notch(-120);
+        QTRY_COMPARE(pager->property("contentX").toDouble(), pager->width());
+        QTRY_COMPARE(state->tabIndex(), 1);
+        QTest::qWait(300);
+        QCOMPARE(pager->property("contentX").toDouble(), pager->width());
+        notch(120);
+        QTRY_COMPARE(pager->property("contentX").toDouble(), 0.0);
+        QTRY_COMPARE(state->tabIndex(), 0);
+    }
+
     // Logging out drops the logged-in pages with their lists while the lists' sections are made
     // again: no row of theirs reads its gone model or page.
     void loggingOutLogsNoScriptError()

@@ -70,7 +70,10 @@ Item {
     function placeList() {
         if (root.frozen())
             return
-        if (endPin.running && engine.pixels < engine.maxScrollExtent - 0.5 && !engine.refreshing) {
+        // A page that comes is read from where the list stood, not followed to its own end.
+        if (endPin.running && (engine.loading || engine.refreshing))
+            endPin.stop()
+        if (endPin.running && engine.pixels < engine.maxScrollExtent - 0.5) {
             // The frame this asks for places the list.
             engine.jumpTo(engine.maxScrollExtent)
             return

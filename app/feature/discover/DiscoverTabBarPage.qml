@@ -139,6 +139,16 @@ Item {
         }
     }
 
+    // A sideways wheel or trackpad turns the pages as a drag does.
+    PagerWheel {
+        pager: pager
+        onStarted: {
+            settle.stop()
+            page.tapDriven = false
+        }
+        onSettled: index => pageState.handleIndexChange(index, false)
+    }
+
     NumberAnimation {
         id: settle
         target: pager

@@ -172,6 +172,12 @@ Item {
         }
     }
 
+    // A sideways wheel or trackpad over the carousel turns its pages, not the discover pager's.
+    PagerWheel {
+        pager: pager
+        onSettled: index => pager.currentIndex = index
+    }
+
     SmoothPageIndicator {
         id: dots
         objectName: "discoverTemplateFiveDots"

@@ -114,6 +114,11 @@ Item {
             }
         }
     }
+    // A sideways wheel or trackpad turns the pages as a drag does.
+    PagerWheel {
+        pager: list
+        onSettled: index => list.currentIndex = index
+    }
     Timer {
         id: velocityTimer
         interval: 150

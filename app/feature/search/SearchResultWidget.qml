@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import App.common
+import App.common.widgets
 import App.feature
 
 // The result tabs "综合", "主题" and "内容" over the two result view models: a left-aligned tab bar
@@ -110,5 +111,10 @@ Item {
             contentViewModel: root.contentViewModel
             trackPage: resultState.feedPage
         }
+    }
+    // A sideways wheel or trackpad turns the pages as a drag does.
+    PagerWheel {
+        pager: pager.contentItem as Flickable
+        onSettled: index => pager.currentIndex = index
     }
 }

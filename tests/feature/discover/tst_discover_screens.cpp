@@ -513,7 +513,7 @@ private Q_SLOTS:
     }
 
     // A drag on the 达人主题 carousel turns the carousel only: 发现 stays on its tab, and its pager
-    // takes drags again afterwards.
+    // takes drags again afterwards: the same drag on a plain part of the columns turns it to 事件.
     void carouselDragMovesOnlyTheCarousel()
     {
         auto view = showPage(QSize(430, 2300));
@@ -555,6 +555,144 @@ private Q_SLOTS:
         QCOMPARE(pager->property("contentX").toDouble(), 0.0);
         QVERIFY(pager->property("interactive").toBool());
         QCOMPARE(root->findChild<DiscoverTabBarPageState *>()->property("selectIndex").toInt(), 0);
+
+        // Above the carousel, on the columns' first rows: no list there moves sideways.
+        const QPoint plain = pager->mapToScene(QPointF(pager->width() - 20, 60)).toPoint();
+        QVERIFY(plain.y() < carousel->mapToScene(QPointF(0, 0)).y() - 40);
+        double pagerTravel = 0;
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, plain);
+        for (int step = 1; step <= steps; ++step) {
+            QTest::mouseMove(view.get(), plain - QPoint(step * 20, 0), 16);
+            pagerTravel = qMax(pagerTravel, pager->property("contentX").toDouble());
+        }
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, plain - QPoint(steps * 20, 0), 16);
+        QVERIFY2(pagerTravel > 40, qPrintable(QStringLiteral("the pager moved %1").arg(pagerTravel)));
+        QTRY_COMPARE(root->findChild<DiscoverTabBarPageState *>()->property("selectIndex").toInt(), 1);
+        QTRY_COMPARE(pager->property("contentX").toDouble(), pager->width());
+        QCOMPARE(carousel->property("currentIndex").toInt(), 1);
+    }
+
+    // A sideways wheel leaves 发现's pager standing on one page, as a drag's release does: a mouse's
+    // notch turns one page (a fine-grained wheel's parts of a notch add up to one), a trackpad's
+    // pixel steps follow the fingers and settle once they stop, on the next page when they took it a
+    // quarter of a page or more. Each step is {angle, pixels} in x, negative towards the next page
+    // ({0, 0}: a pause); the pager starts on 发现.
+    void sidewaysWheelSettlesOnAPage_data()
+    {
+        QTest::addColumn<QList<QPoint>>("steps");
+        QTest::addColumn<int>("page");
+        QTest::newRow("one notch") << QList<QPoint> { { -120, 0 } } << 1;
+        QTest::newRow("six notches") << QList<QPoint>(6, QPoint(-120, 0)) << 2;
+        QTest::newRow("two notches on, one back") << QList<QPoint> { { -120, 0 }, { -120, 0 }, { 120, 0 } } << 1;
+        QTest::newRow("two half notches") << QList<QPoint> { { -60, 0 }, { -60, 0 } } << 1;
+        QTest::newRow("a third of a page by trackpad") << QList<QPoint>(5, QPoint(-20, -29)) << 1;
+        QTest::newRow("a notch on, a tenth of a page back by trackpad")
+            << QList<QPoint> { { -120, 0 }, { 0, 0 }, { 10, 22 }, { 10, 21 } } << 1;
+        QTest::newRow("a page and a half by trackpad") << QList<QPoint>(16, QPoint(-40, -43)) << 2;
+    }
+    void sidewaysWheelSettlesOnAPage()
+    {
+        QFETCH(QList<QPoint>, steps);
+        QFETCH(int, page);
+        auto view = showPage(QSize(430, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!columnsState(root)->isFirstLoading());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QVERIFY(pager);
+        auto *state = root->findChild<DiscoverTabBarPageState *>();
+        QCOMPARE(pager->property("contentX").toDouble(), 0.0);
+        // Over the columns, clear of the carousel and strips: the columns list is under the wheel.
+        const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, 60));
+        for (const QPoint &step : steps) {
+            if (step.isNull()) {
+                QTest::qWait(500);
+                continue;
+            }
+            const bool trackpad = step.y() != 0;
+            QWheelEvent event(over, view->mapToGlobal(over), QPoint(trackpad ? step.y() : 0, 0), QPoint(step.x(), 0),
+                Qt::NoButton, Qt::NoModifier, trackpad ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view.get(), &event);
+            QTest::qWait(trackpad ? 16 : 60);
+        }
+        const double width = pager->width();
+        QTRY_COMPARE_WITH_TIMEOUT(pager->property("contentX").toDouble(), page * width, 3000);
+        QTRY_COMPARE(state->selectIndex(), page);
+        // And stays there.
+        QTest::qWait(400);
+        QCOMPARE(pager->property("contentX").toDouble(), page * width);
+        QCOMPARE(root->property("position").toDouble(), double(page));
+    }
+
+    // A sideways wheel over the 达人主题 carousel turns the carousel a page and leaves 发现 on its tab:
+    // a page per notch, and a page for a trackpad's third of one.
+    void sidewaysWheelOverTheCarouselTurnsTheCarousel_data()
+    {
+        QTest::addColumn<bool>("trackpad");
+        QTest::addColumn<int>("page");
+        QTest::newRow("two notches") << false << 2;
+        QTest::newRow("trackpad") << true << 1;
+    }
+    void sidewaysWheelOverTheCarouselTurnsTheCarousel()
+    {
+        QFETCH(bool, trackpad);
+        QFETCH(int, page);
+        auto view = showPage(QSize(430, 2300));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!columnsState(root)->isFirstLoading());
+        QQuickItem *carousel = nullptr;
+        QTRY_VERIFY((carousel = find(root, QStringLiteral("discoverTemplateFivePager"))));
+        QTRY_VERIFY(carousel->property("contentWidth").toDouble() > carousel->width());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QPointF at;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QPointF now = carousel->mapToScene(QPointF(0, 0));
+                const bool still = now == at;
+                at = now;
+                QTest::qWait(100);
+                return still;
+            }(),
+            10000);
+        const QPointF over = carousel->mapToScene(QPointF(carousel->width() / 2, carousel->height() / 2));
+        const int steps = trackpad ? 5 : page;
+        const int pixels = -int(carousel->width() / 3 / steps) - 1;
+        for (int i = 0; i < steps; ++i) {
+            QWheelEvent event(over, view->mapToGlobal(over), QPoint(trackpad ? pixels : 0, 0),
+                QPoint(trackpad ? pixels : -120, 0), Qt::NoButton, Qt::NoModifier,
+                trackpad ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view.get(), &event);
+            QTest::qWait(16);
+        }
+        QTRY_COMPARE(carousel->property("contentX").toDouble() - carousel->property("originX").toDouble(),
+            page * carousel->width());
+        QTRY_COMPARE(carousel->property("currentIndex").toInt(), page);
+        QTest::qWait(300);
+        QCOMPARE(pager->property("contentX").toDouble(), 0.0);
+        QCOMPARE(root->findChild<DiscoverTabBarPageState *>()->selectIndex(), 0);
+    }
+
+    // A vertical wheel over the pager is the list's: 发现's columns scroll and the pager stays.
+    void verticalWheelScrollsTheListUnderThePager()
+    {
+        auto view = showPage(QSize(430, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!columnsState(root)->isFirstLoading());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QQuickItem *columns = find(root, QStringLiteral("discoverColumnsPage"));
+        QVERIFY(pager && columns);
+        QObject *engine = columns->property("refreshList").value<QObject *>()->property("engine").value<QObject *>();
+        const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, 60));
+        for (int i = 0; i < 3; ++i) {
+            wheelNotch(view.get(), over, +1);
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY2(engine->property("pixels").toDouble() >= 100, qPrintable(engine->property("pixels").toString()));
+        QTest::qWait(300);
+        QCOMPARE(pager->property("contentX").toDouble(), 0.0);
+        QCOMPARE(root->findChild<DiscoverTabBarPageState *>()->selectIndex(), 0);
     }
 
     // The events tab from the sample fixtures: the carousel card and the ranked event cards.

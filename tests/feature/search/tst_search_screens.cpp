@@ -262,6 +262,45 @@ private Q_SLOTS:
         QTRY_COMPARE(findAll(topicTab, QStringLiteral("searchTopicCell")).size(), 5);
     }
 
+    // A sideways wheel over the results turns their pages and leaves them standing on one: a notch
+    // a page, and a trackpad's third of a page back.
+    void sidewaysWheelTurnsTheResultPages()
+    {
+        openSearch();
+        typeAndSubmit(QStringLiteral("咖啡"));
+        QTRY_VERIFY(find(searchPage(), QStringLiteral("resultCompositeWidget")));
+        QQuickItem *result = find(searchPage(), QStringLiteral("searchResult"));
+        QQuickItem *pager = find(result, QStringLiteral("searchResultPager"));
+        QVERIFY(pager);
+        auto *list = pager->property("contentItem").value<QQuickItem *>();
+        // The results laid out and the first refresh over.
+        QTRY_VERIFY(
+            !findAll(find(searchPage(), QStringLiteral("resultCompositeWidget")), QStringLiteral("searchFeedCell"))
+                 .isEmpty());
+        QTest::qWait(500);
+        const QPointF at = pager->mapToScene(QPointF(pager->width() / 2, pager->height() / 2));
+        const auto sideways = [&](int angle, int pixels) {
+            QWheelEvent event(at, m_nav->window()->mapToGlobal(at), QPoint(pixels, 0), QPoint(angle, 0), Qt::NoButton,
+                Qt::NoModifier, pixels ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_nav->window(), &event);
+        };
+        sideways(-120, 0);
+        QTest::qWait(60);
+        sideways(-120, 0);
+        QTRY_COMPARE(result->property("currentIndex").toInt(), 2);
+        QTRY_COMPARE(list->property("contentX").toReal(), 2 * pager->width());
+        QTest::qWait(400);
+        const int step = int(pager->width() / 15) + 1;
+        for (int i = 0; i < 5; ++i) {
+            sideways(step, step);
+            QTest::qWait(16);
+        }
+        QTRY_COMPARE(result->property("currentIndex").toInt(), 1);
+        QTRY_COMPARE(list->property("contentX").toReal(), pager->width());
+        QTest::qWait(400);
+        QCOMPARE(list->property("contentX").toReal(), pager->width());
+    }
+
     // A chip fills the field and searches; a tap on the title row clears the history.
     void historyChipsAndClearing()
     {

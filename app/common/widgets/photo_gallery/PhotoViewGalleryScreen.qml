@@ -96,6 +96,11 @@ Rectangle {
             }
         }
     }
+    // A sideways wheel or trackpad turns the pictures as a swipe does.
+    PagerWheel {
+        pager: pager
+        onSettled: index => pager.currentIndex = index
+    }
     WheelHandler {
         // Qt reports a downward scroll as a negative angle.
         onWheel: (event) => viewer.wheelScrolled(-event.angleDelta.y)

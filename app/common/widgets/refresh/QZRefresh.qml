@@ -70,6 +70,14 @@ Item {
     function placeList() {
         if (root.frozen())
             return
+        // A page that comes is read from where the list stood, not followed to its own end.
+        if (endPin.running && (engine.loading || engine.refreshing))
+            endPin.stop()
+        if (endPin.running && engine.pixels < engine.maxScrollExtent - 0.5) {
+            // The frame this asks for places the list.
+            engine.jumpTo(engine.maxScrollExtent)
+            return
+        }
         const y = list.originY + engine.listContentOffset
         if (list.contentY !== y)
             list.contentY = y
@@ -79,19 +87,28 @@ Item {
     // A hidden page's rows collapse (a positioner lays out no hidden child) and the list view moves
     // its rows and its own position for them; shown again they grow back, but not to where they
     // were. So the list is held while hidden: the engine follows none of it, and once the list has
-    // been laid out shown again it is put back on the row that was at its top, as far into it.
+    // been laid out shown again it is put back on the row that was at its top, as far into it, or,
+    // when it was at its end, at its end (the rows grown back need not end where they did).
     // The rows hear of the hiding before this item does, and some change their heights at once:
     // `visible` already reads false then (a binding on it would not yet), so it is read each time.
     function frozen() { return !root.visible || root.held }
     property bool held: false
     property var heldAnchor: null
     property real heldPixels: 0
+    property bool heldAtEnd: false
+    // Put back at its end, the list stays there while its rows finish growing back (the list view
+    // lays them out over the next frames and re-estimates its extent), until the user moves it.
+    Timer {
+        id: endPin
+        interval: 1000
+    }
     // The row at the top as the list was last placed while shown.
     property var shownTop: null
     onVisibleChanged: {
         if (!visible && !held) {
             heldAnchor = shownTop
             heldPixels = engine.pixels
+            heldAtEnd = engine.pixels > 0 && engine.pixels >= engine.maxScrollExtent - 0.5
             held = true
         }
     }
@@ -110,15 +127,30 @@ Item {
         // Still held while it is put back: the list's own moves are not the engine's to follow.
         list.shownExtent = list.contentHeight
         // The engine moved by itself meanwhile (a refresh ended): its place wins.
-        if (heldAnchor && Math.abs(engine.pixels - heldPixels) < 0.5) {
+        const unmoved = Math.abs(engine.pixels - heldPixels) < 0.5
+        const toEnd = unmoved && heldAtEnd
+        if (toEnd) {
+            list.positionViewAtEnd()
+        } else if (heldAnchor && unmoved) {
             list.positionViewAtIndex(heldAnchor.index, ListView.Beginning)
             const row = list.itemAtIndex(heldAnchor.index)
             if (row)
                 engine.contentStartMoved(engine.listContentOffset - (row.y + heldAnchor.into - list.originY))
         }
         heldAnchor = null
+        // Putting the row back re-estimates the list's extent and start. The engine lays itself
+        // out on those before the list is placed: placed by the frame from before, the list would
+        // be put past its present end, where it has no row, and it would lay its rows out anew
+        // from its top.
+        list.shownExtent = list.contentHeight
         list.knownOriginY = list.originY
         held = false
+        engine.pump()
+        if (toEnd) {
+            engine.jumpTo(engine.maxScrollExtent)
+            engine.pump()
+            endPin.restart()
+        }
         placeList()
     }
 
@@ -338,6 +370,7 @@ Item {
             if (active) {
                 lastY = 0
                 taken = false
+                endPin.stop()
                 engine.dragStart()
             } else {
                 engine.dragEnd(taken ? 0 : centroid.velocity.y)
@@ -361,6 +394,7 @@ Item {
     WheelHandler {
         target: null
         onWheel: event => {
+            endPin.stop()
             const delta = event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2
             if (delta < 0 && engine.pixels <= 0)
                 root.wheelPastTop()

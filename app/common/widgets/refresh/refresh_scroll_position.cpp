@@ -74,7 +74,7 @@ void RefreshScrollPosition::followContent(double correction)
         m_drivenFrom = m_pixels;
         m_activityStart = now;
     } else if (m_activity == Activity::Ballistic) {
-        goBallistic(ballisticVelocity());
+        goBallistic(carriedVelocity());
     }
     m_clock.requestFrame();
 }
@@ -87,14 +87,22 @@ void RefreshScrollPosition::applyNewDimensions(double maxScrollExtent, TaskState
     m_maxScrollExtent = maxScrollExtent;
     m_pixels = EasyRefreshPhysics::adjustPositionForNewDimensions(m_pixels, task);
     if (m_activity == Activity::Ballistic) {
-        goBallistic(ballisticVelocity());
+        goBallistic(carriedVelocity());
     }
+}
+
+double RefreshScrollPosition::carriedVelocity() const
+{
+    // A fling goes on in its direction. A spring back into range that the list's new extent or
+    // start interrupted starts again from rest: its speed was towards an edge that has moved, and
+    // carried on inside the range it would fling the list away from where it rests.
+    return m_ballisticFromDrag ? ballisticVelocity() : 0.0;
 }
 
 void RefreshScrollPosition::settle()
 {
     if (m_activity == Activity::Idle && (m_pixels < m_minScrollExtent || m_pixels > m_maxScrollExtent)) {
-        goBallistic(0);
+        startBallistic(0, false);
     }
 }
 
@@ -139,7 +147,7 @@ void RefreshScrollPosition::dragEnd(double fingerVelocity)
         velocity = 0;
     }
     velocity = std::clamp(velocity, -EasyRefreshPhysics::maxFlingVelocity, EasyRefreshPhysics::maxFlingVelocity);
-    goBallistic(velocity);
+    startBallistic(velocity, true);
     m_clock.requestFrame();
 }
 
@@ -175,6 +183,12 @@ void RefreshScrollPosition::animateTo(double offset, int durationMs, std::functi
     }
 }
 
+void RefreshScrollPosition::startBallistic(double velocity, bool fromDrag)
+{
+    m_ballisticFromDrag = fromDrag;
+    goBallistic(velocity);
+}
+
 void RefreshScrollPosition::goBallistic(double velocity)
 {
     const ScrollMetrics m = metrics();
@@ -183,7 +197,11 @@ void RefreshScrollPosition::goBallistic(double velocity)
         goIdle();
         return;
     }
-    const double trailing = std::min(m_physics.trailingLimit(), m.maxScrollExtent);
+    // The trailing limit is what the last drag left (0 before any drag): a list that came past its
+    // end another way (its rows re-estimated shorter, a programmatic move) springs back to its end,
+    // not to its top or to where an older drag's end lay.
+    const double trailing
+        = m_ballisticFromDrag ? std::min(m_physics.trailingLimit(), m.maxScrollExtent) : m.maxScrollExtent;
     beginActivity(Activity::Ballistic);
     m_simulation
         = BouncingSimulation(m.pixels, velocity * 0.91, m.minScrollExtent, std::max(trailing, m.minScrollExtent));
@@ -206,7 +224,7 @@ void RefreshScrollPosition::tick(qint64 t)
         if (progress >= 1.0) {
             auto onEnd = std::move(m_drivenOnEnd);
             m_drivenOnEnd = nullptr;
-            goBallistic(0);
+            startBallistic(0, false);
             if (onEnd) {
                 m_clock.postFrame(&m_clock, std::move(onEnd));
                 m_clock.requestFrame();

@@ -61,8 +61,14 @@ private:
     double setPixels(double value);
     void beginActivity(Activity next);
     void goIdle() { beginActivity(Activity::Idle); }
+    // A new fling or spring; `fromDrag`: it ends a drag, whose damped last step past the end may
+    // have left a trailing limit short of the end (every other motion springs back to the end).
+    void startBallistic(double velocity, bool fromDrag);
+    // The running fling or spring again from where the list is now, with the same trailing rule.
     void goBallistic(double velocity);
     double ballisticVelocity() const;
+    // The velocity a running fling or spring keeps when it starts again from a new position.
+    double carriedVelocity() const;
 
     RefreshFrameClock &m_clock;
     double m_pixels = 0;
@@ -76,6 +82,7 @@ private:
 
     Activity m_activity = Activity::Idle;
     BouncingSimulation m_simulation;
+    bool m_ballisticFromDrag = false;
     qint64 m_activityStart = 0;
     double m_drivenFrom = 0;
     double m_drivenTo = 0;

@@ -96,6 +96,14 @@ class TestPhotoGalleryScreen : public QObject
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(m_nav->window(), &event);
     }
+    // Sideways: a mouse's notch (`pixels` 0) or a trackpad's step.
+    void sideways(int angle, int pixels)
+    {
+        const QPointF at(300, 300);
+        QWheelEvent event(at, QPointF(m_nav->window()->mapToGlobal(at.toPoint())), QPoint(pixels, 0), QPoint(angle, 0),
+            Qt::NoButton, Qt::NoModifier, pixels ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_nav->window(), &event);
+    }
     void expectPage(int index)
     {
         QTRY_COMPARE(state()->currentIndex(), index);
@@ -164,6 +172,24 @@ private Q_SLOTS:
         wheel(120); // the first page: nothing
         expectPage(0);
         grab(QStringLiteral("gallery-1of4"));
+    }
+
+    // A sideways wheel turns the pictures a page at a time: a notch, or a trackpad's third of a page.
+    void sidewaysWheelPages()
+    {
+        open(1);
+        expectPage(1);
+        sideways(-120, 0);
+        expectPage(2);
+        QTest::qWait(400);
+        const int step = int(find(QStringLiteral("galleryPager"))->width() / 15) + 1;
+        for (int i = 0; i < 5; ++i) {
+            sideways(step, step);
+            QTest::qWait(16);
+        }
+        expectPage(1);
+        QTest::qWait(400);
+        expectPage(1);
     }
 
     // The button saves the current picture under its own name, never over an earlier file.

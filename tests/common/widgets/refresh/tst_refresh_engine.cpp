@@ -97,6 +97,8 @@ private slots:
     void completionDurationHoldsRefreshed();
     void emptyViewKeepsItsExtent();
     void contentStartMovedKeepsTheContent();
+    void restingPastTheEndReturnsToTheEnd_data();
+    void restingPastTheEndReturnsToTheEnd();
 
     void controllerWithNothingBound();
     void controllerAfterListDestroyed();
@@ -678,6 +680,55 @@ void TestRefreshEngine::contentStartMovedKeepsTheContent()
     QCOMPARE(list.engine->pixels(), 0.0);
     list.engine->pump();
     QCOMPARE(list.engine->headerPulledExtent(), 0.0);
+}
+
+// A list at its end whose rows are re-estimated shorter rests past its new end and springs back to
+// it: to its end, not to its top (no drag yet) nor to where an earlier drag's end lay; and rows
+// re-estimated again while it springs back leave it where the content went, not flung on.
+void TestRefreshEngine::restingPastTheEndReturnsToTheEnd_data()
+{
+    QTest::addColumn<bool>("dragFirst");
+    QTest::addColumn<bool>("reestimatedMeanwhile");
+    QTest::newRow("no drag before") << false << false;
+    QTest::newRow("a drag on a shorter list before") << true << false;
+    QTest::newRow("re-estimated while it springs back") << false << true;
+}
+
+void TestRefreshEngine::restingPastTheEndReturnsToTheEnd()
+{
+    QFETCH(bool, dragFirst);
+    QFETCH(bool, reestimatedMeanwhile);
+    ListFixture list(dragFirst ? 1000 : 3000, 400);
+    if (dragFirst) {
+        list.engine->dragStart();
+        list.engine->dragUpdate(-100);
+        list.engine->dragEnd(0);
+        list.engine->advance(1000);
+        list.engine->setItemsExtent(3000);
+        list.engine->pump();
+    }
+    // 3000 of rows and the 60 of the footer in 400.
+    list.engine->jumpTo(2660);
+    list.engine->pump();
+    QCOMPARE(list.engine->maxScrollExtent(), 2660.0);
+    list.engine->setItemsExtent(2500);
+    list.engine->pump();
+    QCOMPARE(list.engine->maxScrollExtent(), 2160.0);
+    if (reestimatedMeanwhile) {
+        list.engine->advance(32);
+        const double springing = list.engine->pixels();
+        QVERIFY(springing < 2660 && springing > 2160);
+        // The rows start 400 higher and end 100 lower than estimated: the content stays.
+        list.engine->contentStartMoved(-400);
+        list.engine->setItemsExtent(3400);
+        list.engine->pump();
+        QCOMPARE(list.engine->pixels(), springing + 400);
+        list.engine->advance(3000);
+        QCOMPARE(list.engine->pixels(), springing + 400);
+        return;
+    }
+    list.engine->advance(3000);
+    QCOMPARE(list.engine->pixels(), 2160.0);
 }
 
 // ---- controller ----------------------------------------------------------------------------

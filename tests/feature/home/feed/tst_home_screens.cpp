@@ -748,6 +748,147 @@ private Q_SLOTS:
         QCOMPARE(shown(), before);
     }
 
+    // Logged in, the combined feed wheeled to its end keeps its last row in view: while the wheel
+    // turns on, and after the home tab was hidden and shown again (another main tab chosen, a page
+    // pushed over it and popped), which is what a session of use does between two looks at the feed.
+    // With the sample's one page and with a second page that comes at the end.
+    void homeFeedKeepsItsEnd_data()
+    {
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("tab, one page") << true << 1;
+        QTest::newRow("page pushed, one page") << false << 1;
+        QTest::newRow("tab, two pages") << true << 2;
+    }
+    void homeFeedKeepsItsEnd()
+    {
+        QFETCH(bool, byTab);
+        QFETCH(int, pages);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
+        if (pages > 1) {
+            servePages(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"), pages, 6);
+        }
+        logIn();
+        auto scene = openPage("import QtQuick.Controls\nimport QtQuick.Layouts\n"
+                              "StackView { width: 1550; height: 932\n"
+                              "  initialItem: StackLayout { objectName: 'tabs'; QZHomePage { }"
+                              " Rectangle { color: 'white' } }\n"
+                              "  Component { id: coverPage; Rectangle { color: 'white' } }\n"
+                              "  function cover() { push(coverPage) }\n"
+                              "  function uncover() { pop() } }");
+        QVERIFY(scene);
+        scene->window.resize(1550, 932);
+        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
+        QQuickItem *root = scene->page();
+        QQuickItem *tabs = nullptr;
+        QQuickItem *combined = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tabs = find(root, QStringLiteral("tabs")))
+                && (combined = find(root, QStringLiteral("homeSubcribeListPage")))
+                && count(root, QStringLiteral("homeSubscribeFeedCell")) >= 2,
+            10000);
+        auto *list = combined->property("refreshList").value<QQuickItem *>();
+        auto *vm = combined->property("vm").value<SubscribeRecommendViewmodel *>();
+        QVERIFY(list && vm);
+        QObject *engine = list->property("engine").value<QObject *>();
+        auto *view = list->property("listView").value<QQuickItem *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->property("refreshing").toBool() && imagesSettled(root), 10000);
+
+        // The list's last row, when it is built and at least partly inside the list's area.
+        const auto lastRowInView = [&] {
+            const int rows = view->property("count").toInt();
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, rows - 1));
+            if (!row || !row->isVisible() || row->height() <= 0) {
+                return false;
+            }
+            const QRectF onList = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+            return onList.bottom() > 0 && onList.top() < list->height();
+        };
+        const QPointF over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        const auto notches = [&](int n) {
+            // Two notches at a time, as a quick hand turns the wheel.
+            for (int i = 0; i < n; ++i) {
+                QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(&scene->window, &wheel);
+                QTest::qWait(30);
+            }
+        };
+        // Down to the end, every page come.
+        const int rows = pages > 1 ? 6 * pages : 10;
+        for (int i = 0; i < 300 && !(vm->userFeedCount() == rows && !vm->isRequesting() && lastRowInView()); ++i) {
+            notches(1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
+        QVERIFY(lastRowInView());
+        for (int i = 0; i < 20; ++i) {
+            notches(1);
+            QVERIFY2(lastRowInView(), qPrintable(QStringLiteral("lost the end at notch %1").arg(i)));
+        }
+
+        if (byTab) {
+            tabs->setProperty("currentIndex", 1);
+        } else {
+            QMetaObject::invokeMethod(root, "cover");
+        }
+        QTRY_VERIFY(!list->isVisible());
+        QTest::qWait(300);
+        if (byTab) {
+            tabs->setProperty("currentIndex", 0);
+        } else {
+            QMetaObject::invokeMethod(root, "uncover");
+        }
+        QTRY_VERIFY(list->isVisible());
+        QTest::qWait(300);
+        // At its end: the rows grown back need not end where they did, the list's end is what it
+        // keeps.
+        const auto atEnd = [engine] {
+            return engine->property("pixels").toDouble() >= engine->property("maxScrollExtent").toDouble() - 0.5;
+        };
+        QVERIFY(atEnd());
+        QVERIFY2(lastRowInView(), "the end was lost when the page was shown again");
+        for (int i = 0; i < 20; ++i) {
+            notches(1);
+            QVERIFY2(
+                lastRowInView(), qPrintable(QStringLiteral("lost the end at notch %1 after it showed again").arg(i)));
+        }
+        // A drag up past the end springs back to it.
+        const QPoint from = over.toPoint();
+        QTest::mousePress(&scene->window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(&scene->window, from - QPoint(0, step * 20), 16);
+        }
+        QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, from - QPoint(0, 200), 16);
+        QTest::qWait(1000);
+        QVERIFY2(lastRowInView(), "a drag lost the end");
+    }
+
+    // Logged in, a sideways notch over the feed turns the home pager to the next topic's page and
+    // leaves it standing there; a notch back returns to 综合.
+    void sidewaysWheelTurnsTheHomePager()
+    {
+        auto scene = openLoggedIn();
+        QVERIFY(scene);
+        auto *state = scene->page()->property("state").value<QZHomePageState *>();
+        QTRY_COMPARE(state->topicCount(), 5);
+        auto *pager = scene->page()->property("pager").value<QQuickItem *>();
+        QVERIFY(pager);
+        const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, pager->height() / 2));
+        const auto notch = [&](int angle) {
+            QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(), QPoint(angle, 0), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&scene->window, &wheel);
+        };
+        notch(-120);
+        QTRY_COMPARE(pager->property("contentX").toDouble(), pager->width());
+        QTRY_COMPARE(state->tabIndex(), 1);
+        QTest::qWait(300);
+        QCOMPARE(pager->property("contentX").toDouble(), pager->width());
+        notch(120);
+        QTRY_COMPARE(pager->property("contentX").toDouble(), 0.0);
+        QTRY_COMPARE(state->tabIndex(), 0);
+    }
+
     // Logging out drops the logged-in pages with their lists while the lists' sections are made
     // again: no row of theirs reads its gone model or page.
     void loggingOutLogsNoScriptError()

@@ -68,13 +68,13 @@ Column {
             }
         }
 
-        // The bar keeps its own title hidden until the list has moved past this one.
+        // The bar keeps its own title hidden until the list has moved past this one (an interest
+        // topic's whole title row: its icon and creator too).
         Binding {
             target: root.pageState
             when: root.pageState !== null
             property: "headerTitleBottom"
-            value: root.isEvent ? eventTitle.y + eventTitle.height
-                                : interestRow.y + titleBlock.y + interestTitle.y + interestTitle.height
+            value: root.isEvent ? eventTitle.y + eventTitle.height : interestRow.y + interestRow.height
         }
 
         // Event topic: the title alone.
@@ -134,7 +134,6 @@ Column {
                     text: root.vm ? root.vm.title : ""
                 }
                 Text {
-                    id: interestTitle
                     objectName: "subjectInterestTitle"
                     width: titleBlock.available
                     text: SmallText.fitLines(root.vm ? root.vm.title : "", maximumLineCount)

@@ -324,7 +324,7 @@ private Q_SLOTS:
         auto *bar = page->findChild<SubjectAppBarState *>();
         QQuickItem *barTitle = find(page, QStringLiteral("subjectAppBarTitle"));
         QQuickItem *headerTitle
-            = find(page, event ? QStringLiteral("subjectEventTitle") : QStringLiteral("subjectInterestTitle"));
+            = find(page, event ? QStringLiteral("subjectEventTitle") : QStringLiteral("subjectInterestTitleRow"));
         QVERIFY(bar && barTitle && headerTitle);
         QObject *engine
             = find(page, event ? QStringLiteral("subjectDetailEventListPage") : QStringLiteral("subjectDetailListPage"))

@@ -99,11 +99,9 @@ void HostWindowFrame::show()
     }
 }
 
-void HostWindowFrame::startSystemMove()
+bool HostWindowFrame::startSystemMove()
 {
-    if (m_window) {
-        m_window->startSystemMove();
-    }
+    return m_window && m_window->startSystemMove();
 }
 
 void HostWindowFrame::minimize()

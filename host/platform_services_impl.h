@@ -20,7 +20,7 @@ public:
     void setSize(QSize size) override;
     void center() override;
     void show() override;
-    void startSystemMove() override;
+    bool startSystemMove() override;
     void minimize() override;
     void toggleMaximize() override;
     void close() override;

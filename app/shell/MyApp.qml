@@ -17,9 +17,9 @@ Rectangle {
     Item {
         id: pageArea
         objectName: "windowPageArea"
-        y: titleBar.height
+        y: windowFrame.titleBarHeight
         width: parent.width
-        height: parent.height - titleBar.height
+        height: parent.height - windowFrame.titleBarHeight
 
         QZMainTabPage {
             id: mainTabPage
@@ -42,22 +42,16 @@ Rectangle {
         }
     }
 
-    // Above every page, dialogue, sheet, toast and loading overlay of the window (they live in its
-    // content item), so its buttons and drag area take the first click whatever is open.
-    QZTitleBar {
-        id: titleBar
+    // The title bar and the resize edges, above every page, dialogue, sheet, toast and loading
+    // overlay of the window (they live in its content item), so they take the first click whatever
+    // is open.
+    QZWindowFrame {
+        id: windowFrame
         parent: root.Window.window ? root.Window.window.contentItem : root
-        z: 3000000
         x: root.x
         y: root.y
         width: root.width
-        visible: appState.showTitleBar
-        height: visible ? appState.titleBarHeight : 0
+        height: root.height
         appState: appState
-    }
-
-    // The window is frameless: its edges and corners resize it.
-    WindowResizeEdges {
-        window: root.Window.window
     }
 }

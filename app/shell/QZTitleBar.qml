@@ -67,9 +67,31 @@ Rectangle {
             width: parent.width - systemButtons.width - windowsButtons.width
             height: parent.height
             color: bar.dark ? "#000000" : "#FFFFFF"
+            // Without a window manager to move it, the window follows the pointer.
             MouseArea {
+                id: mover
+                property bool following: false
+                property point pressedAt
+                property point startPosition
                 anchors.fill: parent
-                onPressed: bar.appState.startSystemMove()
+                onPressed: mouse => {
+                    const window = bar.appState.window
+                    following = !bar.appState.startSystemMove() && !!window
+                                && window.visibility === Window.Windowed
+                    if (following) {
+                        pressedAt = mover.mapToGlobal(mouse.x, mouse.y)
+                        startPosition = Qt.point(window.x, window.y)
+                    }
+                }
+                onPositionChanged: mouse => {
+                    if (!following || !pressed)
+                        return
+                    const p = mover.mapToGlobal(mouse.x, mouse.y)
+                    bar.appState.window.x = startPosition.x + p.x - pressedAt.x
+                    bar.appState.window.y = startPosition.y + p.y - pressedAt.y
+                }
+                onReleased: following = false
+                onCanceled: following = false
                 onDoubleClicked: bar.appState.toggleMaximize()
             }
         }

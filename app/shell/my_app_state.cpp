@@ -192,11 +192,10 @@ WindowFrameService *frame()
 }
 } // namespace
 
-void MyAppState::startSystemMove()
+bool MyAppState::startSystemMove()
 {
-    if (auto *f = frame()) {
-        f->startSystemMove();
-    }
+    auto *f = frame();
+    return f && f->startSystemMove();
 }
 
 void MyAppState::minimize()

@@ -59,7 +59,9 @@ public:
     // "icon" | "iconHover" | "iconDown" for the icon; `close` picks the close button's table.
     Q_INVOKABLE static QColor buttonColor(bool close, const QString &part, bool dark);
 
-    Q_INVOKABLE void startSystemMove();
+    // False when the window system does not move the window: the title bar then follows the
+    // pointer itself.
+    Q_INVOKABLE bool startSystemMove();
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void toggleMaximize();
     Q_INVOKABLE void close();

@@ -1,6 +1,7 @@
 // The main window's frame on a real X server without a window manager (xvfb-run): the title bar's
 // double-click maximizes and restores the window through the root object's state and the host's
-// frame, and the resize edges follow what the window is.
+// frame, the resize edges follow what the window is, the top edge and corners resize the window
+// and the rest of the title bar moves it.
 #include "common/platform/platform_services.h"
 #include "platform_services_impl.h"
 
@@ -18,7 +19,8 @@ class TestHostWindow : public QObject
 
     QQmlEngine m_engine;
 
-    // The root object's frame: its state, the title bar and the resize edges, on a frameless window.
+    // The root object's frame, as the root object lays it over its pages: its state, the title bar
+    // and the resize edges, on a frameless window.
     QQuickWindow *makeWindow()
     {
         QQmlComponent component(&m_engine);
@@ -31,12 +33,10 @@ class TestHostWindow : public QObject
                 width: 640; height: 480; minimumWidth: 400; minimumHeight: 300
                 flags: Qt.Window | Qt.FramelessWindowHint
                 MyAppState { id: appState; window: window }
-                Column {
-                    anchors.fill: parent
-                    QZTitleBar { width: parent.width; height: appState.titleBarHeight; appState: appState }
-                    Rectangle { width: parent.width; height: parent.height - 28; color: "#F2F3F4" }
+                Rectangle {
+                    y: frame.titleBarHeight; width: parent.width; height: parent.height - y; color: "#F2F3F4"
                 }
-                WindowResizeEdges { window: window }
+                QZWindowFrame { id: frame; anchors.fill: parent; appState: appState }
             })",
             QUrl(QStringLiteral("qrc:/test/FrameWindow.qml")));
         auto *window = qobject_cast<QQuickWindow *>(component.create());
@@ -105,6 +105,39 @@ private Q_SLOTS:
         drag(window.get(), QPoint(2, 200), QPoint(-30, 0));
         QTRY_COMPARE(window->width(), normal.width() + 90);
         QCOMPARE(window->x(), normal.x() - 30);
+    }
+
+    // A press on the top border or a top corner resizes the window (on its far side it stays put);
+    // one on the title bar below them moves it whole.
+    void topEdgeResizesTitleBarMoves_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("delta");
+        QTest::addColumn<QRect>("change"); // added to x, y, width, height
+        QTest::newRow("top edge") << QPoint(320, 2) << QPoint(15, -40) << QRect(0, -40, 0, 40);
+        QTest::newRow("top-left corner") << QPoint(3, 3) << QPoint(-20, -30) << QRect(-20, -30, 20, 30);
+        QTest::newRow("top-right corner") << QPoint(637, 3) << QPoint(25, -30) << QRect(0, -30, 25, 30);
+        QTest::newRow("title bar") << QPoint(320, 16) << QPoint(50, 30) << QRect(50, 30, 0, 0);
+    }
+    void topEdgeResizesTitleBarMoves()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, delta);
+        QFETCH(QRect, change);
+        std::unique_ptr<QQuickWindow> window(makeWindow());
+        QVERIFY(window);
+        HostWindowFrame frame(window.get());
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), &frame);
+        window->setPosition(200, 200);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(window->contentItem()->width(), 640.0);
+        const QRect before = window->geometry();
+
+        drag(window.get(), from, delta);
+        const QRect expected(before.x() + change.x(), before.y() + change.y(), before.width() + change.width(),
+            before.height() + change.height());
+        QTRY_COMPARE(window->geometry(), expected);
     }
 };
 

@@ -72,7 +72,7 @@ public:
     void setSize(QSize s) override { size = s, calls << QStringLiteral("setSize"); }
     void center() override { calls << QStringLiteral("center"); }
     void show() override { calls << QStringLiteral("show"); }
-    void startSystemMove() override { }
+    bool startSystemMove() override { return true; }
     void minimize() override { }
     void toggleMaximize() override { }
     void close() override { }

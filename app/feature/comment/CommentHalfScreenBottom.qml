@@ -129,6 +129,14 @@ Item {
                 placeholderTextColor: Colors.colorsTheme("#A8B2BD", "#6B6B73")
                 selectByMouse: true
                 background: null
+                // Enter sends, as in every form; Shift+Enter starts a new line.
+                Keys.onReturnPressed: event => field.enterKey(event)
+                Keys.onEnterPressed: event => field.enterKey(event)
+                function enterKey(event) {
+                    event.accepted = !(event.modifiers & Qt.ShiftModifier)
+                    if (event.accepted && root.inputState)
+                        root.inputState.comment()
+                }
                 onTextChanged: {
                     if (!root.inputState)
                         return

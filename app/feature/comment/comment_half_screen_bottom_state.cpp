@@ -319,7 +319,9 @@ QCoro::Task<void> CommentHalfScreenBottomState::_comment()
     const CommentInputArgs args = _args;
     const QPointer<QObject> context = _context;
     const QString key = postKey();
-    const QString posted = _text;
+    // What the field holds, and what is sent: an Enter typed at the end is no empty last line.
+    const QString typed = _text;
+    const QString posted = withoutTrailingBlankLines(_text);
     const QString replyToId = draftKey();
     runningPosts().insert(key);
     std::optional<BaseResponse<CommentBean>> feedAnswer;
@@ -378,7 +380,7 @@ QCoro::Task<void> CommentHalfScreenBottomState::_comment()
     // draft goes only while it still holds the text sent: a text written since, in a sheet opened
     // again, is kept.
     const std::optional<QString> draft = readDraft(args);
-    const bool draftRemoved = self || (draft && *draft == posted);
+    const bool draftRemoved = self || (draft && *draft == typed);
     if (draftRemoved) {
         removeDraft(args);
     }
@@ -402,7 +404,7 @@ QCoro::Task<void> CommentHalfScreenBottomState::_comment()
         sheet->_isPosting = false;
         // A sheet opened again while the text was being sent closes as the sender would have,
         // unless its text was changed meanwhile.
-        if (sheet == self || sheet->_text == posted) {
+        if (sheet == self || sheet->_text == typed) {
             sheet->_commentSuccessAnim();
         } else {
             Q_EMIT sheet->changed();

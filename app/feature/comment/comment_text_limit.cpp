@@ -30,3 +30,18 @@ QString clampToGraphemes(const QString &text, int maxGraphemes)
     }
     return text;
 }
+
+QString withoutTrailingBlankLines(const QString &text)
+{
+    qsizetype visibleEnd = text.size();
+    while (visibleEnd > 0 && text.at(visibleEnd - 1).isSpace()) {
+        --visibleEnd;
+    }
+    for (qsizetype i = visibleEnd; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            return text.left(i);
+        }
+    }
+    return text;
+}

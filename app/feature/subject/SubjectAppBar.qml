@@ -30,6 +30,7 @@ Item {
         headerHeight: root.pageState ? root.pageState.profileHeight : 0
         immerseHeight: root.pageState ? root.pageState.immerseHeight : 138
         scrollValue: root.pageState ? root.pageState.scrollValue : 0
+        headerTitleBottom: root.pageState ? root.pageState.headerTitleBottom : 0
     }
 
     Rectangle {
@@ -71,7 +72,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: root.dark ? "#D0D3D6" : "#000000"
-                opacity: barModel.alpha
+                opacity: barModel.titleOpacity
             }
             QZButton {
                 id: compact
@@ -139,13 +140,16 @@ Item {
                 TapHandler { onTapped: root.shareTapped() }
             }
 
+            // White over the picture and the dark bar, dark once the light bar has turned white.
             QZButton {
+                id: manage
                 objectName: "subjectManageButton"
+                readonly property color ink: root.lightIcons ? "#FFFFFF" : "#242A32"
                 visible: barModel.showManage
                 width: 56
                 height: 26
                 radius: 14
-                borderColor: "#FFFFFF"
+                borderColor: ink
                 borderWidth: 1
                 action: () => root.manageTapped()
                 Text {
@@ -153,7 +157,7 @@ Item {
                     text: "管理"
                     textFormat: Text.PlainText
                     font.pixelSize: 14
-                    color: "#FFFFFF"
+                    color: manage.ink
                 }
             }
         }

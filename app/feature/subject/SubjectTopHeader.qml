@@ -68,8 +68,18 @@ Column {
             }
         }
 
+        // The bar keeps its own title hidden until the list has moved past this one (an interest
+        // topic's whole title row: its icon and creator too).
+        Binding {
+            target: root.pageState
+            when: root.pageState !== null
+            property: "headerTitleBottom"
+            value: root.isEvent ? eventTitle.y + eventTitle.height : interestRow.y + interestRow.height
+        }
+
         // Event topic: the title alone.
         Text {
+            id: eventTitle
             objectName: "subjectEventTitle"
             visible: root.isEvent
             x: 20
@@ -86,6 +96,7 @@ Column {
 
         // Interest topic: icon, title and creator.
         Row {
+            id: interestRow
             objectName: "subjectInterestTitleRow"
             visible: !root.isEvent
             x: 20

@@ -8,6 +8,8 @@
 namespace {
 int g_subscribedHold = 1000;
 constexpr qreal kBarContent = 44;
+// How far the list moves while the bar's title fades in after the header's title has left.
+constexpr qreal kTitleFade = 20;
 } // namespace
 
 void SubjectAppBarState::setSubscribedHoldForTest(int ms)
@@ -60,6 +62,22 @@ void SubjectAppBarState::scrollChange(qreal v)
         setImmerse(true);
     }
     Q_EMIT changed();
+}
+
+void SubjectAppBarState::setHeaderTitleBottom(qreal bottom)
+{
+    if (qFuzzyCompare(m_headerTitleBottom, bottom)) {
+        return;
+    }
+    m_headerTitleBottom = bottom;
+    Q_EMIT configChanged();
+    Q_EMIT changed();
+}
+
+qreal SubjectAppBarState::titleOpacity() const
+{
+    const qreal shown = qBound<qreal>(0, (m_scrollValue - m_headerTitleBottom) / kTitleFade, 1);
+    return qMin(m_alpha, shown);
 }
 
 void SubjectAppBarState::setImmerse(bool immerse)

@@ -20,9 +20,12 @@ class SubjectAppBarState : public QObject
     Q_PROPERTY(qreal topInset MEMBER m_topInset NOTIFY configChanged)
     Q_PROPERTY(qreal headerHeight MEMBER m_headerHeight NOTIFY configChanged)
     Q_PROPERTY(qreal immerseHeight MEMBER m_immerseHeight NOTIFY configChanged)
+    // Where the header's own title ends, from the top of the list (0 while it is not laid out).
+    Q_PROPERTY(qreal headerTitleBottom READ headerTitleBottom WRITE setHeaderTitleBottom NOTIFY configChanged)
     Q_PROPERTY(qreal scrollValue READ scrollValue WRITE scrollChange NOTIFY changed)
     Q_PROPERTY(bool immerse READ immerse NOTIFY changed)
     Q_PROPERTY(qreal alpha READ alpha NOTIFY changed)
+    Q_PROPERTY(qreal titleOpacity READ titleOpacity NOTIFY changed)
     Q_PROPERTY(bool showSubscribed READ showSubscribed NOTIFY changed)
     Q_PROPERTY(bool showCompactSubscribe READ showCompactSubscribe NOTIFY changed)
     Q_PROPERTY(bool showManage READ showManage NOTIFY changed)
@@ -39,8 +42,14 @@ public:
     // Follows the list: v >= 0 is its offset, v < 0 the distance it is pulled down.
     void scrollChange(qreal v);
 
+    qreal headerTitleBottom() const { return m_headerTitleBottom; }
+    void setHeaderTitleBottom(qreal bottom);
+
     bool immerse() const { return m_immerse; }
     qreal alpha() const { return m_alpha; }
+    // The bar's title fades in with the bar, but only once the header's title has scrolled out
+    // of the page: before that the two would be drawn over each other under the bar.
+    qreal titleOpacity() const;
     bool showSubscribed() const { return m_showSubscribed; }
     bool showCompactSubscribe() const;
     bool showManage() const;
@@ -61,6 +70,7 @@ private:
     qreal m_topInset = 0;
     qreal m_headerHeight = 0;
     qreal m_immerseHeight = 138;
+    qreal m_headerTitleBottom = 0;
     qreal m_scrollValue = 0;
     bool m_immerse = true;
     qreal m_alpha = 0;

@@ -29,6 +29,9 @@ class SubjectDetailPageState : public QObject
     Q_PROPERTY(SubjectDetailViewModel *vm READ vm CONSTANT)
     Q_PROPERTY(SubjectHeaderVM *actionVM READ actionVM CONSTANT)
     Q_PROPERTY(qreal scrollValue READ scrollValue WRITE setScrollValue NOTIFY scrollValueChanged)
+    // Where the header's title ends, from the top of the list: the header lays it out, the bar
+    // keeps its own title hidden until the list has moved past it.
+    Q_PROPERTY(qreal headerTitleBottom MEMBER m_headerTitleBottom NOTIFY headerTitleBottomChanged)
     Q_PROPERTY(qreal topInset MEMBER m_topInset NOTIFY changed)
     Q_PROPERTY(QString description READ description NOTIFY changed)
     Q_PROPERTY(qreal descHeight READ descHeight WRITE setDescHeight NOTIFY changed)
@@ -113,6 +116,7 @@ public:
 Q_SIGNALS:
     void changed();
     void scrollValueChanged();
+    void headerTitleBottomChanged();
     // The page scrolls its list back to the top.
     void scrollToTopRequested();
     void closeRequested();
@@ -131,6 +135,7 @@ private:
     int m_openerPage = -1;
     qreal m_scrollValue = 0;
     qreal m_topInset = 0;
+    qreal m_headerTitleBottom = 0;
     QString m_description;
     qreal m_descHeight = -1;
     bool m_isDescExpanded = false;

@@ -8,6 +8,8 @@
 #include "feature/comment/comment_util.h"
 #include "test_support.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -302,6 +304,52 @@ private Q_SLOTS:
         QCOMPARE(sent[0].body,
             QStringLiteral(R"({"topicId":"0","content":"我也这么想","replyToId":"%1"})").arg(replyToId).toUtf8());
         QVERIFY(!CommentUtil::get().getReplyDraft(replyToId));
+    }
+
+    // What is sent ends at the last line with something on it: an Enter typed after the text
+    // (as the field takes Shift+Enter) is no empty last line, the breaks between lines stay.
+    // The sheet closes with its draft gone, as after any post.
+    void sentTextEndsAtTheLastTypedLine_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        const int reply = int(CommentType::reply);
+        QTest::newRow("reply, Enter at the end") << reply << "我也这么想\n" << "我也这么想";
+        QTest::newRow("reply, blank lines with spaces") << reply << "我也这么想\n  \n\t\n" << "我也这么想";
+        QTest::newRow("reply, Windows line ends") << reply << "我也这么想\r\n\r\n" << "我也这么想";
+        QTest::newRow("reply, inner breaks stay") << reply << "第一行\n\n第二行\n" << "第一行\n\n第二行";
+        QTest::newRow("reply, the last line keeps its blanks") << reply << "我也这么想 " << "我也这么想 ";
+        QTest::newRow("topic comment") << int(CommentType::topic) << "一起聊\n" << "一起聊";
+        QTest::newRow("feed comment") << int(CommentType::feed) << "好文\n\n" << "好文";
+    }
+
+    void sentTextEndsAtTheLastTypedLine()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        const QString path = type == int(CommentType::feed) ? QStringLiteral("/tarvo/comment/feed/comment/add")
+            : type == int(CommentType::topic)               ? QStringLiteral("/tarvo/topic/comment/v1/add")
+                                                            : QStringLiteral("/tarvo/topic/comment/reply/v1/add");
+        m_server->route("POST", path, FakeBackend::Reply::json(R"({"status":200,"data":{}})"));
+        CommentInputArgs args;
+        args.type = CommentType(type);
+        args.feedId = 7;
+        args.topicId = 42;
+        args.comment = target(false);
+        CommentHalfScreenBottomState state(args);
+        state.textEdited(typed);
+        state.comment();
+        waitPosted(state);
+        const auto requests = m_server->requestsTo(path);
+        QCOMPARE(requests.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(requests[0].body).object();
+        QCOMPARE(body.value(QStringLiteral("content")).toString(), sent);
+        QVERIFY(state.closing());
+        QVERIFY(!CommentUtil::get().getFeedDraft(7));
+        QVERIFY(!CommentUtil::get().getTopicDraft(42));
+        QVERIFY(!CommentUtil::get().getReplyDraft(QStringLiteral("c1")));
     }
 
     void failureKeepsTheText()

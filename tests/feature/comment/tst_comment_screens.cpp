@@ -297,6 +297,29 @@ private Q_SLOTS:
         QCOMPARE(inSheet(QStringLiteral("commentField"))->property("text").toString(), QStringLiteral("   ok"));
     }
 
+    // Enter sends, as in every form; Shift+Enter breaks the line, and that break is sent.
+    void enterSendsShiftEnterBreaksLine()
+    {
+        m_server->route("POST", "/tarvo/comment/feed/comment/add",
+            FakeBackend::Reply::json(R"({"status":200,"data":{"comment_id":501,"content":"one\ntwo"}})"));
+        openScene(false);
+        tap(item(QStringLiteral("commentEntry")));
+        QTRY_VERIFY(sheet());
+        QQuickItem *field = inSheet(QStringLiteral("commentField"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeText(m_view.get(), "one");
+        QTest::keyClick(m_view.get(), Qt::Key_Return, Qt::ShiftModifier);
+        typeText(m_view.get(), "two");
+        QCOMPARE(field->property("text").toString(), QStringLiteral("one\ntwo"));
+        QVERIFY(m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/add")).isEmpty());
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/add")).size(), 1);
+        const auto sent = m_server->requestsTo(QStringLiteral("/tarvo/comment/feed/comment/add"));
+        QCOMPARE(QJsonDocument::fromJson(sent[0].body).object().value(QStringLiteral("content")).toString(),
+            QStringLiteral("one\ntwo"));
+        QTRY_VERIFY(!sheet());
+    }
+
     // The sheet closed by a tap on the dimming layer while its post runs: the text stays in the
     // bar until the answer; then the toast, the comment handed to the bar's owner, the count up
     // by one and the bar empty; one request in all, also after the sheet was opened again.

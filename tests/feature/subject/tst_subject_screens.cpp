@@ -188,6 +188,44 @@ class TestSubjectScreens : public QObject
         return page;
     }
 
+    static QRectF sceneRect(QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // How far apart the lightest and the darkest pixel of `rect` (scene coordinates) of `shot` are,
+    // 0 to 1: a control drawn in the colour of what lies under it leaves nothing apart.
+    static qreal spreadIn(const QImage &shot, const QRectF &rect)
+    {
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect pixels = QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect() & shot.rect();
+        int lightest = 0;
+        int darkest = 255;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                const int grey = qGray(shot.pixel(x, y));
+                lightest = std::max(lightest, grey);
+                darkest = std::min(darkest, grey);
+            }
+        }
+        return pixels.isEmpty() ? 0 : (lightest - darkest) / 255.0;
+    }
+
+    // Every named control of the page stands out from what is drawn under it.
+    void expectVisible(NavFixture &nav, QQuickItem *page, const QStringList &names, const QString &shotName)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(nav.window()->contentItem()), 10000);
+        QTest::qWait(1100); // the background picture fades in over a second
+        const QImage shot = nav.window()->grabWindow();
+        QVERIFY(shot.save(outDir() + QLatin1Char('/') + shotName + QStringLiteral(".png")));
+        for (const QString &name : names) {
+            QQuickItem *control = find(page, name);
+            QVERIFY2(control, qPrintable(name));
+            const qreal spread = spreadIn(shot, sceneRect(control));
+            QVERIFY2(spread > 0.3, qPrintable(QStringLiteral("%1 in %2: %3").arg(name, shotName).arg(spread)));
+        }
+    }
+
     void shoot(NavFixture &nav, const QString &name)
     {
         QQuickItem *root = nav.window()->contentItem();
@@ -265,6 +303,94 @@ private Q_SLOTS:
         QVERIFY(!find(page, QStringLiteral("subjectSubscribeRow")));
         QVERIFY(find(page, QStringLiteral("subjectCompactSubscribe")) != nullptr || state->actionVM()->isSubscribed());
         shoot(nav, QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-opaque"));
+    }
+
+    // The bar's title fades in only once the header's own title has left the page: at no offset
+    // are both drawn in the same place, and scrolled on the bar's title does show.
+    void barTitleNeverOverHeaderTitle_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("interest topic") << qint64(1002);
+        QTest::newRow("event topic") << qint64(1001);
+    }
+    void barTitleNeverOverHeaderTitle()
+    {
+        QFETCH(qint64, id);
+        const bool event = id == 1001;
+        NavFixture nav(false);
+        QVERIFY(showWindow(nav));
+        QQuickItem *page = openTopic(nav, id);
+        QVERIFY(page);
+        auto *bar = page->findChild<SubjectAppBarState *>();
+        QQuickItem *barTitle = find(page, QStringLiteral("subjectAppBarTitle"));
+        QQuickItem *headerTitle
+            = find(page, event ? QStringLiteral("subjectEventTitle") : QStringLiteral("subjectInterestTitleRow"));
+        QVERIFY(bar && barTitle && headerTitle);
+        QObject *engine
+            = find(page, event ? QStringLiteral("subjectDetailEventListPage") : QStringLiteral("subjectDetailListPage"))
+                  ->property("refreshList")
+                  .value<QQuickItem *>()
+                  ->property("engine")
+                  .value<QObject *>();
+        bool shown = false;
+        for (int offset = 0; offset <= 240; offset += 4) {
+            QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, offset));
+            QTRY_COMPARE(bar->scrollValue(), qreal(offset));
+            if (barTitle->opacity() > 0) {
+                QVERIFY2(!sceneRect(barTitle).intersects(sceneRect(headerTitle)),
+                    qPrintable(QStringLiteral("both titles at offset %1").arg(offset)));
+            }
+            shown = shown || barTitle->opacity() > 0.99;
+        }
+        QVERIFY(shown);
+    }
+
+    // The creator's "管理" and the back button stand out on every background the bar has: over the
+    // header's picture, and on the bar once it has turned opaque, in both themes.
+    void barButtonsStandOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("light, over the picture") << false << false;
+        QTest::newRow("light, opaque bar") << false << true;
+        QTest::newRow("dark, over the picture") << true << false;
+        QTest::newRow("dark, opaque bar") << true << true;
+    }
+    void barButtonsStandOut()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, opaque);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        logInAs(20002); // the creator of topic 1002, which the fixture has subscribed
+        TestSupport::spin(100); // the login's events reload a page; none is open yet
+        NavFixture nav(false);
+        QVERIFY(showWindow(nav));
+        QQuickItem *page = openTopic(nav, 1002);
+        QVERIFY(page);
+        auto *bar = page->findChild<SubjectAppBarState *>();
+        QObject *engine = find(page, QStringLiteral("subjectDetailListPage"))
+                              ->property("refreshList")
+                              .value<QQuickItem *>()
+                              ->property("engine")
+                              .value<QObject *>();
+        // Scrolled as the wheel does, within the list's range, until the bar is opaque.
+        if (opaque) {
+            QTRY_VERIFY([&] {
+                QMetaObject::invokeMethod(engine, "scrollBy", Q_ARG(double, 40.0));
+                return bar->alpha() == 1.0;
+            }());
+        }
+        QTRY_VERIFY(bar->showManage());
+        const QString shotName = QStringLiteral("bar-buttons-")
+            + QString::fromLatin1(QTest::currentDataTag())
+                  .replace(QStringLiteral(", "), QStringLiteral("-"))
+                  .replace(QLatin1Char(' '), QLatin1Char('-'));
+        expectVisible(
+            nav, page, { QStringLiteral("subjectBackButton"), QStringLiteral("subjectManageButton") }, shotName);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(bar->alpha(), opaque ? 1.0 : 0.0); // still where the shot was taken
     }
 
     // An empty list shows the empty view under the header and a failed one the error view, whose
@@ -463,12 +589,27 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list")).size(), 0);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         shoot(nav, QStringLiteral("event-strip-") + theme);
+        {
+            // The white bump over the timeline: its top edge stands out from the bump itself.
+            QQuickItem *bump = find(page, QStringLiteral("stripHandleBump"));
+            QVERIFY(bump);
+            const QRectF bumpRect = sceneRect(bump);
+            const QImage shot = nav.window()->grabWindow();
+            const QRectF edge(bumpRect.center().x() - 10, bumpRect.top() - 2, 20, 6);
+            QVERIFY2(spreadIn(shot, edge) > 0.12, qPrintable(QString::number(spreadIn(shot, edge))));
+        }
 
         auto *sheet = page->findChild<SubjectEventSheetState *>();
         QVERIFY(sheet);
         tap(nav.window(), strip);
         QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::showComplicate));
         QVERIFY(find(page, QStringLiteral("subjectAppBarMask")));
+        // The masked bar over the open sheet keeps its buttons in sight.
+        expectVisible(nav, page, { QStringLiteral("subjectBackButton"), QStringLiteral("subjectLongImageButton") },
+            QStringLiteral("event-open-bar-") + theme);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QQuickItem *option = nullptr;
         QTRY_VERIFY((option = find(page, QStringLiteral("voteAnimWidget"))) != nullptr);
         // The card is a row of the chat room's list: found through the scene, not the object tree.

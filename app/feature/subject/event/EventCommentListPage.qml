@@ -14,8 +14,6 @@ Rectangle {
     property string topicId: ""
     property ChatRoomHolder chatRoomData: null
     property SubjectEventSheetState sheetState: null
-    // Open, the sheet reaches the top of the page; its rows start below the topic page's bar.
-    property real topInset: 0
     readonly property EventCommentListState pageState: st
     readonly property ScrollablePositionedList list: positioned
     property real dragOffset: 0
@@ -104,7 +102,7 @@ Rectangle {
         Item {
             id: titleRow
             objectName: "chatRoomTitleRow"
-            y: root.topInset + 6
+            y: 6
             width: panel.width
             height: 50
             Text {

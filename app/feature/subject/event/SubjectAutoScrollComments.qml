@@ -29,11 +29,23 @@ Item {
     }
     Component.onDestruction: st.dispose()
 
-    // The handle: a bump with the arrow, over a band with a soft upward shadow.
+    // The handle: a bump with the arrow, over a band with a soft upward shadow. Over the light
+    // timeline the white bump shows by its outline and the arrow in the darker grey.
     Item {
         id: handle
+        objectName: "stripHandle"
         width: root.width
         height: 31
+        // A shade a little larger than the bump, under the band: its edge shows above the band.
+        Image {
+            visible: !AppScreenMedia.isDark
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 4.5
+            width: 117
+            height: 27
+            sourceSize: Qt.size(234, 54)
+            source: root.image("ic_semicircle_shadow")
+        }
         Rectangle {
             y: 19
             width: parent.width
@@ -45,11 +57,12 @@ Item {
                 height: 6
                 gradient: Gradient {
                     GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.06) }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, AppScreenMedia.isDark ? 0.06 : 0.1) }
                 }
             }
         }
         Image {
+            objectName: "stripHandleBump"
             anchors.horizontalCenter: parent.horizontalCenter
             y: 6
             width: 113
@@ -62,7 +75,7 @@ Item {
                 width: 16
                 height: 8
                 sourceSize: Qt.size(32, 16)
-                source: root.image("ic_shouqi_night")
+                source: root.image(AppScreenMedia.isDark ? "ic_shouqi_night" : "ic_shouqi_normal")
             }
         }
     }

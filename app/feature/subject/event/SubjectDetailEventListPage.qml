@@ -20,6 +20,9 @@ Item {
     readonly property alias sheetState: sheet
     readonly property alias refreshList: refresh
     readonly property ChatRoomHolder chatRoom: listModel.chatRoomData
+    // The topic page's bar lies over this much of the top; the open sheet stops below it, so the
+    // bar's back button and long-image button keep the background they are drawn for.
+    readonly property real barHeight: 44 + (pageState ? pageState.topInset : 0)
     // The mask over the app bar while the sheet is up; a tap on it closes the sheet.
     readonly property bool appBarMaskShown: sheet.maskShown
     function appBarMaskTapped() { sheet.dismissCommentList() }
@@ -39,7 +42,7 @@ Item {
         hasChatRoom: root.chatRoom !== null
         roomHasContent: root.chatRoom !== null && root.chatRoom.roomHasContent
         topicId: listModel.topicId
-        screenHeight: root.height
+        screenHeight: root.height - root.barHeight
     }
 
     QZRefresh {
@@ -224,16 +227,15 @@ Item {
         BoundLoader {
             objectName: "sheetLoader"
             active: sheet.commentListVisible
-            y: sheet.sheetTop
+            y: root.barHeight + sheet.sheetTop
             width: root.width
-            height: root.height
+            height: root.height - root.barHeight
             fillWidth: true
             fillHeight: true
             sourceComponent: EventCommentListPage {
                 topicId: listModel.topicId
                 chatRoomData: root.chatRoom
                 sheetState: sheet
-                topInset: 44 + (root.pageState ? root.pageState.topInset : 0)
             }
         }
     }

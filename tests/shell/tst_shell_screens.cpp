@@ -33,6 +33,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <QtTest>
 
@@ -428,8 +429,9 @@ private Q_SLOTS:
         NetworkUtils::setSourceForTest(nullptr);
     }
 
-    // Escape and the mouse's back button close the top overlay, else go back one page; a tab's
-    // root stays.
+    // Escape and the mouse's back button close the top overlay, else go back one page. On a tab's
+    // root there is nothing to go back to: the key and the button are left to the page itself
+    // (a probe over the page receives them), and only then.
     void backKeyAndButton_data()
     {
         QTest::addColumn<bool>("pushPage");
@@ -459,6 +461,21 @@ private Q_SLOTS:
             QTRY_VERIFY(!navigator->stackView()->property("busy").toBool());
         }
         const int depthBefore = navigator->depth();
+        QQmlComponent probeComponent(view.engine());
+        probeComponent.setData(R"(import QtQuick
+            Item {
+                anchors.fill: parent
+                z: 1000
+                property int escapes: 0
+                property int backs: 0
+                Keys.onEscapePressed: escapes++
+                MouseArea { anchors.fill: parent; acceptedButtons: Qt.BackButton; onPressed: parent.backs++ }
+            })",
+            QUrl());
+        std::unique_ptr<QQuickItem> probe(qobject_cast<QQuickItem *>(probeComponent.create()));
+        QVERIFY2(probe, qPrintable(probeComponent.errorString()));
+        probe->setParentItem(view.contentItem());
+        probe->forceActiveFocus();
         QPointer<QZRouteResult> sheet;
         if (withSheet) {
             sheet = openSheet(view);
@@ -472,6 +489,9 @@ private Q_SLOTS:
         QTRY_COMPARE(navigator->depth(), depthAfter);
         QTRY_VERIFY(!navigator->stackView()->property("busy").toBool());
         QCOMPARE(navigator->depth(), depthAfter);
+        const bool leftToThePage = !pushPage && !withSheet;
+        QCOMPARE(probe->property(mouse ? "backs" : "escapes").toInt(), leftToThePage ? 1 : 0);
+        probe.reset();
         if (withSheet) {
             QTRY_VERIFY(!sheet || sheet->done());
             QCOMPARE(navigator->depth(), depthBefore);

@@ -20,7 +20,11 @@ if [ -z "${LUMO_SETTINGS:-}" ]; then
     # vouch for 127.0.0.1 and localhost only, and its key is gone once the server's is signed.
     certs="${XDG_DATA_HOME:-$HOME/.local/share}/lumo-sample/certs"
     bash "$root/tests/support/certs/make_certs.sh" "$certs"
-    LUMO_SAMPLE_CERT_DIR="$certs" "$build/bin/lumo_sample_backend" "$port" &
+    # The back end reads its fixtures from this checkout, wherever the build folder is; what it
+    # says goes to a log that run.sh shows when it stops.
+    backend_log="$build/sample-backend.log"
+    LUMO_SOURCE_DIR="$root" LUMO_SAMPLE_CERT_DIR="$certs" "$build/bin/lumo_sample_backend" "$port" \
+        >"$backend_log" 2>&1 &
     backend_pid=$!
     trap '[ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null || true' EXIT
     settings="$build/sample-settings.ini"
@@ -50,15 +54,27 @@ if [ -z "${LUMO_SETTINGS:-}" ]; then
         echo "cancel_apk_url=https://127.0.0.1:$port/static/dev/lumo_test.apk"
     } > "$settings"
     export LUMO_SETTINGS="$settings"
-    sleep 0.5
-    if ! kill -0 "$backend_pid" 2>/dev/null; then
-        echo "run.sh: the sample back end did not start (is port $port taken? set LUMO_SAMPLE_PORT)" >&2
+    # Up once it names its address; a back end that ends first says why in its log.
+    for _ in $(seq 100); do
+        grep -q '^sample back end on ' "$backend_log" 2>/dev/null && break
+        kill -0 "$backend_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q '^sample back end on ' "$backend_log" 2>/dev/null; then
+        echo "run.sh: the sample back end did not start; its log ($backend_log):" >&2
+        cat "$backend_log" >&2
         exit 1
     fi
 fi
 
+status=0
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$build/bin/lumo_pc" "$@"
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$build/bin/lumo_pc" "$@" || status=$?
 else
-    "$build/bin/lumo_pc" "$@"
+    "$build/bin/lumo_pc" "$@" || status=$?
 fi
+if [ -n "$backend_pid" ] && ! kill -0 "$backend_pid" 2>/dev/null; then
+    echo "run.sh: the sample back end stopped while the client ran; its log ($backend_log):" >&2
+    cat "$backend_log" >&2
+fi
+exit "$status"

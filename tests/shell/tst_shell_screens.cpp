@@ -13,6 +13,7 @@
 #include "common/widgets/half_screen/half_screen.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
 #include "fake_backend.h"
+#include "feature/discover/discover_tab_bar_type.h"
 #include "feature/recommend/custom_layout_state.h"
 #include "feature/recommend/qz_recommend_page_state.h"
 #include "model/live/live_topic.h"
@@ -31,6 +32,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <QtTest>
 
 class TestShellScreens : public QObject
@@ -247,6 +251,92 @@ private Q_SLOTS:
         QCOMPARE(live->subscribeCount(), 9);
     }
 
+    // However many topics the user subscribes to, a login teaches each of them to a list loaded
+    // before it: 鱼塘 → 主题, loaded logged out, shows all 20 of the user's as 已订阅 and the others
+    // not. The back end here answers at most 8 of them a request, as a back end may cap a page.
+    void loginTeachesEverySubscriptionToAListLoadedBefore()
+    {
+        const auto topics = [](qint64 first, qint64 last, bool subscribed) {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (qint64 id = first; id <= last; ++id) {
+                list.push_back({ { "id", id }, { "title", QStringLiteral("主题%1").arg(id).toStdString() },
+                    { "kind", 2 }, { "subscribeCount", 100 }, { "isSubscribed", subscribed } });
+            }
+            return list;
+        };
+        FakeBackend server;
+        server.serveFixtures(SourceFolder::sampleFixtures());
+        server.route(QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/topics/"),
+            [topics](const FakeBackend::Received &) {
+                const nlohmann::ordered_json data { { "has_more", false }, { "data", topics(5001, 5024, false) } };
+                return FakeBackend::Reply::envelope(QByteArray::fromStdString(data.dump()));
+            });
+        server.route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/user/subscribed/v1/list"),
+            [topics](const FakeBackend::Received &request) {
+                const nlohmann::ordered_json all = topics(5001, 5020, true);
+                const int from = request.queryValue(QStringLiteral("offset")).toInt();
+                const int limit = std::min(8, request.queryValue(QStringLiteral("limit")).toInt());
+                nlohmann::ordered_json page = nlohmann::ordered_json::array();
+                for (int i = from; i < int(all.size()) && int(page.size()) < limit; ++i) {
+                    page.push_back(all[std::size_t(i)]);
+                }
+                const nlohmann::ordered_json data { { "hasMore", from + int(page.size()) < int(all.size()) },
+                    { "subscribedCount", all.size() }, { "data", page } };
+                return FakeBackend::Reply::envelope(QByteArray::fromStdString(data.dump()));
+            });
+        QVERIFY(server.start());
+        TestSupport::ScopedHosts hosts(server.baseUrl());
+        QQuickView view;
+        QVERIFY(showRoot(view));
+        view.resize(900, 2600);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *page = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("mainTabPage"));
+        EventBusUtil::fire(ToDiscoverEvent { DiscoverTabBarType::topics });
+        QQuickItem *tab = nullptr;
+        QTRY_VERIFY((tab = TestSupport::visibleItems(page, QStringLiteral("discoverTopicsTab")).value(0)));
+        // What each visible row shows: the subscribe button's state by topic id.
+        const auto shown = [tab] {
+            QHash<qint64, bool> rows;
+            for (QQuickItem *cell : TestSupport::visibleItems(tab, QStringLiteral("discoverTopicCell"))) {
+                QQuickItem *button = TestSupport::visibleItems(cell, QStringLiteral("discoverTopicSubscribe")).value(0);
+                rows.insert(cell->property("topic").value<TopicBeanData>().id.value_or(0),
+                    button && button->property("didEdit").toBool());
+            }
+            return rows;
+        };
+        QTRY_VERIFY(shown().contains(5001));
+        QVERIFY(!shown().value(5001));
+
+        const auto logOut = [] {
+            UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+            EventBusUtil::fire(LoginEvent { 0 });
+        };
+        auto loggedOutAfter = qScopeGuard(logOut);
+        UserBeanData user;
+        user.uid = 10086;
+        user.token = QStringLiteral("tok-many");
+        UserModel::get().saveUserData(user);
+        EventBusUtil::fire(LoginEvent { 1 });
+        QTRY_VERIFY(shown().value(5001));
+        // Every row: the window is tall enough to show them all.
+        const auto wrong = [&shown] {
+            const QHash<qint64, bool> rows = shown();
+            QList<qint64> out;
+            for (qint64 id = 5001; id <= 5024; ++id) {
+                if (!rows.contains(id) || rows.value(id) != (id <= 5020)) {
+                    out << id;
+                }
+            }
+            return out;
+        };
+        QTRY_COMPARE(wrong(), QList<qint64>());
+        TestSupport::spin(300); // nothing later takes a flag back
+        QCOMPARE(wrong(), QList<qint64>());
+        loggedOutAfter.dismiss();
+        logOut();
+        QTRY_VERIFY(!LiveRecords::get().topic(5020)->isSubscribed());
+    }
+
     void mainWindow_data()
     {
         QTest::addColumn<bool>("dark");
@@ -339,8 +429,9 @@ private Q_SLOTS:
         NetworkUtils::setSourceForTest(nullptr);
     }
 
-    // Escape and the mouse's back button close the top overlay, else go back one page; a tab's
-    // root stays.
+    // Escape and the mouse's back button close the top overlay, else go back one page. On a tab's
+    // root there is nothing to go back to: the key and the button are left to the page itself
+    // (a probe over the page receives them), and only then.
     void backKeyAndButton_data()
     {
         QTest::addColumn<bool>("pushPage");
@@ -370,6 +461,21 @@ private Q_SLOTS:
             QTRY_VERIFY(!navigator->stackView()->property("busy").toBool());
         }
         const int depthBefore = navigator->depth();
+        QQmlComponent probeComponent(view.engine());
+        probeComponent.setData(R"(import QtQuick
+            Item {
+                anchors.fill: parent
+                z: 1000
+                property int escapes: 0
+                property int backs: 0
+                Keys.onEscapePressed: escapes++
+                MouseArea { anchors.fill: parent; acceptedButtons: Qt.BackButton; onPressed: parent.backs++ }
+            })",
+            QUrl());
+        std::unique_ptr<QQuickItem> probe(qobject_cast<QQuickItem *>(probeComponent.create()));
+        QVERIFY2(probe, qPrintable(probeComponent.errorString()));
+        probe->setParentItem(view.contentItem());
+        probe->forceActiveFocus();
         QPointer<QZRouteResult> sheet;
         if (withSheet) {
             sheet = openSheet(view);
@@ -383,6 +489,9 @@ private Q_SLOTS:
         QTRY_COMPARE(navigator->depth(), depthAfter);
         QTRY_VERIFY(!navigator->stackView()->property("busy").toBool());
         QCOMPARE(navigator->depth(), depthAfter);
+        const bool leftToThePage = !pushPage && !withSheet;
+        QCOMPARE(probe->property(mouse ? "backs" : "escapes").toInt(), leftToThePage ? 1 : 0);
+        probe.reset();
         if (withSheet) {
             QTRY_VERIFY(!sheet || sheet->done());
             QCOMPARE(navigator->depth(), depthBefore);

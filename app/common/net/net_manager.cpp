@@ -16,6 +16,18 @@ HttpEndpoint NetManager::_createInstance(std::optional<QString> baseUrl, HostTyp
 {
     if (!g_client) {
         g_client = new HttpClient(QCoreApplication::instance());
+        // The client's connections live on a thread of its network manager that ends with the
+        // client, closing their TLS sockets. Ended with the application object's children, that
+        // happens when there is no application any more (Qt warns of a connect to nothing at every
+        // quit); the application's post routines still run while it exists.
+        static bool endsBeforeTheApplication = false;
+        if (!endsBeforeTheApplication) {
+            endsBeforeTheApplication = true;
+            qAddPostRoutine([] {
+                delete g_client;
+                g_client = nullptr;
+            });
+        }
     }
     HttpEndpoint endpoint;
     endpoint.client = g_client;

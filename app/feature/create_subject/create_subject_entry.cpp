@@ -4,6 +4,7 @@
 #include "common/event_bus/event_bus_util.h"
 #include "common/net/base_request_params.h"
 #include "common/net/net_manager.h"
+#include "common/session/login_changes.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
@@ -19,13 +20,38 @@
 namespace {
 bool g_needUpdate = true;
 bool g_createSubjectLoading = false;
+// Counts login changes: what the back end said about one user's topics says nothing about the
+// next user's, and an answer asked for under a former login is not this user's.
+int g_session = 0;
+
+void startSession()
+{
+    ++g_session;
+    g_needUpdate = true;
+    g_createSubjectLoading = false;
+}
+
+// Every flag is learned for the session it was asked in; a login change starts over.
+void watchLoginChanges()
+{
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        listenToLoginChanges(CreateSubjectGate::instance(), [](bool) { startSession(); });
+    }
+}
 
 // The "able" request and what follows its answer; runs after the entry's own future completed.
 QCoro::Task<void> askAbleAndOpen(QPointer<QObject> context)
 {
+    const int session = g_session;
     try {
         const BaseResponse<CreateSubjectAble> reply
             = co_await NetManager::getCreateSubjectClient().getCreateSubjectAble(baseRequestParamsSign());
+        if (session != g_session) {
+            qCInfo(lcApp) << "topic creation: an able answer of a former login is dropped";
+            co_return;
+        }
         g_createSubjectLoading = false;
         if (!reply.isSuccess() || !reply.data) {
             co_return;
@@ -41,7 +67,9 @@ QCoro::Task<void> askAbleAndOpen(QPointer<QObject> context)
             showCreateRefusal(context, reply.data->desc);
         }
     } catch (...) {
-        g_createSubjectLoading = false;
+        if (session == g_session) {
+            g_createSubjectLoading = false;
+        }
         qCInfo(lcApp).noquote() << "topic creation: able request failed:" << describeFailure(std::current_exception());
     }
 }
@@ -54,6 +82,7 @@ bool needUpdate()
 }
 void setNeedUpdate(bool value)
 {
+    watchLoginChanges();
     g_needUpdate = value;
 }
 bool createSubjectLoading()
@@ -72,6 +101,7 @@ QCoro::Task<void> CreateSubjectEntry(QPointer<QObject> context, TrackPage page)
     TrackManager::ClickArgs click;
     click.page = page;
     CreateSubjectHooks::trackClick(TrackClick::creTopic, click);
+    watchLoginChanges();
 
     if (UserModel::get().isTokenEmpty()) {
         // A successful login does not continue here; the user taps again.

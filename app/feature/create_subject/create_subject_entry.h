@@ -22,8 +22,9 @@ inline constexpr auto kCreateTopicRoute = "createTopicHomePage";
 inline constexpr auto kCreatTopicGuideRoute = "dialogCreTopicGuide";
 
 // The gate's process-wide flags (never persisted). `needUpdate`: the "able" answer must be asked
-// again before the form opens; the form sets it after every submit. `createSubjectLoading`: an
-// "able" request is in flight.
+// again before the form opens; the form sets it after every submit, and a login change does (the
+// answer was about the former user's topics). `createSubjectLoading`: an "able" request is in
+// flight; a login change ends it, and that request's answer is dropped.
 namespace CreateSubjectGateState {
 bool needUpdate();
 void setNeedUpdate(bool value);

@@ -9,6 +9,7 @@ struct CommentUser : JsonConvert {
     Q_PROPERTY(QString avatar READ avatarText)
 public:
     LUMO_JSON_RECORD(CommentUser)
+    static const Required<qint64, "userId"> &identityOf(const CommentUser &r) { return r.userId; }
 
     Required<qint64, "userId"> userId;
     std::optional<QString> nickname;

@@ -9,6 +9,7 @@ struct TopicCommentUser : JsonConvert {
     Q_PROPERTY(QString avatar READ avatarText)
 public:
     LUMO_JSON_RECORD(TopicCommentUser)
+    static const Required<qint64, "userId"> &identityOf(const TopicCommentUser &r) { return r.userId; }
 
     Required<qint64, "userId"> userId;
     std::optional<QString> nickname;

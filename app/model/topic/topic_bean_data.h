@@ -13,6 +13,8 @@ struct TopicCreator : JsonConvert {
     Q_PROPERTY(QString username READ usernameText)
 public:
     LUMO_JSON_RECORD(TopicCreator)
+    // Which user it is, for the merge: another user id is another creator.
+    static const std::optional<qint64> &identityOf(const TopicCreator &r) { return r.userId; }
 
     std::optional<qint64> userId;
     std::optional<QString> username;

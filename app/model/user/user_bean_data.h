@@ -6,6 +6,7 @@
 // record's map (for the store); no text form shows it.
 struct UserBeanData : JsonConvert {
     LUMO_JSON_RECORD(UserBeanData)
+    static const std::optional<qint64> &identityOf(const UserBeanData &r) { return r.uid; }
 
     std::optional<qint64> uid; // from a number or decimal text
     std::optional<QString> token;

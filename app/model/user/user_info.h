@@ -11,6 +11,8 @@ struct UserInfo : JsonConvert {
     Q_PROPERTY(QString avatar READ avatarText)
 public:
     LUMO_JSON_RECORD(UserInfo)
+    // Which user it is, for the merge: another uid is another person.
+    static const std::optional<qint64> &identityOf(const UserInfo &r) { return r.uid; }
 
     std::optional<qint64> uid;
     std::optional<QString> nickname;

@@ -6,6 +6,7 @@
 // user is answered with empty texts rather than nulls.
 struct WebUserInfo : JsonConvert {
     LUMO_JSON_RECORD(WebUserInfo)
+    static const QString &identityOf(const WebUserInfo &r) { return r.userId; }
 
     QString userId;
     QString token;

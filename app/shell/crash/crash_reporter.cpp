@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
@@ -310,7 +311,12 @@ QCoro::Task<int> CrashReporter::sendPending()
         request.setRawHeader("X-Sentry-Auth",
             QByteArrayLiteral("Sentry sentry_version=7, sentry_client=lumo_pc/1.0, sentry_key=") + key.toUtf8());
         request.setTransferTimeout(30000);
-        static QNetworkAccessManager *manager = new QNetworkAccessManager(QCoreApplication::instance());
+        static QPointer<QNetworkAccessManager> manager;
+        if (!manager) {
+            manager = new QNetworkAccessManager(QCoreApplication::instance());
+            // Its connections' thread must end while the application still exists (see NetManager).
+            qAddPostRoutine([] { delete manager.data(); });
+        }
         QNetworkReply *reply = manager->post(request, body);
         co_await reply;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

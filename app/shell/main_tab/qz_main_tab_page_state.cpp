@@ -11,7 +11,6 @@
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/subscribe/subscribed_topics_loader.h"
-#include "feature/home/qz_home_page_state.h"
 #include "shell/agreement/agreement_util.h"
 #include "shell/crash/crash_reporter.h"
 #include "shell/link/link_events.h"
@@ -145,7 +144,7 @@ void QZMainTabPageState::initState()
     _loginChanges = listenToLoginChanges(this, [this](bool loggedIn) {
         // The former session's answer must not mark this session's topics.
         delete m_subscriptions.data();
-        if (loggedIn && !m_subscribeState) {
+        if (loggedIn) {
             CrashReporter::guard(learnSubscriptions());
         }
     });
@@ -160,16 +159,16 @@ void QZMainTabPageState::initState()
     }
 }
 
-// A login ends the former user's subscription flags on every topic shown. The subscribe tab
-// teaches the new user's flags as it loads its topic bar; while that tab was never built, the
-// lists that are not loaded again (鱼塘's topics, search results) would show the user's own topics
-// as not subscribed, and a tap on them would be refused. The same list, asked for here, teaches them.
+// A login ends the former user's subscription flags on every topic shown. The lists that are not
+// loaded again (鱼塘's topics, search results) would then show the user's own topics as not
+// subscribed, and a tap on them would be refused. The subscribe tab's topic bar holds only the
+// first page of the user's list; every page of it, asked for here, teaches them all.
 QCoro::Task<void> QZMainTabPageState::learnSubscriptions()
 {
     auto *loader = new SubscribedTopicsLoader(this);
     m_subscriptions = loader;
     QPointer<SubscribedTopicsLoader> alive(loader);
-    co_await loader->getList(QZHomePageState::kMaxTopics, 1);
+    co_await loader->learnAll(kSubscriptionPage, 1);
     if (alive) {
         alive->deleteLater();
     }

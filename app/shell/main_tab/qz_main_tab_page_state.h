@@ -86,6 +86,8 @@ private:
     void chooseFirstTab(std::optional<QZMainTab> tab = std::nullopt);
     QCoro::Task<void> chooseFirstTabAfterSessionRead();
     QCoro::Task<void> learnSubscriptions();
+    // How many of the user's subscriptions one request of learnSubscriptions asks for.
+    static constexpr int kSubscriptionPage = 50;
 
     QZMainTab _currentTab = QZMainTab::today;
     int m_initialIndex = int(QZMainTab::today);

@@ -464,6 +464,57 @@ private Q_SLOTS:
         }
     }
 
+    // A topic's creator ("user_id") and author ("uid") are people: a later answer about the same
+    // person fills in what it carried, one about another person replaces the record whole, so the
+    // creator's name and the 管理 button's user id never come from two people.
+    void nestedPeopleMergeByTheirOwnIdentity_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("earlier");
+        QTest::addColumn<QByteArray>("later");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("creator, same user")
+            << QByteArray("creator") << QByteArray(R"({"user_id": 7, "username": "alice"})")
+            << QByteArray(R"({"user_id": 7})") << QByteArray(R"({"user_id":7,"username":"alice"})");
+        QTest::newRow("creator, another user without a name")
+            << QByteArray("creator") << QByteArray(R"({"user_id": 7, "username": "alice"})")
+            << QByteArray(R"({"user_id": 8})") << QByteArray(R"({"user_id":8,"username":null})");
+        QTest::newRow("creator, the answer names no user")
+            << QByteArray("creator") << QByteArray(R"({"user_id": 7, "username": "alice"})")
+            << QByteArray(R"({"username": "alice2"})") << QByteArray(R"({"user_id":7,"username":"alice2"})");
+        QTest::newRow("author, same user")
+            << QByteArray("author") << QByteArray(R"({"uid": 7, "nickname": "alice", "avatar": "a.png"})")
+            << QByteArray(R"({"uid": 7, "nickname": "alice2"})")
+            << QByteArray(R"({"uid":7,"nickname":"alice2","avatar":"a.png","is_bind_mobile":null})");
+        QTest::newRow("author, another user")
+            << QByteArray("author") << QByteArray(R"({"uid": 7, "nickname": "alice", "avatar": "a.png"})")
+            << QByteArray(R"({"uid": 8, "nickname": "bob"})")
+            << QByteArray(R"({"uid":8,"nickname":"bob","avatar":null,"is_bind_mobile":null})");
+        QTest::newRow("author, another user as text")
+            << QByteArray("author") << QByteArray(R"({"uid": 7, "nickname": "alice", "avatar": "a.png"})")
+            << QByteArray(R"({"uid": "8"})")
+            << QByteArray(R"({"uid":8,"nickname":null,"avatar":null,"is_bind_mobile":null})");
+    }
+    void nestedPeopleMergeByTheirOwnIdentity()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, earlier);
+        QFETCH(QByteArray, later);
+        QFETCH(QByteArray, expected);
+        static qint64 nextId = 9600;
+        const qint64 id = ++nextId;
+        Json first = Json::object();
+        Json second = Json::object();
+        first["id"] = second["id"] = id;
+        first[key.toStdString()] = Json::parse(earlier.constData());
+        second[key.toStdString()] = Json::parse(later.constData());
+        QSharedPointer<LiveTopic> live = LiveRecords::get().updateTopic(JsonConvert::fromJsonAsT<TopicBeanData>(first));
+        LiveRecords::get().updateTopic(JsonConvert::fromJsonAsT<TopicBeanData>(second));
+        const Json written = live->record()->toJson();
+        QCOMPARE(QByteArray::fromStdString(written[key.toStdString()].dump()), expected);
+    }
+
     // A login change ends what is the user's own on every record a screen holds, also in lists
     // that are not loaded again: the subscription and push setting of a topic, the favourite,
     // like and topic subscription of an item. Every other key of the written record stays as it

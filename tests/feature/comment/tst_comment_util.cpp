@@ -1,10 +1,13 @@
 #include "comment_test_util.h"
 #include "common/config/config_manager.h"
+#include "common/event_bus/event_bus_util.h"
+#include "common/session/login_event.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
 #include "feature/comment/comment_hooks.h"
 #include "feature/comment/comment_util.h"
+#include "state_tests.h"
 #include "test_support.h"
 
 #include <QtTest>
@@ -158,11 +161,50 @@ private Q_SLOTS:
         QCOMPARE(util.getTopicDraft(7).value_or("-"), QStringLiteral("topic seven"));
         util.removeReplyDraft(QStringLiteral("c1"));
         QCOMPARE(util.getReplyDraft(QStringLiteral("r5")).value_or("-"), QStringLiteral("to its reply"));
+    }
 
-        // A logout keeps them.
-        CommentTest::logIn();
-        CommentTest::logOut();
-        QCOMPARE(util.getTopicDraft(7).value_or("-"), QStringLiteral("topic seven"));
+    // A draft is the user's own: a login change ends every one of every kind, a login of another
+    // user as well; the same login announced again keeps them.
+    void draftsEndAtALoginChange_data()
+    {
+        QTest::addColumn<int>("before"); // 0 logged out, else the uid logged in
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("logout") << 7 << 0 << false;
+        QTest::newRow("login") << 0 << 7 << false;
+        QTest::newRow("another user") << 7 << 8 << false;
+        QTest::newRow("the same login again") << 7 << 7 << true;
+    }
+    void draftsEndAtALoginChange()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(bool, kept);
+        CommentUtil &util = CommentUtil::get();
+        const auto announce = [](int uid) {
+            if (uid) {
+                CommentTest::logIn(true, uid);
+            } else {
+                CommentTest::logOut();
+            }
+            EventBusUtil::fire(LoginEvent { uid ? 1 : 0 });
+            drain();
+        };
+        announce(before);
+        util.saveFeedDraft(7, QStringLiteral("feed seven"));
+        util.saveTopicDraft(7, QStringLiteral("topic seven"));
+        util.saveReplyDraft(QStringLiteral("c1"), QStringLiteral("to the comment"));
+        if (after == before) {
+            // Announced again without a new session.
+            EventBusUtil::fire(LoginEvent { after ? 1 : 0 });
+            drain();
+        } else {
+            announce(after);
+        }
+        QCOMPARE(util.getFeedDraft(7).has_value(), kept);
+        QCOMPARE(util.getTopicDraft(7).has_value(), kept);
+        QCOMPARE(util.getReplyDraft(QStringLiteral("c1")).has_value(), kept);
+        util.clearForTest();
     }
 };
 

@@ -1,4 +1,6 @@
 #include "common/event_bus/event_bus_util.h"
+#include "common/session/login_event.h"
+#include "common/session/user_model.h"
 #include "common/permission/permission_manager.h"
 #include "common/platform/platform_services.h"
 #include "common/theme/app_screen_media.h"
@@ -13,6 +15,8 @@
 #include "feature/create_subject/create_subject_util.h"
 #include "model/generated/json/base/json_convert_engine.h"
 #include "nav_fixture.h"
+#include "sample_backend.h"
+#include "sample_sign_in.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
 #include "shell/router/route_arguments.h"
@@ -309,6 +313,91 @@ private Q_SLOTS:
         // Its answer is handled here, not under the next row (whose dialogue it would be).
         QTRY_VERIFY(!CreateSubjectGateState::createSubjectLoading());
         drain();
+    }
+
+    // What the gate learned is the user's own: a refusal of one user, an "able" of the next, and
+    // back to the first, who must be asked again before the form opens rather than be refused only
+    // at the submit. Against the sample back end, whose users start with four counted topics.
+    void aLoginChangeAsksAgainBeforeTheForm()
+    {
+        makeNavigator(true);
+        QZRouter::connectNavigation();
+        m_hosts.reset();
+        delete m_server;
+        m_server = new FakeBackend;
+        installSampleBackend(*m_server, SourceFolder::sampleFixtures());
+        QVERIFY(m_server->start());
+        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        loginForTest(false);
+        const auto refusalShown
+            = [this] { return contentItem()->findChild<QQuickItem *>(QStringLiteral("dialogueContentText")); };
+        const auto closeRefusal = [this, refusalShown] {
+            QTest::keyClick(m_nav->window(), Qt::Key_Escape);
+            return QTest::qWaitFor([refusalShown] { return !refusalShown(); }, 5000);
+        };
+
+        // The first user creates a fifth topic through the form...
+        QVERIFY(sampleSignIn(QStringLiteral("13812345678")));
+        drain();
+        QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::myCreTopics)));
+        QTRY_COMPARE(routeNames(m_nav->navigator()), QStringList({ QStringLiteral("/"), kForm }));
+        m_nav->settle();
+        CreateHomeViewModel *vm = formModel();
+        QVERIFY(vm);
+        vm->setTitle(QStringLiteral("第五个主题"));
+        vm->setCategory(52, QStringLiteral("美食旅行/城市漫游"));
+        vm->topicBean.icon = m_server->baseUrl() + QStringLiteral("/static/subject/topic_space.png");
+        QCOMPARE(TestSupport::awaitFor(vm->submitTask()), std::optional<bool>(true));
+        m_nav->navigator()->popToRoot();
+        m_nav->settle();
+        // ...and is refused from then on.
+        QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::myCreTopics)));
+        QTRY_VERIFY(refusalShown());
+        QCOMPARE(m_nav->navigator()->depth(), 1);
+        QVERIFY(closeRefusal());
+
+        // Another user may create: the form opens.
+        QVERIFY(sampleSignIn(QStringLiteral("13900001111")));
+        drain();
+        QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::myCreTopics)));
+        QTRY_COMPARE(m_nav->navigator()->depth(), 2);
+        QVERIFY(!CreateSubjectGateState::needUpdate());
+        m_nav->navigator()->popToRoot();
+        m_nav->settle();
+        const qsizetype asked = m_server->requestsTo(kAble).size();
+
+        // The first user again: asked before the form, and refused there.
+        QVERIFY(sampleSignIn(QStringLiteral("13812345678")));
+        drain();
+        QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::myCreTopics)));
+        QTRY_VERIFY(refusalShown());
+        QCOMPARE(m_server->requestsTo(kAble).size(), asked + 1);
+        drain();
+        QCOMPARE(m_nav->navigator()->depth(), 1);
+        QVERIFY(closeRefusal());
+    }
+
+    // An "able" answer asked for under a former login opens nothing for the next user, and the
+    // next user's tap is not dropped as a second tap while it is out.
+    void anAnswerOfAFormerLoginIsDropped()
+    {
+        ableReply(R"({"status":200,"data":{"able":true}})", 400);
+        QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::discovery)));
+        QVERIFY(CreateSubjectGateState::createSubjectLoading());
+        UserBeanData other;
+        other.uid = 78;
+        other.token = QStringLiteral("other-token");
+        UserModel::get().saveUserData(other);
+        EventBusUtil::fire(LoginEvent { 1 });
+        drain();
+        ableReply(R"({"status":200,"data":{"able":false}})");
+        QVERIFY(TestSupport::awaitVoid(CreateSubjectEntry(m_nav->window(), TrackPage::discovery)));
+        QTRY_VERIFY(contentItem()->findChild<QQuickItem *>(QStringLiteral("dialogueContentText")));
+        QTRY_COMPARE(m_server->requestsTo(kAble).size(), 2);
+        QTest::qWait(600); // the first answer is in by now
+        drain();
+        QCOMPARE(m_nav->navigator()->depth(), 1);
+        QVERIFY(CreateSubjectGateState::needUpdate());
     }
 
     void modifyOpensTheFormForTheTopic_data()

@@ -21,10 +21,40 @@ QCoro::Task<void> SubscribedTopicsLoader::getList(std::optional<int> limit, std:
     if (isRequest) {
         co_return;
     }
-    isRequest = true;
+    QPointer<SubscribedTopicsLoader> self(this);
     offset = 0;
+    co_await requestPage(0, limit, status);
+    if (self) {
+        Q_EMIT self->changed();
+    }
+}
+
+QCoro::Task<void> SubscribedTopicsLoader::learnAll(int pageSize, std::optional<int> status)
+{
+    if (isRequest) {
+        co_return;
+    }
+    QPointer<SubscribedTopicsLoader> self(this);
+    offset = 0;
+    for (;;) {
+        const int from = offset;
+        const bool answered = co_await requestPage(from, pageSize, status);
+        if (!self) {
+            co_return;
+        }
+        // A page that brings nothing ends it too: a back end that keeps saying "more" is not asked forever.
+        if (!answered || !hasMore || offset == from) {
+            break;
+        }
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> SubscribedTopicsLoader::requestPage(int from, std::optional<int> limit, std::optional<int> status)
+{
+    isRequest = true;
     nlohmann::ordered_json entries = nlohmann::ordered_json::object();
-    entries["offset"] = 0;
+    entries["offset"] = from;
     if (limit) {
         entries["limit"] = *limit;
     }
@@ -43,10 +73,12 @@ QCoro::Task<void> SubscribedTopicsLoader::getList(std::optional<int> limit, std:
         }
     }
     if (!self) {
-        co_return;
+        co_return false;
     }
+    bool answered = false;
     if (reply) {
         if (reply->status == 200 && reply->data) {
+            answered = true;
             list = reply->data->data.value_or(std::vector<TopicBeanData>());
             // The user's own list: every screen showing one of these topics learns the flag from it,
             // also the lists that are not loaded again after a login.
@@ -56,7 +88,7 @@ QCoro::Task<void> SubscribedTopicsLoader::getList(std::optional<int> limit, std:
                 }
             }
             hasMore = reply->data->hasMore.value_or(false);
-            offset += int(list.size());
+            offset = from + int(list.size());
             subscribedCount = reply->data->subscribedCount.value_or(0);
         }
         blankStatus = BlankPageStatus::noDataError;
@@ -66,7 +98,7 @@ QCoro::Task<void> SubscribedTopicsLoader::getList(std::optional<int> limit, std:
         list.clear();
     }
     isRequest = false;
-    Q_EMIT changed();
+    co_return answered;
 }
 
 void SubscribedTopicsLoader::clear()

@@ -19,6 +19,10 @@ public:
     explicit SubscribedTopicsLoader(QObject *parent = nullptr);
 
     QCoro::Task<void> getList(std::optional<int> limit = std::nullopt, std::optional<int> status = std::nullopt);
+    // Every page of the list, `pageSize` at a time, until the back end says there is no more (or a
+    // page fails or brings nothing): each page teaches its flags as it comes. `list` ends with the
+    // last page only.
+    QCoro::Task<void> learnAll(int pageSize, std::optional<int> status = std::nullopt);
     void clear();
 
     std::vector<TopicBeanData> list;
@@ -31,4 +35,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+
+private:
+    // One page from `from`; true when it was answered with the list.
+    QCoro::Task<bool> requestPage(int from, std::optional<int> limit, std::optional<int> status);
 };

@@ -455,24 +455,15 @@ template <class R> Json write(const R &record)
 // own state tells what the answer carried: a carried value wins (false, 0 and an empty list
 // included), an absent one keeps the older value. A defaulted field is never absent, so there its
 // default counts as not carried. A nested record is merged the same way while both sides describe
-// the same thing (no id on either side, or equal ids); a record of another id replaces it, as do
-// lists, which every answer sends whole. Local fields outside the table are never touched.
+// the same thing (its identity, whatever the record's key for it, absent on either side or equal);
+// a record of another identity replaces it whole, as do lists, which every answer sends whole: a
+// topic's creator of another user id must not keep the former creator's name. Local fields
+// outside the table are never touched.
 //
 // The back end sends many values under a snake_case and a camelCase key, kept in two fields whose
 // getter prefers the camelCase one. To the merge such a pair is one value: an answer that carries
 // either spelling sets both fields, so a later `is_collected: false` is not hidden behind an older
 // `isCollected: true`. An answer that carries both sets each from its own key.
-
-template <class R> bool describesSame(const R &kept, const R &answer)
-{
-    if constexpr (requires {
-                      kept.id.has_value();
-                      kept.id == answer.id;
-                  })
-        return !kept.id || !answer.id || kept.id == answer.id;
-    else
-        return true;
-}
 
 template <class T> bool carried(const T &answer)
 {
@@ -490,6 +481,31 @@ template <class T> bool carried(const std::optional<T> &answer)
 template <class T, JsonFieldName N> bool carried(const Required<T, N> &answer)
 {
     return answer.isSet();
+}
+
+// An identity one side does not carry says nothing against the other.
+template <class T> bool sameIdentity(const T &kept, const T &answer)
+{
+    return !carried(kept) || !carried(answer) || kept == answer;
+}
+template <class T, JsonFieldName N> bool sameIdentity(const Required<T, N> &kept, const Required<T, N> &answer)
+{
+    return sameIdentity(kept.raw(), answer.raw());
+}
+
+// A record names the value that tells which one it is with `static identityOf(record)` (a person
+// is known by "uid" or "user_id", not by "id"); any other record is known by its member `id`.
+template <class R> bool describesSame(const R &kept, const R &answer)
+{
+    if constexpr (requires { R::identityOf(kept); })
+        return sameIdentity(R::identityOf(kept), R::identityOf(answer));
+    else if constexpr (requires {
+                           kept.id.has_value();
+                           kept.id == answer.id;
+                       })
+        return !kept.id || !answer.id || kept.id == answer.id;
+    else
+        return true;
 }
 
 template <class T> void mergeValue(T &kept, const T &answer)

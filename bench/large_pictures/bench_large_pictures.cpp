@@ -184,8 +184,8 @@ int main(int argc, char *argv[])
                 height: 600
                 cellWidth: 100
                 cellHeight: 100
-                model: )") + QByteArray::number(pictures)
-                + R"(
+                model: )")
+                + QByteArray::number(pictures) + R"(
                 delegate: Item {
                     required property int index
                     width: 100

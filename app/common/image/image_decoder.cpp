@@ -164,8 +164,7 @@ QImage shownFormat(QImage image)
     if (image.isNull()) {
         return image;
     }
-    const QImage::Format wanted
-        = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage::Format wanted = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     return image.format() == wanted ? image : image.convertToFormat(wanted);
 }
 
@@ -206,8 +205,8 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
     } else if (format == "jpeg" && out.cover) {
         // libjpeg reads at a multiple of 1/8 of the size that still covers the box, then the
         // reader scales smoothly.
-        const double f = std::min(
-            double(out.original.width()) / target.width(), double(out.original.height()) / target.height());
+        const double f
+            = std::min(double(out.original.width()) / target.width(), double(out.original.height()) / target.height());
         const int eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
         need += pixelBytes(QSize((out.original.width() * eighths + 7) / 8, (out.original.height() * eighths + 7) / 8))
             + jpegCoefficientBytes(bytes);

@@ -55,9 +55,8 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
     }
     const ImageLimits limits = m_limits;
     try {
-        QFuture<ImageDecoder::FileLookup> fromFile = QtConcurrent::run(
-            ImageDecoder::pool(), ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels,
-            limits.maxDecodeBytes);
+        QFuture<ImageDecoder::FileLookup> fromFile = QtConcurrent::run(ImageDecoder::pool(),
+            ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes);
         ImageDecoder::FileLookup cached = co_await fromFile;
         QImage image;
         if (cached.found) {

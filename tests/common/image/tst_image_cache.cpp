@@ -421,8 +421,9 @@ private Q_SLOTS:
             const QColor want = reference.pixelColor(probes[i] * 10);
             QVERIFY2(qAbs(got.red() - want.red()) <= 2 && qAbs(got.green() - want.green()) <= 2
                     && qAbs(got.blue() - want.blue()) <= 2 && qAbs(got.alpha() - want.alpha()) <= 2,
-                qPrintable(QStringLiteral("quadrant %1: %2 for %3").arg(i).arg(got.name(QColor::HexArgb),
-                    want.name(QColor::HexArgb))));
+                qPrintable(QStringLiteral("quadrant %1: %2 for %3")
+                               .arg(i)
+                               .arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
         }
     }
 

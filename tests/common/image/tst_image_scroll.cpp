@@ -104,9 +104,8 @@ private Q_SLOTS:
         auto *loader = NetworkImageLoader::instance();
         loader->clearMemoryCache();
         loader->setMaximumSizeBytes(bound);
-        const auto restore = qScopeGuard([loader] {
-            loader->setMaximumSizeBytes(NetworkImageLoader::kDefaultMaxBytes);
-        });
+        const auto restore
+            = qScopeGuard([loader] { loader->setMaximumSizeBytes(NetworkImageLoader::kDefaultMaxBytes); });
 
         QQmlEngine engine;
         engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
@@ -124,8 +123,8 @@ private Q_SLOTS:
             ListView {
                 width: 200
                 height: 400
-                model: )") + QByteArray::number(kPictures)
-                + R"(
+                model: )")
+                + QByteArray::number(kPictures) + R"(
                 delegate: Item {
                     required property int index
                     width: 200

@@ -233,6 +233,27 @@ private Q_SLOTS:
         QCOMPARE(NetworkImageLoader::instance()->cachedBytes(), qint64(0));
     }
 
+    // A picture whose decode would need more memory than a decode may take, on its way to the
+    // size asked for, fails (its element shows the placeholder) but its file is kept: asked for
+    // smaller, it shows without another download.
+    void pictureTooLargeToDecodeAtItsSizeShowsSmaller()
+    {
+        const QByteArray jpeg = encoded(QSize(1000, 1000), Qt::blue, "JPEG");
+        m_server->route("GET", "/img/wide.jpg", FakeBackend::Reply { 200, jpeg, {}, 0, false });
+        ImageLimits limits;
+        limits.maxDecodeBytes = 1024 * 1024;
+        NetworkImageLoader::instance()->setLimits(limits);
+        const auto restore = qScopeGuard([] { NetworkImageLoader::instance()->setLimits(ImageLimits {}); });
+        const QString u = url(QStringLiteral("/img/wide.jpg"));
+        const QString failure = failureOf(u);
+        QVERIFY2(failure.startsWith(QStringLiteral("Picture too large to decode at 1000 x 1000")), qPrintable(failure));
+        QVERIFY(QFileInfo::exists(cachePath(u)));
+        const auto small = awaitFor(NetworkImageLoader::instance()->load(u, QSize(100, 100)), 10000);
+        QVERIFY(small);
+        QCOMPARE(small->size(), QSize(100, 100));
+        QCOMPARE(m_server->requestsTo("/img/wide.jpg").size(), 1);
+    }
+
     // The bomb from the file cache (a copy left by an earlier version) is refused the same way.
     void bombInTheFileCacheIsNotDecoded()
     {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <png.h>
+#include <type_traits>
 #include <vector>
 
 namespace PngRowReader {
@@ -158,27 +159,40 @@ QImage readReduced(const QByteArray &bytes, int factor)
     }
     r->row.resize(size_t(w) * 4);
     r->sums.assign(size_t(columns) * 4, 0);
+    // One row's pixels into the sums of their blocks.
+    const auto addRow = [&r, columns, factor, w](auto withAlpha) {
+        const uchar *px = r->row.data();
+        quint64 *s = r->sums.data();
+        for (int bx = 0; bx < columns; ++bx, s += 4) {
+            const int end = std::min(w, (bx + 1) * factor);
+            quint64 b = 0, g = 0, red = 0, a = 0;
+            for (int x = bx * factor; x < end; ++x, px += 4) {
+                if constexpr (decltype(withAlpha)::value) {
+                    const quint32 alpha = px[3];
+                    b += px[0] * alpha;
+                    g += px[1] * alpha;
+                    red += px[2] * alpha;
+                    a += alpha;
+                } else {
+                    b += px[0];
+                    g += px[1];
+                    red += px[2];
+                }
+            }
+            s[0] += b;
+            s[1] += g;
+            s[2] += red;
+            s[3] += a;
+        }
+    };
     int rowsInBlock = 0;
     int blockRow = 0;
     for (int y = 0; y < h; ++y) {
         png_read_row(r->png, r->row.data(), nullptr);
-        const uchar *px = r->row.data();
-        for (int bx = 0; bx < columns; ++bx) {
-            quint64 *s = &r->sums[size_t(bx) * 4];
-            const int end = std::min(w, (bx + 1) * factor);
-            for (int x = bx * factor; x < end; ++x, px += 4) {
-                if (alpha) {
-                    const quint64 a = px[3];
-                    s[0] += px[0] * a;
-                    s[1] += px[1] * a;
-                    s[2] += px[2] * a;
-                    s[3] += a;
-                } else {
-                    s[0] += px[0];
-                    s[1] += px[1];
-                    s[2] += px[2];
-                }
-            }
+        if (alpha) {
+            addRow(std::true_type {});
+        } else {
+            addRow(std::false_type {});
         }
         if (++rowsInBlock == factor || y == h - 1) {
             writeBlockRow(*r, blockRow++, rowsInBlock, factor, w, alpha);

@@ -291,7 +291,7 @@ QThreadPool *pool()
     // shares.
     static QThreadPool *threads = [] {
         auto *created = new QThreadPool;
-        created->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
+        created->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 8));
         created->setExpiryTimeout(5000);
         return created;
     }();

@@ -26,7 +26,7 @@ PACKAGES=(
     qt6-httpserver-dev qt6-websockets-dev
     libqt6sql6-sqlite qt6-l10n-tools
     # libraries
-    qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libssl-dev openssl zlib1g-dev
+    qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libssl-dev openssl zlib1g-dev libpng-dev
     libprotobuf-dev protobuf-compiler libgl-dev
     libbenchmark-dev
     # fonts, headless display, keyring for the one integration test

@@ -22,7 +22,12 @@ What a rule does, in this order:
     "raw_set": {"dotted.path": "text"}: the same with the value's JSON text as given ("1.5e300");
     "cut": "short_length" (Content-Length larger than the body), "big_chunk" (a chunk announcing
         more than follows), "no_last_chunk" (chunked, closed before the last chunk);
-    "gzip_bomb": a gzip body that inflates to that many zero bytes.
+    "gzip_bomb": a gzip body that inflates to that many zero bytes;
+    "picture": [width, height]: a picture answer (an image/* content type) becomes a valid PNG of
+        one colour at that size (a 7000 x 7000 one is about 200 KB), made once per size.
+
+The upstream's own origin in a text answer is turned into the proxy's, so the pictures and pages
+its answers name are fetched through the proxy too.
 
 Usage: hostile_proxy.py LISTEN_PORT UPSTREAM_URL CERT_PEM KEY_PEM RULES_JSON
 The certificate must be one the client trusts (network/extra_ca_file); the upstream's is not
@@ -33,6 +38,7 @@ import http.client
 import json
 import os
 import ssl
+import struct
 import sys
 import threading
 import time
@@ -80,6 +86,32 @@ def set_path(doc, dotted, value):
         node[last] = value
 
 
+PICTURES = {}
+
+
+def big_png(width, height):
+    """A valid 8-bit RGB PNG of one grey, deflated row by row (never whole in memory)."""
+    with LOCK:
+        if (width, height) in PICTURES:
+            return PICTURES[(width, height)]
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+
+    c = zlib.compressobj(9)
+    row = b"\0" + b"\x80\x90\xa0" * width
+    body = bytearray()
+    for _ in range(height):
+        body += c.compress(row)
+    body += c.flush()
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+           + chunk(b"IDAT", bytes(body)) + chunk(b"IEND", b""))
+    with LOCK:
+        PICTURES[(width, height)] = png
+    return png
+
+
 def bomb(size):
     c = zlib.compressobj(9, zlib.DEFLATED, 31)
     out = bytearray()
@@ -97,6 +129,7 @@ class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     upstream = None
     rules_file = None
+    own_origin = None
 
     def log_message(self, fmt, *args):
         pass
@@ -116,6 +149,9 @@ class Handler(BaseHTTPRequestHandler):
         kept = [(k, v) for k, v in answer.getheaders()
                 if k.lower() not in ("content-length", "transfer-encoding", "connection", "content-encoding")]
         conn.close()
+        kind = answer.getheader("Content-Type", "")
+        if kind.startswith(("application/json", "text/", "application/javascript")):
+            data = data.replace(self.upstream.rstrip("/").encode(), self.own_origin.encode())
         return answer.status, kept, data
 
     def handle_any(self):
@@ -146,6 +182,13 @@ class Handler(BaseHTTPRequestHandler):
             for index, (_, value) in enumerate(raw):
                 text = text.replace('"@@raw%d@@"' % index, value)
             data = text.encode()
+        if rule.get("picture"):
+            kind = dict((k.lower(), v) for k, v in headers).get("content-type", "")
+            if kind.startswith("image/"):
+                width, height = rule["picture"]
+                headers = [(k, v) for k, v in headers if k.lower() != "content-type"]
+                self.send(status, headers + [("Content-Type", "image/png")], big_png(int(width), int(height)))
+                return
         if rule.get("gzip_bomb"):
             self.send(status, headers + [("Content-Encoding", "gzip")], bomb(int(rule["gzip_bomb"])))
             return
@@ -192,6 +235,7 @@ def main():
     port, upstream, cert, key, rules = sys.argv[1:]
     Handler.upstream = upstream
     Handler.rules_file = os.path.abspath(rules)
+    Handler.own_origin = "https://127.0.0.1:%d" % int(port)
     server = ThreadingHTTPServer(("127.0.0.1", int(port)), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)

@@ -7,14 +7,23 @@
 #include <QSize>
 #include <QString>
 
+class QThreadPool;
+
 // Decoding of image bytes, and the file-cache steps that go with it. Every function here is
-// blocking and meant for a worker thread.
+// blocking and meant for a worker thread of `pool()`: a decode may wait there for memory that
+// other decodes are using.
 namespace ImageDecoder {
 
-// Decodes `bytes`, letting the decoder scale down to cover `requestedSize` (never up; an invalid
-// or empty size keeps the image's own size). A null image when the bytes are no image or declare
-// more than `maxPixels`; such a picture is refused from its header, before any decoding.
-QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels);
+// The threads the pictures are decoded on.
+QThreadPool *pool();
+
+// Decodes `bytes` at the size that just covers `requestedSize` with the picture's aspect kept
+// (never larger than the picture; an invalid or empty size keeps the picture's own size), as RGB32
+// or ARGB32_Premultiplied, the formats the scene graph takes as they are. A null image when the
+// bytes are no image, declare more than `maxPixels`, or would need more than `maxDecodeBytes`
+// on the way to that size; such a picture is refused from its header, before any decoding.
+QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels,
+    qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes);
 
 // What the file cache holds for an address: no file, a decoded image, or (a null image) bytes
 // that did not decode; those are removed so they are not served again. An opaque picture shown at
@@ -26,8 +35,11 @@ QString thumbnailKey(const QString &url, QSize box);
 struct FileLookup {
     bool found = false;
     QImage image;
+    // Why a file found gave no image (a picture too large is kept: it may fit at another size).
+    QString error;
 };
-FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels);
+FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels,
+    qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes);
 
 // Downloaded bytes: decoded, then written to the file cache (with the copy at the size shown, as
 // above). Bytes that do not decode are never stored.
@@ -35,7 +47,7 @@ struct Stored {
     QImage image;
     QString error;
 };
-Stored storeAndDecode(
-    const QString &url, const QByteArray &bytes, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels);
+Stored storeAndDecode(const QString &url, const QByteArray &bytes, QSize requestedSize,
+    qint64 maxPixels = ImageLimits::kMaxPixels, qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes);
 
 } // namespace ImageDecoder

@@ -18,18 +18,29 @@ std::optional<QImage> ImageMemoryCache::lookup(const QString &key)
     return m_lru.front().image;
 }
 
-void ImageMemoryCache::insert(const QString &url, const QString &key, const QImage &image)
+bool ImageMemoryCache::insert(const QString &url, const QString &key, QImage &image)
 {
     QMutexLocker lock(&m_mutex);
     if (const auto it = m_index.find(key); it != m_index.end()) {
-        m_bytes -= it.value()->bytes;
-        m_lru.erase(it.value());
-        m_index.erase(it);
+        // Two loads of one size met: the picture kept may be on screen already, and replacing it
+        // would leave those pixels outside the count.
+        m_lru.splice(m_lru.begin(), m_lru, it.value());
+        image = m_lru.front().image;
+        return true;
     }
-    m_lru.push_front(Entry { key, url, image, image.sizeInBytes() });
+    const qint64 size = image.sizeInBytes();
+    if (size > m_maxBytes) {
+        return false;
+    }
+    trimLocked(m_maxCount - 1, m_maxBytes - size);
+    if (m_bytes + size > m_maxBytes) {
+        return false;
+    }
+    m_lru.push_front(Entry { key, url, image, size });
     m_index.insert(key, m_lru.begin());
-    m_bytes += m_lru.front().bytes;
-    trimLocked();
+    m_bytes += size;
+    m_peakBytes = std::max(m_peakBytes, m_bytes);
+    return true;
 }
 
 bool ImageMemoryCache::contains(const QString &key) const
@@ -42,45 +53,76 @@ void ImageMemoryCache::evict(const QString &url)
 {
     QMutexLocker lock(&m_mutex);
     for (auto it = m_lru.begin(); it != m_lru.end();) {
-        if (it->url == url) {
-            m_bytes -= it->bytes;
-            m_index.remove(it->key);
-            it = m_lru.erase(it);
-        } else {
-            ++it;
+        const auto next = std::next(it);
+        if (it->url == url && !held(*it)) {
+            eraseLocked(it);
         }
+        it = next;
     }
 }
 
 void ImageMemoryCache::clear()
 {
     QMutexLocker lock(&m_mutex);
-    m_lru.clear();
-    m_index.clear();
-    m_bytes = 0;
+    for (auto it = m_lru.begin(); it != m_lru.end();) {
+        const auto next = std::next(it);
+        if (!held(*it)) {
+            eraseLocked(it);
+        }
+        it = next;
+    }
 }
 
-void ImageMemoryCache::trimLocked()
+void ImageMemoryCache::eraseLocked(std::list<Entry>::iterator it)
 {
-    while (!m_lru.empty() && (int(m_lru.size()) > m_maxCount || m_bytes > m_maxBytes)) {
-        m_bytes -= m_lru.back().bytes;
-        m_index.remove(m_lru.back().key);
-        m_lru.pop_back();
+    m_bytes -= it->bytes;
+    m_index.remove(it->key);
+    m_lru.erase(it);
+}
+
+bool ImageMemoryCache::trimLocked(int count, qint64 bytes)
+{
+    const auto over = [&] { return int(m_lru.size()) > count || m_bytes > bytes; };
+    if (!over()) {
+        return true;
     }
+    // The pictures held now are being seen now: they move before the others, in their order, so
+    // that once let go they are the last to go.
+    auto firstFree = m_lru.begin();
+    for (auto it = m_lru.begin(); it != m_lru.end();) {
+        const auto next = std::next(it);
+        if (held(*it)) {
+            if (it == firstFree) {
+                ++firstFree;
+            } else {
+                m_lru.splice(firstFree, m_lru, it);
+            }
+        }
+        it = next;
+    }
+    for (auto it = m_lru.end(); over() && it != m_lru.begin();) {
+        --it;
+        if (held(*it)) {
+            continue;
+        }
+        const auto victim = it++;
+        eraseLocked(victim);
+    }
+    return m_bytes <= bytes;
 }
 
 void ImageMemoryCache::setMaximumSize(int count)
 {
     QMutexLocker lock(&m_mutex);
     m_maxCount = std::max(0, count);
-    trimLocked();
+    trimLocked(m_maxCount, m_maxBytes);
 }
 
 void ImageMemoryCache::setMaximumSizeBytes(qint64 bytes)
 {
     QMutexLocker lock(&m_mutex);
     m_maxBytes = std::max<qint64>(0, bytes);
-    trimLocked();
+    trimLocked(m_maxCount, m_maxBytes);
 }
 
 int ImageMemoryCache::maximumSize() const
@@ -105,4 +147,12 @@ qint64 ImageMemoryCache::bytes() const
 {
     QMutexLocker lock(&m_mutex);
     return m_bytes;
+}
+
+qint64 ImageMemoryCache::takePeakBytes()
+{
+    QMutexLocker lock(&m_mutex);
+    const qint64 peak = m_peakBytes;
+    m_peakBytes = m_bytes;
+    return peak;
 }

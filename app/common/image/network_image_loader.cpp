@@ -53,27 +53,37 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
     if (auto hit = m_memory.lookup(key)) {
         co_return *hit;
     }
+    const ImageLimits limits = m_limits;
     try {
-        QFuture<ImageDecoder::FileLookup> fromFile
-            = QtConcurrent::run(ImageDecoder::decodeFromFile, url, requestedSize, m_limits.maxPixels);
+        QFuture<ImageDecoder::FileLookup> fromFile = QtConcurrent::run(ImageDecoder::pool(),
+            ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes);
         ImageDecoder::FileLookup cached = co_await fromFile;
+        QImage image;
         if (cached.found) {
             if (cached.image.isNull()) {
-                throw NetworkImageError(QStringLiteral("Cannot decode the cached image"));
+                throw NetworkImageError(cached.error);
             }
-            m_memory.insert(url, key, cached.image);
-            co_return cached.image;
+            image = std::move(cached.image);
+        } else {
+            QCoro::Task<QByteArray> fetching = m_fetcher->fetchBytes(url);
+            QByteArray bytes = co_await std::move(fetching);
+            QFuture<ImageDecoder::Stored> decoding = QtConcurrent::run(ImageDecoder::pool(),
+                ImageDecoder::storeAndDecode, url, bytes, requestedSize, limits.maxPixels, limits.maxDecodeBytes);
+            ImageDecoder::Stored stored = co_await decoding;
+            if (!stored.error.isEmpty()) {
+                throw NetworkImageError(stored.error);
+            }
+            image = std::move(stored.image);
         }
-        QCoro::Task<QByteArray> fetching = m_fetcher->fetchBytes(url);
-        QByteArray bytes = co_await std::move(fetching);
-        QFuture<ImageDecoder::Stored> decoding
-            = QtConcurrent::run(ImageDecoder::storeAndDecode, url, bytes, requestedSize, m_limits.maxPixels);
-        ImageDecoder::Stored stored = co_await decoding;
-        if (!stored.error.isEmpty()) {
-            throw NetworkImageError(stored.error);
+        // Every picture handed to a view is counted: one that does not fit beside those shown is
+        // not shown.
+        if (!m_memory.insert(url, key, image)) {
+            throw NetworkImageError(QStringLiteral("Picture too large to keep in memory: %1 x %2, %3 bytes")
+                                        .arg(image.width())
+                                        .arg(image.height())
+                                        .arg(image.sizeInBytes()));
         }
-        m_memory.insert(url, key, stored.image);
-        co_return stored.image;
+        co_return image;
     } catch (const NetworkImageError &) {
         m_memory.evict(url);
         throw;

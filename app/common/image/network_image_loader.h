@@ -22,19 +22,24 @@ public:
     static NetworkImageLoader *instance();
 
     // The decoded image of `url`, scaled down to cover `requestedSize` (an invalid or empty
-    // size keeps the image's own size). Throws NetworkImageError.
+    // size keeps the image's own size). Throws NetworkImageError, also when the picture does not
+    // fit within the memory bound beside the pictures shown.
     QCoro::Task<QImage> load(QString url, QSize requestedSize);
 
-    // Limits of the in-memory cache of decoded images (100 images, 50 MiB unless set).
+    // Limits of the decoded pictures in memory (100 kept, 50 MiB with those shown, unless set).
     void setMaximumSize(int count) { m_memory.setMaximumSize(count); }
     void setMaximumSizeBytes(qint64 bytes) { m_memory.setMaximumSizeBytes(bytes); }
     int maximumSize() const { return m_memory.maximumSize(); }
     qint64 maximumSizeBytes() const { return m_memory.maximumSizeBytes(); }
+    // The decoded pictures in memory: every one shown, and those kept for a next showing.
     int cachedCount() const { return m_memory.count(); }
     qint64 cachedBytes() const { return m_memory.bytes(); }
+    // The most `cachedBytes` has been since the last call.
+    qint64 takePeakCachedBytes() { return m_memory.takePeakBytes(); }
     bool isCached(const QString &url, QSize requestedSize) const;
-    // Drops every decoded size of `url`, so the next request loads it again.
+    // Drops every decoded size of `url` that is not shown, so the next request loads it again.
     void evict(const QString &url) { m_memory.evict(url); }
+    // Drops every decoded picture that is not shown.
     void clearMemoryCache() { m_memory.clear(); }
 
     static bool isFetchable(const QString &url);

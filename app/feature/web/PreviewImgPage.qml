@@ -32,8 +32,10 @@ Rectangle {
         anchors.fill: parent
         anchors.topMargin: AppScreenMedia.safaTop
         anchors.bottomMargin: AppScreenMedia.safaBottom
-        url: st.url
+        url: width > 0 && height > 0 ? st.url : ""
         fillMode: Image.PreserveAspectCrop
+        // Decoded at the size shown.
+        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
         clip: true
     }
 

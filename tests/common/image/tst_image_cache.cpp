@@ -233,6 +233,27 @@ private Q_SLOTS:
         QCOMPARE(NetworkImageLoader::instance()->cachedBytes(), qint64(0));
     }
 
+    // A picture whose decode would need more memory than a decode may take, on its way to the
+    // size asked for, fails (its element shows the placeholder) but its file is kept: asked for
+    // smaller, it shows without another download.
+    void pictureTooLargeToDecodeAtItsSizeShowsSmaller()
+    {
+        const QByteArray jpeg = encoded(QSize(1000, 1000), Qt::blue, "JPEG");
+        m_server->route("GET", "/img/wide.jpg", FakeBackend::Reply { 200, jpeg, {}, 0, false });
+        ImageLimits limits;
+        limits.maxDecodeBytes = 1024 * 1024;
+        NetworkImageLoader::instance()->setLimits(limits);
+        const auto restore = qScopeGuard([] { NetworkImageLoader::instance()->setLimits(ImageLimits {}); });
+        const QString u = url(QStringLiteral("/img/wide.jpg"));
+        const QString failure = failureOf(u);
+        QVERIFY2(failure.startsWith(QStringLiteral("Picture too large to decode at 1000 x 1000")), qPrintable(failure));
+        QVERIFY(QFileInfo::exists(cachePath(u)));
+        const auto small = awaitFor(NetworkImageLoader::instance()->load(u, QSize(100, 100)), 10000);
+        QVERIFY(small);
+        QCOMPARE(small->size(), QSize(100, 100));
+        QCOMPARE(m_server->requestsTo("/img/wide.jpg").size(), 1);
+    }
+
     // The bomb from the file cache (a copy left by an earlier version) is refused the same way.
     void bombInTheFileCacheIsNotDecoded()
     {
@@ -322,25 +343,25 @@ private Q_SLOTS:
 
     void decodesAtTheSizeShownAndKeepsMemoryLimits()
     {
-        const QString u = QStringLiteral("https://h/big.jpg");
-        QZCacheFileImage::writeSync(u, encoded(QSize(1200, 800), Qt::blue, "JPEG"));
-        const auto image = awaitFor(NetworkImageLoader::instance()->load(u, QSize(300, 300)));
-        QVERIFY(image);
-        // The JPEG's own half size: it covers the 300 x 300 box with the aspect kept, and a quarter
-        // (300 x 200) would not.
-        QCOMPARE(image->size(), QSize(600, 400));
-        // Sizes the JPEG cannot halve exactly, and other formats, are scaled to just cover the box.
-        const QString odd = QStringLiteral("https://h/odd.jpg");
-        QZCacheFileImage::writeSync(odd, encoded(QSize(1201, 800), Qt::blue, "JPEG"));
-        const auto oddImage = awaitFor(NetworkImageLoader::instance()->load(odd, QSize(300, 300)));
-        QVERIFY(oddImage);
-        QCOMPARE(oddImage->size(), QSize(450, 300));
-        const QString png = QStringLiteral("https://h/big.png");
-        QZCacheFileImage::writeSync(png, encoded(QSize(1200, 800), Qt::blue, "PNG"));
-        const auto pngImage = awaitFor(NetworkImageLoader::instance()->load(png, QSize(300, 300)));
-        QVERIFY(pngImage);
-        QCOMPARE(pngImage->size(), QSize(450, 300));
-
+        {
+            const QString u = QStringLiteral("https://h/big.jpg");
+            QZCacheFileImage::writeSync(u, encoded(QSize(1200, 800), Qt::blue, "JPEG"));
+            const auto image = awaitFor(NetworkImageLoader::instance()->load(u, QSize(300, 300)));
+            QVERIFY(image);
+            // Just covering the 300 x 300 box with the aspect kept, never the JPEG's half size.
+            QCOMPARE(image->size(), QSize(450, 300));
+            // Sizes the JPEG cannot halve exactly, and other formats, are scaled the same way.
+            const QString odd = QStringLiteral("https://h/odd.jpg");
+            QZCacheFileImage::writeSync(odd, encoded(QSize(1201, 800), Qt::blue, "JPEG"));
+            const auto oddImage = awaitFor(NetworkImageLoader::instance()->load(odd, QSize(300, 300)));
+            QVERIFY(oddImage);
+            QCOMPARE(oddImage->size(), QSize(450, 300));
+            const QString png = QStringLiteral("https://h/big.png");
+            QZCacheFileImage::writeSync(png, encoded(QSize(1200, 800), Qt::blue, "PNG"));
+            const auto pngImage = awaitFor(NetworkImageLoader::instance()->load(png, QSize(300, 300)));
+            QVERIFY(pngImage);
+            QCOMPARE(pngImage->size(), QSize(450, 300));
+        }
         auto *loader = NetworkImageLoader::instance();
         QCOMPARE(loader->maximumSize(), 100);
         QCOMPARE(loader->maximumSizeBytes(), qint64(52428800));
@@ -354,8 +375,77 @@ private Q_SLOTS:
         QVERIFY(!loader->isCached(QStringLiteral("https://h/0.png"), QSize()));
         loader->setMaximumSizeBytes(40 * 30 * 4);
         QCOMPARE(loader->cachedCount(), 1);
+
+        // A picture still shown is never dropped from under its view, even past the count; one
+        // that does not fit beside those shown is refused, so the bytes bound every decoded picture.
+        loader->clearMemoryCache();
+        loader->setMaximumSize(1);
+        loader->setMaximumSizeBytes(2 * 40 * 30 * 4);
+        const auto first = awaitFor(loader->load(QStringLiteral("https://h/0.png"), QSize()));
+        auto second = awaitFor(loader->load(QStringLiteral("https://h/1.png"), QSize()));
+        QVERIFY(first && second);
+        QCOMPARE(loader->cachedCount(), 2);
+        QCOMPARE(loader->cachedBytes(), qint64(2 * 40 * 30 * 4));
+        const QString refused = failureOf(QStringLiteral("https://h/2.png"));
+        QVERIFY2(refused.startsWith(QStringLiteral("Picture too large to keep in memory")), qPrintable(refused));
+        // Once the second is no longer shown it makes room, and the first stays.
+        second.reset();
+        QCOMPARE(failureOf(QStringLiteral("https://h/2.png")), QString());
+        QVERIFY(loader->isCached(QStringLiteral("https://h/0.png"), QSize()));
+        QVERIFY(!loader->isCached(QStringLiteral("https://h/1.png"), QSize()));
         loader->setMaximumSize(NetworkImageLoader::kDefaultMaxCount);
         loader->setMaximumSizeBytes(NetworkImageLoader::kDefaultMaxBytes);
+    }
+
+    // A PNG shown far smaller than it is stored is read row by row and reduced as it comes: each
+    // kind of PNG keeps its colours, its transparency and the picture's layout (four quadrants,
+    // the lower right one half transparent where the picture has transparency).
+    void largePngReducedAsRead_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("alpha");
+        QTest::newRow("rgb") << int(QImage::Format_RGB32) << false;
+        QTest::newRow("rgba") << int(QImage::Format_ARGB32) << true;
+        QTest::newRow("16-bit rgba") << int(QImage::Format_RGBA64) << true;
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8) << false;
+        QTest::newRow("palette") << int(QImage::Format_Indexed8) << false;
+    }
+    void largePngReducedAsRead()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, alpha);
+        // 701 x 503: the last blocks of each row and column are partial.
+        QImage picture(701, 503, QImage::Format_ARGB32);
+        const QColor quadrants[4] = { QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255),
+            alpha ? QColor(255, 255, 0, 128) : QColor(255, 255, 0) };
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                picture.setPixelColor(x, y, quadrants[(y >= 250 ? 2 : 0) + (x >= 350 ? 1 : 0)]);
+            }
+        }
+        QImage stored = QImage::Format(format) == QImage::Format_Indexed8
+            ? picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
+            : picture.convertToFormat(QImage::Format(format));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(stored.save(&buffer, "PNG"));
+        const QImage reference = stored.convertToFormat(QImage::Format_ARGB32);
+
+        const QImage shown = ImageDecoder::decode(bytes, QSize(70, 50));
+        QCOMPARE(shown.size(), QSize(70, 50));
+        // Transparent where Qt's own reader finds the picture transparent.
+        QCOMPARE(shown.hasAlphaChannel(), QImage::fromData(bytes, "PNG").hasAlphaChannel());
+        const QPoint probes[4] = { QPoint(10, 10), QPoint(60, 10), QPoint(10, 40), QPoint(60, 40) };
+        for (int i = 0; i < 4; ++i) {
+            const QColor got = shown.pixelColor(probes[i]);
+            const QColor want = reference.pixelColor(probes[i] * 10);
+            QVERIFY2(qAbs(got.red() - want.red()) <= 2 && qAbs(got.green() - want.green()) <= 2
+                    && qAbs(got.blue() - want.blue()) <= 2 && qAbs(got.alpha() - want.alpha()) <= 2,
+                qPrintable(QStringLiteral("quadrant %1: %2 for %3")
+                               .arg(i)
+                               .arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
+        }
     }
 
     // A picture shown at a fraction of its size is kept a second time at the size shown, and the
@@ -368,7 +458,7 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("firstSize");
         QTest::addColumn<QSize>("thumbnailSize"); // invalid: no copy kept
         const QByteArray jpeg = encoded(QSize(1200, 800), Qt::blue, "JPEG");
-        QTest::newRow("jpeg at its half size") << jpeg << QSize(300, 300) << QSize(600, 400) << QSize(450, 300);
+        QTest::newRow("jpeg") << jpeg << QSize(300, 300) << QSize(450, 300) << QSize(450, 300);
         QTest::newRow("width only") << jpeg << QSize(300, 0) << QSize(300, 200) << QSize(300, 200);
         QTest::newRow("opaque png") << encoded(QSize(1200, 800), Qt::blue, "PNG") << QSize(300, 300) << QSize(450, 300)
                                     << QSize(450, 300);

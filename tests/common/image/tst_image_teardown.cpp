@@ -1,3 +1,4 @@
+#include "common/image/image_decoder.h"
 #include "common/image/network_image_loader.h"
 #include "common/image/network_image_provider.h"
 #include "common/image/qz_cache_file_image.h"
@@ -137,6 +138,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        ImageDecoder::pool()->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents();
         m_server.reset();

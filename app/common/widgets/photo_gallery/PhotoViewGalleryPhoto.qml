@@ -59,10 +59,14 @@ Item {
         clip: true
         onMovementEnded: if (page.isCurrent) page.galleryState.gestureEnded(contentY)
 
+        // Decoded at the size it takes at the start; zoomed in, a copy decoded at the zoom reached
+        // lies over it once ready (the pixels count against the bound on decoded pictures, so
+        // neither is ever decoded whole).
         QZNetworkImage {
             id: photo
             objectName: "galleryPhoto_" + page.index
-            url: page.modelData.url
+            url: page.width > 0 && page.height > 0 ? page.modelData.url : ""
+            sourceSize: page.galleryState.decodeSize(page.index, page.width, page.height, 1, Screen.devicePixelRatio)
             width: page.sourceWidth * page.baseScale * page.zoom
             height: page.sourceHeight * page.baseScale * page.zoom
             x: Math.max(0, (flick.width - width) / 2)
@@ -70,6 +74,19 @@ Item {
             fillMode: Image.Stretch
             smooth: true
             mipmap: true
+        }
+        QZNetworkImage {
+            objectName: "galleryZoomedPhoto_" + page.index
+            url: page.zoomedIn && page.isCurrent ? page.modelData.url : ""
+            sourceSize: page.galleryState.decodeSize(page.index, page.width, page.height, page.zoom,
+                                                     Screen.devicePixelRatio)
+            visible: status === Image.Ready
+            x: photo.x
+            y: photo.y
+            width: photo.width
+            height: photo.height
+            fillMode: Image.Stretch
+            smooth: true
         }
 
         // Inside the scrolled content, so that a click reaches it also when the picture scrolls

@@ -1,6 +1,7 @@
 #include "common/widgets/photo_gallery/photo_view_gallery_screen_state.h"
 
 #include "common/download/image_saver.h"
+#include "common/image/network_image_loader.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 
@@ -8,6 +9,7 @@
 #include <QUrl>
 #include <QVariantAnimation>
 #include <QVariantMap>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -95,6 +97,32 @@ bool PhotoViewGalleryScreenState::isLongImage(int index) const
     const qreal width = image.value(QStringLiteral("width")).toDouble();
     const qreal height = image.value(QStringLiteral("height")).toDouble();
     return width > 0 && height > 0 && height / width > m_viewHeight / m_viewWidth;
+}
+
+QSize PhotoViewGalleryScreenState::decodeSize(
+    int index, qreal viewWidth, qreal viewHeight, qreal zoom, qreal devicePixelRatio) const
+{
+    if (index < 0 || index >= m_images.size() || viewWidth <= 0 || viewHeight <= 0) {
+        return {};
+    }
+    const QVariantMap image = m_images.at(index).toMap();
+    const qreal width = image.value(QStringLiteral("width")).toDouble();
+    const qreal height = image.value(QStringLiteral("height")).toDouble();
+    QSizeF box(viewWidth, viewHeight);
+    if (width > 0 && height > 0) {
+        // As the page lays it out: a long picture fills the width, any other fits inside.
+        const bool longImage = height / width > viewHeight / viewWidth;
+        const qreal scale = longImage ? viewWidth / width : std::min(viewWidth / width, viewHeight / height);
+        box = QSizeF(width * scale, height * scale);
+    }
+    const qreal step = zoom > 1.0001 ? std::pow(2.0, std::ceil(std::log2(zoom))) : 1.0;
+    box *= step * (devicePixelRatio > 0 ? devicePixelRatio : 1.0);
+    const qreal maxPixels = qreal(NetworkImageLoader::instance()->maximumSizeBytes()) / 4 / 4;
+    const qreal pixels = box.width() * box.height();
+    if (pixels > maxPixels) {
+        box *= std::sqrt(maxPixels / pixels);
+    }
+    return QSize(std::max(1, int(std::ceil(box.width()))), std::max(1, int(std::ceil(box.height()))));
 }
 
 PhotoViewGalleryScreenState::PageFlags &PhotoViewGalleryScreenState::flagsFor(int index)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -54,6 +55,13 @@ public:
     // drags on it move the picture rather than the pages.
     Q_INVOKABLE bool isLongImage(int index) const;
     Q_INVOKABLE bool isZoomed(int index) const;
+    // The size in device pixels to decode picture `index` at, shown in a view of the given size at
+    // `zoom` times its start scale: the box it takes on screen (the whole view when its size is
+    // not known), the zoom taken in doublings so that a pinch does not decode it again at every
+    // step, and never more pixels than a quarter of the bound on decoded pictures allows, so that
+    // one picture leaves room for the others (past that the zoom enlarges the pixels).
+    Q_INVOKABLE QSize decodeSize(
+        int index, qreal viewWidth, qreal viewHeight, qreal zoom, qreal devicePixelRatio) const;
 
     Q_INVOKABLE void jumpToNext();
     Q_INVOKABLE void jumpToPrevious();

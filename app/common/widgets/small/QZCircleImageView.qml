@@ -18,7 +18,8 @@ Item {
         id: image
 
         anchors.fill: parent
-        url: root.url
+        // Asked for only once it has a size: a request without one decodes the whole picture.
+        url: root.width > 0 && root.height > 0 ? root.url : ""
         fillMode: Image.PreserveAspectCrop
         horizontalAlignment: Image.AlignHCenter
         verticalAlignment: Image.AlignVCenter

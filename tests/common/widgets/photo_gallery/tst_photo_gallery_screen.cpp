@@ -1,3 +1,4 @@
+#include "common/image/network_image_loader.h"
 #include "common/platform/platform_services.h"
 #include "common/theme/app_screen_media.h"
 #include "common/widgets/navigation/navigation.h"
@@ -6,6 +7,7 @@
 #include "fake_backend.h"
 #include "feature/web/browser_widget_state.h" // js_bridge.h holds it by pointer
 #include "feature/web/js_bridge.h"
+#include "hostile_payloads.h"
 #include "model/feed/feed_bean_data.h"
 #include "nav_fixture.h"
 #include "one_folder.h"
@@ -285,6 +287,43 @@ private Q_SLOTS:
             QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, centre());
         }
         QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
+    }
+
+    // A picture far larger than the screen (7000 x 7000) is decoded at the size it is shown, and
+    // zoomed in (to 2.5, decoded for 4), at the zoom reached as far as a quarter of the bound on
+    // decoded pictures allows (1811 x 1811 of the start-up's 50 MiB); both are counted while they
+    // are shown.
+    void largePictureDecodedAtTheSizeShown()
+    {
+        const QString url = m_server->baseUrl() + "/static/big/square.png";
+        m_server->setRejectBadSignature(false); // pictures are fetched unsigned
+        m_server->route("GET", "/static/big/square.png",
+            FakeBackend::Reply {
+                200, HostilePayloads::blackPng(QSize(7000, 7000)), { { "Content-Type", "image/png" } }, 0, false });
+        Navigation::instance().openGallery(
+            { QVariantMap { { "url", url }, { "width", 7000 }, { "height", 7000 } } }, 0);
+        opened();
+        QQuickItem *photo = shownPhoto();
+        QVERIFY(photo);
+        // Fitted into the window, in device pixels.
+        const qreal dpr = m_nav->window()->effectiveDevicePixelRatio();
+        const QSize shown(qCeil(photo->width() * dpr), qCeil(photo->height() * dpr));
+        QCOMPARE(QSize(qRound(photo->implicitWidth() * dpr), qRound(photo->implicitHeight() * dpr)), shown);
+
+        QQuickItem *page = photo->parentItem();
+        while (page && !page->property("flickable").isValid()) {
+            page = page->parentItem();
+        }
+        QVERIFY(page);
+        page->setProperty("zoom", 2.5);
+        QQuickItem *zoomed = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((zoomed = find(QStringLiteral("galleryZoomedPhoto_0"))), 20000);
+        QCOMPARE(
+            QSize(qRound(zoomed->implicitWidth() * dpr), qRound(zoomed->implicitHeight() * dpr)), QSize(1811, 1811));
+        QCOMPARE(zoomed->size(), photo->size());
+        auto *loader = NetworkImageLoader::instance();
+        QVERIFY(loader->cachedBytes() >= (qint64(shown.width()) * shown.height() + 1811 * 1811) * 4);
+        QVERIFY(loader->cachedBytes() <= loader->maximumSizeBytes());
     }
 
     // A drag that scrolls a long picture is no click: the viewer stays, the picture has moved

@@ -624,10 +624,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         // Qt's own inflating, with the chunked reading, stalls on a body that expands a
         // thousandfold until the receive time-out.
         req.setRawHeader("Accept-Encoding", "gzip, deflate");
+        bool sentCredentials = false;
         for (const auto &[name, value] : headers) {
-            if (name.compare("Authorization", Qt::CaseInsensitive) == 0 && !sameOrigin(url, origin)) {
+            const bool credentials = name.compare("Authorization", Qt::CaseInsensitive) == 0;
+            if (credentials && !sameOrigin(url, origin)) {
                 continue;
             }
+            sentCredentials = sentCredentials || credentials;
             req.setRawHeader(name, value);
         }
         QNetworkReply *reply = nullptr;
@@ -698,7 +701,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         if (status < 200 || status > 299) {
             throw HttpClientError { HttpClientError::BadResponse, status, reply->errorString(), payload };
         }
-        HttpResponse response { status, std::move(payload), url };
+        HttpResponse response { status, std::move(payload), url, sentCredentials };
         co_return response;
     }
 }

@@ -65,6 +65,10 @@ struct HttpResponse {
     int statusCode = 0;
     QByteArray body;
     QUrl url; // after redirects
+    // Whether the answer came from the host the request's "Authorization" went to, on a hop that
+    // carried it: only such an answer speaks of that session. After a redirect to another origin
+    // (which gets no credentials) the answer is that host's, about a request without a session.
+    bool answeredWithCredentials = false;
 };
 
 class HttpClient;

@@ -94,7 +94,9 @@ public:
     explicit HttpClient(QObject *parent = nullptr);
 
     // Connect, send and receive are idle limits of their phase; a reply that keeps trickling in
-    // resets the receive one for ever, so the whole request also has a deadline.
+    // resets the receive one for ever, so the whole request also has a deadline. Connecting starts
+    // when Qt gives the request a connection: the wait in Qt's queue for one (its few connections
+    // per host all busy) is bounded by the deadline, and counts against it.
     struct Timeouts {
         int connectMs = 10000;
         int sendMs = 30000;

@@ -4,6 +4,8 @@
 #include "fake_backend.h"
 #include "feature/web/browser_widget_state.h"
 #include "common/config/app_link_scheme.h"
+#include "common/net/http_client.h"
+#include "common/net/net_manager.h"
 #include "feature/web/js_bridge.h"
 #include "feature/web/pc_browser_widget.h"
 #include "feature/web/web_engine_module.h"
@@ -25,6 +27,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QtTest>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // The leak check of the sanitized build must report a leak made by our code wherever it runs:
 // under the scene graph's update (a painted item), in the page bridge (a page's call, which the
@@ -254,6 +260,35 @@ int leakInNavigationRule()
     return receiver.calls == 1 ? 0 : 1;
 }
 
+QCoro::Task<void> sendIgnoringItsEnd(HttpEndpoint endpoint)
+{
+    try {
+        co_await endpoint.client->send(endpoint.request(QStringLiteral("GET"), QStringLiteral("/x")));
+    } catch (const HttpClientError &) {
+    }
+}
+
+// The program ends while the shared client's request is on its way: a host that takes the connection
+// and never answers (a socket of the system's, left open to the end). Nothing of the request may be
+// taken for lost memory, however far Qt's network thread had come with it.
+int quitWithTransferInFlight(QGuiApplication &app)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        return 1;
+    }
+    const QString base = QStringLiteral("https://127.0.0.1:%1").arg(ntohs(address.sin_port));
+    QCoro::connect(sendIgnoringItsEnd(NetManager::getHttpClient(base)), &app, [] {});
+    // Taken, so the request is in Qt's network thread, connected and waiting for the handshake.
+    pollfd waiting { listener, POLLIN, 0 };
+    return waitFor([&waiting] { return ::poll(&waiting, 1, 0) > 0; }) && ::accept(listener, nullptr, nullptr) >= 0 ? 0 : 1;
+}
+
 // The leak reports of a run ("Direct leak of …" and "Indirect leak of …", each with its stack).
 QStringList leakReports(const QString &output)
 {
@@ -375,6 +410,18 @@ private Q_SLOTS:
         }
     }
 
+    // A program that ends with a transfer of the shared client in flight reports no leak, whether
+    // or not the machine let Qt's network thread finish with it first.
+    void quitWithTransferInFlightLeaksNothing()
+    {
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--leak"), QStringLiteral("in-flight") });
+        QVERIFY(probe.waitForFinished(240000));
+        const QString output = QString::fromLocal8Bit(probe.readAll());
+        QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, qPrintable(output.right(8000)));
+        QVERIFY2(!output.contains(QLatin1String("LeakSanitizer")), qPrintable(output.right(8000)));
+    }
 };
 
 int main(int argc, char **argv)
@@ -400,6 +447,9 @@ int main(int argc, char **argv)
         }
         if (where == "navigation") {
             return leakInNavigationRule();
+        }
+        if (where == "in-flight") {
+            return quitWithTransferInFlight(app);
         }
         return leakInPageBridge();
     }

@@ -2,8 +2,6 @@
 
 #include "common/utils/sp_utils.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 HttpClient *g_client = nullptr;
@@ -15,7 +13,12 @@ constexpr quint16 kDebugProxyPort = 8888;
 HttpEndpoint NetManager::_createInstance(std::optional<QString> baseUrl, HostType hostType)
 {
     if (!g_client) {
-        g_client = new HttpClient(QCoreApplication::instance());
+        // Kept to the end of the process and never destroyed; its transfers end when the program
+        // quits (HttpClient::close). Destroying it with the application would end Qt's network
+        // thread, which waits for that thread only so long: with a transfer still in it (a request
+        // aborted at quit, a handshake under way) the thread was given up, and everything it held
+        // was lost memory at exit, on a loaded machine now and then. Kept, it stays reachable.
+        g_client = new HttpClient;
     }
     HttpEndpoint endpoint;
     endpoint.client = g_client;

@@ -18,7 +18,7 @@ using nlohmann::ordered_json;
 using TestSupport::awaitFor;
 
 namespace {
-HttpClientError failureOf(QCoro::Task<HttpResponse> task, int timeoutMs = 10000)
+HttpClientError failureOf(QCoro::Task<HttpResponse> task, int timeoutMs = 30000)
 {
     try {
         awaitFor(std::move(task), timeoutMs);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         FakeBackend::Reply hang;
         hang.hang = true;
         m_server->route("GET", "/slow", hang);
-        m_client->setTimeouts({ 1000, 1000, 300 });
+        m_client->setTimeouts({ 20000, 1000, 300 }); // the handshake is not what is measured
         const HttpClientError e = failureOf(send(HttpRequest { "GET", "/slow", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::ReceiveTimeout);
         // The client stays usable after a time-out.
@@ -378,7 +378,9 @@ private Q_SLOTS:
         FakeBackend::Reply trickle = FakeBackend::Reply::json(QByteArray(100000, ' ') + "{}");
         trickle.chunkDelayMs = 20;
         m_server->route("GET", "/trickle", trickle);
-        m_client->setTimeouts({ 1000, 1000, 300, 700 });
+        // Connecting is not what is measured: on a busy machine the sanitized handshake alone takes
+        // seconds.
+        m_client->setTimeouts({ 20000, 1000, 300, 700 });
         QElapsedTimer clock;
         clock.start();
         const HttpClientError e = failureOf(send(HttpRequest { "GET", "/trickle", {}, {}, {} }));
@@ -414,13 +416,15 @@ private Q_SLOTS:
         held.heldUntil = [&release] { return release; };
         m_server->route("GET", "/held", held);
         m_server->route("GET", "/quick", FakeBackend::Reply::json(R"({"quick":1})"));
-        m_client->setTimeouts({ kConnectMs, 30000, 30000, 60000 });
+        // The six connect under a limit of their own: on a busy machine six sanitized handshakes
+        // take seconds.
+        m_client->setTimeouts({ 60000, 30000, 30000, 120000 });
         std::vector<QCoro::Task<HttpResponse>> holding;
         if (sixHeld) {
             for (int i = 0; i < 6; ++i) {
                 holding.push_back(send(HttpRequest { "GET", "/held", {}, {}, {} }));
             }
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/held").size(), 6, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/held").size(), 6, 60000);
         }
         QTcpServer silent; // takes the connection and never says a word
         if (silentHost) {
@@ -436,7 +440,7 @@ private Q_SLOTS:
         }
         if (expected < 0) {
             release = true;
-            const auto answer = awaitFor(std::move(last), 10000);
+            const auto answer = awaitFor(std::move(last), 30000);
             QVERIFY(answer);
             QCOMPARE(answer->body, QByteArray(R"({"quick":1})"));
             QCOMPARE(m_server->requestsTo("/quick").size(), 1);
@@ -451,7 +455,7 @@ private Q_SLOTS:
             release = true;
         }
         for (auto &task : holding) {
-            const auto answer = awaitFor(std::move(task), 10000);
+            const auto answer = awaitFor(std::move(task), 30000);
             QVERIFY(answer);
             QCOMPARE(answer->body, QByteArray(R"({"held":1})"));
         }

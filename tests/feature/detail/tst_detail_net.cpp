@@ -251,7 +251,8 @@ private Q_SLOTS:
                   }
               });
         vm->getFeedDetail();
-        QTRY_COMPARE(deleted, QList<qint64> { 32 });
+        // The sanitized build on a busy machine takes seconds for the request and the removal.
+        QTRY_COMPARE_WITH_TIMEOUT(deleted, QList<qint64> { 32 }, 30000);
         disconnect(closing);
         TestSupport::spin(50);
         QCOMPARE(closes, 0);

@@ -3,7 +3,11 @@
 #include "common/session/user_model.h"
 #include "fake_backend.h"
 #include "feature/web/browser_widget_state.h"
+#include "common/config/app_link_scheme.h"
+#include "common/net/http_client.h"
+#include "common/net/net_manager.h"
 #include "feature/web/js_bridge.h"
+#include "feature/web/pc_browser_widget.h"
 #include "feature/web/web_engine_module.h"
 #include "shell/service_wiring.h"
 #include "test_support.h"
@@ -19,13 +23,23 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QtTest>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // The leak check of the sanitized build must report a leak made by our code wherever it runs:
 // under the scene graph's update (a painted item), in the page bridge (a page's call, which the
-// browser engine delivers) and under Qt Quick's image loading (an image response). This program,
+// browser engine delivers), under Qt Quick's image loading (an image response), and in the code the
+// browser engine calls directly (the page channel's entry, the certificate rule, the navigation
+// rule's app-link branch), which the tests also run without the engine beneath it. This program,
 // run with "--leak <where>", leaks a block there on purpose and exits; the test runs it so with the
-// project's suppressions and checks that each block is reported with its frame.
+// project's suppressions and checks that each block is reported with its frame, that nothing else
+// is (the suppressions are in force), and that the engine's own leaks are the suppressions'.
 
 namespace {
 
@@ -86,6 +100,35 @@ public:
         return new LeakyImageResponse;
     }
 };
+
+// Takes what the browser engine's entries hand on at once (a page's message, an app link) and leaks
+// there, under the entry's own frame.
+class LeakyReceiver : public QObject
+{
+public:
+    int calls = 0;
+    Q_NEVER_INLINE void onChannelMessage(const QString &)
+    {
+        leakBlock(100);
+        ++calls;
+    }
+    Q_NEVER_INLINE void onAppLink(const QString &, bool)
+    {
+        leakBlock(101);
+        ++calls;
+    }
+};
+
+int g_refusalsLogged = 0;
+
+// Leaks as the certificate rule logs its refusal, under the rule's frame.
+Q_NEVER_INLINE void onLogLine(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.contains(QLatin1String("certificate refused"))) {
+        leakBlock(102);
+        ++g_refusalsLogged;
+    }
+}
 
 bool waitFor(const std::function<bool()> &done)
 {
@@ -172,6 +215,109 @@ int leakInPageBridge()
     return called ? 0 : 1;
 }
 
+// The page channel's entry as the channel calls it (by name, with the page's text), no engine below.
+int leakInChannelEntry()
+{
+    BrowserWidgetState state;
+    LeakyReceiver receiver;
+    auto *endpoint = qobject_cast<JsChannelEndpoint *>(state.channelEndpoint());
+    if (!endpoint) {
+        return 1;
+    }
+    QObject::connect(endpoint, &JsChannelEndpoint::messageReceived, &receiver, &LeakyReceiver::onChannelMessage,
+        Qt::DirectConnection);
+    QMetaObject::invokeMethod(endpoint, "postMessage", Q_ARG(QString, QStringLiteral("{\"handler\":\"none\"}")));
+    return receiver.calls == 1 ? 0 : 1;
+}
+
+int leakInCertificateRule()
+{
+    qInstallMessageHandler(onLogLine);
+    PcWebWindowSupport::acceptsRefusedCertificate(
+        true, QUrl(QStringLiteral("https://example.com/")), {}, QStringLiteral("planted"));
+    qInstallMessageHandler(nullptr);
+    return g_refusalsLogged == 1 ? 0 : 1;
+}
+
+// The navigation rule's app-link branch, after a press in the asking view's window.
+int leakInNavigationRule()
+{
+    QQuickWindow window;
+    window.resize(100, 100);
+    window.show();
+    QQuickItem view;
+    view.setParentItem(window.contentItem());
+    PcWebWindowSupport *rule = PcWebWindowSupport::instance();
+    LeakyReceiver receiver;
+    QObject::connect(rule, &PcWebWindowSupport::appLinkFound, &receiver, &LeakyReceiver::onAppLink, Qt::DirectConnection);
+    const QUrl link(QString::fromLatin1(kAppLinkScheme) + QStringLiteral("://app.lumozol/discoverPage?tab=1"));
+    rule->acceptNavigation(link, &view); // no press yet: dropped (and the watch on presses starts)
+    if (!waitFor([&window] { return window.isExposed(); })) {
+        return 1;
+    }
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(50, 50));
+    rule->acceptNavigation(link, &view);
+    return receiver.calls == 1 ? 0 : 1;
+}
+
+QCoro::Task<void> sendIgnoringItsEnd(HttpEndpoint endpoint)
+{
+    try {
+        co_await endpoint.client->send(endpoint.request(QStringLiteral("GET"), QStringLiteral("/x")));
+    } catch (const HttpClientError &) {
+    }
+}
+
+// The program ends while the shared client's request is on its way: a host that takes the connection
+// and never answers (a socket of the system's, left open to the end). Nothing of the request may be
+// taken for lost memory, however far Qt's network thread had come with it.
+int quitWithTransferInFlight(QGuiApplication &app)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        return 1;
+    }
+    const QString base = QStringLiteral("https://127.0.0.1:%1").arg(ntohs(address.sin_port));
+    QCoro::connect(sendIgnoringItsEnd(NetManager::getHttpClient(base)), &app, [] {});
+    // Taken, so the request is in Qt's network thread, connected and waiting for the handshake.
+    pollfd waiting { listener, POLLIN, 0 };
+    return waitFor([&waiting] { return ::poll(&waiting, 1, 0) > 0; }) && ::accept(listener, nullptr, nullptr) >= 0 ? 0 : 1;
+}
+
+// The leak reports of a run ("Direct leak of …" and "Indirect leak of …", each with its stack).
+QStringList leakReports(const QString &output)
+{
+    static const QRegularExpression start(QStringLiteral("^(Direct|Indirect) leak of "),
+        QRegularExpression::MultilineOption);
+    QStringList reports;
+    QRegularExpressionMatchIterator it = start.globalMatch(output);
+    QList<qsizetype> starts;
+    while (it.hasNext()) {
+        starts << it.next().capturedStart();
+    }
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype end = output.indexOf(QLatin1String("\n\n"), starts[i]);
+        reports << output.mid(starts[i], end < 0 ? -1 : end - starts[i]);
+    }
+    return reports;
+}
+
+// The suppression file named by the leak check's settings.
+QString suppressionFile(const QByteArray &options)
+{
+    for (const QByteArray &option : options.split(':')) {
+        if (option.startsWith("suppressions=")) {
+            return QString::fromLocal8Bit(option.mid(int(qstrlen("suppressions="))));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestLeaksReported : public QObject
@@ -200,6 +346,18 @@ private Q_SLOTS:
                                         << "in LeakyImageResponse "
                                         << "libQt6Quick.so"
                                         << "";
+        QTest::newRow("page channel entry") << "channel"
+                                            << "in onChannelMessage "
+                                            << "postMessage"
+                                            << "libQt6WebEngineCore.so";
+        QTest::newRow("certificate rule") << "certificate"
+                                          << "in onLogLine "
+                                          << "acceptsRefusedCertificate"
+                                          << "libQt6WebEngineCore.so";
+        QTest::newRow("navigation rule, app link") << "navigation"
+                                                   << "in onAppLink "
+                                                   << "acceptNavigation"
+                                                   << "libQt6WebEngineCore.so";
     }
     void eachLeakReported()
     {
@@ -207,13 +365,35 @@ private Q_SLOTS:
         QFETCH(QString, frame);
         QFETCH(QString, via);
         QFETCH(QString, notUnder);
+        // The project's suppressions are the ones in force: named by the settings and readable.
+        const QByteArray options = qgetenv("LSAN_OPTIONS");
+        const QString suppressions = suppressionFile(options);
+        QVERIFY2(!suppressions.isEmpty() && QFileInfo(suppressions).isReadable(), options.constData());
         QProcess probe;
         probe.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Which suppressions matched, for the engine's row below.
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), QString::fromLocal8Bit(options) + QStringLiteral(":print_suppressions=1"));
+        probe.setProcessEnvironment(environment);
         probe.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--leak"), where });
         QVERIFY(probe.waitForFinished(240000));
         const QString output = QString::fromLocal8Bit(probe.readAll());
-        // The leak check spoke, with the project's suppressions in force.
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        // The leak check spoke.
         QVERIFY2(output.contains(QLatin1String("ERROR: LeakSanitizer")), qPrintable(output.right(4000)));
+        // It reported the planted block and nothing else: what the libraries keep to the end is the
+        // suppressions' (so a run without them fails here).
+        const QStringList reports = leakReports(output);
+        QVERIFY2(!reports.isEmpty(), qPrintable(output.right(4000)));
+        for (const QString &report : reports) {
+            QVERIFY2(report.contains(QLatin1String("in leakBlock ")), qPrintable(report.left(4000)));
+        }
+        if (where == QLatin1String("bridge")) {
+            // The browser engine keeps memory to the end, and its suppression is what hid it.
+            const qsizetype used = output.indexOf(QLatin1String("Suppressions used:"));
+            QVERIFY2(used >= 0, qPrintable(output.right(4000)));
+            QVERIFY2(output.indexOf(QLatin1String("libQt6WebEngineCore.so"), used) >= 0, qPrintable(output.mid(used, 4000)));
+        }
         // The block made on purpose, and the frame that made it.
         const qsizetype block = output.indexOf(QLatin1String("in leakBlock "));
         QVERIFY2(block >= 0, qPrintable(output.right(4000)));
@@ -228,6 +408,19 @@ private Q_SLOTS:
         if (!notUnder.isEmpty()) {
             QVERIFY2(!stack.contains(notUnder), qPrintable(stack));
         }
+    }
+
+    // A program that ends with a transfer of the shared client in flight reports no leak, whether
+    // or not the machine let Qt's network thread finish with it first.
+    void quitWithTransferInFlightLeaksNothing()
+    {
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        probe.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--leak"), QStringLiteral("in-flight") });
+        QVERIFY(probe.waitForFinished(240000));
+        const QString output = QString::fromLocal8Bit(probe.readAll());
+        QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0, qPrintable(output.right(8000)));
+        QVERIFY2(!output.contains(QLatin1String("LeakSanitizer")), qPrintable(output.right(8000)));
     }
 };
 
@@ -245,6 +438,18 @@ int main(int argc, char **argv)
         }
         if (where == "image") {
             return leakInImageResponse();
+        }
+        if (where == "channel") {
+            return leakInChannelEntry();
+        }
+        if (where == "certificate") {
+            return leakInCertificateRule();
+        }
+        if (where == "navigation") {
+            return leakInNavigationRule();
+        }
+        if (where == "in-flight") {
+            return quitWithTransferInFlight(app);
         }
         return leakInPageBridge();
     }

@@ -37,8 +37,14 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 // Enforces the time-outs Qt does not have: connect (until the request can be written), send
 // (until it is written), receive (inactivity while the answer arrives) and the deadline of the
-// answer, from the request sent to its end; and the maximum reply size, from the announced length and from the bytes as
-// they arrive, so an oversized reply is never read to its end.
+// answer, from the request sent to its end; and the maximum reply size, from the announced length
+// and from the bytes as they arrive, so an oversized reply is never read to its end.
+//
+// Qt keeps a few connections per host and queues the requests beyond them until one is free. A
+// queued request has not begun to connect, so its connect limit only starts once Qt gives it a
+// connection: a new one starts connecting (socketStartedConnecting), and an open one kept from an
+// earlier request is written to at once (uploadProgress, requestSent). Until then its wait is
+// bounded by the request's own deadline, which also counts it.
 class Watchdog : public QObject
 {
 public:
@@ -47,27 +53,43 @@ public:
         , m_reply(reply)
         , m_t(t)
         , m_maxBytes(maxBytes)
+        , m_deadlineMs(std::max(0, deadlineMs))
     {
+        m_waited.start();
         m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] { fail(m_phase); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_expiredQueued = m_queued;
+            fail(m_queued ? HttpClientError::Deadline : m_phase);
+        });
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] { fail(HttpClientError::Deadline); });
-        arm(HttpClientError::ConnectTimeout, m_t.connectMs);
+        m_timer.start(m_deadlineMs); // the wait for a connection
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+            if (m_queued) {
+                arm(HttpClientError::ConnectTimeout, m_t.connectMs);
+            }
+        });
         connect(reply, &QNetworkReply::encrypted, this, [this] {
-            if (m_phase == HttpClientError::ConnectTimeout) {
+            if (m_queued || m_phase == HttpClientError::ConnectTimeout) {
+                arm(HttpClientError::SendTimeout, m_t.sendMs);
+            }
+        });
+        // A body going out on a connection: the send limit is one of inactivity.
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (sent > 0 && (m_queued || m_phase == HttpClientError::ConnectTimeout
+                                || m_phase == HttpClientError::SendTimeout)) {
                 arm(HttpClientError::SendTimeout, m_t.sendMs);
             }
         });
         // The deadline bounds the answer, not the upload: a large body on a slow link is bounded by
         // the send time-out's inactivity rule instead. It runs from the first request sent, through
-        // any redirect.
-        connect(reply, &QNetworkReply::requestSent, this, [this, deadlineMs] {
-            if (!m_deadline.isActive()) {
-                m_deadline.start(std::max(0, deadlineMs));
-            }
+        // any redirect, less the time the request waited in the queue.
+        connect(reply, &QNetworkReply::requestSent, this, [this] {
+            startDeadline();
             arm(HttpClientError::ReceiveTimeout, m_t.receiveMs);
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            startDeadline(); // also where Qt said nothing of the sending
             const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() > m_maxBytes) {
                 fail(HttpClientError::TooLarge);
@@ -90,11 +112,25 @@ public:
 
     std::optional<HttpClientError::Kind> expired() const { return m_expired; }
 
+    // Whether the request ran out of time before Qt gave it a connection.
+    bool expiredQueued() const { return m_expiredQueued; }
+
 private:
     void arm(HttpClientError::Kind phase, int ms)
     {
+        if (m_queued) {
+            m_queued = false;
+            m_queuedFor = m_waited.elapsed();
+        }
         m_phase = phase;
         m_timer.start(ms);
+    }
+    void startDeadline()
+    {
+        if (!m_deadline.isActive() && !m_expired) {
+            const qint64 queued = m_queued ? m_waited.elapsed() : m_queuedFor;
+            m_deadline.start(int(std::max<qint64>(0, m_deadlineMs - queued)));
+        }
     }
     void fail(HttpClientError::Kind why)
     {
@@ -113,10 +149,16 @@ private:
     QNetworkReply *m_reply;
     HttpClient::Timeouts m_t;
     qint64 m_maxBytes;
+    const int m_deadlineMs;
     QTimer m_timer;
     QTimer m_deadline;
+    QElapsedTimer m_waited; // since the request was handed to Qt
+    qint64 m_queuedFor = 0; // how long it waited for a connection
+    // Until Qt gives the request a connection, the timer bounds that wait (by the deadline).
+    bool m_queued = true;
     HttpClientError::Kind m_phase = HttpClientError::ConnectTimeout;
     std::optional<HttpClientError::Kind> m_expired;
+    bool m_expiredQueued = false;
 };
 
 QString watchdogText(HttpClientError::Kind kind, const HttpClient::Timeouts &t, qint64 maxBytes);
@@ -624,10 +666,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         // Qt's own inflating, with the chunked reading, stalls on a body that expands a
         // thousandfold until the receive time-out.
         req.setRawHeader("Accept-Encoding", "gzip, deflate");
+        bool sentCredentials = false;
         for (const auto &[name, value] : headers) {
-            if (name.compare("Authorization", Qt::CaseInsensitive) == 0 && !sameOrigin(url, origin)) {
+            const bool credentials = name.compare("Authorization", Qt::CaseInsensitive) == 0;
+            if (credentials && !sameOrigin(url, origin)) {
                 continue;
             }
+            sentCredentials = sentCredentials || credentials;
             req.setRawHeader(name, value);
         }
         QNetworkReply *reply = nullptr;
@@ -651,6 +696,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (const auto expired = watchdog->expired()) {
+            if (watchdog->expiredQueued()) {
+                throw HttpClientError { *expired, 0,
+                    QStringLiteral("No connection to the host was free within the request's deadline [%1ms]")
+                        .arg(timeouts.totalMs),
+                    {} };
+            }
             throw HttpClientError { *expired, 0, watchdogText(*expired, timeouts, maxBytes), {} };
         }
         if (const auto &failure = received->failure()) {
@@ -698,7 +749,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         if (status < 200 || status > 299) {
             throw HttpClientError { HttpClientError::BadResponse, status, reply->errorString(), payload };
         }
-        HttpResponse response { status, std::move(payload), url };
+        HttpResponse response { status, std::move(payload), url, sentCredentials };
         co_return response;
     }
 }

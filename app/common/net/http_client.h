@@ -65,6 +65,10 @@ struct HttpResponse {
     int statusCode = 0;
     QByteArray body;
     QUrl url; // after redirects
+    // Whether the answer came from the host the request's "Authorization" went to, on a hop that
+    // carried it: only such an answer speaks of that session. After a redirect to another origin
+    // (which gets no credentials) the answer is that host's, about a request without a session.
+    bool answeredWithCredentials = false;
 };
 
 class HttpClient;
@@ -90,7 +94,9 @@ public:
     explicit HttpClient(QObject *parent = nullptr);
 
     // Connect, send and receive are idle limits of their phase; a reply that keeps trickling in
-    // resets the receive one for ever, so the whole request also has a deadline.
+    // resets the receive one for ever, so the whole request also has a deadline. Connecting starts
+    // when Qt gives the request a connection: the wait in Qt's queue for one (its few connections
+    // per host all busy) is bounded by the deadline, and counts against it.
     struct Timeouts {
         int connectMs = 10000;
         int sendMs = 30000;

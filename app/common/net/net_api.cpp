@@ -61,6 +61,11 @@ QCoro::Task<NetReply> NetApi::fetchReply(
         }
     }
     HttpResponse response = co_await m_endpoint.client->send(std::move(request));
+    // An answer from a host the token did not go to (a redirect to another origin) speaks for no
+    // session: its refusal is that request's failure alone.
+    if (!response.answeredWithCredentials) {
+        session = 0;
+    }
     struct Decoded {
         ordered_json json;
         bool tooDeep = false;

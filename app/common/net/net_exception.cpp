@@ -66,7 +66,7 @@ void NetException::handleMsg()
         if (!m_envelope->sentWithSession) {
             UserModel::get().clearUserData();
         } else if (!UserModel::get().clearSession(*m_envelope->sentWithSession) && UserModel::get().sessionTag() != 0) {
-            qCInfo(lcNet) << "a refusal of a request sent with another session leaves the session as it is";
+            qCInfo(lcNet) << "a refusal that speaks for another session (or for none) leaves the session as it is";
         }
         break;
     case 500:

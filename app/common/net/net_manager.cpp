@@ -2,8 +2,6 @@
 
 #include "common/utils/sp_utils.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 HttpClient *g_client = nullptr;
@@ -15,19 +13,14 @@ constexpr quint16 kDebugProxyPort = 8888;
 HttpEndpoint NetManager::_createInstance(std::optional<QString> baseUrl, HostType hostType)
 {
     if (!g_client) {
-        g_client = new HttpClient(QCoreApplication::instance());
-        // The client's connections live on a thread of its network manager that ends with the
-        // client, closing their TLS sockets. Ended with the application object's children, that
-        // happens when there is no application any more (Qt warns of a connect to nothing at every
-        // quit); the application's post routines still run while it exists.
-        static bool endsBeforeTheApplication = false;
-        if (!endsBeforeTheApplication) {
-            endsBeforeTheApplication = true;
-            qAddPostRoutine([] {
-                delete g_client;
-                g_client = nullptr;
-            });
-        }
+        // Kept to the end of the process and never destroyed; its transfers end when the program
+        // quits (HttpClient::close). Destroying it would end Qt's network thread, which waits for
+        // that thread only so long: with a transfer still in it (a request aborted at quit, a
+        // handshake under way) the thread was given up, and everything it held was lost memory at
+        // exit, on a loaded machine now and then. Destroyed with the application's children, that
+        // thread also closed its TLS sockets with no application left, and Qt warned of a connect
+        // to nothing at every quit. Kept, it stays reachable and closes nothing late.
+        g_client = new HttpClient;
     }
     HttpEndpoint endpoint;
     endpoint.client = g_client;

@@ -187,9 +187,12 @@ QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::uploadImage(
     request.query = toQueryList(query);
     request.body = form.body;
     request.headers = BaseRequestParams::getBaseHeader();
-    const quint64 session = UserModel::get().sessionTag();
+    quint64 session = UserModel::get().sessionTag();
     request.headers.append({ QByteArrayLiteral("Content-Type"), form.contentType });
     const HttpResponse response = co_await endpoint.client->send(std::move(request));
+    if (!response.answeredWithCredentials) {
+        session = 0; // another origin answered after a redirect: not the session's refusal
+    }
     const ordered_json decoded = JsonReply::parse(response.body);
     if (decoded.is_discarded() || !decoded.is_object()) {
         throw ReplyFormatError { QStringLiteral("reply of the image upload is not a JSON object"),

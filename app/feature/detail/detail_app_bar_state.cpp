@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QRandomGenerator>
+#include <utility>
 
 DetailAppBarState::DetailAppBarState(QObject *parent)
     : QObject(parent)
@@ -41,6 +42,27 @@ void DetailAppBarState::setDetailLoaded(bool loaded)
     if (_detailLoaded != loaded) {
         _detailLoaded = loaded;
         Q_EMIT changed();
+    }
+    if (loaded) {
+        _detailFailed = false;
+        if (_waitingScriptShare) {
+            gotoMoreHelp(true, *std::exchange(_waitingScriptShare, std::nullopt));
+        }
+    }
+}
+
+void DetailAppBarState::setDetailFailed(bool failed)
+{
+    _detailFailed = failed && !_detailLoaded;
+    if (_detailFailed && _waitingScriptShare) {
+        answerScriptFailure(*std::exchange(_waitingScriptShare, std::nullopt));
+    }
+}
+
+void DetailAppBarState::answerScriptFailure(const QString &callbackHandler)
+{
+    if (_shareResultAction) {
+        _shareResultAction(callbackHandler, QString(), false);
     }
 }
 
@@ -116,12 +138,26 @@ void DetailAppBarState::subscribeTapped()
 
 void DetailAppBarState::gotoMoreHelp(bool fromScript, const QString &callbackHandler)
 {
-    if (!_feed) {
+    if (fromScript && !_detailLoaded) {
+        // What the page shares is the detail's: the call waits for it, or fails with it.
+        if (_detailFailed) {
+            answerScriptFailure(callbackHandler);
+            return;
+        }
+        if (_waitingScriptShare) {
+            answerScriptFailure(*_waitingScriptShare); // one sheet: the newer call takes its place
+        }
+        _waitingScriptShare = callbackHandler;
         return;
     }
-    std::optional<CommentShareRequest> request
-        = CommentWidgetState::shareRequestFor(*_feed, [] { return int(QRandomGenerator::global()->bounded(4)); });
+    std::optional<CommentShareRequest> request = _feed
+        ? CommentWidgetState::shareRequestFor(*_feed, [] { return int(QRandomGenerator::global()->bounded(4)); })
+        : std::nullopt;
     if (!request) {
+        // Nothing to share (the "more" button is hidden then); the page still gets its answer.
+        if (fromScript) {
+            answerScriptFailure(callbackHandler);
+        }
         return;
     }
     ShareSetupArgs args;

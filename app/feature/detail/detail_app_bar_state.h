@@ -50,7 +50,11 @@ public:
     std::shared_ptr<FeedBeanData> feed() const { return _feed; }
 
     bool detailLoaded() const { return _detailLoaded; }
+    // A page's share that came before the detail is answered once the detail has loaded.
     void setDetailLoaded(bool loaded);
+    // The detail's load failed and none is held: a page's share waiting for it, or coming now, is
+    // answered with a failure (a later load that succeeds clears it).
+    void setDetailFailed(bool failed);
     bool hasTopic() const { return _feed && _feed->topic; }
     QString topicTitle() const;
     QString topicIcon() const;
@@ -64,7 +68,9 @@ public:
 
     // The subscribe button: the page hides its guide first, then login or the subscription change.
     Q_INVOKABLE void subscribeTapped();
-    // The share sheet; `fromScript` when the page script asked for it.
+    // The share sheet; `fromScript` when the page script asked for it. The page script's call waits
+    // for the detail (what it shares comes from there) and is always answered: by the sheet, or
+    // with a failure when the detail could not be loaded or has nothing to share.
     Q_INVOKABLE void gotoMoreHelp(bool fromScript = false, const QString &callbackHandler = {});
     // The body that answers the page script; a share of the "more" button reports to nobody.
     void setShareResultAction(ShareResultAction action) { _shareResultAction = std::move(action); }
@@ -81,9 +87,13 @@ Q_SIGNALS:
 private:
     void onSubjectEvent(const SubjectOperatorEvent &event);
     void onShareJsEvent(const ShareJsEvent &event);
+    void answerScriptFailure(const QString &callbackHandler);
 
     std::shared_ptr<FeedBeanData> _feed;
     bool _detailLoaded = false;
+    bool _detailFailed = false;
+    // The callback name of a page's share waiting for the detail.
+    std::optional<QString> _waitingScriptShare;
     ShareResultAction _shareResultAction;
     EventSubscription _subjectEvent;
     EventSubscription _shareJsEvent;

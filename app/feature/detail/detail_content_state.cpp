@@ -171,6 +171,7 @@ void DetailContentState::bindAppBar(DetailAppBarState *bar)
         bar->routeId = _routeId;
         bar->setFeed(_feedBeanData);
         bar->setDetailLoaded(_viewModel->hasDetail());
+        bar->setDetailFailed(!_viewModel->loadOk());
     }
 }
 
@@ -220,6 +221,7 @@ void DetailContentState::onViewModelChanged()
     }
     if (_appBar) {
         _appBar->setDetailLoaded(_viewModel->hasDetail());
+        _appBar->setDetailFailed(!_viewModel->loadOk());
         Q_EMIT _appBar->changed();
     }
     if (_commentBar) {

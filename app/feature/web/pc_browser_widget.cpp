@@ -122,6 +122,16 @@ X509 *toX509(const QSslCertificate &certificate)
 
 } // namespace
 
+bool PcWebWindowSupport::acceptsRefusedCertificate(
+    bool unknownAuthority, const QUrl &url, const QList<QSslCertificate> &chain, const QString &description)
+{
+    if (unknownAuthority && trustedByExtraAuthority(chain, url.host())) {
+        return true;
+    }
+    qCInfo(lcApp).noquote() << "web window: certificate refused for" << url.host() << description;
+    return false;
+}
+
 bool PcWebWindowSupport::trustedByExtraAuthority(const QList<QSslCertificate> &chain, const QString &host)
 {
     const QString caFile = BuildSettings::string(QString::fromLatin1(SettingKeys::extraCaFile));

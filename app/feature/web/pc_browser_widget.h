@@ -82,6 +82,12 @@ public:
     // (setting "network/extra_ca_file") is accepted besides the engine's own verdict. Whether
     // `chain` (leaf first) verifies for `host` against that authority.
     static bool trustedByExtraAuthority(const QList<QSslCertificate> &chain, const QString &host);
+    // The certificate rule the browser engine asks (WebWindowProfile.certificateError) for a
+    // certificate it refused itself: only one of an unknown authority (`unknownAuthority`) that the
+    // extra authority vouches for is accepted; a refusal is logged. Apart from the engine's error
+    // object, so the rule also runs without the engine beneath it.
+    static bool acceptsRefusedCertificate(
+        bool unknownAuthority, const QUrl &url, const QList<QSslCertificate> &chain, const QString &description);
     Q_INVOKABLE void windowClosed(QObject *window);
     // Opens a window without waiting (the placeholder view of the pages that embed a browser).
     Q_INVOKABLE void openWindow(const QString &title, const QString &url);

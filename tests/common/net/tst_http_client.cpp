@@ -18,7 +18,7 @@ using nlohmann::ordered_json;
 using TestSupport::awaitFor;
 
 namespace {
-HttpClientError failureOf(QCoro::Task<HttpResponse> task, int timeoutMs = 10000)
+HttpClientError failureOf(QCoro::Task<HttpResponse> task, int timeoutMs = 30000)
 {
     try {
         awaitFor(std::move(task), timeoutMs);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         FakeBackend::Reply hang;
         hang.hang = true;
         m_server->route("GET", "/slow", hang);
-        m_client->setTimeouts({ 1000, 1000, 300 });
+        m_client->setTimeouts({ 20000, 1000, 300 }); // the handshake is not what is measured
         const HttpClientError e = failureOf(send(HttpRequest { "GET", "/slow", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::ReceiveTimeout);
         // The client stays usable after a time-out.
@@ -378,12 +378,87 @@ private Q_SLOTS:
         FakeBackend::Reply trickle = FakeBackend::Reply::json(QByteArray(100000, ' ') + "{}");
         trickle.chunkDelayMs = 20;
         m_server->route("GET", "/trickle", trickle);
-        m_client->setTimeouts({ 1000, 1000, 300, 700 });
+        // Connecting is not what is measured: on a busy machine the sanitized handshake alone takes
+        // seconds.
+        m_client->setTimeouts({ 20000, 1000, 300, 700 });
         QElapsedTimer clock;
         clock.start();
         const HttpClientError e = failureOf(send(HttpRequest { "GET", "/trickle", {}, {}, {} }));
         QCOMPARE(e.kind, HttpClientError::Deadline);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Qt opens at most six connections to one host and queues the requests beyond them. The connect
+    // limit starts when a request gets its connection, not while it waits in that queue; the wait
+    // is bounded by the request's deadline alone. The connect limit still ends a connection that
+    // never comes up.
+    void connectLimitStartsWithTheConnection_data()
+    {
+        QTest::addColumn<bool>("sixHeld"); // six requests hold the host's connections meanwhile
+        QTest::addColumn<bool>("silentHost"); // the last request goes to a host that never answers TLS
+        QTest::addColumn<int>("lastTotalMs"); // the last request's deadline
+        QTest::addColumn<int>("expected"); // -1: answered, else the HttpClientError kind
+        QTest::newRow("seventh waits for a held connection") << true << false << 60000 << -1;
+        QTest::newRow("seventh waits past its deadline")
+            << true << false << 700 << int(HttpClientError::Deadline);
+        QTest::newRow("connection never comes up") << false << true << 60000 << int(HttpClientError::ConnectTimeout);
+    }
+
+    void connectLimitStartsWithTheConnection()
+    {
+        QFETCH(bool, sixHeld);
+        QFETCH(bool, silentHost);
+        QFETCH(int, lastTotalMs);
+        QFETCH(int, expected);
+        constexpr int kConnectMs = 200;
+        bool release = false;
+        FakeBackend::Reply held = FakeBackend::Reply::json(R"({"held":1})");
+        held.heldUntil = [&release] { return release; };
+        m_server->route("GET", "/held", held);
+        m_server->route("GET", "/quick", FakeBackend::Reply::json(R"({"quick":1})"));
+        // The six connect under a limit of their own: on a busy machine six sanitized handshakes
+        // take seconds.
+        m_client->setTimeouts({ 60000, 30000, 30000, 120000 });
+        std::vector<QCoro::Task<HttpResponse>> holding;
+        if (sixHeld) {
+            for (int i = 0; i < 6; ++i) {
+                holding.push_back(send(HttpRequest { "GET", "/held", {}, {}, {} }));
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/held").size(), 6, 60000);
+        }
+        QTcpServer silent; // takes the connection and never says a word
+        if (silentHost) {
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            m_base = QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort());
+        }
+        m_client->setTimeouts({ kConnectMs, 30000, 30000, lastTotalMs });
+        auto last = send(HttpRequest { "GET", "/quick", {}, {}, {} });
+        if (sixHeld) {
+            // Held well past the connect limit: the seventh is still in Qt's queue, unsent.
+            QTest::qWait(5 * kConnectMs);
+            QVERIFY(m_server->requestsTo("/quick").isEmpty());
+        }
+        if (expected < 0) {
+            release = true;
+            const auto answer = awaitFor(std::move(last), 30000);
+            QVERIFY(answer);
+            QCOMPARE(answer->body, QByteArray(R"({"quick":1})"));
+            QCOMPARE(m_server->requestsTo("/quick").size(), 1);
+        } else {
+            const HttpClientError e = failureOf(std::move(last));
+            QCOMPARE(int(e.kind), expected);
+            if (sixHeld) {
+                // Never reported as a connect failure: the request was never sent.
+                QVERIFY2(e.message.contains(QLatin1String("No connection to the host was free")), qPrintable(e.message));
+                QVERIFY(m_server->requestsTo("/quick").isEmpty());
+            }
+            release = true;
+        }
+        for (auto &task : holding) {
+            const auto answer = awaitFor(std::move(task), 30000);
+            QVERIFY(answer);
+            QCOMPARE(answer->body, QByteArray(R"({"held":1})"));
+        }
     }
 
     // A header value with a line break would end its header and start one of the sender's

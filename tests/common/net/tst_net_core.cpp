@@ -335,6 +335,71 @@ private Q_SLOTS:
         }
     }
 
+    // A refusal acts on the session only when the host the token went to gives it, on the hop that
+    // carried the token: after a redirect to another origin (which gets no token) the other host's
+    // refusal is that request's failure alone.
+    void redirectedRefusal_data()
+    {
+        QTest::addColumn<QString>("via"); // where the first host sends the request
+        QTest::addColumn<bool>("endsSession");
+        QTest::newRow("302 to another origin") << "other" << false;
+        QTest::newRow("302 to another origin and back") << "other-back" << true;
+        QTest::newRow("302 on the same origin") << "same" << true;
+    }
+
+    void redirectedRefusal()
+    {
+        QFETCH(QString, via);
+        QFETCH(bool, endsSession);
+        logIn();
+        FakeBackend other;
+        QVERIFY(other.start());
+        other.setRejectBadSignature(false);
+        const QByteArray refusal = R"({"status":403,"desc":"登录已失效"})";
+        const auto redirectTo = [](const QString &address) {
+            FakeBackend::Reply moved { 302, {}, { { "Location", address.toUtf8() } } };
+            return moved;
+        };
+        if (via == QLatin1String("same")) {
+            m_server->route("GET", "/r", redirectTo(m_server->baseUrl() + "/refused"));
+        } else {
+            m_server->route("GET", "/r", redirectTo(other.baseUrl() + "/moved"));
+        }
+        other.route("GET", "/moved",
+            via == QLatin1String("other-back") ? redirectTo(m_server->baseUrl() + "/refused")
+                                               : FakeBackend::Reply::json(refusal));
+        m_server->setRejectBadSignature(false);
+        m_server->route("GET", "/refused", FakeBackend::Reply::json(refusal));
+        const TestSupport::ScopedHosts hosts(m_server->baseUrl());
+        QObject context;
+        QList<int> events;
+        EventBusUtil::listen<LoginEvent>(&context, [&](const LoginEvent &e) { events << e.loginStatus; });
+        RawRepository repo;
+        Outcome out;
+        QVERIFY(TestSupport::awaitVoid(repo.process(baseRequestParamsSign(),
+                                           [&](bool ok, std::optional<ordered_json>, std::optional<NetException> error) {
+                                               ++out.calls;
+                                               out.success = ok;
+                                               out.error = std::move(error);
+                                           }),
+            10000));
+        QCOMPARE(out.calls, 1);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->toString(), QStringLiteral("登录已失效"));
+        // The other host never saw the token.
+        for (const auto &request : other.requests()) {
+            QVERIFY(!request.hasHeader("Authorization"));
+        }
+        QCOMPARE(UserModel::get().isTokenEmpty(), endsSession);
+        if (endsSession) {
+            QTRY_COMPARE(events, QList<int> { 0 });
+        } else {
+            QCOMPARE(UserModel::get().getToken(), QStringLiteral("tok-123"));
+            QTest::qWait(50);
+            QCOMPARE(events, QList<int> {});
+        }
+    }
+
     void subscriptionNotices()
     {
         const auto r601 = BaseResponse<ordered_json>::fromJson(ordered_json::parse(R"({"status":601})"));

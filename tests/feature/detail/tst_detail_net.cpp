@@ -251,7 +251,8 @@ private Q_SLOTS:
                   }
               });
         vm->getFeedDetail();
-        QTRY_COMPARE(deleted, QList<qint64> { 32 });
+        // The sanitized build on a busy machine takes seconds for the request and the removal.
+        QTRY_COMPARE_WITH_TIMEOUT(deleted, QList<qint64> { 32 }, 30000);
         disconnect(closing);
         TestSupport::spin(50);
         QCOMPARE(closes, 0);
@@ -593,6 +594,9 @@ private Q_SLOTS:
         DetailAppBarState upper;
         upper.routeId = QStringLiteral("route-b");
         upper.setFeed(item);
+        // Both details loaded: a page's share waits for its detail.
+        lower.setDetailLoaded(true);
+        upper.setDetailLoaded(true);
         QSignalSpy lowerSpy(&lower, &DetailAppBarState::shareRequested);
         QSignalSpy upperSpy(&upper, &DetailAppBarState::shareRequested);
         EventBusUtil::fire(ShareJsEvent { QStringLiteral("cb1") });
@@ -677,6 +681,79 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet());
         TestSupport::spin(100);
         QCOMPARE(view.callbacks(), answer.isEmpty() ? QStringList() : QStringList { answer });
+        content.dispose();
+        GlobalScreenUtils::setContext(nullptr);
+    }
+
+    // What a page shares is the detail's: its call that comes before the detail waits for it, and
+    // one that meets a failed load (before or after the call) is answered with a failure.
+    void scriptShareWaitsForTheDetail_data()
+    {
+        QTest::addColumn<bool>("loads"); // the detail's answer is a success
+        QTest::addColumn<bool>("askFirst"); // the page asks before the answer arrives
+        QTest::addColumn<QString>("answer");
+        const QString copied = R"(javascript:onShare({"status":200,"data":{"channel":"copylink"}}))";
+        const QString failed = R"(javascript:onShare({"status":500,"data":{"channel":""}}))";
+        QTest::newRow("asked before the detail") << true << true << copied;
+        QTest::newRow("asked before a failed load") << false << true << failed;
+        QTest::newRow("asked after a failed load") << false << false << failed;
+    }
+
+    void scriptShareWaitsForTheDetail()
+    {
+        QFETCH(bool, loads);
+        QFETCH(bool, askFirst);
+        QFETCH(QString, answer);
+        bool release = false;
+        FakeBackend::Reply detail
+            = loads ? FakeBackend::Reply::envelope(detailJson(5)) : FakeBackend::Reply::json("{}", 500);
+        detail.heldUntil = [&release] { return release; };
+        m_server->route(QStringLiteral("GET"), QString::fromLatin1(kDetailPath), detail);
+        NavFixture nav(false);
+        nav.window()->resize(420, 800);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        GlobalScreenUtils::setContext(nav.window()->contentItem());
+        GlobalDetailRoute::feedDetailStack().push(QStringLiteral("r1"));
+        AppBarDetail opened(listItem(5), QStringLiteral("r1"));
+        auto &[page, content, bar] = opened;
+        BrowserWidgetState browser;
+        ScriptSink view;
+        browser.setView(&view);
+        content.setBrowser(&browser);
+        const auto sheet = [&nav] {
+            const auto found = TestSupport::visibleItems(nav.window()->contentItem(), QStringLiteral("shareWidget"));
+            return found.isEmpty() ? nullptr : found.first();
+        };
+        const QString ask = R"({"handler":"share","params":{"type":"feed"},"callbackHandler":"onShare"})";
+        QTRY_COMPARE(m_server->requestsTo(QString::fromLatin1(kDetailPath)).size(), 1);
+        if (askFirst) {
+            browser.bridge()->handlerJsRequest(ask);
+            TestSupport::spin(100);
+            QVERIFY(!sheet());
+            QVERIFY(view.callbacks().isEmpty());
+        }
+        release = true;
+        if (loads) {
+            QTRY_VERIFY(content.detailApplied());
+        } else {
+            QTRY_VERIFY(!content.viewModel()->loadOk());
+        }
+        if (!askFirst) {
+            browser.bridge()->handlerJsRequest(ask);
+        }
+        if (loads) {
+            QTRY_VERIFY(sheet());
+            const auto found = TestSupport::visibleItems(
+                nav.window()->contentItem(), QStringLiteral("shareItem_%1").arg(int(SharePlatform::copyLink)));
+            QVERIFY(!found.isEmpty());
+            QQuickItem *button = found.first();
+            QTest::mouseClick(nav.window(), Qt::LeftButton, {},
+                button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+            QTRY_VERIFY(!sheet());
+        }
+        QTRY_COMPARE(view.callbacks(), QStringList { answer });
+        QVERIFY(!sheet());
         content.dispose();
         GlobalScreenUtils::setContext(nullptr);
     }

@@ -1,3 +1,4 @@
+#include "common/config/app_link_scheme.h"
 #include "common/config/build_settings.h"
 #include "common/download/image_saver.h"
 #include "common/event_bus/event_bus_util.h"
@@ -19,6 +20,10 @@
 #include "test_support.h"
 
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSslCertificate>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -234,6 +239,88 @@ private Q_SLOTS:
         QCOMPARE(askingView.scripts.last(),
             QStringLiteral("document.dispatchEvent(new CustomEvent('collectionUpdate', {detail:{feed_id: 4, "
                            "isCollection: true, collectionCount: 9}}));"));
+    }
+
+    // What the browser engine calls directly runs here too, without the engine beneath it: the
+    // sanitized build's leak check leaves the engine's own frames to its suppressions, so only a
+    // run like this one shows a leak of ours under these calls. First the page channel's entry, as
+    // the channel calls it: by name, with the page's text.
+    void pageChannelEntryReachesTheBridge()
+    {
+        BrowserWidgetState state;
+        ScriptSink view;
+        state.setView(&view);
+        auto *hold = new HoldAction;
+        state.bridge()->registerAction(QStringLiteral("hold"), std::unique_ptr<JsCallNativeAction>(hold));
+        QVERIFY(QMetaObject::invokeMethod(state.channelEndpoint(), "postMessage",
+            Q_ARG(QString, QStringLiteral("{\"handler\":\"hold\",\"callbackHandler\":\"onHold\"}"))));
+        // Taken from the event loop, never under the engine's own call.
+        QVERIFY(!hold->held);
+        QTRY_VERIFY(hold->held);
+        hold->held->reply(ordered_json::parse("{\"a\":1}"), 200);
+        QCOMPARE(view.scripts, QStringList { QStringLiteral("javascript:onHold({\"status\":200,\"data\":{\"a\":1}})") });
+    }
+
+    // The certificate rule: only a certificate the engine refused for its unknown authority, and
+    // that the extra authority (the loopback one here) vouches for on that host, is accepted.
+    void certificateRule_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("unknownAuthority");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("extra authority, its host") << "server.pem" << "127.0.0.1" << true << true;
+        QTest::newRow("extra authority, another host") << "server.pem" << "example.com" << true << false;
+        QTest::newRow("refused for another reason") << "server.pem" << "127.0.0.1" << false << false;
+        QTest::newRow("beyond the authority's names") << "foreign.pem" << "example.com" << true << false;
+        QTest::newRow("untrusted authority") << "untrusted.pem" << "127.0.0.1" << true << false;
+        QTest::newRow("no chain") << "" << "127.0.0.1" << true << false;
+    }
+
+    void certificateRule()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, host);
+        QFETCH(bool, unknownAuthority);
+        QFETCH(bool, accepted);
+        const QList<QSslCertificate> chain = file.isEmpty()
+            ? QList<QSslCertificate>()
+            : QSslCertificate::fromPath(FakeBackend::certificateDir() + QLatin1Char('/') + file);
+        QVERIFY(file.isEmpty() || !chain.isEmpty());
+        const QUrl url(QStringLiteral("https://%1:8443/page").arg(host));
+        QCOMPARE(PcWebWindowSupport::acceptsRefusedCertificate(unknownAuthority, url, chain, QStringLiteral("refused")),
+            accepted);
+    }
+
+    // The navigation rule's app-link branch: a link is handed over once per press in the asking
+    // view's window, and dropped without one.
+    void appLinkNavigation()
+    {
+        const WebDomainSettings domain(QStringLiteral("m.lumozol.example"));
+        QQuickWindow window;
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QQuickItem view;
+        view.setParentItem(window.contentItem());
+        view.setProperty("url", QUrl(QStringLiteral("https://m.lumozol.example/p/1")));
+        PcWebWindowSupport *rule = PcWebWindowSupport::instance();
+        QSignalSpy found(rule, &PcWebWindowSupport::appLinkFound);
+        const QUrl link(QString::fromLatin1(kAppLinkScheme) + QStringLiteral("://app.lumozol/discoverPage?tab=1"));
+        const QRegularExpression dropped(QStringLiteral("app link from a page without a user's press dropped"));
+        QTest::ignoreMessage(QtCriticalMsg, dropped);
+        QVERIFY(!rule->acceptNavigation(link, &view));
+        QCOMPARE(found.size(), 0);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(!rule->acceptNavigation(link, &view));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().at(0).toString(), link.toString(QUrl::FullyEncoded));
+        QCOMPARE(found.first().at(1).toBool(), true);
+        // One press, one link.
+        QTest::ignoreMessage(QtCriticalMsg, dropped);
+        QVERIFY(!rule->acceptNavigation(link, &view));
+        QCOMPARE(found.size(), 1);
+        QVERIFY(rule->acceptNavigation(QUrl(QStringLiteral("https://m.lumozol.example/p/2")), &view));
     }
 
     // getInfo from a page of another host collects nothing and answers nothing.

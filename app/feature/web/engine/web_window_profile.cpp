@@ -89,12 +89,12 @@ QQuickWebEngineProfile *WebWindowProfile::profile()
 
 void WebWindowProfile::certificateError(const QWebEngineCertificateError &error)
 {
+    // Only reads the engine's error and hands its answer back: the rule is PcWebWindowSupport's.
     QWebEngineCertificateError copy = error;
-    if (copy.type() == QWebEngineCertificateError::CertificateAuthorityInvalid
-        && PcWebWindowSupport::trustedByExtraAuthority(copy.certificateChain(), copy.url().host())) {
+    if (PcWebWindowSupport::acceptsRefusedCertificate(copy.type() == QWebEngineCertificateError::CertificateAuthorityInvalid,
+            copy.url(), copy.certificateChain(), copy.description())) {
         copy.acceptCertificate();
-        return;
+    } else {
+        copy.rejectCertificate();
     }
-    qCInfo(lcApp).noquote() << "web window: certificate refused for" << copy.url().host() << copy.description();
-    copy.rejectCertificate();
 }

@@ -182,8 +182,17 @@ private Q_SLOTS:
             qPrintable(QString::number(seenReady.size())));
         // Not one picture was ever whole in memory (7000 x 7000 would take 187 MiB): the peak the
         // scrolling reached stays far below that.
+        // AddressSanitizer keeps freed blocks in its quarantine (256 MiB by default) before it
+        // reuses them, so there the peak also holds what was already freed; the gigabytes of whole
+        // pictures still stand far above it.
+#ifdef __SANITIZE_ADDRESS__
+        constexpr qint64 kFreedHeldKiB = 256 * 1024;
+#else
+        constexpr qint64 kFreedHeldKiB = 0;
+#endif
         const qint64 grownKiB = residentKiB("VmHWM") - residentBefore;
-        QVERIFY2(grownKiB < 96 * 1024, qPrintable(QStringLiteral("peak resident memory grew by %1 KiB").arg(grownKiB)));
+        QVERIFY2(grownKiB < 96 * 1024 + kFreedHeldKiB,
+            qPrintable(QStringLiteral("peak resident memory grew by %1 KiB").arg(grownKiB)));
     }
 };
 

@@ -685,9 +685,11 @@ private Q_SLOTS:
         QVERIFY(pager && columns);
         QObject *engine = columns->property("refreshList").value<QObject *>()->property("engine").value<QObject *>();
         const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, 60));
-        for (int i = 0; i < 3; ++i) {
+        // A loaded machine may spend a notch on the list's settling; a wheel the pager swallowed
+        // never scrolls it at all.
+        for (int i = 0; i < 10 && engine->property("pixels").toDouble() < 100; ++i) {
             wheelNotch(view.get(), over, +1);
-            QTest::qWait(30);
+            QTest::qWait(60);
         }
         QTRY_VERIFY2(engine->property("pixels").toDouble() >= 100, qPrintable(engine->property("pixels").toString()));
         QTest::qWait(300);

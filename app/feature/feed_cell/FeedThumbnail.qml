@@ -28,7 +28,7 @@ Item {
         QZNetworkImage {
             id: image
             anchors.fill: parent
-            url: root.width > 0 && root.height > 0 ? root.url : ""
+            url: root.url
             fillMode: Image.PreserveAspectCrop
             sourceSize: Qt.size(root.width * 2, root.height * 2)
         }

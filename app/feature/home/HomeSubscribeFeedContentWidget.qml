@@ -46,7 +46,7 @@ Item {
             color: Colors.colorsTheme("#FFF2F3F4", "#FF212126")
             QZNetworkImage {
                 anchors.fill: parent
-                url: parent.visible && parent.width > 0 ? parent.pic.url : ""
+                url: parent.pic.url
                 fillMode: Image.PreserveAspectCrop
                 verticalAlignment: parent.pic.longPicture ? Image.AlignTop : Image.AlignVCenter
                 sourceSize.width: parent.width * 2

@@ -12,7 +12,7 @@ Item {
 
     QZNetworkImage {
         anchors.fill: parent
-        url: root.card && width > 0 && height > 0 ? root.card.cover : ""
+        url: root.card ? root.card.cover : ""
         fillMode: Image.PreserveAspectCrop
         sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
     }

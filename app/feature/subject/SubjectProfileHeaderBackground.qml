@@ -28,7 +28,7 @@ Item {
             id: picture
             anchors.fill: parent
             visible: root.iconUrl.length > 0
-            url: root.width > 0 && root.headerHeight > 0 ? root.iconUrl : ""
+            url: root.iconUrl
             fillMode: Image.PreserveAspectCrop
             sourceSize: Qt.size(Math.ceil(root.width), Math.ceil(root.headerHeight))
             opacity: status === Image.Ready ? 1 : 0

@@ -32,7 +32,7 @@ Rectangle {
         anchors.fill: parent
         anchors.topMargin: AppScreenMedia.safaTop
         anchors.bottomMargin: AppScreenMedia.safaBottom
-        url: width > 0 && height > 0 ? st.url : ""
+        url: st.url
         fillMode: Image.PreserveAspectCrop
         // Decoded at the size shown.
         sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))

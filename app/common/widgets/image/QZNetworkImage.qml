@@ -6,8 +6,13 @@ import App.common
 // address is tried again by the next element that shows it.
 Image {
     property string url: ""
+    // Asked for only once it has a box to show and a size to decode at (`sourceSize`, one side
+    // of it may be left to follow the picture's proportions): a request without one decodes the
+    // whole picture. An element that is hidden by a zero size asks for nothing.
+    readonly property bool decodeSizeKnown: width > 0 && height > 0
+                                            && (sourceSize.width > 0 || sourceSize.height > 0)
 
-    source: ImageSource.source(url)
+    source: decodeSizeKnown ? ImageSource.source(url) : ""
     asynchronous: true
     cache: false
 }

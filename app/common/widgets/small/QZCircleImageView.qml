@@ -18,8 +18,7 @@ Item {
         id: image
 
         anchors.fill: parent
-        // Asked for only once it has a size: a request without one decodes the whole picture.
-        url: root.width > 0 && root.height > 0 ? root.url : ""
+        url: root.url
         fillMode: Image.PreserveAspectCrop
         horizontalAlignment: Image.AlignHCenter
         verticalAlignment: Image.AlignVCenter

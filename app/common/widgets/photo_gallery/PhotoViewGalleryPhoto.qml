@@ -16,26 +16,37 @@ Item {
     // size (the pages are built before the view has its size).
     readonly property bool longImage: galleryState.viewWidth > 0 && galleryState.viewHeight > 0
                                       && galleryState.isLongImage(index)
-    readonly property real sourceWidth: photo.implicitWidth > 0 ? photo.implicitWidth : 1
-    readonly property real sourceHeight: photo.implicitHeight > 0 ? photo.implicitHeight : 1
-    // The start scale: cover the width for a long picture, fit inside for any other.
-    readonly property real baseScale: longImage ? width / sourceWidth
-                                                : Math.min(width / sourceWidth, height / sourceHeight) * 0.99999
+    // The box at the start scale: the width covered for a long picture, fitted inside for any other.
+    readonly property size fitted: galleryState.fittedSize(index, width, height,
+                                                           Qt.size(photo.implicitWidth, photo.implicitHeight))
     property real zoom: 1
     readonly property bool zoomedIn: zoom > 1.0001
     readonly property alias flickable: flick
 
     onZoomedInChanged: if (isCurrent) galleryState.scaleStateChanged(zoomedIn)
-    onIsCurrentChanged: if (!isCurrent) zoom = 1
+    onIsCurrentChanged: {
+        if (!isCurrent) {
+            zoom = 1
+            closeWait.stop() // the click was on this page
+        }
+    }
 
-    function zoomTo(value, centerX, centerY) {
-        const old = zoom
+    // Zooms keeping the spot of the picture under the point (of the page) where it is, as far as
+    // the picture's edges allow.
+    function zoomTo(value, atX, atY) {
+        const u = (flick.contentX + atX - photo.x) / photo.width
+        const v = (flick.contentY + atY - photo.y) / photo.height
         zoom = Math.max(0.1, value)
-        // Keep the point under the fingers (or the tap) where it was.
-        const ratio = zoom / old
-        flick.contentX = Math.max(0, (flick.contentX + centerX) * ratio - centerX)
-        flick.contentY = Math.max(0, (flick.contentY + centerY) * ratio - centerY)
-        flick.returnToBounds()
+        flick.contentX = Math.max(0, Math.min(photo.x + u * photo.width - atX, flick.contentWidth - flick.width))
+        flick.contentY = Math.max(0, Math.min(photo.y + v * photo.height - atY, flick.contentHeight - flick.height))
+    }
+
+    // A click closes the viewer only once no second click follows within the desktop's
+    // double-click time: a double click zooms.
+    Timer {
+        id: closeWait
+        interval: page.galleryState.doubleClickInterval
+        onTriggered: page.tapped()
     }
 
     Rectangle {
@@ -65,10 +76,10 @@ Item {
         QZNetworkImage {
             id: photo
             objectName: "galleryPhoto_" + page.index
-            url: page.width > 0 && page.height > 0 ? page.modelData.url : ""
+            url: page.modelData.url
             sourceSize: page.galleryState.decodeSize(page.index, page.width, page.height, 1, Screen.devicePixelRatio)
-            width: page.sourceWidth * page.baseScale * page.zoom
-            height: page.sourceHeight * page.baseScale * page.zoom
+            width: page.fitted.width * page.zoom
+            height: page.fitted.height * page.zoom
             x: Math.max(0, (flick.width - width) / 2)
             y: page.longImage ? 0 : Math.max(0, (flick.height - height) / 2)
             fillMode: Image.Stretch
@@ -96,10 +107,14 @@ Item {
             width: flick.contentWidth
             height: flick.contentHeight
             TapHandler {
-                onSingleTapped: page.tapped()
-                onDoubleTapped: (eventPoint) => page.zoomTo(page.zoomedIn ? 1 : 2.5,
-                                                            eventPoint.position.x - flick.contentX,
-                                                            eventPoint.position.y - flick.contentY)
+                // A press may be the second click: the first one's close waits for it.
+                onPressedChanged: if (pressed) closeWait.stop()
+                onSingleTapped: closeWait.restart()
+                onDoubleTapped: (eventPoint) => {
+                    closeWait.stop()
+                    page.zoomTo(page.zoomedIn ? 1 : 2.5, eventPoint.position.x - flick.contentX,
+                                eventPoint.position.y - flick.contentY)
+                }
             }
         }
     }

@@ -6,6 +6,8 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 
 #include <QEasingCurve>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QUrl>
 #include <QVariantAnimation>
 #include <QVariantMap>
@@ -15,6 +17,12 @@
 namespace {
 // A move counts as vertical when its vertical part is more than this many times its horizontal part.
 constexpr qreal kVerticalRatio = 3;
+
+// Taller in proportion than the view. A picture whose size is not known never is.
+bool isTallerThanView(QSizeF picture, QSizeF view)
+{
+    return !picture.isEmpty() && !view.isEmpty() && picture.height() / picture.width() > view.height() / view.width();
+}
 
 qreal positiveNumber(const QVariant &value)
 {
@@ -88,15 +96,38 @@ QString PhotoViewGalleryScreenState::pageLabel() const
     return QStringLiteral("%1/%2").arg(m_index + 1).arg(m_images.size());
 }
 
-bool PhotoViewGalleryScreenState::isLongImage(int index) const
+QSizeF PhotoViewGalleryScreenState::listedSize(int index) const
 {
-    if (index < 0 || index >= m_images.size() || m_viewWidth <= 0 || m_viewHeight <= 0) {
-        return false;
+    if (index < 0 || index >= m_images.size()) {
+        return {};
     }
     const QVariantMap image = m_images.at(index).toMap();
-    const qreal width = image.value(QStringLiteral("width")).toDouble();
-    const qreal height = image.value(QStringLiteral("height")).toDouble();
-    return width > 0 && height > 0 && height / width > m_viewHeight / m_viewWidth;
+    return { image.value(QStringLiteral("width")).toDouble(), image.value(QStringLiteral("height")).toDouble() };
+}
+
+int PhotoViewGalleryScreenState::doubleClickInterval()
+{
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+bool PhotoViewGalleryScreenState::isLongImage(int index) const
+{
+    return isTallerThanView(listedSize(index), QSizeF(m_viewWidth, m_viewHeight));
+}
+
+QSizeF PhotoViewGalleryScreenState::fittedSize(int index, qreal viewWidth, qreal viewHeight, QSizeF decoded) const
+{
+    const QSizeF view(viewWidth, viewHeight);
+    const QSizeF listed = listedSize(index);
+    const QSizeF picture = decoded.isEmpty() ? listed : decoded;
+    if (view.isEmpty() || picture.isEmpty()) {
+        return view.isEmpty() ? QSizeF() : view;
+    }
+    if (isTallerThanView(listed, view)) {
+        return picture * (view.width() / picture.width());
+    }
+    // A hair inside the view, so that no rounding lets an unzoomed picture scroll.
+    return picture * (std::min(view.width() / picture.width(), view.height() / picture.height()) * 0.99999);
 }
 
 QSize PhotoViewGalleryScreenState::decodeSize(
@@ -105,16 +136,7 @@ QSize PhotoViewGalleryScreenState::decodeSize(
     if (index < 0 || index >= m_images.size() || viewWidth <= 0 || viewHeight <= 0) {
         return {};
     }
-    const QVariantMap image = m_images.at(index).toMap();
-    const qreal width = image.value(QStringLiteral("width")).toDouble();
-    const qreal height = image.value(QStringLiteral("height")).toDouble();
-    QSizeF box(viewWidth, viewHeight);
-    if (width > 0 && height > 0) {
-        // As the page lays it out: a long picture fills the width, any other fits inside.
-        const bool longImage = height / width > viewHeight / viewWidth;
-        const qreal scale = longImage ? viewWidth / width : std::min(viewWidth / width, viewHeight / height);
-        box = QSizeF(width * scale, height * scale);
-    }
+    QSizeF box = fittedSize(index, viewWidth, viewHeight);
     const qreal step = zoom > 1.0001 ? std::pow(2.0, std::ceil(std::log2(zoom))) : 1.0;
     box *= step * (devicePixelRatio > 0 ? devicePixelRatio : 1.0);
     const qreal maxPixels = qreal(NetworkImageLoader::instance()->maximumSizeBytes()) / 4 / 4;

@@ -28,6 +28,9 @@ class PhotoViewGalleryScreenState : public QObject
     // The view's size decides which pictures count as long.
     Q_PROPERTY(qreal viewWidth MEMBER m_viewWidth NOTIFY viewSizeChanged)
     Q_PROPERTY(qreal viewHeight MEMBER m_viewHeight NOTIFY viewSizeChanged)
+    // The desktop's double-click time: a click closes the viewer only once it has passed without
+    // a second click, which makes a double click (a zoom).
+    Q_PROPERTY(int doubleClickInterval READ doubleClickInterval CONSTANT)
 
 public:
     // How far the pages must be dragged before a release closes the viewer.
@@ -50,10 +53,17 @@ public:
     bool showPageLabel() const { return m_images.size() > 1; }
     qreal dragOffset() const { return m_dragOffset; }
     bool closeFlag() const { return m_close; }
+    static int doubleClickInterval();
 
     // Taller in proportion than the view: it opens filling the width at its top, and vertical
     // drags on it move the picture rather than the pages.
     Q_INVOKABLE bool isLongImage(int index) const;
+    // The box picture `index` takes in a view of the given size at its start scale: a long
+    // picture fills the width, any other fits inside. Its proportions are those of the picture as
+    // decoded (`decoded`) once known, which the stretched image must keep, else the size the list
+    // gave; with neither, the whole view. Whether it is long follows the list's size, as the
+    // zoomed flag does.
+    Q_INVOKABLE QSizeF fittedSize(int index, qreal viewWidth, qreal viewHeight, QSizeF decoded = {}) const;
     Q_INVOKABLE bool isZoomed(int index) const;
     // The size in device pixels to decode picture `index` at, shown in a view of the given size at
     // `zoom` times its start scale: the box it takes on screen (the whole view when its size is
@@ -101,6 +111,8 @@ Q_SIGNALS:
     void saveFinished(const QString &path);
 
 private:
+    QSizeF listedSize(int index) const;
+
     struct PageFlags {
         bool zoomed = false;
         bool firstTouch = true;

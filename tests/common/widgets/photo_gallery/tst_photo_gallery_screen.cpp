@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -113,6 +114,36 @@ class TestPhotoGalleryScreen : public QObject
         QTRY_COMPARE(pager->property("contentX").toReal(), index * pager->width());
         QCOMPARE(find(QStringLiteral("galleryPageLabel"))->property("text").toString(),
             QStringLiteral("%1/4").arg(index + 1));
+    }
+    // The page (the zoomable item) that holds a picture.
+    static QQuickItem *pageOf(QQuickItem *photo)
+    {
+        QQuickItem *page = photo ? photo->parentItem() : nullptr;
+        while (page && !page->property("flickable").isValid()) {
+            page = page->parentItem();
+        }
+        return page;
+    }
+    // One click through the window system, stamped `afterMs` after the previous release as a
+    // real mouse's are (QTest's clicks are stamped a double-click time apart, so that they never
+    // make one), and held for 30 ms.
+    void stampedClick(QPoint at, int afterMs)
+    {
+        QWindow *window = m_nav->window();
+        const QPointF global = window->mapToGlobal(QPointF(at));
+        QTest::lastMouseTimestamp += afterMs;
+        qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
+            QTest::lastMouseTimestamp);
+        QTest::lastMouseTimestamp += 30;
+        qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+            QTest::lastMouseTimestamp);
+        QCoreApplication::processEvents();
+    }
+    // Where a point of the window lies on the picture, as a fraction of its size.
+    static QPointF spotOf(QQuickItem *photo, QPoint at)
+    {
+        const QPointF local = photo->mapFromScene(QPointF(at));
+        return { local.x() / photo->width(), local.y() / photo->height() };
     }
     void grab(const QString &name)
     {
@@ -247,6 +278,70 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
     }
 
+    // A double click, at any spacing within the desktop's double-click time, zooms in keeping the
+    // spot of the picture under the pointer where it is; a second one zooms out. Neither closes
+    // the viewer; a single click does, once the double-click time has passed without a second.
+    void doubleClickZooms_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("spacingMs");
+        QTest::newRow("picture, 50 ms") << 0 << 50;
+        QTest::newRow("picture, 100 ms") << 0 << 100;
+        QTest::newRow("picture, 150 ms") << 0 << 150;
+        QTest::newRow("long picture, 100 ms") << 3 << 100;
+    }
+
+    void doubleClickZooms()
+    {
+        QFETCH(int, index);
+        QFETCH(int, spacingMs);
+        const int doubleClickMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QVERIFY(spacingMs < doubleClickMs);
+        open(index);
+        // Guarded: a viewer that closes takes them along.
+        QPointer<QQuickItem> photo = shownPhoto();
+        QPointer<QQuickItem> page = pageOf(photo);
+        QVERIFY(page);
+        const QSizeF fitted = photo->size();
+        // Off the centre, on the picture: its top left quarter.
+        const QPoint at = screen()->mapToScene(QPointF(screen()->width() / 3, screen()->height() / 3)).toPoint();
+        const QPointF spot = spotOf(photo, at);
+        QVERIFY(spot.x() > 0.1 && spot.x() < 0.9 && spot.y() > 0 && spot.y() < 0.9);
+
+        stampedClick(at, 1000);
+        stampedClick(at, spacingMs);
+        QTRY_VERIFY(!page || page->property("zoomedIn").toBool());
+        QVERIFY2(page && screen(), "the double click closed the viewer");
+        QCOMPARE(photo->width(), fitted.width() * 2.5);
+        QVERIFY(state()->isZoomed(index));
+        const QPointF spotZoomed = spotOf(photo, at);
+        QVERIFY2(qAbs(spotZoomed.x() - spot.x()) * photo->width() < 1.5
+                && qAbs(spotZoomed.y() - spot.y()) * photo->height() < 1.5,
+            qPrintable(QStringLiteral("spot %1,%2 moved to %3,%4")
+                           .arg(spot.x())
+                           .arg(spot.y())
+                           .arg(spotZoomed.x())
+                           .arg(spotZoomed.y())));
+        QTest::qWait(doubleClickMs + 300); // past the double-click time: no click is left to close
+        QVERIFY(screen());
+
+        stampedClick(at, 1000);
+        stampedClick(at, spacingMs);
+        QTRY_VERIFY(!page || !page->property("zoomedIn").toBool());
+        QVERIFY2(page && screen(), "the double click closed the viewer");
+        QCOMPARE(photo->size(), fitted);
+        QVERIFY(!state()->isZoomed(index));
+        QTest::qWait(doubleClickMs + 300);
+        QVERIFY(screen());
+
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        stampedClick(at, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
+        // A timer may fire a little early (coarse timers are allowed 5 %).
+        QVERIFY2(sinceClick.elapsed() >= doubleClickMs * 9 / 10, qPrintable(QString::number(sinceClick.elapsed())));
+    }
+
     // Every picture has a way out: Escape, and a click on it, the long picture (whose page
     // scrolls) included. A click on the black above a fitted picture closes too.
     void waysOut_data()
@@ -310,10 +405,7 @@ private Q_SLOTS:
         const QSize shown(qCeil(photo->width() * dpr), qCeil(photo->height() * dpr));
         QCOMPARE(QSize(qRound(photo->implicitWidth() * dpr), qRound(photo->implicitHeight() * dpr)), shown);
 
-        QQuickItem *page = photo->parentItem();
-        while (page && !page->property("flickable").isValid()) {
-            page = page->parentItem();
-        }
+        QQuickItem *page = pageOf(photo);
         QVERIFY(page);
         page->setProperty("zoom", 2.5);
         QQuickItem *zoomed = nullptr;
@@ -332,10 +424,7 @@ private Q_SLOTS:
     {
         open(3);
         QVERIFY(shownPhoto());
-        QQuickItem *page = shownPhoto()->parentItem();
-        while (page && !page->property("flickable").isValid()) {
-            page = page->parentItem();
-        }
+        QQuickItem *page = pageOf(shownPhoto());
         QVERIFY(page);
         auto *flick = page->property("flickable").value<QQuickItem *>();
         QVERIFY(flick);

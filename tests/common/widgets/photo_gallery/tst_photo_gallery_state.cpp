@@ -215,6 +215,41 @@ private Q_SLOTS:
         QCOMPARE(fresh.dragOffset(), 150.0);
     }
 
+    // The box a page shows its picture in at the start, and the size it is decoded at, come from
+    // one rule: a long picture fills the width, any other fits inside; the decoded picture's own
+    // proportions win over the list's; with no size at all the whole view.
+    void fittedBoxAndDecodeSize_data()
+    {
+        QTest::addColumn<QSizeF>("listed");
+        QTest::addColumn<QSizeF>("decoded");
+        QTest::addColumn<QSizeF>("box");
+        QTest::newRow("wide") << QSizeF(800, 400) << QSizeF() << QSizeF(400, 200);
+        QTest::newRow("tall, not long") << QSizeF(300, 500) << QSizeF() << QSizeF(400, 2000.0 / 3);
+        QTest::newRow("long") << QSizeF(400, 4000) << QSizeF() << QSizeF(400, 4000);
+        QTest::newRow("long, decoded small") << QSizeF(400, 4000) << QSizeF(40, 400) << QSizeF(400, 4000);
+        QTest::newRow("list's proportions wrong") << QSizeF(800, 400) << QSizeF(400, 400) << QSizeF(400, 400);
+        QTest::newRow("no size") << QSizeF() << QSizeF() << QSizeF(400, 800);
+        QTest::newRow("no size, decoded") << QSizeF() << QSizeF(100, 50) << QSizeF(400, 200);
+    }
+
+    void fittedBoxAndDecodeSize()
+    {
+        QFETCH(QSizeF, listed);
+        QFETCH(QSizeF, decoded);
+        QFETCH(QSizeF, box);
+        PhotoViewGalleryScreenState state;
+        state.setProperty("viewWidth", 400);
+        state.setProperty("viewHeight", 800);
+        state.open({ image("https://a/p.jpg", listed.width(), listed.height()) }, 0);
+        const QSizeF fitted = state.fittedSize(0, 400, 800, decoded);
+        QVERIFY2(qAbs(fitted.width() - box.width()) < 0.01 && qAbs(fitted.height() - box.height()) < 0.01,
+            qPrintable(QStringLiteral("%1 x %2").arg(fitted.width()).arg(fitted.height())));
+        QVERIFY(fitted.width() <= 400 && (fitted.height() <= 800 || state.isLongImage(0)));
+        if (decoded.isEmpty()) {
+            QCOMPARE(state.decodeSize(0, 400, 800, 1, 1), QSize(qCeil(fitted.width()), qCeil(fitted.height())));
+        }
+    }
+
     void zoomTracking()
     {
         PhotoViewGalleryScreenState state;

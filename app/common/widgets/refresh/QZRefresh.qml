@@ -182,6 +182,29 @@ Item {
         visible: root.headerInUse === classicalHeader
     }
 
+    // The wheel, under the rows (a row that takes the wheel itself comes first). A mouse area, not a
+    // wheel handler: a step it leaves goes on to the items below and around it, and a step that
+    // moves more sideways than up or down (a trackpad swipe is never quite level) is left to a pager
+    // around the list.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: event => {
+            const pixels = event.pixelDelta.x !== 0 || event.pixelDelta.y !== 0
+            if (pixels ? Math.abs(event.pixelDelta.x) > Math.abs(event.pixelDelta.y)
+                       : Math.abs(event.angleDelta.x) > Math.abs(event.angleDelta.y)) {
+                event.accepted = false
+                return
+            }
+            const delta = event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2
+            if (delta < 0 && engine.pixels <= 0)
+                root.wheelPastTop()
+            else if (delta > 0)
+                engine.wheelPastEnd()
+            engine.scrollBy(delta)
+        }
+    }
+
     Item {
         id: viewport
 
@@ -378,18 +401,6 @@ Item {
                 }
                 engine.dragUpdate(delta)
             }
-        }
-    }
-
-    WheelHandler {
-        target: null
-        onWheel: event => {
-            const delta = event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2
-            if (delta < 0 && engine.pixels <= 0)
-                root.wheelPastTop()
-            else if (delta > 0)
-                engine.wheelPastEnd()
-            engine.scrollBy(delta)
         }
     }
 }

@@ -107,9 +107,10 @@ public:
     Q_INVOKABLE void contentStartMoved(double delta);
     Q_INVOKABLE void animateTo(double offset, int durationMs);
     // The list at its end, held there while its extent changes (a list shown again whose rows grow
-    // back over the next frames) until anything moves it or a load brings new rows.
+    // back over the next frames) until anything moves it.
     Q_INVOKABLE void holdEnd();
-    // The rows are no longer those the held end was the end of (rows came or went).
+    // The rows are no longer those the held end was the end of (rows came or went, a load's page
+    // among them): what shows stays, and the new rows follow below.
     Q_INVOKABLE void releaseEnd() { m_position.releaseEnd(); }
     // Programmatic refresh: pulls the list open past the trigger in two linear legs.
     Q_INVOKABLE void callRefresh(int duration = 400);

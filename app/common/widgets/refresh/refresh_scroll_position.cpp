@@ -88,10 +88,6 @@ void RefreshScrollPosition::applyNewDimensions(double maxScrollExtent, TaskState
         return;
     }
     m_maxScrollExtent = maxScrollExtent;
-    if (task.callFinishLoad) {
-        // The rows a load brought follow below what shows; the end is no longer where the user was.
-        m_endHeld = false;
-    }
     m_pixels = EasyRefreshPhysics::adjustPositionForNewDimensions(m_pixels, task);
     if (m_activity == Activity::Ballistic) {
         goBallistic(carriedVelocity());

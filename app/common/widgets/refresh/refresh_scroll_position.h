@@ -56,8 +56,9 @@ public:
 
     // Holds the list at its end: while its rows grow back after it was shown again, its end moves
     // and the list goes with it. Any move ends the hold (a drag, a wheel step that moves it, a jump
-    // or an animation, whoever asks), and so does a finished load: its new rows follow below.
+    // or an animation, whoever asks).
     void holdEnd();
+    // The list's rows came or went (a load's page): they follow below what shows.
     void releaseEnd() { m_endHeld = false; }
     bool endHeld() const { return m_endHeld; }
     // After the extent changed: a held list goes to its new end; true when it moved.

@@ -31,6 +31,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -1096,7 +1097,11 @@ private Q_SLOTS:
         s.show(byTab);
         QTRY_VERIFY(s.list->isVisible());
         QTest::qWait(500);
-        QCOMPARE(s.shown(), before);
+        // The same row at the top, where it was (within a pixel: rows are placed at fractions).
+        const QPair<int, double> after = s.shown();
+        QCOMPARE(after.first, before.first);
+        QVERIFY2(std::abs(after.second - before.second) < 1,
+            qPrintable(QStringLiteral("%1 moved to %2").arg(before.second).arg(after.second)));
         QVERIFY2(!s.atEnd(), "the new rows were scrolled past");
     }
 

@@ -639,8 +639,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("tab");
         QTest::addColumn<int>("page");
-        QTest::newRow("主题, after 100 ms") << "主题" << 2;
-        QTest::newRow("back to 发现, after 100 ms") << "发现" << 0;
+        QTest::newRow("主题") << "主题" << 2;
+        QTest::newRow("back to 发现") << "发现" << 0;
     }
     void tabTappedDuringAWheelTurn()
     {
@@ -658,8 +658,8 @@ private Q_SLOTS:
         QWheelEvent notch(over, view->mapToGlobal(over), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(view.get(), &notch);
-        QTest::qWait(100);
-        QVERIFY(pager->property("contentX").toDouble() > 0);
+        // Tapped as soon as the turn shows, well inside its 300 ms.
+        QTRY_VERIFY(pager->property("contentX").toDouble() > 0);
         tap(view.get(), label);
         const double width = pager->width();
         QTRY_COMPARE(pager->property("contentX").toDouble(), page * width);

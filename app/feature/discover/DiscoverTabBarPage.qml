@@ -27,23 +27,17 @@ Item {
         dark: AppScreenMedia.isDark
         onAnimateToRequested: index => page.animateTo(index, 300)
     }
-    // A settle still under way must not report a tab change for a page that has gone.
-    Component.onDestruction: settle.stop()
-
     function animateTo(index, duration) {
         if (index < 0 || index > 2)
             return
         previousIndex = pageState.selectIndex
         targetIndex = index
-        if (index === pageState.selectIndex && Math.abs(position - index) < 0.001)
+        if (index === pageState.selectIndex && Math.abs(position - index) < 0.001 && !wheel.turning)
             return
         tapDriven = true
         pageState.handleIndexChange(index, true)
-        settle.stop()
-        settle.from = pager.contentX
-        settle.to = index * pager.width
-        settle.duration = duration
-        settle.start()
+        // The pager's one settling motion: a turn of the wheel under way ends here.
+        wheel.turnTo(index, duration)
     }
 
     Rectangle {
@@ -90,11 +84,10 @@ Item {
         // page beside the shown one would be drawn over the side bar.
         function shows(tab: Item): bool { return tab.x + tab.width > contentX && tab.x < contentX + width }
         Component.onCompleted: jumpToSelected()
-        onWidthChanged: if (!settle.running) jumpToSelected()
+        onWidthChanged: if (!wheel.turning) jumpToSelected()
 
         onDraggingChanged: {
             if (dragging) {
-                settle.stop()
                 page.tapDriven = false
                 return
             }
@@ -107,11 +100,7 @@ Item {
                 target = Math.floor(page.position + 0.001)
             target = Math.max(0, Math.min(2, target))
             cancelFlick()
-            settle.stop()
-            settle.from = contentX
-            settle.to = target * width
-            settle.duration = 300
-            settle.start()
+            wheel.turnTo(target, 300)
         }
         onContentXChanged: pageState.handleAnimationPosition(page.position, page.tapDriven)
 
@@ -139,24 +128,14 @@ Item {
         }
     }
 
-    // A sideways wheel or trackpad turns the pages as a drag does.
+    // A sideways wheel or trackpad turns the pages as a drag does; a tap and a drag's release settle
+    // the pager through it too, so one motion settles it and the tab follows where it ends.
     PagerWheel {
+        id: wheel
         pager: pager
-        onStarted: {
-            settle.stop()
-            page.tapDriven = false
-        }
-        onSettled: index => pageState.handleIndexChange(index, false)
-    }
-
-    NumberAnimation {
-        id: settle
-        target: pager
-        property: "contentX"
-        easing.type: Easing.OutCubic
-        onFinished: {
-            if (!page.tapDriven)
-                pageState.handleIndexChange(Math.round(page.position), false)
+        onStarted: page.tapDriven = false
+        onSettled: index => {
+            pageState.handleIndexChange(index, false)
             page.tapDriven = false
         }
     }

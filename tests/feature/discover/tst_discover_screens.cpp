@@ -581,19 +581,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<QPoint>>("steps");
         QTest::addColumn<int>("page");
-        QTest::newRow("one notch") << QList<QPoint> { { -120, 0 } } << 1;
-        QTest::newRow("six notches") << QList<QPoint>(6, QPoint(-120, 0)) << 2;
-        QTest::newRow("two notches on, one back") << QList<QPoint> { { -120, 0 }, { -120, 0 }, { 120, 0 } } << 1;
-        QTest::newRow("two half notches") << QList<QPoint> { { -60, 0 }, { -60, 0 } } << 1;
-        QTest::newRow("a third of a page by trackpad") << QList<QPoint>(5, QPoint(-20, -29)) << 1;
+        // A trackpad's steps are never quite level: pixels up or down with each sideways step.
+        QTest::addColumn<int>("drift");
+        QTest::newRow("one notch") << QList<QPoint> { { -120, 0 } } << 1 << 0;
+        QTest::newRow("six notches") << QList<QPoint>(6, QPoint(-120, 0)) << 2 << 0;
+        QTest::newRow("two notches on, one back") << QList<QPoint> { { -120, 0 }, { -120, 0 }, { 120, 0 } } << 1 << 0;
+        QTest::newRow("two half notches") << QList<QPoint> { { -60, 0 }, { -60, 0 } } << 1 << 0;
+        QTest::newRow("a third of a page by trackpad") << QList<QPoint>(5, QPoint(-20, -29)) << 1 << 0;
+        QTest::newRow("a third of a page by trackpad, 1 px down a step")
+            << QList<QPoint>(5, QPoint(-20, -29)) << 1 << -1;
+        QTest::newRow("a third of a page by trackpad, 5 px up a step") << QList<QPoint>(5, QPoint(-20, -29)) << 1 << 5;
         QTest::newRow("a notch on, a tenth of a page back by trackpad")
-            << QList<QPoint> { { -120, 0 }, { 0, 0 }, { 10, 22 }, { 10, 21 } } << 1;
-        QTest::newRow("a page and a half by trackpad") << QList<QPoint>(16, QPoint(-40, -43)) << 2;
+            << QList<QPoint> { { -120, 0 }, { 0, 0 }, { 10, 22 }, { 10, 21 } } << 1 << 0;
+        QTest::newRow("a page and a half by trackpad") << QList<QPoint>(16, QPoint(-40, -43)) << 2 << 0;
+        QTest::newRow("a page and a half by trackpad, 2 px down a step")
+            << QList<QPoint>(16, QPoint(-40, -43)) << 2 << -2;
     }
     void sidewaysWheelSettlesOnAPage()
     {
         QFETCH(QList<QPoint>, steps);
         QFETCH(int, page);
+        QFETCH(int, drift);
         auto view = showPage(QSize(430, 800));
         QQuickItem *root = view->rootObject();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -610,8 +618,9 @@ private Q_SLOTS:
                 continue;
             }
             const bool trackpad = step.y() != 0;
-            QWheelEvent event(over, view->mapToGlobal(over), QPoint(trackpad ? step.y() : 0, 0), QPoint(step.x(), 0),
-                Qt::NoButton, Qt::NoModifier, trackpad ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
+            QWheelEvent event(over, view->mapToGlobal(over), QPoint(trackpad ? step.y() : 0, trackpad ? drift : 0),
+                QPoint(step.x(), trackpad ? drift : 0), Qt::NoButton, Qt::NoModifier,
+                trackpad ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(view.get(), &event);
             QTest::qWait(trackpad ? 16 : 60);
         }
@@ -621,6 +630,43 @@ private Q_SLOTS:
         // And stays there.
         QTest::qWait(400);
         QCOMPARE(pager->property("contentX").toDouble(), page * width);
+        QCOMPARE(root->property("position").toDouble(), double(page));
+    }
+
+    // A tab tapped while a sideways notch still turns the pager: the pager ends on the tapped page and
+    // that tab is the selected one, and both stay so.
+    void tabTappedDuringAWheelTurn_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<int>("page");
+        QTest::newRow("主题") << "主题" << 2;
+        QTest::newRow("back to 发现") << "发现" << 0;
+    }
+    void tabTappedDuringAWheelTurn()
+    {
+        QFETCH(QString, tab);
+        QFETCH(int, page);
+        auto view = showPage(QSize(430, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!columnsState(root)->isFirstLoading());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QQuickItem *label = find(root, QStringLiteral("discoverTab_") + tab);
+        QVERIFY(pager && label);
+        auto *state = root->findChild<DiscoverTabBarPageState *>();
+        const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, 60));
+        QWheelEvent notch(over, view->mapToGlobal(over), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &notch);
+        // Tapped as soon as the turn shows, well inside its 300 ms.
+        QTRY_VERIFY(pager->property("contentX").toDouble() > 0);
+        tap(view.get(), label);
+        const double width = pager->width();
+        QTRY_COMPARE(pager->property("contentX").toDouble(), page * width);
+        QTRY_COMPARE(state->selectIndex(), page);
+        QTest::qWait(700);
+        QCOMPARE(pager->property("contentX").toDouble(), page * width);
+        QCOMPARE(state->selectIndex(), page);
         QCOMPARE(root->property("position").toDouble(), double(page));
     }
 

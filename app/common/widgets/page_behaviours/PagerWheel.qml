@@ -5,10 +5,12 @@ import QtQuick
 // page, as the release of a drag does. A mouse's notch (an angle without pixels) turns one page; a
 // trackpad's pixel steps move the pages with the fingers, and once they stop (no step for a moment)
 // the pager settles: on the next page in their direction when they took it a quarter of a page or
-// more, else back on the page they started from. A vertical wheel is not taken, so the list of the
-// page under it scrolls. Without this the pager's own wheel moves it by a fraction of a page and
-// leaves it there. The item itself takes no room; its handler works on the pager, ahead of the
-// pager's own wheel.
+// more, else back on the page they started from. A wheel that moves more up or down than sideways is
+// not taken, so the list of the page under it scrolls (the lists leave the mostly sideways ones to
+// the pager). Without this the pager's own wheel moves it by a fraction of a page and leaves it
+// there. The item itself takes no room; its handler works on the pager, ahead of the pager's own
+// wheel. It is the pager's one settling motion: the page turns it to a page by `turnTo` too (a tap
+// on a tab, a drag's release), so a tap during a wheel's turn ends where the tap asked.
 Item {
     id: wheel
 
@@ -16,6 +18,8 @@ Item {
     property real pageWidth: pager ? pager.width : 0
     readonly property int pageCount: pager && pageWidth > 0 ? Math.max(1, Math.round(pager.contentWidth / pageWidth)) : 0
     readonly property bool turning: settle.running || quiet.running
+    // The running turn was started by the wheel (not by `turnTo` from the page).
+    property bool byWheel: false
     // How long the pager takes to reach a page; a trackpad's gesture is over after `pauseMs`
     // without a step.
     property int duration: 300
@@ -34,9 +38,15 @@ Item {
     function position() { return pageWidth > 0 ? (pager.contentX - pager.originX) / pageWidth : 0 }
     function clampIndex(index) { return Math.max(0, Math.min(pageCount - 1, index)) }
 
-    function turnTo(index) {
+    // Turns the pager to page `index` over `ms` (the wheel's own duration when not given).
+    function turnTo(index, ms) {
+        byWheel = false
+        settleTo(index, ms === undefined ? duration : ms)
+    }
+    function settleTo(index, ms) {
         toIndex = clampIndex(index)
         settle.stop()
+        settle.duration = ms
         settle.from = pager.contentX
         settle.to = pager.originX + toIndex * pageWidth
         if (Math.abs(settle.to - settle.from) < 0.5) {
@@ -51,14 +61,26 @@ Item {
         parent: wheel.pager
         target: null
         orientation: Qt.Horizontal
-        onWheel: event => wheel.turnBy(event.angleDelta.x, event.pixelDelta.x)
+        onWheel: event => {
+            // A mostly vertical step is the list's, wherever no list took it.
+            const sideways = event.pixelDelta.x !== 0 || event.pixelDelta.y !== 0
+                ? Math.abs(event.pixelDelta.x) >= Math.abs(event.pixelDelta.y)
+                : Math.abs(event.angleDelta.x) >= Math.abs(event.angleDelta.y)
+            if (sideways)
+                wheel.turnBy(event.angleDelta.x, event.pixelDelta.x)
+        }
+    }
+    Component.onDestruction: {
+        settle.stop()
+        quiet.stop()
     }
 
     function turnBy(angle, pixels) {
         if (!pager || pageCount < 1)
             return
-        if (!turning)
+        if (!turning || !byWheel)
             wheel.started()
+        byWheel = true
         quiet.restart()
         if (pixels !== 0) {
             // A gesture that stops a turn under way starts from the page it was turning to.
@@ -79,7 +101,7 @@ Item {
         gestureFrom = -1
         // A notch tilted left (a positive angle) turns back, as the pager's content moves right.
         const from = settle.running ? toIndex : clampIndex(Math.round(position()))
-        turnTo(from - notches)
+        settleTo(from - notches, duration)
     }
 
     Timer {
@@ -94,7 +116,7 @@ Item {
             if (index === wheel.gestureFrom && Math.abs(travelled) >= 0.25)
                 index = wheel.gestureFrom + (travelled > 0 ? 1 : -1)
             wheel.gestureFrom = -1
-            wheel.turnTo(index)
+            wheel.settleTo(index, wheel.duration)
         }
     }
 
@@ -102,7 +124,6 @@ Item {
         id: settle
         target: wheel.pager
         property: "contentX"
-        duration: wheel.duration
         easing.type: Easing.OutCubic
         onFinished: wheel.settled(wheel.toIndex)
     }

@@ -70,14 +70,6 @@ Item {
     function placeList() {
         if (root.frozen())
             return
-        // A page that comes is read from where the list stood, not followed to its own end.
-        if (endPin.running && (engine.loading || engine.refreshing))
-            endPin.stop()
-        if (endPin.running && engine.pixels < engine.maxScrollExtent - 0.5) {
-            // The frame this asks for places the list.
-            engine.jumpTo(engine.maxScrollExtent)
-            return
-        }
         const y = list.originY + engine.listContentOffset
         if (list.contentY !== y)
             list.contentY = y
@@ -88,7 +80,10 @@ Item {
     // its rows and its own position for them; shown again they grow back, but not to where they
     // were. So the list is held while hidden: the engine follows none of it, and once the list has
     // been laid out shown again it is put back on the row that was at its top, as far into it, or,
-    // when it was at its end, at its end (the rows grown back need not end where they did).
+    // when it was at its end and has the same rows, at its end (the rows grown back need not end
+    // where they did). The engine holds it there while they finish growing back, until the user or
+    // the code moves it. A list that got rows meanwhile (a page came) is put back on its rows, so
+    // the new ones follow below.
     // The rows hear of the hiding before this item does, and some change their heights at once:
     // `visible` already reads false then (a binding on it would not yet), so it is read each time.
     function frozen() { return !root.visible || root.held }
@@ -96,12 +91,7 @@ Item {
     property var heldAnchor: null
     property real heldPixels: 0
     property bool heldAtEnd: false
-    // Put back at its end, the list stays there while its rows finish growing back (the list view
-    // lays them out over the next frames and re-estimates its extent), until the user moves it.
-    Timer {
-        id: endPin
-        interval: 1000
-    }
+    property int heldCount: 0
     // The row at the top as the list was last placed while shown.
     property var shownTop: null
     onVisibleChanged: {
@@ -109,6 +99,7 @@ Item {
             heldAnchor = shownTop
             heldPixels = engine.pixels
             heldAtEnd = engine.pixels > 0 && engine.pixels >= engine.maxScrollExtent - 0.5
+            heldCount = list.count
             held = true
         }
     }
@@ -128,7 +119,7 @@ Item {
         list.shownExtent = list.contentHeight
         // The engine moved by itself meanwhile (a refresh ended): its place wins.
         const unmoved = Math.abs(engine.pixels - heldPixels) < 0.5
-        const toEnd = unmoved && heldAtEnd
+        const toEnd = unmoved && heldAtEnd && list.count === heldCount
         if (toEnd) {
             list.positionViewAtEnd()
         } else if (heldAnchor && unmoved) {
@@ -147,9 +138,8 @@ Item {
         held = false
         engine.pump()
         if (toEnd) {
-            engine.jumpTo(engine.maxScrollExtent)
+            engine.holdEnd()
             engine.pump()
-            endPin.restart()
         }
         placeList()
     }
@@ -190,6 +180,29 @@ Item {
     ClassicalHeader {
         id: classicalHeader
         visible: root.headerInUse === classicalHeader
+    }
+
+    // The wheel, under the rows (a row that takes the wheel itself comes first). A mouse area, not a
+    // wheel handler: a step it leaves goes on to the items below and around it, and a step that
+    // moves more sideways than up or down (a trackpad swipe is never quite level) is left to a pager
+    // around the list.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: event => {
+            const pixels = event.pixelDelta.x !== 0 || event.pixelDelta.y !== 0
+            if (pixels ? Math.abs(event.pixelDelta.x) > Math.abs(event.pixelDelta.y)
+                       : Math.abs(event.angleDelta.x) > Math.abs(event.angleDelta.y)) {
+                event.accepted = false
+                return
+            }
+            const delta = event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2
+            if (delta < 0 && engine.pixels <= 0)
+                root.wheelPastTop()
+            else if (delta > 0)
+                engine.wheelPastEnd()
+            engine.scrollBy(delta)
+        }
     }
 
     Item {
@@ -240,6 +253,7 @@ Item {
             onCountChanged: {
                 const fewer = count < knownCount
                 knownCount = count
+                engine.releaseEnd()
                 if (fewer && count > 0)
                     engine.rowsRemoved()
             }
@@ -370,7 +384,6 @@ Item {
             if (active) {
                 lastY = 0
                 taken = false
-                endPin.stop()
                 engine.dragStart()
             } else {
                 engine.dragEnd(taken ? 0 : centroid.velocity.y)
@@ -388,19 +401,6 @@ Item {
                 }
                 engine.dragUpdate(delta)
             }
-        }
-    }
-
-    WheelHandler {
-        target: null
-        onWheel: event => {
-            endPin.stop()
-            const delta = event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2
-            if (delta < 0 && engine.pixels <= 0)
-                root.wheelPastTop()
-            else if (delta > 0)
-                engine.wheelPastEnd()
-            engine.scrollBy(delta)
         }
     }
 }

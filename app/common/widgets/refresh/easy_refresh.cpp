@@ -426,11 +426,17 @@ void EasyRefresh::layoutPass()
     in.footerControl = m_loadEnabled ? m_footerControl.data() : nullptr;
     in.headerLink = m_headerLink;
     in.footerLink = m_footerLink;
-    const double maxScrollExtent = m_layout.run(in);
+    double maxScrollExtent = m_layout.run(in);
 
     // New dimensions: keep the offset (a finished load's new rows must not move the list).
     TaskState task = m_task;
     m_position.applyNewDimensions(maxScrollExtent, task);
+    // A list held at its end goes to its new end in this same frame: laid out once more there, it
+    // is never placed where its end was.
+    if (m_position.followHeldEnd()) {
+        maxScrollExtent = m_layout.run(in);
+        m_position.applyNewDimensions(maxScrollExtent, task);
+    }
     if (task.callFinishLoad != m_task.callFinishLoad) {
         m_task = task;
         emit taskStateChanged();
@@ -481,6 +487,14 @@ void EasyRefresh::contentStartMoved(double delta)
 void EasyRefresh::animateTo(double offset, int durationMs)
 {
     m_position.animateTo(offset, durationMs);
+}
+
+void EasyRefresh::holdEnd()
+{
+    if (!m_initialized) {
+        return;
+    }
+    m_position.holdEnd();
 }
 
 void EasyRefresh::callRefresh(int duration)

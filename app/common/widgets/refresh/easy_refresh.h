@@ -77,6 +77,7 @@ class EasyRefresh : public RefreshIndicatorHost, public QQmlParserStatus
     Q_PROPERTY(int loadState READ loadState NOTIFY geometryChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY geometryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY geometryChanged)
+    Q_PROPERTY(bool endHeld READ endHeld NOTIFY geometryChanged)
 
 public:
     explicit EasyRefresh(QObject *parent = nullptr);
@@ -105,6 +106,12 @@ public:
     // follows, so the list neither jumps nor loses its end.
     Q_INVOKABLE void contentStartMoved(double delta);
     Q_INVOKABLE void animateTo(double offset, int durationMs);
+    // The list at its end, held there while its extent changes (a list shown again whose rows grow
+    // back over the next frames) until anything moves it.
+    Q_INVOKABLE void holdEnd();
+    // The rows are no longer those the held end was the end of (rows came or went, a load's page
+    // among them): what shows stays, and the new rows follow below.
+    Q_INVOKABLE void releaseEnd() { m_position.releaseEnd(); }
     // Programmatic refresh: pulls the list open past the trigger in two linear legs.
     Q_INVOKABLE void callRefresh(int duration = 400);
     // Manual clock: moves time on and runs the frames it produces.
@@ -153,6 +160,7 @@ public:
     int loadState() const;
     bool refreshing() const { return m_task.refreshing; }
     bool loading() const { return m_task.loading; }
+    bool endHeld() const { return m_position.endHeld(); }
     BouncingSettings bouncing() const { return m_position.bouncing(); }
     double extraExtent() const { return m_position.extraExtent(); }
 

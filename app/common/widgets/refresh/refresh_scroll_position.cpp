@@ -62,10 +62,13 @@ void RefreshScrollPosition::followContent(double correction)
         return;
     }
     const bool wasInRange = m_pixels >= m_minScrollExtent;
+    const bool wasAtTop = std::abs(m_pixels - m_minScrollExtent) < 0.5;
     m_pixels += correction;
     // A better estimate of where the content starts is no pull: a resting list that it takes past
-    // its top rests at the top, with no header shown and nothing told that the header moved.
-    if (m_activity == Activity::Idle && wasInRange && m_pixels < m_minScrollExtent) {
+    // its top rests at the top, with no header shown and nothing told that the header moved. A
+    // list resting at its top stays there: nothing lies above its first row, and a list jumped to
+    // its top from far down builds its rows there from an estimate that then moves.
+    if (m_activity == Activity::Idle && ((wasInRange && m_pixels < m_minScrollExtent) || wasAtTop)) {
         m_pixels = m_minScrollExtent;
     }
     if (m_activity == Activity::Driven) {
@@ -106,6 +109,23 @@ void RefreshScrollPosition::settle()
     }
 }
 
+void RefreshScrollPosition::holdEnd()
+{
+    goIdle();
+    m_pixels = m_maxScrollExtent;
+    m_endHeld = true;
+    m_clock.requestFrame();
+}
+
+bool RefreshScrollPosition::followHeldEnd()
+{
+    if (!m_endHeld || m_activity != Activity::Idle || m_pixels == m_maxScrollExtent) {
+        return false;
+    }
+    m_pixels = m_maxScrollExtent;
+    return true;
+}
+
 void RefreshScrollPosition::beginActivity(Activity next)
 {
     if (m_activity == Activity::Driven && m_drivenOnEnd) {
@@ -122,6 +142,7 @@ void RefreshScrollPosition::beginActivity(Activity next)
 
 void RefreshScrollPosition::dragStart()
 {
+    m_endHeld = false;
     beginActivity(Activity::Drag);
     m_focus = true;
     m_clock.requestFrame();
@@ -158,14 +179,17 @@ void RefreshScrollPosition::scrollBy(double delta)
     }
     goIdle();
     const double target = std::clamp(m_pixels + delta, m_minScrollExtent, m_maxScrollExtent);
-    // A wheel never pulls the list past an edge, but it may bring one back into range.
+    // A wheel never pulls the list past an edge, but it may bring one back into range. A wheel
+    // turned on at the end moves nothing: a held end stays held.
     if ((delta > 0 && target > m_pixels) || (delta < 0 && target < m_pixels)) {
+        m_endHeld = false;
         setPixels(target);
     }
 }
 
 void RefreshScrollPosition::jumpTo(double offset)
 {
+    m_endHeld = false;
     goIdle();
     m_pixels = offset;
     m_clock.requestFrame();
@@ -173,6 +197,7 @@ void RefreshScrollPosition::jumpTo(double offset)
 
 void RefreshScrollPosition::animateTo(double offset, int durationMs, std::function<void()> onEnd)
 {
+    m_endHeld = false;
     beginActivity(Activity::Driven);
     m_drivenFrom = m_pixels;
     m_drivenTo = offset;

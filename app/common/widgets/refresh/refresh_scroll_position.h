@@ -54,6 +54,16 @@ public:
     // After a frame: a list left outside its range with nothing moving it springs back.
     void settle();
 
+    // Holds the list at its end: while its rows grow back after it was shown again, its end moves
+    // and the list goes with it. Any move ends the hold (a drag, a wheel step that moves it, a jump
+    // or an animation, whoever asks).
+    void holdEnd();
+    // The list's rows came or went (a load's page): they follow below what shows.
+    void releaseEnd() { m_endHeld = false; }
+    bool endHeld() const { return m_endHeld; }
+    // After the extent changed: a held list goes to its new end; true when it moved.
+    bool followHeldEnd();
+
 private:
     enum class Activity { Idle, Drag, Ballistic, Driven };
 
@@ -83,6 +93,7 @@ private:
     Activity m_activity = Activity::Idle;
     BouncingSimulation m_simulation;
     bool m_ballisticFromDrag = false;
+    bool m_endHeld = false;
     qint64 m_activityStart = 0;
     double m_drivenFrom = 0;
     double m_drivenTo = 0;

@@ -99,6 +99,9 @@ private slots:
     void contentStartMovedKeepsTheContent();
     void restingPastTheEndReturnsToTheEnd_data();
     void restingPastTheEndReturnsToTheEnd();
+    void heldEndFollowsTheEndUntilMoved_data();
+    void heldEndFollowsTheEndUntilMoved();
+    void restingTopStaysWhenTheContentStartMoves();
 
     void controllerWithNothingBound();
     void controllerAfterListDestroyed();
@@ -729,6 +732,103 @@ void TestRefreshEngine::restingPastTheEndReturnsToTheEnd()
     }
     list.engine->advance(3000);
     QCOMPARE(list.engine->pixels(), 2160.0);
+}
+
+// A list held at its end follows its end while its extent changes (rows growing back after it was
+// shown again), and lets go of it at the first move, whoever makes it, and when rows come (the list
+// view tells of a load's page); a wheel turned on at the end moves nothing and keeps it.
+void TestRefreshEngine::heldEndFollowsTheEndUntilMoved_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("a wheel on at the end") << "wheel on" << true;
+    QTest::newRow("a wheel back") << "wheel back" << false;
+    QTest::newRow("a drag") << "drag" << false;
+    QTest::newRow("jumpTo(0)") << "jumpTo" << false;
+    QTest::newRow("animateTo(0)") << "animateTo" << false;
+    QTest::newRow("callRefresh") << "callRefresh" << false;
+    QTest::newRow("a load's rows") << "rows came" << false;
+}
+
+void TestRefreshEngine::heldEndFollowsTheEndUntilMoved()
+{
+    QFETCH(QString, move);
+    QFETCH(bool, held);
+    ListFixture list(3000, 400);
+    list.engine->jumpTo(list.engine->maxScrollExtent());
+    list.engine->pump();
+    list.engine->holdEnd();
+    list.engine->pump();
+    QVERIFY(list.engine->endHeld());
+    // The load its end asked for ends with nothing more: a load that brings no rows keeps the hold.
+    QCOMPARE(list.loads, 1);
+    list.controller.qzFinishLoad(false);
+    list.engine->pump();
+    // The rows grow back longer, then shorter: the list stays at its end, never springing past it.
+    for (const double extent : { 3300.0, 3100.0 }) {
+        list.engine->setItemsExtent(extent);
+        list.engine->pump();
+        QCOMPARE(list.engine->pixels(), list.engine->maxScrollExtent());
+        list.engine->advance(100);
+        QCOMPARE(list.engine->pixels(), list.engine->maxScrollExtent());
+    }
+
+    if (move == QLatin1String("wheel on")) {
+        list.engine->scrollBy(50);
+    } else if (move == QLatin1String("wheel back")) {
+        list.engine->scrollBy(-50);
+    } else if (move == QLatin1String("drag")) {
+        list.engine->dragStart();
+        list.engine->dragUpdate(30);
+        list.engine->dragEnd(0);
+    } else if (move == QLatin1String("jumpTo")) {
+        list.engine->jumpTo(0);
+    } else if (move == QLatin1String("animateTo")) {
+        list.engine->animateTo(0, 300);
+    } else if (move == QLatin1String("callRefresh")) {
+        list.controller.callRefresh();
+    } else if (move == QLatin1String("rows came")) {
+        list.engine->releaseEnd();
+        list.engine->setItemsExtent(4100);
+    }
+    list.engine->pump();
+    list.engine->advance(1000);
+    QCOMPARE(list.engine->endHeld(), held);
+    if (move == QLatin1String("jumpTo") || move == QLatin1String("animateTo")) {
+        QCOMPARE(list.engine->pixels(), 0.0);
+    } else if (move == QLatin1String("callRefresh")) {
+        QCOMPARE(list.refreshes, 1);
+    }
+    const double before = list.engine->pixels();
+    list.engine->setItemsExtent(list.engine->property("itemsExtent").toDouble() + 200);
+    list.engine->pump();
+    if (held) {
+        QCOMPARE(list.engine->pixels(), list.engine->maxScrollExtent());
+    } else {
+        QCOMPARE(list.engine->pixels(), before);
+        QVERIFY(list.engine->pixels() < list.engine->maxScrollExtent() - 1);
+    }
+}
+
+// A list resting at its top stays there when the list view re-estimates where its content starts
+// (a jump to the top from far down builds the rows there from an estimate that then moves); a list
+// resting further down follows its content.
+void TestRefreshEngine::restingTopStaysWhenTheContentStartMoves()
+{
+    ListFixture list(3000, 400);
+    list.engine->jumpTo(2000);
+    list.engine->pump();
+    list.engine->jumpTo(0);
+    list.engine->pump();
+    list.engine->contentStartMoved(-106);
+    list.engine->pump();
+    QCOMPARE(list.engine->pixels(), 0.0);
+    list.engine->jumpTo(500);
+    list.engine->pump();
+    list.engine->contentStartMoved(-106);
+    list.engine->pump();
+    QCOMPARE(list.engine->pixels(), 606.0);
 }
 
 // ---- controller ----------------------------------------------------------------------------

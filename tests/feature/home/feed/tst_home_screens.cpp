@@ -17,18 +17,22 @@
 #include "feature/home/subscribe_base_state.h"
 #include "feature/home/subscribe_recommend_viewmodel.h"
 #include "model/live/live_topic.h"
+#include "model/topic/topic_bean_data.h"
 #include "scene_items.h"
 #include "source_folder.h"
 #include "test_support.h"
 
 #include <QPointer>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWheelEvent>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 class TestHomeScreens : public QObject
@@ -92,10 +96,13 @@ class TestHomeScreens : public QObject
     std::unique_ptr<Scene> open() { return openPage("QZHomePage { width: 420; height: 800 }"); }
 
     // A page of the home tab alone in a window.
-    std::unique_ptr<Scene> openPage(const QByteArray &page)
+    std::unique_ptr<Scene> openPage(const QByteArray &page, const std::function<void(QQmlEngine &)> &prepare = {})
     {
         auto scene = std::make_unique<Scene>();
         scene->engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
+        if (prepare) {
+            prepare(scene->engine);
+        }
         QQmlComponent component(&scene->engine);
         component.setData("import QtQuick\nimport App.feature\n" + page, QUrl());
         scene->root.reset(component.create());
@@ -170,14 +177,18 @@ class TestHomeScreens : public QObject
     // Serves the feed list at `path` in `pages` pages of `size` items made from its sample
     // fixture's items, each list (by "topicId") and page with ids of its own: page k answers the
     // cursor "p<k>" and names "p<k+1>" as the next, unless `cursorless`.
-    void servePages(const QString &path, int pages, int size, bool cursorless = false)
+    // `fixture` names the file when it is not the path's own; the answers to pages after the first
+    // wait until `heldUntil` holds, when given.
+    void servePages(const QString &path, int pages, int size, bool cursorless = false, const QString &fixtureFile = {},
+        const std::function<bool()> &heldUntil = {})
     {
-        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET") + path + QStringLiteral(".json"));
+        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET")
+            + (fixtureFile.isEmpty() ? path : fixtureFile) + QStringLiteral(".json"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         const auto items = nlohmann::ordered_json::parse(
             fixture.readAll().replace("{base}", m_server->baseUrl().toUtf8()).toStdString())["data"]["data"];
         QVERIFY(!items.empty());
-        m_server->route("GET", path, [items, pages, size, cursorless](const FakeBackend::Received &request) {
+        m_server->route("GET", path, [items, pages, size, cursorless, heldUntil](const FakeBackend::Received &request) {
             const QString topic = request.queryValue(QStringLiteral("topicId"));
             const QString cursor = request.queryValue(QStringLiteral("cursor"));
             const int k = cursor.isEmpty() ? 0 : cursor.mid(1).toInt();
@@ -193,8 +204,126 @@ class TestHomeScreens : public QObject
             const bool more = k + 1 < pages;
             const nlohmann::ordered_json data { { "cursor", more && !cursorless ? "p" + std::to_string(k + 1) : "" },
                 { "hasMore", more }, { "data", rows } };
-            return FakeBackend::Reply::envelope(QByteArray::fromStdString(data.dump()));
+            FakeBackend::Reply reply = FakeBackend::Reply::envelope(QByteArray::fromStdString(data.dump()));
+            if (k > 0) {
+                reply.heldUntil = heldUntil;
+            }
+            return reply;
         });
+    }
+
+    // A list page as the first of two tabs in a StackView, which can push a page over it: the home
+    // tab (its combined feed) or the topic page of topic 1002, its list served in `pages` pages of 6
+    // (the ones after the first answered once `heldUntil` holds).
+    struct ListScene {
+        std::unique_ptr<Scene> scene;
+        QQuickItem *root = nullptr;
+        QQuickItem *tabs = nullptr;
+        QQuickItem *list = nullptr;
+        QQuickItem *view = nullptr;
+        QObject *engine = nullptr;
+        QString path;
+        QString topicId;
+        FakeBackend *server = nullptr;
+        QPointF over;
+
+        // The requests for this list's pages (the home tab's topic pages ask the same path).
+        int requests() const
+        {
+            const auto all = server->requestsTo(path);
+            return int(std::count_if(all.begin(), all.end(),
+                [this](const FakeBackend::Received &r) { return r.queryValue(QStringLiteral("topicId")) == topicId; }));
+        }
+
+        double pixels() const { return engine->property("pixels").toDouble(); }
+        bool atEnd() const { return pixels() >= engine->property("maxScrollExtent").toDouble() - 0.5; }
+        // The row at the list's top edge (its index) and where it lies on screen.
+        QPair<int, double> shown() const
+        {
+            const double top = view->property("contentY").toDouble();
+            int index = -1;
+            QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 0), Q_ARG(qreal, top));
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+            return { index, row ? row->mapToScene(QPointF()).y() : -1e9 };
+        }
+        void notch() const
+        {
+            QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&scene->window, &wheel);
+            QTest::qWait(30);
+        }
+        void hide(bool byTab) const
+        {
+            if (byTab) {
+                tabs->setProperty("currentIndex", 1);
+            } else {
+                QMetaObject::invokeMethod(root, "cover");
+            }
+        }
+        void show(bool byTab) const
+        {
+            if (byTab) {
+                tabs->setProperty("currentIndex", 0);
+            } else {
+                QMetaObject::invokeMethod(root, "uncover");
+            }
+        }
+    };
+    bool openListScene(ListScene &s, bool topicPage, int pages, const std::function<bool()> &heldUntil = {})
+    {
+        s.path = topicPage ? QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list")
+                           : QStringLiteral("/tarvo/aggr/user/userFeed/v1/list");
+        s.topicId = topicPage ? QStringLiteral("1002") : QString();
+        s.server = m_server;
+        servePages(s.path, pages, 6, false,
+            topicPage ? QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list_1002") : QString(), heldUntil);
+        logIn();
+        s.scene = openPage("import QtQuick.Controls\nimport QtQuick.Layouts\n"
+                           "StackView { width: 1550; height: 932\n"
+                           "  initialItem: StackLayout { objectName: 'tabs'; "
+                + QByteArray(topicPage ? "SubjectDetailPage { routeArguments: ({ topic: testTopic, openerPage: 0 }) }"
+                                       : "QZHomePage { }")
+                + " Rectangle { color: 'white' } }\n"
+                  "  Component { id: coverPage; Rectangle { color: 'white' } }\n"
+                  "  function cover() { push(coverPage) }\n"
+                  "  function uncover() { pop() } }",
+            [](QQmlEngine &engine) {
+                engine.rootContext()->setContextProperty(
+                    QStringLiteral("testTopic"), QVariant::fromValue(TopicBeanData(1002, QString())));
+            });
+        if (!s.scene) {
+            return false;
+        }
+        s.scene->window.resize(1550, 932);
+        if (!QTest::qWaitForWindowExposed(&s.scene->window)) {
+            return false;
+        }
+        s.root = s.scene->page();
+        const QString pageName
+            = topicPage ? QStringLiteral("subjectDetailListPage") : QStringLiteral("homeSubcribeListPage");
+        const QString cellName
+            = topicPage ? QStringLiteral("subjectFeedCell") : QStringLiteral("homeSubscribeFeedCell");
+        QQuickItem *page = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    return (s.tabs = find(s.root, QStringLiteral("tabs"))) && (page = find(s.root, pageName))
+                        && count(s.root, cellName) >= 2;
+                },
+                10000)) {
+            return false;
+        }
+        s.list = page->property("refreshList").value<QQuickItem *>();
+        s.engine = s.list->property("engine").value<QObject *>();
+        s.view = s.list->property("listView").value<QQuickItem *>();
+        s.over = s.list->mapToScene(QPointF(s.list->width() / 2, s.list->height() / 2));
+        return QTest::qWaitFor(
+            [&] {
+                return !s.engine->property("refreshing").toBool() && !s.engine->property("firstRefreshPending").toBool()
+                    && imagesSettled(s.root);
+            },
+            10000);
     }
 
     void shoot(Scene &scene, const QString &name)
@@ -861,6 +990,119 @@ private Q_SLOTS:
         QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, from - QPoint(0, 200), 16);
         QTest::qWait(1000);
         QVERIFY2(lastRowInView(), "a drag lost the end");
+    }
+
+    // A list that comes back at its end (its tab shown again, the page over it popped) is held there
+    // while its rows grow back, but whatever the code asks of it then is done at once and stays
+    // done: the selected main tab clicked again refreshes it, a scroll or a jump to the top takes it
+    // there. The home feed and a topic page, 200 ms after they show again.
+    void listBackAtItsEndObeysTheCode_data()
+    {
+        QTest::addColumn<bool>("topicPage");
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("home, tab, main tab clicked again") << false << true << "tab clicked again";
+        QTest::newRow("home, page pushed, callRefresh") << false << false << "callRefresh";
+        QTest::newRow("home, tab, animateTo(0)") << false << true << "animateTo";
+        QTest::newRow("home, page pushed, jumpTo(0)") << false << false << "jumpTo";
+        QTest::newRow("topic page, page pushed, callRefresh") << true << false << "callRefresh";
+        QTest::newRow("topic page, tab, animateTo(0)") << true << true << "animateTo";
+        QTest::newRow("topic page, page pushed, jumpTo(0)") << true << false << "jumpTo";
+    }
+    void listBackAtItsEndObeysTheCode()
+    {
+        QFETCH(bool, topicPage);
+        QFETCH(bool, byTab);
+        QFETCH(QString, move);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
+        ListScene s;
+        QVERIFY(openListScene(s, topicPage, 2));
+        // Down to the end, both pages come.
+        // Pictures that arrive late lengthen the list: the wheel goes on to the end once they are in.
+        for (int round = 0; round < 3 && !(round > 0 && s.atEnd()); ++round) {
+            for (int i = 0; i < 300 && !(s.requests() >= 2 && !s.engine->property("loading").toBool() && s.atEnd());
+                 ++i) {
+                s.notch();
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(s.root), 10000);
+            QTest::qWait(300);
+        }
+        QVERIFY(s.atEnd());
+        QVERIFY(s.pixels() > 400);
+
+        s.hide(byTab);
+        QTRY_VERIFY(!s.list->isVisible());
+        QTest::qWait(300);
+        s.show(byTab);
+        QTRY_VERIFY(s.list->isVisible());
+        QTest::qWait(200);
+        const int requests = s.requests();
+        if (move == QLatin1String("tab clicked again")) {
+            s.root->findChild<QZHomePageState *>()->clickCurrentTab();
+        } else if (move == QLatin1String("callRefresh")) {
+            QObject *controller = s.list->property("controller").value<QObject *>();
+            QVERIFY(controller);
+            QMetaObject::invokeMethod(controller, "callRefresh", Q_ARG(int, 300));
+        } else if (move == QLatin1String("animateTo")) {
+            QMetaObject::invokeMethod(s.engine, "animateTo", Q_ARG(double, 0.0), Q_ARG(int, 300));
+        } else {
+            QMetaObject::invokeMethod(s.engine, "jumpTo", Q_ARG(double, 0.0));
+        }
+        const bool refreshes = move == QLatin1String("tab clicked again") || move == QLatin1String("callRefresh");
+        if (refreshes) {
+            QTRY_VERIFY_WITH_TIMEOUT(s.requests() > requests, 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(!s.engine->property("refreshing").toBool(), 10000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(s.pixels() <= 0.5, 3000);
+        // And it stays there.
+        QTest::qWait(1200);
+        QVERIFY2(s.pixels() <= 0.5, qPrintable(QString::number(s.pixels())));
+    }
+
+    // A list at its end whose next page is answered while it is hidden comes back where the user
+    // left it, the rows that were on screen where they were, and the new rows follow below.
+    void listBackAfterAPageCameWhileHidden_data()
+    {
+        QTest::addColumn<bool>("topicPage");
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("home, tab") << false << true;
+        QTest::newRow("home, page pushed") << false << false;
+        QTest::newRow("topic page, tab") << true << true;
+        QTest::newRow("topic page, page pushed") << true << false;
+    }
+    void listBackAfterAPageCameWhileHidden()
+    {
+        QFETCH(bool, topicPage);
+        QFETCH(bool, byTab);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
+        bool answer = false;
+        ListScene s;
+        QVERIFY(openListScene(s, topicPage, 2, [&answer] { return answer; }));
+        // Down to the end of the first page: the second is asked for and not answered yet.
+        for (int i = 0; i < 300 && !(s.requests() >= 2 && s.atEnd()); ++i) {
+            s.notch();
+        }
+        QCOMPARE(s.requests(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(s.root), 10000);
+        QPair<int, double> before;
+        QTRY_VERIFY_WITH_TIMEOUT((before = s.shown(), QTest::qWait(300), s.shown() == before), 10000);
+        QVERIFY(s.atEnd());
+        const int rows = s.view->property("count").toInt();
+
+        s.hide(byTab);
+        QTRY_VERIFY(!s.list->isVisible());
+        answer = true;
+        QTRY_COMPARE_WITH_TIMEOUT(s.view->property("count").toInt(), rows + 6, 10000);
+        QTest::qWait(300);
+        s.show(byTab);
+        QTRY_VERIFY(s.list->isVisible());
+        QTest::qWait(500);
+        // The same row at the top, where it was (within a pixel: rows are placed at fractions).
+        const QPair<int, double> after = s.shown();
+        QCOMPARE(after.first, before.first);
+        QVERIFY2(std::abs(after.second - before.second) < 1,
+            qPrintable(QStringLiteral("%1 moved to %2").arg(before.second).arg(after.second)));
+        QVERIFY2(!s.atEnd(), "the new rows were scrolled past");
     }
 
     // Logged in, a sideways notch over the feed turns the home pager to the next topic's page and

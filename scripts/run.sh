@@ -25,10 +25,10 @@ bash "$root/scripts/setup.sh"
 # Only what a run needs (the client, its libraries and the sample back end): the tests and
 # benchmarks are most of a clean build. LUMO_TARGETS= (empty) builds everything.
 jobs="${LUMO_JOBS:-$(nproc)}"
-echo "run.sh: building the client and the sample back end in $build with $jobs parallel jobs." \
-    "A first build compiles about 40 CPU-minutes (about 6 minutes on 8 free cores, half an hour or" \
-    "more on 2 or on a busy machine); with the compiler cache of an earlier build of the same" \
-    "commit it takes 2-4 minutes. Progress: [done/total steps, elapsed seconds]."
+echo "run.sh: building the client and the sample back end in $build with $jobs parallel jobs" \
+    "(LUMO_JOBS=N to change it). A first build is about 25 CPU-minutes of compiling: 4-6 minutes" \
+    "on 8 free cores, 12-15 on 2, longer on a busy machine; with the compiler cache of an earlier" \
+    "build of the same commit, a few minutes. Progress: [done/total steps, share, seconds so far]."
 # Ninja's progress line, with the share done and the time so far.
 export NINJA_STATUS="${NINJA_STATUS:-[%f/%t %p %es] }"
 LUMO_JOBS="$jobs" LUMO_TARGETS="${LUMO_TARGETS-lumo_pc lumo_sample_backend}" bash "$root/scripts/build.sh"

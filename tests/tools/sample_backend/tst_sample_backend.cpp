@@ -32,7 +32,6 @@
 #include "feature/detail/zol_post_api.h"
 #include "feature/login/binding_phone_view_model.h"
 #include "feature/login/login_view_model.h"
-#include "feature/login/login_view_state.h"
 #include "feature/search/result_view_models.h"
 #include "feature/subject/subject_api.h"
 #include "feature/subject_manager/subject_manager_api.h"
@@ -1701,7 +1700,8 @@ private Q_SLOTS:
     // The account without a bound number: its login says so, so the comment gate opens the
     // binding sheet; there a number held by another account (ending in 0000) is refused with 552
     // unless the binding is forced, and once bound the account stays bound, at its next login too.
-    // Logged out, the comment bar's login sheet goes on to the binding pane after its login.
+    // Logged out, the comment bar's login sheet logs it in (a login by code closes the sheet) and
+    // the next tap asks for the binding.
     void unboundAccountBindsAtItsFirstComment()
     {
         QStringList opened;
@@ -1715,16 +1715,13 @@ private Q_SLOTS:
             } else {
                 // The login sheet of the comment bar, with the unbound account.
                 login(QString::fromLatin1(kSampleUnboundPhone));
-                LoginViewState pane;
-                pane.setProperty("needBindingPhone", ask->options.needBindingPhone);
-                opened << (pane.needsBindingAfterLogin() ? QStringLiteral("binding pane") : QStringLiteral("done"));
                 sheet->complete(true);
             }
             ask->sheet = sheet;
         });
         QObject context;
         QCOMPARE(need(awaitFor(CommentUtil::get().canComment(&context), kWait)), true);
-        QCOMPARE(opened, QStringList({ "login", "binding pane" }));
+        QCOMPARE(opened, QStringList({ "login" }));
         QVERIFY(!storedAsBound());
 
         // Logged in and unbound: the binding sheet.

@@ -6,23 +6,46 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${LUMO_BUILD_DIR:-$root/build}"
 
+port="${LUMO_SAMPLE_PORT:-18443}"
+# A port already taken (another run's sample back end, most likely) is found before the build, not
+# after it.
+if [ -z "${LUMO_SETTINGS:-}" ]; then
+    if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+        echo "run.sh: LUMO_SAMPLE_PORT=$port is not a port number (1-65535)" >&2
+        exit 1
+    fi
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        echo "run.sh: port $port on 127.0.0.1 is taken (another run's sample back end?);" \
+            "start this one on a free port: LUMO_SAMPLE_PORT=<port> bash scripts/run.sh" >&2
+        exit 1
+    fi
+fi
+
 bash "$root/scripts/setup.sh"
 # Only what a run needs (the client, its libraries and the sample back end): the tests and
 # benchmarks are most of a clean build. LUMO_TARGETS= (empty) builds everything.
-LUMO_TARGETS="${LUMO_TARGETS-lumo_pc lumo_sample_backend}" bash "$root/scripts/build.sh"
+jobs="${LUMO_JOBS:-$(nproc)}"
+echo "run.sh: building the client and the sample back end in $build with $jobs parallel jobs" \
+    "(LUMO_JOBS=N to change it). A first build is about 25 CPU-minutes of compiling: 4-6 minutes" \
+    "on 8 free cores, 12-15 on 2, longer on a busy machine; with the compiler cache of an earlier" \
+    "build of the same commit, a few minutes. Progress: [done/total steps, share, seconds so far]."
+# Ninja's progress line, with the share done and the time so far.
+export NINJA_STATUS="${NINJA_STATUS:-[%f/%t %p %es] }"
+LUMO_JOBS="$jobs" LUMO_TARGETS="${LUMO_TARGETS-lumo_pc lumo_sample_backend}" bash "$root/scripts/build.sh"
 # The browser engine refuses to start its sandbox as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
 backend_pid=""
+backend_log=""
 if [ -z "${LUMO_SETTINGS:-}" ]; then
-    port="${LUMO_SAMPLE_PORT:-18443}"
     # This user's own loopback authority, made at the first run and kept out of the tree; it can
     # vouch for 127.0.0.1 and localhost only, and its key is gone once the server's is signed.
     certs="${XDG_DATA_HOME:-$HOME/.local/share}/lumo-sample/certs"
     bash "$root/tests/support/certs/make_certs.sh" "$certs"
     # The back end reads its fixtures from this checkout, wherever the build folder is; what it
-    # says goes to a log that run.sh shows when it stops.
-    backend_log="$build/sample-backend.log"
+    # says goes to a log of its port that run.sh shows when it stops. It writes to a file of its
+    # own until it is up, so a run that cannot start leaves the log of a running one alone.
+    backend_log="$(mktemp "$build/sample-backend-$port.XXXXXX.log")"
     LUMO_SOURCE_DIR="$root" LUMO_SAMPLE_CERT_DIR="$certs" "$build/bin/lumo_sample_backend" "$port" \
         >"$backend_log" 2>&1 &
     backend_pid=$!
@@ -61,10 +84,16 @@ if [ -z "${LUMO_SETTINGS:-}" ]; then
         sleep 0.1
     done
     if ! grep -q '^sample back end on ' "$backend_log" 2>/dev/null; then
-        echo "run.sh: the sample back end did not start; its log ($backend_log):" >&2
+        echo "run.sh: the sample back end did not start on port $port (another port:" \
+            "LUMO_SAMPLE_PORT=<port> bash scripts/run.sh); what it said:" >&2
         cat "$backend_log" >&2
+        rm -f "$backend_log"
         exit 1
     fi
+    # Up: its log takes the port's name (the same file, still written to).
+    mv -f "$backend_log" "$build/sample-backend-$port.log"
+    backend_log="$build/sample-backend-$port.log"
+    echo "run.sh: sample back end on https://127.0.0.1:$port, log: $backend_log"
 fi
 
 status=0

@@ -1,43 +1,63 @@
 #include "home_feed_route.h"
 
 #include "fake_backend.h"
+#include "sample_state.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <algorithm>
+
+using Json = SampleState::Json;
 
 namespace {
 constexpr auto kPath = "/tarvo/aggr/user/userFeed/v1/list";
 constexpr auto kFixture = "/GET/tarvo/aggr/user/userFeed/v1/list.json";
+constexpr int kTopicPage = 20;
+
+// A topic's tab of the home pager: the topic's own list, the one its page shows, a page at a time
+// from the cursor "c_<index>" the previous page handed out.
+FakeBackend::Reply topicTab(const SampleState &state, qint64 topicId, const FakeBackend::Received &request)
+{
+    const Json all = state.topicFeeds(topicId);
+    const QString cursor = request.queryValue(QStringLiteral("cursor"));
+    const int from = cursor.startsWith(QLatin1String("c_")) ? std::clamp(cursor.mid(2).toInt(), 0, int(all.size())) : 0;
+    bool limitOk = false;
+    const int asked = request.queryValue(QStringLiteral("limit")).toInt(&limitOk);
+    const int limit = limitOk && asked > 0 ? std::min(asked, 100) : kTopicPage;
+    Json page = Json::array();
+    for (int i = from; i < int(all.size()) && int(page.size()) < limit; ++i) {
+        page.push_back(all[i]);
+    }
+    const int next = from + int(page.size());
+    Json data = Json::object();
+    data["cursor"] = next < int(all.size()) ? QStringLiteral("c_%1").arg(next).toStdString() : std::string();
+    data["hasMore"] = next < int(all.size());
+    data["data"] = page;
+    const Json reply = { { "status", 200 }, { "message", "成功" }, { "data", data } };
+    return FakeBackend::Reply::json(
+        QByteArray::fromStdString(reply.dump(-1, ' ', false, Json::error_handler_t::replace)));
+}
 } // namespace
 
 void installHomeFeedRoute(FakeBackend &backend, const QString &fixtureDir)
 {
     const QString file = fixtureDir + QLatin1String(kFixture);
     FakeBackend *server = &backend;
-    backend.route(QStringLiteral("GET"), QString::fromLatin1(kPath), [file, server](const FakeBackend::Received &r) {
-        QFile fixture(file);
-        if (!fixture.open(QIODevice::ReadOnly)) {
-            return FakeBackend::Reply::json(R"({"status":500,"message":"no home feed fixture"})", 500);
-        }
-        QByteArray text = fixture.readAll();
-        text.replace("{base}", server->baseUrl().toUtf8());
-        QJsonObject reply = QJsonDocument::fromJson(text).object();
-        const QString topicId = r.queryValue(QStringLiteral("topicId"));
-        if (!topicId.isEmpty()) {
-            QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-            QJsonArray kept;
-            for (const QJsonValue &item : data.value(QStringLiteral("data")).toArray()) {
-                const QJsonValue id
-                    = item.toObject().value(QStringLiteral("topic")).toObject().value(QStringLiteral("id"));
-                if (QString::number(id.toInteger()) == topicId) {
-                    kept.append(item);
-                }
+    const SampleState *state = &SampleState::of(backend, fixtureDir);
+    backend.route(
+        QStringLiteral("GET"), QString::fromLatin1(kPath), [file, server, state](const FakeBackend::Received &r) {
+            // Only digits name a topic: any other topic id names none, and its tab is empty.
+            const QString topicId = r.queryValue(QStringLiteral("topicId"));
+            if (!topicId.isEmpty()) {
+                bool isNumber = false;
+                const qint64 id = topicId.toLongLong(&isNumber);
+                return topicTab(*state, isNumber ? id : 0, r);
             }
-            data.insert(QStringLiteral("data"), kept);
-            reply.insert(QStringLiteral("data"), data);
-        }
-        return FakeBackend::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));
-    });
+            QFile fixture(file);
+            if (!fixture.open(QIODevice::ReadOnly)) {
+                return FakeBackend::Reply::json(R"({"status":500,"message":"no home feed fixture"})", 500);
+            }
+            QByteArray text = fixture.readAll();
+            text.replace("{base}", server->baseUrl().toUtf8());
+            return FakeBackend::Reply::json(text);
+        });
 }

@@ -4,6 +4,6 @@
 
 class FakeBackend;
 
-// The subscribed feed of the home tab: the fixture's items, only those of the asked topic when
-// the query names one, so each topic page shows its own items.
+// The subscribed feed of the home tab: the fixture's items; with a "topicId" the topic's own list
+// (every item the fixtures file under it, newest first, as its page lists them), a page at a time.
 void installHomeFeedRoute(FakeBackend &backend, const QString &fixtureDir);

@@ -92,7 +92,8 @@ void installLoginRoutes(FakeBackend &backend)
                 return wrongCode();
             }
             const qint64 uid = accounts->uidForPhone(*phone);
-            const SampleState::User user { uid, QStringLiteral("读者") + phone->right(4), true, *phone };
+            const bool bound = *phone != QLatin1String(kSampleUnboundPhone) || accounts->hasBound(uid);
+            const SampleState::User user { uid, QStringLiteral("读者") + phone->right(4), bound, *phone };
             const QString token = newToken();
             accounts->signIn(token, user);
             ordered_json data = ordered_json::object();
@@ -100,7 +101,7 @@ void installLoginRoutes(FakeBackend &backend)
             data["nickname"] = user.nickname.toStdString();
             data["avatar"] = avatarUrl(*server).toStdString();
             data["token"] = token.toStdString();
-            data["is_bind_mobile"] = true;
+            data["is_bind_mobile"] = bound;
             return envelope(data);
         });
 
@@ -158,6 +159,7 @@ void installLoginRoutes(FakeBackend &backend)
             }
             if (SampleState::User *user = accounts->session(SampleState::tokenOf(request))) {
                 user->bound = true;
+                accounts->markBound(user->uid);
             }
             return envelope(nullptr, 200, QStringLiteral("绑定成功"));
         });

@@ -354,6 +354,7 @@ void SampleState::cancelAccount(const QString &token)
     // The number is free again: its next login makes a new account with nothing of this one.
     m_uidByPhone.remove(user->phone);
     m_users.remove(uid);
+    m_boundUids.remove(uid);
     if (uid == kReaderUid) {
         m_readerCancelled = true;
     }
@@ -1329,6 +1330,12 @@ Reply SampleState::createdTopics(const User &user)
         topic.erase("creator");
         topic.erase("category_id");
         topic.erase("category_name");
+        // New items since the creator last looked are items of the topic: never more than its list
+        // holds (a manager's deletion takes them away too).
+        if (topic.contains("new_feed_num") && topic["new_feed_num"].is_number_integer()) {
+            const auto held = qint64(topicFeeds(id).size());
+            topic["new_feed_num"] = std::clamp<qint64>(topic["new_feed_num"].get<qint64>(), 0, held);
+        }
         list.push_back(topic);
     }
     return envelope(Json { { "has_more", false }, { "data", list } });

@@ -63,6 +63,9 @@ public:
     User *session(const QString &token);
     std::optional<User> userOf(const FakeBackend::Received &request);
     qint64 uidForPhone(const QString &phone);
+    // Whether the account bound a number in this run (its next logins answer it as bound).
+    bool hasBound(qint64 uid) const { return m_boundUids.contains(uid); }
+    void markBound(qint64 uid) { m_boundUids.insert(uid); }
     // Cancels the account of this session: its sessions end and the number, logged in again,
     // makes a new account.
     void cancelAccount(const QString &token);
@@ -167,6 +170,7 @@ private:
 
     QHash<QString, User> m_sessions; // by token
     QHash<QString, qint64> m_uidByPhone;
+    QSet<qint64> m_boundUids;
     // Later accounts take ids from here on, passing over every id the fixtures name.
     qint64 m_nextUid = 20001;
     bool m_readerMade = false;

@@ -118,6 +118,7 @@ Rectangle {
                     width: parent.width
                     spacing: 18
                     Repeater {
+                        id: entryRepeater
                         model: root.entries
                         delegate: Item {
                             id: entry
@@ -126,7 +127,16 @@ Rectangle {
                             width: entryColumn.width
                             height: entryTexts.height
                             readonly property bool first: entry.modelData.first
+                            // What the decorations leave free, in the card's coordinates: the dot,
+                            // the time and the text as far as they are drawn.
+                            readonly property real entryTop: cardBody.y + entryColumn.y + entry.y
+                            readonly property var areas: [
+                                Qt.rect(dot.x, entry.entryTop + dot.y, dot.width, dot.height),
+                                Qt.rect(entryTexts.x, entry.entryTop + timeLabel.y, timeLabel.contentWidth, timeLabel.contentHeight),
+                                Qt.rect(entryTexts.x, entry.entryTop + titleLabel.y, titleLabel.contentWidth, titleLabel.contentHeight)
+                            ]
                             Rectangle {
+                                id: dot
                                 x: 27 - width / 2
                                 y: 8 - height / 2
                                 width: entry.first ? 14 : 8
@@ -147,6 +157,7 @@ Rectangle {
                                 width: parent.width - 45 - 20
                                 spacing: 4
                                 Text {
+                                    id: timeLabel
                                     width: parent.width
                                     text: entry.modelData.time
                                     textFormat: Text.PlainText
@@ -155,6 +166,7 @@ Rectangle {
                                     color: entry.first ? "#8D65FF" : "#A8B2BD"
                                 }
                                 SpanTitle {
+                                    id: titleLabel
                                     width: parent.width
                                     tags: entry.modelData.tags
                                     title: entry.modelData.text
@@ -167,6 +179,7 @@ Rectangle {
                     }
                 }
                 Text {
+                    id: hintLabel
                     objectName: "longImageHint"
                     visible: root.pageState !== null && root.pageState.showHint
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -177,25 +190,42 @@ Rectangle {
                 }
             }
 
+            // The texts and dots of the card, which no decoration covers.
+            readonly property var taken: {
+                let areas = [];
+                for (let i = 0; i < entryRepeater.count; ++i) {
+                    const entry = entryRepeater.itemAt(i);
+                    if (entry)
+                        areas = areas.concat(entry.areas);
+                }
+                if (hintLabel.visible)
+                    areas.push(Qt.rect(hintLabel.x + (hintLabel.width - hintLabel.contentWidth) / 2,
+                                       cardBody.y + hintLabel.y, hintLabel.contentWidth, hintLabel.contentHeight));
+                return areas;
+            }
+            // Each at its anchor on the card, else at the nearest spot that covers no text, on the
+            // card or on the margin of 20 around it (the picture's free edge and the gaps above and
+            // below).
+            readonly property var decorationFrames: root.pageState && card.visible
+                ? root.pageState.placeDecorations(Qt.size(card.width, card.height), card.taken, 20) : []
+
             // Decorations over the card.
             Repeater {
                 model: root.decorations
                 delegate: Image {
+                    id: decoration
                     required property var modelData
                     required property int index
+                    readonly property rect frame: card.decorationFrames.length > decoration.index
+                        ? card.decorationFrames[decoration.index] : Qt.rect(0, 0, 0, 0)
                     objectName: "longImageDecoration" + index
-                    visible: modelData.shown
-                    width: 56
-                    height: 40
+                    visible: modelData.shown && frame.width > 0
+                    x: frame.x
+                    y: frame.y
+                    width: frame.width
+                    height: frame.height
                     sourceSize: Qt.size(112, 80)
                     source: root.image(modelData.source)
-                    x: index === 0 ? 80 + modelData.offset
-                       : index === 3 ? 20 + modelData.offset
-                       : card.width - width - 10 - modelData.offset
-                    y: index === 0 ? 50
-                       : index === 1 ? 250
-                       : index === 2 ? card.height - height - 250
-                       : card.height - height - 10
                 }
             }
         }

@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QLineF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItemGrabResult>
@@ -30,6 +31,7 @@
 namespace {
 
 std::function<qint64()> fileClock;
+std::function<int(int)> decorationRandom;
 
 qint64 fileNowMs()
 {
@@ -69,7 +71,9 @@ LongImagePageState::LongImagePageState(PicShareInfo info, QObject *parent)
             });
         }
     }
-    auto random = [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); };
+    auto random = [](int bound) {
+        return decorationRandom ? decorationRandom(bound) : int(QRandomGenerator::global()->bounded(bound));
+    };
     _decorationImages = drawDecorationImages(random);
     _decorationOffsets = drawDecorationOffsets(random);
 
@@ -176,6 +180,76 @@ QList<int> LongImagePageState::drawDecorationOffsets(const std::function<int(int
     return { random(80), random(150), random(30), random(30) };
 }
 
+QRectF LongImagePageState::freeSpot(const QRectF &preferred, const QList<QRectF> &obstacles, const QRectF &bounds)
+{
+    const QSizeF size = preferred.size();
+    // A point of air between a decoration and what it leaves free: touching edges read as covering.
+    constexpr qreal air = 2;
+    const auto isFree = [&](const QRectF &spot) {
+        const QRectF around = spot.adjusted(-air / 2, -air / 2, air / 2, air / 2);
+        return bounds.contains(spot) && std::none_of(obstacles.begin(), obstacles.end(), [&around](const QRectF &o) {
+            return o.intersects(around);
+        });
+    };
+    if (isFree(preferred)) {
+        return preferred;
+    }
+    // The edges a free spot can lean on: the bounds' and every obstacle's, with the air between.
+    QList<qreal> xs { preferred.x(), bounds.left(), bounds.right() - size.width() };
+    QList<qreal> ys { preferred.y(), bounds.top(), bounds.bottom() - size.height() };
+    for (const QRectF &o : obstacles) {
+        xs << o.right() + air << o.left() - size.width() - air;
+        ys << o.bottom() + air << o.top() - size.height() - air;
+    }
+    QRectF best;
+    qreal bestDistance = 0;
+    for (const qreal x : std::as_const(xs)) {
+        for (const qreal y : std::as_const(ys)) {
+            const QRectF spot(QPointF(x, y), size);
+            const qreal distance = QLineF(spot.topLeft(), preferred.topLeft()).length();
+            if ((best.isNull() || distance < bestDistance) && isFree(spot)) {
+                best = spot;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+QVariantList LongImagePageState::placeDecorations(const QSizeF &cardSize, const QVariantList &taken, qreal margin) const
+{
+    QList<QRectF> obstacles;
+    for (const QVariant &area : taken) {
+        const QRectF rect = area.toRectF();
+        if (!rect.isEmpty()) {
+            obstacles << rect;
+        }
+    }
+    const qreal w = kDecorationWidth;
+    const qreal h = kDecorationHeight;
+    const qreal cw = cardSize.width();
+    const qreal ch = cardSize.height();
+    const QRectF bounds(-margin, -margin, cw + 2 * margin, ch + 2 * margin);
+    const int n = int(_entries.size());
+    QVariantList frames;
+    for (int i = 0; i < 4; ++i) {
+        const qreal offset = _decorationOffsets.value(i);
+        // The anchors: top left, right at 250 from the top, right at 250 from the bottom, bottom left.
+        const QPointF anchor = i == 0 ? QPointF(80 + offset, 50)
+            : i == 1                  ? QPointF(cw - w - 10 - offset, 250)
+            : i == 2                  ? QPointF(cw - w - 10 - offset, ch - h - 250)
+                                      : QPointF(20 + offset, ch - h - 10);
+        const QRectF frame = decorationShown(i, n) && !cardSize.isEmpty()
+            ? freeSpot(QRectF(anchor, QSizeF(w, h)), obstacles, bounds)
+            : QRectF();
+        if (!frame.isNull()) {
+            obstacles << frame;
+        }
+        frames << frame;
+    }
+    return frames;
+}
+
 QString LongImagePageState::topicTitle() const
 {
     return _info.topic ? _info.topic->title.value_or(QString()) : QString();
@@ -205,6 +279,11 @@ void LongImagePageState::setPicture(QQuickItem *item)
 void LongImagePageState::setClockForTest(std::function<qint64()> clock)
 {
     fileClock = std::move(clock);
+}
+
+void LongImagePageState::setRandomForTest(std::function<int(int)> random)
+{
+    decorationRandom = std::move(random);
 }
 
 QCoro::Task<QByteArray> LongImagePageState::capture()

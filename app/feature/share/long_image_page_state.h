@@ -58,6 +58,19 @@ public:
     static QStringList drawDecorationImages(const std::function<int(int bound)> &random);
     static QList<int> drawDecorationOffsets(const std::function<int(int bound)> &random);
 
+    // A decoration's size on the card.
+    static constexpr qreal kDecorationWidth = 56;
+    static constexpr qreal kDecorationHeight = 40;
+    // Where a decoration of `preferred`'s size goes so that it covers none of `obstacles` (the
+    // card's texts and timeline dots, the decorations placed before it) and stays in `bounds`:
+    // `preferred` when it is free, else the free spot nearest to it; a null rectangle when none is.
+    static QRectF freeSpot(const QRectF &preferred, const QList<QRectF> &obstacles, const QRectF &bounds);
+    // The four decorations' frames over a card of `cardSize` whose texts and dots take `taken`
+    // (rectangles in the card's coordinates): each at its own anchor (offset by its draw) unless
+    // that covers text, then at the nearest free spot on the card or its margin of `margin`
+    // around it; a null rectangle for one not shown or without room.
+    Q_INVOKABLE QVariantList placeDecorations(const QSizeF &cardSize, const QVariantList &taken, qreal margin) const;
+
     QString topicTitle() const;
     QString formatTime() const { return _info.formatTime(); }
     QVariantList entries() const { return _entries; }
@@ -75,6 +88,8 @@ public:
 
     // Tests: the clock of file names and cache keys, in milliseconds.
     static void setClockForTest(std::function<qint64()> clock);
+    // Tests: the draw of the decorations' order and offsets (a value below `bound`); empty: random.
+    static void setRandomForTest(std::function<int(int bound)> random);
 
 Q_SIGNALS:
     void pictureChanged();

@@ -23,6 +23,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSslCertificate>
+#include <algorithm>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
@@ -252,9 +253,27 @@ bool PcWebWindowSupport::asksForDark(const QVariant &scheme)
     return words.contains(QStringLiteral("dark")) && !words.contains(QStringLiteral("light"));
 }
 
-QRect PcWebWindowSupport::windowFrame(const QRect &available)
+QRect PcWebWindowSupport::windowFrame(const QRect &available, const QRect &mainFrame)
 {
-    return WindowPlacement::fit(QSize(kWidth, kHeight), QSize(kMinimumWidth, kMinimumHeight), available);
+    QRect frame = WindowPlacement::fit(QSize(kWidth, kHeight), QSize(kMinimumWidth, kMinimumHeight), available);
+    if (!mainFrame.isValid() || !available.isValid()) {
+        return frame;
+    }
+    // On an area too small for both, the window gives up kCascade of its size rather than hide
+    // the main window's title bar and edge.
+    frame.setSize(frame.size()
+                      .boundedTo(available.size() - QSize(kCascade, kCascade))
+                      .expandedTo(QSize(kMinimumWidth, kMinimumHeight)));
+    // Towards the side with more room: as far as the area holds the window, at least kCascade.
+    const bool right = available.right() - mainFrame.right() >= mainFrame.left() - available.left();
+    const int x = right ? std::max(mainFrame.left() + kCascade, available.right() + 1 - frame.width())
+                        : std::min(mainFrame.left() - kCascade, available.left());
+    // Below the main window's title bar, as far down as the area holds the window.
+    const int y = mainFrame.top() + kCascade;
+    // Never out of the area at the top or left, so its own title bar can be reached.
+    frame.moveTopLeft(QPoint(std::max(available.left(), std::min(x, available.right() + 1 - frame.width())),
+        std::max(available.top(), std::min(y, available.bottom() + 1 - frame.height()))));
+    return frame;
 }
 
 bool PcWebWindowSupport::isWebAddress(const QString &url)
@@ -336,8 +355,18 @@ QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QSt
         throw WebWindowError { reason.isEmpty() ? QStringLiteral("no web window") : reason };
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-    if (QScreen *screen = window->screen()) {
-        window->setGeometry(PcWebWindowSupport::windowFrame(screen->availableGeometry()));
+    // The main window is the one the application's pages live in (the in-app detail page too).
+    QWindow *main = nullptr;
+    if (auto *item = qobject_cast<QQuickItem *>(context)) {
+        main = item->window();
+    } else if (auto *own = qobject_cast<QWindow *>(context)) {
+        main = own;
+    }
+    QScreen *screen = main && main->isVisible() ? main->screen() : window->screen();
+    if (screen) {
+        window->setScreen(screen);
+        const QRect mainFrame = main && main->isVisible() ? main->frameGeometry() : QRect();
+        window->setGeometry(PcWebWindowSupport::windowFrame(screen->availableGeometry(), mainFrame));
     }
     window->show();
     co_return window;

@@ -65,8 +65,12 @@ public:
     Q_INVOKABLE static QString colorSchemeScript();
     Q_INVOKABLE static bool asksForDark(const QVariant &scheme);
 
-    // A window's frame on a screen whose free area is `available`.
-    static QRect windowFrame(const QRect &available);
+    // A window's frame on a screen whose free area is `available`. With the main window's frame
+    // `mainFrame` it opens as a desktop opens a second window, not over the first: moved
+    // kCascade down and towards the side with more room, as far as the area lets it, so that the
+    // main window's title bar and a side of its pages stay in sight; centred without one.
+    static QRect windowFrame(const QRect &available, const QRect &mainFrame = QRect());
+    static constexpr int kCascade = 40;
 
     // True for an address the web views may load: http or https with a host.
     static bool isWebAddress(const QString &url);

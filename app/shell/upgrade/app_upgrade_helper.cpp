@@ -13,6 +13,8 @@
 #include "shell/upgrade/app_upgrade_api.h"
 #include "shell/upgrade/app_upgrade_notifier.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
@@ -224,5 +226,14 @@ void AppUpgradeHelper::upgrade(const QString &url)
     auto *launcher = PlatformServices::get<UrlLauncherService>(PlatformServiceKey::urlLauncher);
     if (!launcher || !launcher->launch(address)) {
         qCInfo(lcApp).noquote() << "could not open the download address";
+        // Without a browser the user still needs the address to go on (a compulsory release keeps
+        // its dialogue open): it goes to the clipboard and the toast names it.
+        auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (QClipboard *clipboard = gui ? QGuiApplication::clipboard() : nullptr) {
+            clipboard->setText(url);
+            AppUpgradeNotifier::instance().showToast(QStringLiteral("无法打开浏览器，下载地址已复制：") + url);
+        } else {
+            AppUpgradeNotifier::instance().showToast(QStringLiteral("无法打开浏览器，请手动前往下载：") + url);
+        }
     }
 }

@@ -351,7 +351,7 @@ private Q_SLOTS:
             labels << item->property("text").toString();
         }
         QCOMPARE(
-            labels, QStringList({ "审核中", "·12条内容更新", "审核失败请修改", "微博账号内容获取失败", "主题已下线" }));
+            labels, QStringList({ "审核中", "·3条内容更新", "审核失败请修改", "微博账号内容获取失败", "主题已下线" }));
         QCOMPARE(allVisible(QStringLiteral("createSubjectNote")).size(), 1);
         QCOMPARE(allVisible(QStringLiteral("createSubjectOfflineCover")).size(), 1);
         shoot(nav.window(), QStringLiteral("created-") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));

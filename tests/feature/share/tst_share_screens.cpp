@@ -149,6 +149,7 @@ private Q_SLOTS:
     {
         ShareHooks::reset();
         LongImagePageState::setClockForTest({});
+        LongImagePageState::setRandomForTest({});
         ShareWidgetState::setClockForTest({});
         GlobalScreenUtils::setContext(nullptr);
         m_nav.reset();
@@ -399,6 +400,101 @@ private Q_SLOTS:
         }
         QCOMPARE(saved[0], saved[1]);
         GlobalScreenUtils::setContext(window()->contentItem());
+    }
+
+    // No decoration covers text: for every count of entries that shows a decoration, with the
+    // offsets at both ends of their draw, each shown decoration lies clear of every text drawn in
+    // the picture (the saved picture is a capture of it) and of the timeline's dots, and each
+    // finds a place.
+    void longImageDecorationsCoverNoText_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("highest");
+        for (const int n : { 1, 3, 5, 6, 10 }) {
+            QTest::addRow("%d entries, lowest offsets", n) << n << false;
+            QTest::addRow("%d entries, highest offsets", n) << n << true;
+        }
+    }
+    void longImageDecorationsCoverNoText()
+    {
+        QFETCH(int, entries);
+        QFETCH(bool, highest);
+        const std::optional<std::shared_ptr<PicShareInfo>> info
+            = TestSupport::awaitFor(getShareInfo(QStringLiteral("1001")), 10000);
+        QVERIFY(info && *info && (*info)->feeds && int((*info)->feeds->size()) >= 10);
+        PicShareInfo trimmed = **info;
+        trimmed.feeds->resize(size_t(entries));
+        LongImagePageState::setRandomForTest([highest](int bound) { return highest ? bound - 1 : 0; });
+        QVERIFY(LongImagePageState::open(window()->contentItem(), trimmed));
+        QQuickItem *picture = nullptr;
+        QTRY_VERIFY((picture = findIn(window(), QStringLiteral("longImagePicture"))));
+        QTRY_COMPARE(TestSupport::visibleItems(picture, QStringLiteral("longImageEntry")).size(), entries);
+
+        QList<QRectF> texts;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (!item->isVisible()) {
+                return;
+            }
+            if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+                texts << item->mapRectToItem(picture,
+                    QRectF(0, 0, item->property("contentWidth").toReal(), item->property("contentHeight").toReal()));
+            } else if (item->objectName() == QLatin1String("longImageEntry")) {
+                // The dot: the entry's first child.
+                QQuickItem *dot = item->childItems().value(0);
+                texts << dot->mapRectToItem(picture, QRectF(0, 0, dot->width(), dot->height()));
+            }
+            for (QQuickItem *child : item->childItems()) {
+                collect(child);
+            }
+        };
+        int expected = 0;
+        for (int i = 0; i < 4; ++i) {
+            expected += LongImagePageState::decorationShown(i, entries) ? 1 : 0;
+        }
+        // What is drawn once the picture has settled (the saved picture is a capture of it).
+        QList<QRectF> decorations;
+        QString covered;
+        const auto check = [&] {
+            texts.clear();
+            decorations.clear();
+            covered.clear();
+            collect(picture);
+            for (int i = 0; i < 4; ++i) {
+                const QList<QQuickItem *> found
+                    = TestSupport::visibleItems(picture, QStringLiteral("longImageDecoration%1").arg(i));
+                if (!found.isEmpty()) {
+                    decorations << found.first()->mapRectToItem(
+                        picture, QRectF(0, 0, found.first()->width(), found.first()->height()));
+                }
+            }
+            const QRectF whole(0, 0, picture->width(), picture->height());
+            for (const QRectF &decoration : std::as_const(decorations)) {
+                for (const QRectF &text : std::as_const(texts)) {
+                    if (decoration.intersects(text) || !whole.contains(decoration)) {
+                        covered = QStringLiteral("decoration at %1,%2 covers %3,%4 %5x%6 or leaves %7x%8")
+                                      .arg(decoration.x())
+                                      .arg(decoration.y())
+                                      .arg(text.x())
+                                      .arg(text.y())
+                                      .arg(text.width())
+                                      .arg(text.height())
+                                      .arg(whole.width())
+                                      .arg(whole.height());
+                    }
+                }
+            }
+            return decorations.size() == expected && covered.isEmpty();
+        };
+        QTest::qWaitFor(check, 5000);
+        QVERIFY2(check(),
+            qPrintable(QStringLiteral("%1 of %2 decorations; %3").arg(decorations.size()).arg(expected).arg(covered)));
+        QVERIFY(texts.size() > 2 * entries);
+        if (entries == 10) {
+            shoot(
+                highest ? QStringLiteral("long-image-decorations-high") : QStringLiteral("long-image-decorations-low"));
+        }
+        tap(window(), findIn(window(), QStringLiteral("shareCancel")));
+        QTRY_VERIFY(!findIn(window(), QStringLiteral("longImagePage")));
     }
 
     // A failed fetch toasts the failure's text; an empty reply the network text; neither opens.

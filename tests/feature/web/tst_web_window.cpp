@@ -72,22 +72,42 @@ class TestWebWindow : public QObject
 
 private Q_SLOTS:
     // The window's wanted size where the screen's free area holds it, else the largest that fits,
-    // placed inside the area.
+    // placed inside the area. Beside a main window it opens moved down and towards the side with
+    // more room, so the main window's title bar and an edge of its pages stay in sight.
     void windowFitsTheScreen_data()
     {
         QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("mainFrame");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("large") << QRect(0, 0, 1600, 1000) << QRect(100, 50, 1400, 900);
-        QTest::newRow("1300x800") << QRect(0, 0, 1300, 800) << QRect(0, 0, 1300, 800);
-        QTest::newRow("1280x720 under a panel") << QRect(0, 32, 1280, 688) << QRect(0, 32, 1280, 688);
-        QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QRect(1920, 0, 1366, 768);
-        QTest::newRow("below minimum") << QRect(0, 0, 320, 240) << QRect(0, 0, 400, 300);
+        QTest::newRow("large") << QRect(0, 0, 1600, 1000) << QRect() << QRect(100, 50, 1400, 900);
+        QTest::newRow("1300x800") << QRect(0, 0, 1300, 800) << QRect() << QRect(0, 0, 1300, 800);
+        QTest::newRow("1280x720 under a panel") << QRect(0, 32, 1280, 688) << QRect() << QRect(0, 32, 1280, 688);
+        QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QRect() << QRect(1920, 0, 1366, 768);
+        QTest::newRow("below minimum") << QRect(0, 0, 320, 240) << QRect() << QRect(0, 0, 400, 300);
+        QTest::newRow("main window centred: to the right edge")
+            << QRect(0, 0, 1920, 1080) << QRect(260, 90, 1400, 900) << QRect(520, 130, 1400, 900);
+        QTest::newRow("main window at the right: to the left edge")
+            << QRect(0, 0, 1920, 1080) << QRect(500, 0, 1400, 900) << QRect(0, 40, 1400, 900);
+        QTest::newRow("main window maximised")
+            << QRect(0, 32, 1920, 1048) << QRect(0, 32, 1920, 1048) << QRect(520, 72, 1400, 900);
+        QTest::newRow("screen no larger than the main window: a little smaller")
+            << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 768) << QRect(40, 40, 1326, 728);
+        QTest::newRow("main window low on the screen: kept on it")
+            << QRect(0, 0, 1920, 1080) << QRect(260, 400, 1400, 680) << QRect(520, 180, 1400, 900);
     }
     void windowFitsTheScreen()
     {
         QFETCH(QRect, available);
+        QFETCH(QRect, mainFrame);
         QFETCH(QRect, expected);
-        QCOMPARE(PcWebWindowSupport::windowFrame(available), expected);
+        const QRect frame = PcWebWindowSupport::windowFrame(available, mainFrame);
+        QCOMPARE(frame, expected);
+        if (mainFrame.isValid()) {
+            QVERIFY(available.contains(frame));
+            // The main window shows a strip of kCascade at a side, its title bar where the area allows.
+            QVERIFY(frame.left() >= mainFrame.left() + PcWebWindowSupport::kCascade
+                || frame.right() <= mainFrame.right() - PcWebWindowSupport::kCascade);
+        }
     }
 
     void realEngineWindow()

@@ -7,6 +7,8 @@
 #include "shell/upgrade/app_upgrade_notifier.h"
 #include "shell/upgrade/version_update_layout.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -32,10 +34,11 @@ class FakeUrlLauncher : public UrlLauncherService
 {
 public:
     QList<QUrl> launched;
+    bool opens = true; // false: no browser on this machine
     bool launch(const QUrl &url) override
     {
         launched << url;
-        return true;
+        return opens;
     }
 };
 
@@ -60,6 +63,7 @@ private Q_SLOTS:
         m_backend = std::make_unique<BackendFixture>();
         QVERIFY(m_backend->start());
         m_launcher.launched.clear();
+        m_launcher.opens = true;
         PlatformServices::clearForTest();
         PlatformServices::registerService(PlatformServiceKey::urlLauncher, &m_launcher);
     }
@@ -153,6 +157,45 @@ private Q_SLOTS:
         QCOMPARE(m_launcher.launched,
             QList<QUrl>({ QUrl("https://dl.example/lumo-2.9.0.dmg"), QUrl("https://dl.example/lumo-2.9.0.dmg") }));
         QCOMPARE(AppUpgradeHelper::_getLocalSurplusPopCount(), std::optional<qint64>(1));
+    }
+
+    // Where no browser opens the address, "立即更新" says so and hands the address over (the
+    // clipboard and the toast), so the user can go on; a compulsory dialogue stays open and says it
+    // again at the next tap. An address that opens shows no toast.
+    void browserMissingHandsOverTheAddress_data()
+    {
+        QTest::addColumn<bool>("compulsory");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("optional, no browser") << false << false;
+        QTest::newRow("compulsory, no browser") << true << false;
+        QTest::newRow("compulsory, browser opens") << true << true;
+    }
+    void browserMissingHandsOverTheAddress()
+    {
+        QFETCH(bool, compulsory);
+        QFETCH(bool, opens);
+        const QString url = QStringLiteral("https://dl.example/lumo-2.9.0.dmg");
+        m_launcher.opens = opens;
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        m_backend->server.route("GET", kTryUpdate, FakeBackend::Reply::envelope(release(1, compulsory ? 1 : 0, url)));
+        QSignalSpy dialogues(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::dialogueRequested);
+        QSignalSpy toasts(&AppUpgradeNotifier::instance(), &AppUpgradeNotifier::toastRequested);
+        startUp();
+        QCOMPARE(dialogues.size(), 1);
+        QCOMPARE(dialogues[0][2].toBool(), compulsory);
+        const auto tap = compulsory ? UpdateDialogBtnType::forceUpdate : UpdateDialogBtnType::normalUpdate;
+        AppUpgradeNotifier::instance().answer(int(tap));
+        QCOMPARE(m_launcher.launched, QList<QUrl>({ QUrl(url) }));
+        if (opens) {
+            QCOMPARE(toasts.size(), 0);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+            return;
+        }
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts[0][0].toString(), QStringLiteral("无法打开浏览器，下载地址已复制：") + url);
+        QCOMPARE(QGuiApplication::clipboard()->text(), url);
+        AppUpgradeNotifier::instance().answer(int(tap));
+        QCOMPARE(toasts.size(), compulsory ? 2 : 1);
     }
 
     void userCheckNoUpdateToast_data()

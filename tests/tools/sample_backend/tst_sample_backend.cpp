@@ -16,21 +16,26 @@
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
+#include "common/widgets/navigation/navigation.h"
+#include "common/widgets/qz_overlay/qz_route_result.h"
 #include "common/widgets/subscribe/subscribe_manager.h"
 #include "common/widgets/subscribe/subscribed_topics_loader.h"
 #include "fake_backend.h"
 #include "feature/account/collection_api.h"
 #include "feature/account/my_collection_view_model.h"
 #include "feature/comment/comment_net_api.h"
+#include "feature/comment/comment_util.h"
 #include "feature/create_subject/create_list_view_model.h"
 #include "feature/create_subject/create_subject_net_api.h"
 #include "feature/create_subject/upload_image_repository.h"
 #include "feature/detail/feed_detail_net_api.h"
 #include "feature/detail/zol_post_api.h"
+#include "feature/login/binding_phone_view_model.h"
 #include "feature/login/login_view_model.h"
 #include "feature/search/result_view_models.h"
 #include "feature/subject/subject_api.h"
 #include "feature/subject_manager/subject_manager_api.h"
+#include "login_routes.h"
 #include "model/discover/discover_lists.h"
 #include "nav_fixture.h"
 #include "sample_backend.h"
@@ -224,11 +229,17 @@ class TestSampleBackend : public QObject
     }
 
     // Logs in as a user does: the code request, then the code of the sample back end.
-    void login()
+    void login(const QString &phone = kPhone)
     {
-        QVERIFY(need(awaitFor(sendLoginVerifyCode(GetCodeType::message, kPhone), kWait)));
-        QVERIFY(need(awaitFor(verifyLoginCode(QStringLiteral("123456"), kPhone), kWait)));
+        QVERIFY(need(awaitFor(sendLoginVerifyCode(GetCodeType::message, phone), kWait)));
+        QVERIFY(need(awaitFor(verifyLoginCode(QStringLiteral("123456"), phone), kWait)));
         QVERIFY(UserModel::get().isTokenNotEmpty());
+    }
+
+    static bool storedAsBound()
+    {
+        const std::optional<UserInfo> info = UserModel::get().getUserInfo();
+        return info && info->isBindMobile.value_or(false);
     }
 
     static qint64 uid() { return UserModel::get().getUserData()->uid.value_or(0); }
@@ -599,7 +610,7 @@ private Q_SLOTS:
     {
         login();
         const auto rowsOf = [](const Json &data) {
-            return data.contains("data") ? data["data"]
+            return data.contains("data")    ? data["data"]
                 : data.contains("feedList") ? data["feedList"].value("data", Json::array())
                                             : Json::array();
         };
@@ -612,7 +623,8 @@ private Q_SLOTS:
                  { QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } } },
                  { QStringLiteral("/cs/tarvo/v1/feed/search/"), { { "q", "咖啡" }, { "offset", 0 }, { "limit", 20 } } },
                  { QStringLiteral("/tarvo/api/v1/user/collection/feeds"), { { "limit", "20" } } } }) {
-            lists.emplace_back(path + QString::fromStdString(query.dump()), rowsOf(get(path, query).value("data", Json())));
+            lists.emplace_back(
+                path + QString::fromStdString(query.dump()), rowsOf(get(path, query).value("data", Json())));
         }
         // Today's cards and the rows of its hot events list the items they show.
         Json today = Json::array();
@@ -990,8 +1002,9 @@ private Q_SLOTS:
                 if (node.is_object() && node.contains("id") && node["id"].is_number_integer()) {
                     for (const char *key : { "feeds", "recentFeeds" }) {
                         if (node.contains(key) && node[key].is_array() && !node[key].empty()) {
-                            shown.emplace_back(where, Json { { "id", node["id"] }, { "kind", node.value("kind", 0) },
-                                                          { "feeds", node[key] } });
+                            shown.emplace_back(where,
+                                Json {
+                                    { "id", node["id"] }, { "kind", node.value("kind", 0) }, { "feeds", node[key] } });
                         }
                     }
                 }
@@ -1017,7 +1030,8 @@ private Q_SLOTS:
         for (const qint64 id : events) {
             const Json info = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/picShareInfo"),
                 { { "topicId", QString::number(id).toStdString() } })["data"];
-            shown.emplace_back(QStringLiteral("long image"), Json { { "id", id }, { "kind", 1 }, { "feeds", info["feeds"] } });
+            shown.emplace_back(
+                QStringLiteral("long image"), Json { { "id", id }, { "kind", 1 }, { "feeds", info["feeds"] } });
         }
         for (const auto &[where, card] : shown) {
             const qint64 topicId = card["id"].get<qint64>();
@@ -1026,7 +1040,10 @@ private Q_SLOTS:
             for (const Json &item : card["feeds"]) {
                 ids.push_back(item["id"].get<qint64>());
                 QVERIFY2(std::find(listed.begin(), listed.end(), ids.back()) != listed.end(),
-                    qPrintable(QStringLiteral("%1: item %2 is not on topic %3's page").arg(where).arg(ids.back()).arg(topicId)));
+                    qPrintable(QStringLiteral("%1: item %2 is not on topic %3's page")
+                                   .arg(where)
+                                   .arg(ids.back())
+                                   .arg(topicId)));
             }
             if (card["kind"] == 1) {
                 const std::vector<qint64> newest(listed.begin(), listed.begin() + std::min(listed.size(), ids.size()));
@@ -1099,8 +1116,8 @@ private Q_SLOTS:
         };
         const auto messageTitles = [] {
             QStringList titles;
-            for (const Json &message : get(QStringLiteral("/msg-notification/v2/msg/list"))["data"].value(
-                     "msg_list", Json::array())) {
+            for (const Json &message :
+                get(QStringLiteral("/msg-notification/v2/msg/list"))["data"].value("msg_list", Json::array())) {
                 titles << QString::fromStdString(message.value("title", std::string()));
             }
             return titles;
@@ -1573,6 +1590,162 @@ private Q_SLOTS:
         QVERIFY(newest.size() > 6);
         std::reverse(oldest.begin(), oldest.end());
         QCOMPARE(oldest, newest);
+    }
+
+    // Hit marks are the search answers' own: no fixture carries one outside a search hit's marked
+    // text, and a topic found by search shows its plain description on its page and in the
+    // subscriptions.
+    void hitMarksStayInSearchAnswers()
+    {
+        const std::function<void(const Json &, const std::string &, const QString &)> walk =
+            [&walk](const Json &node, const std::string &key, const QString &file) {
+                if (node.is_string()) {
+                    const bool marks = QString::fromStdString(node.get<std::string>()).contains(QLatin1String("<em>"));
+                    const bool hit = file.startsWith(QLatin1String("GET/cs/tarvo/v1/"))
+                        && (key == "highlightStyle" || key == "highlight_style");
+                    QVERIFY2(!marks || hit, qPrintable(file + QLatin1Char(' ') + QString::fromStdString(key)));
+                }
+                if (node.is_structured()) {
+                    for (const auto &[childKey, child] : node.items()) {
+                        walk(child, node.is_object() ? childKey : key, file);
+                        if (QTest::currentTestFailed()) {
+                            return;
+                        }
+                    }
+                }
+            };
+        for (const auto &[path, json] : fixtureFiles()) {
+            walk(json, std::string(), path);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        login();
+        QVERIFY(need(awaitFor(SubscribeManager::get().changeSubscribeStatus(
+                                  SubscribeActions::toSubscribe, nullptr, std::nullopt, QStringLiteral("2102")),
+            kWait)));
+        const QString description = QStringLiteral("奶泡、拉花与一杯咖啡的造型练习");
+        QVERIFY(topic(QStringLiteral("2102")).description.value_or(QString()).startsWith(description));
+        SubscribedTopicsLoader loader;
+        QVERIFY(awaitVoid(loader.getList(20), kWait));
+        const auto latte = std::find_if(
+            loader.list.begin(), loader.list.end(), [](const TopicBeanData &t) { return t.idValue() == 2102; });
+        QVERIFY(latte != loader.list.end());
+        QVERIFY(latte->description.value_or(QString()).startsWith(description));
+    }
+
+    // A subscribed topic's tab of the home pager lists the topic's own items, page after page, as
+    // its page does.
+    void homeTopicTabIsTheTopicsList_data()
+    {
+        QTest::addColumn<qint64>("topicId");
+        QTest::newRow("拿铁艺术, found by search") << qint64(2102);
+        QTest::newRow("城市骑行地图, a made topic") << qint64(10021);
+        QTest::newRow("周末徒步, a fixture subscription") << qint64(1302);
+        QTest::newRow("神舟二十号, more than a page") << qint64(1001);
+    }
+    void homeTopicTabIsTheTopicsList()
+    {
+        QFETCH(qint64, topicId);
+        login();
+        const QString id = QString::number(topicId);
+        if (!subscribedIds().contains(topicId)) {
+            QVERIFY(need(awaitFor(
+                SubscribeManager::get().changeSubscribeStatus(SubscribeActions::toSubscribe, nullptr, std::nullopt, id),
+                kWait)));
+        }
+        const std::vector<qint64> listed = topicListIds(topicId);
+        QVERIFY(!listed.empty());
+        std::vector<qint64> tab;
+        Json query = { { "limit", 20 }, { "topicId", id.toStdString() } };
+        for (int pages = 0; pages < 20; ++pages) {
+            const Json page = get(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"), query);
+            QCOMPARE(page.value("status", 0), 200);
+            for (const Json &item : page["data"]["data"]) {
+                QCOMPARE(item["topic"]["id"], Json(topicId));
+                tab.push_back(item["id"].get<qint64>());
+            }
+            if (!page["data"].value("hasMore", false)) {
+                break;
+            }
+            query["cursor"] = page["data"]["cursor"];
+        }
+        QCOMPARE(tab, listed);
+    }
+
+    // Every count a fixture states agrees with the list served: a created topic's new items are
+    // items of its list, in the fixture and in what the created list serves.
+    void countsAgreeWithTheLists()
+    {
+        login();
+        std::map<qint64, qint64> stated;
+        const auto files = fixtureFiles();
+        for (const Json &made : files.at(QStringLiteral("GET/tarvo/topic/v1/created-topics.json"))["data"]["data"]) {
+            stated[made["id"].get<qint64>()] = made.value("new_feed_num", qint64(0));
+        }
+        QCOMPARE(stated.size(), size_t(5));
+        std::map<qint64, qint64> served;
+        for (const CreateTopic &made : createdTopics()) {
+            served[made.id.value_or(0)] = made.newFeedNum.value_or(0);
+        }
+        QCOMPARE(served.size(), stated.size());
+        for (const auto &[id, fresh] : stated) {
+            const auto held = qint64(topicListIds(id).size());
+            QVERIFY2(fresh <= held && served[id] <= held,
+                qPrintable(QStringLiteral("topic %1: %2 new of %3 items").arg(id).arg(fresh).arg(held)));
+        }
+        QVERIFY(served[10021] > 0);
+    }
+
+    // The account without a bound number: its login says so, so the comment gate opens the
+    // binding sheet; there a number held by another account (ending in 0000) is refused with 552
+    // unless the binding is forced, and once bound the account stays bound, at its next login too.
+    // Logged out, the comment bar's login sheet logs it in (a login by code closes the sheet) and
+    // the next tap asks for the binding.
+    void unboundAccountBindsAtItsFirstComment()
+    {
+        QStringList opened;
+        QObject sheets;
+        bool bindAnswer = false;
+        QObject::connect(&Navigation::instance(), &Navigation::loginRequested, &sheets, [&](LoginSheetAsk *ask) {
+            opened << (ask->bindingOnly ? QStringLiteral("binding") : QStringLiteral("login"));
+            auto *sheet = new QZRouteResult(&sheets);
+            if (ask->bindingOnly) {
+                sheet->complete(bindAnswer);
+            } else {
+                // The login sheet of the comment bar, with the unbound account.
+                login(QString::fromLatin1(kSampleUnboundPhone));
+                sheet->complete(true);
+            }
+            ask->sheet = sheet;
+        });
+        QObject context;
+        QCOMPARE(need(awaitFor(CommentUtil::get().canComment(&context), kWait)), true);
+        QCOMPARE(opened, QStringList({ "login" }));
+        QVERIFY(!storedAsBound());
+
+        // Logged in and unbound: the binding sheet.
+        opened.clear();
+        QCOMPARE(need(awaitFor(CommentUtil::get().canComment(&context), kWait)), false);
+        QCOMPARE(opened, QStringList({ "binding" }));
+
+        const QString taken = QStringLiteral("13912340000");
+        QCOMPARE(need(awaitFor(bindingSendVerifyCode(taken, VerifyCodeType::normalBind), kWait)), 552);
+        QCOMPARE(need(awaitFor(bindingSendVerifyCode(taken, VerifyCodeType::forceBind), kWait)), 200);
+        QVERIFY(need(awaitFor(bindingMobile(taken, QStringLiteral("123456"), VerifyCodeType::forceBind), kWait)));
+        QVERIFY(storedAsBound());
+        opened.clear();
+        QCOMPARE(need(awaitFor(CommentUtil::get().canComment(&context), kWait)), true);
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(get(QStringLiteral("/tarvo/api/v1/user/info/"))["data"].value("is_bind_mobile", false), true);
+
+        // Bound for good in this run; any other number logs in bound.
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        login(QString::fromLatin1(kSampleUnboundPhone));
+        QVERIFY(storedAsBound());
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        login();
+        QVERIFY(storedAsBound());
     }
 
     // The switch for trying the upgrade dialogue: the client's own version check reads a newer

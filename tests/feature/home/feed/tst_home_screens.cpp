@@ -874,7 +874,12 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(list->isVisible());
         QTest::qWait(500);
-        QCOMPARE(shown(), before);
+        // The same row at the same place; under load the place can land a fraction of a pixel off
+        // (the list's estimated start is recomputed as rows are rebuilt), which no one sees.
+        const QPair<int, double> after = shown();
+        QCOMPARE(after.first, before.first);
+        QVERIFY2(qAbs(after.second - before.second) < 1.0,
+            qPrintable(QStringLiteral("%1 against %2").arg(after.second).arg(before.second)));
     }
 
     // Logged in, the combined feed wheeled to its end keeps its last row in view: while the wheel

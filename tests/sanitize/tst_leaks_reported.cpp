@@ -10,6 +10,7 @@
 #include "feature/web/pc_browser_widget.h"
 #include "feature/web/web_engine_module.h"
 #include "shell/service_wiring.h"
+#include "source_folder.h"
 #include "test_support.h"
 
 #include <QGuiApplication>
@@ -35,11 +36,12 @@
 // The leak check of the sanitized build must report a leak made by our code wherever it runs:
 // under the scene graph's update (a painted item), in the page bridge (a page's call, which the
 // browser engine delivers), under Qt Quick's image loading (an image response), and in the code the
-// browser engine calls directly (the page channel's entry, the certificate rule, the navigation
+// browser engine calls directly (the page channel's entry, the certificate answer, the navigation
 // rule's app-link branch), which the tests also run without the engine beneath it. This program,
 // run with "--leak <where>", leaks a block there on purpose and exits; the test runs it so with the
 // project's suppressions and checks that each block is reported with its frame, that nothing else
-// is (the suppressions are in force), and that the engine's own leaks are the suppressions'.
+// is, that the engine's own leaks are the suppressions', and that the suppressions in force are the
+// project's own file (its content, and a block lost under the frame only that file names).
 
 namespace {
 
@@ -119,15 +121,30 @@ public:
     }
 };
 
-int g_refusalsLogged = 0;
-
-// Leaks as the certificate rule logs its refusal, under the rule's frame.
-Q_NEVER_INLINE void onLogLine(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    if (message.contains(QLatin1String("certificate refused"))) {
+// The engine's certificate error as the answer reads it (only the engine makes real ones); it
+// leaks as the answer rejects it, under the answer's frame.
+struct LeakyCertificateError {
+    enum Type { CertificateAuthorityInvalid = -202 };
+    int *rejected = nullptr;
+    Type type() const { return CertificateAuthorityInvalid; }
+    QUrl url() const { return QUrl(QStringLiteral("https://example.com/")); }
+    QList<QSslCertificate> certificateChain() const { return {}; }
+    QString description() const { return QStringLiteral("planted"); }
+    void acceptCertificate() { }
+    Q_NEVER_INLINE void rejectCertificate()
+    {
         leakBlock(102);
-        ++g_refusalsLogged;
+        ++*rejected;
     }
+};
+
+// Lost under a frame that the project's suppression file names and no other file would: the leak
+// check reports it unless that file is the one in force.
+Q_NEVER_INLINE void lumoSuppressionsInForce()
+{
+    leakSink = new char[103];
+    leakSink[0] = 1;
+    leakSink = nullptr;
 }
 
 bool waitFor(const std::function<bool()> &done)
@@ -230,13 +247,15 @@ int leakInChannelEntry()
     return receiver.calls == 1 ? 0 : 1;
 }
 
-int leakInCertificateRule()
+// The certificate answer, whose one call is the whole of the engine's entry
+// (WebWindowProfile::certificateError).
+int leakInCertificateAnswer()
 {
-    qInstallMessageHandler(onLogLine);
-    PcWebWindowSupport::acceptsRefusedCertificate(
-        true, QUrl(QStringLiteral("https://example.com/")), {}, QStringLiteral("planted"));
-    qInstallMessageHandler(nullptr);
-    return g_refusalsLogged == 1 ? 0 : 1;
+    int rejected = 0;
+    LeakyCertificateError error;
+    error.rejected = &rejected;
+    PcWebWindowSupport::answerRefusedCertificate(error);
+    return rejected == 1 ? 0 : 1;
 }
 
 // The navigation rule's app-link branch, after a press in the asking view's window.
@@ -307,15 +326,22 @@ QStringList leakReports(const QString &output)
     return reports;
 }
 
-// The suppression file named by the leak check's settings.
+// The suppression file named by the leak check's settings (the last one named counts).
 QString suppressionFile(const QByteArray &options)
 {
+    QString file;
     for (const QByteArray &option : options.split(':')) {
         if (option.startsWith("suppressions=")) {
-            return QString::fromLocal8Bit(option.mid(int(qstrlen("suppressions="))));
+            file = QString::fromLocal8Bit(option.mid(int(qstrlen("suppressions="))));
         }
     }
-    return {};
+    return file;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -350,10 +376,10 @@ private Q_SLOTS:
                                             << "in onChannelMessage "
                                             << "postMessage"
                                             << "libQt6WebEngineCore.so";
-        QTest::newRow("certificate rule") << "certificate"
-                                          << "in onLogLine "
-                                          << "acceptsRefusedCertificate"
-                                          << "libQt6WebEngineCore.so";
+        QTest::newRow("certificate answer") << "certificate"
+                                            << "in rejectCertificate "
+                                            << "answerRefusedCertificate"
+                                            << "libQt6WebEngineCore.so";
         QTest::newRow("navigation rule, app link") << "navigation"
                                                    << "in onAppLink "
                                                    << "acceptNavigation"
@@ -365,15 +391,20 @@ private Q_SLOTS:
         QFETCH(QString, frame);
         QFETCH(QString, via);
         QFETCH(QString, notUnder);
-        // The project's suppressions are the ones in force: named by the settings and readable.
+        // The project's suppressions are the ones in force: the file the settings name holds them
+        // (another file, an empty one included, lets other leaks through or hides the planted one),
+        // and the leak check used them (the canary below).
         const QByteArray options = qgetenv("LSAN_OPTIONS");
         const QString suppressions = suppressionFile(options);
-        QVERIFY2(!suppressions.isEmpty() && QFileInfo(suppressions).isReadable(), options.constData());
+        const QByteArray own = contentOf(SourceFolder::checkout() + QStringLiteral("/scripts/sanitize/lsan.supp"));
+        QVERIFY(!own.isEmpty());
+        QVERIFY2(!suppressions.isEmpty() && contentOf(suppressions) == own, options.constData());
         QProcess probe;
         probe.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Which suppressions matched, for the engine's row below.
-        environment.insert(QStringLiteral("LSAN_OPTIONS"), QString::fromLocal8Bit(options) + QStringLiteral(":print_suppressions=1"));
+        environment.insert(
+            QStringLiteral("LSAN_OPTIONS"), QString::fromLocal8Bit(options) + QStringLiteral(":print_suppressions=1"));
         probe.setProcessEnvironment(environment);
         probe.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--leak"), where });
         QVERIFY(probe.waitForFinished(240000));
@@ -388,11 +419,15 @@ private Q_SLOTS:
         for (const QString &report : reports) {
             QVERIFY2(report.contains(QLatin1String("in leakBlock ")), qPrintable(report.left(4000)));
         }
+        // The block lost under the project file's own entry was hidden by it.
+        const qsizetype used = output.indexOf(QLatin1String("Suppressions used:"));
+        QVERIFY2(used >= 0, qPrintable(output.right(4000)));
+        QVERIFY2(
+            output.indexOf(QLatin1String("lumoSuppressionsInForce"), used) >= 0, qPrintable(output.mid(used, 4000)));
         if (where == QLatin1String("bridge")) {
             // The browser engine keeps memory to the end, and its suppression is what hid it.
-            const qsizetype used = output.indexOf(QLatin1String("Suppressions used:"));
-            QVERIFY2(used >= 0, qPrintable(output.right(4000)));
-            QVERIFY2(output.indexOf(QLatin1String("libQt6WebEngineCore.so"), used) >= 0, qPrintable(output.mid(used, 4000)));
+            QVERIFY2(
+                output.indexOf(QLatin1String("libQt6WebEngineCore.so"), used) >= 0, qPrintable(output.mid(used, 4000)));
         }
         // The block made on purpose, and the frame that made it.
         const qsizetype block = output.indexOf(QLatin1String("in leakBlock "));
@@ -433,6 +468,9 @@ int main(int argc, char **argv)
             WebEngineModule::prepareApplication(argc, argv);
         }
         QGuiApplication app(argc, argv);
+        if (where != "in-flight") {
+            lumoSuppressionsInForce();
+        }
         if (where == "painted") {
             return leakInPaintedItem();
         }
@@ -443,7 +481,7 @@ int main(int argc, char **argv)
             return leakInChannelEntry();
         }
         if (where == "certificate") {
-            return leakInCertificateRule();
+            return leakInCertificateAnswer();
         }
         if (where == "navigation") {
             return leakInNavigationRule();

@@ -1,7 +1,11 @@
 #include "db_fixture.h"
 
+#include "common/database/feed_table.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -86,6 +90,71 @@ int userVersion(const QString &path)
 int rowCount(const QString &path)
 {
     return valueOf(path, QStringLiteral("SELECT count(*) FROM FeedBeanData")).toInt();
+}
+
+void writeHistory(int rows, qint64 newestReadMs)
+{
+    removeAppDatabase();
+    const QString path = appDatabasePath();
+    withConnection(path, [&](QSqlDatabase &db) {
+        exec(db, QString(FeedTable::kCreateStatement));
+        exec(db, QStringLiteral("CREATE INDEX `index_FeedBeanData_readTime` ON `FeedBeanData` (`readTime`)"));
+        exec(db, QStringLiteral("PRAGMA user_version = %1").arg(FeedTable::kSchemaVersion));
+        exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        db.transaction();
+        const QString text = QStringLiteral("这是一条读过的内容，").repeated(30);
+        for (int i = 0; i < rows; ++i) {
+            const qint64 readMs = newestReadMs - qint64(rows - 1 - i) * 60000;
+            exec(db,
+                QStringLiteral("INSERT INTO FeedBeanData (id, title, text, topic, images, contentType, readTime, "
+                               "readTimeNew, isLocalRead) VALUES (?, ?, ?, ?, ?, 1, ?, ?, 1)"),
+                { qint64(1000 + i), QStringLiteral("第%1条").arg(i), text,
+                    QStringLiteral("{\"id\":%1,\"title\":\"话题%1\"}").arg(i % 7),
+                    QStringLiteral("[{\"url\":\"https://img.example/%1.png\"}]").arg(i), readMs, readMs });
+        }
+        if (!db.commit())
+            throw std::runtime_error(db.lastError().text().toStdString());
+    });
+    // The last connection has gone: the log is in the file and removed.
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        throw std::runtime_error("the history's log was left beside it");
+}
+
+QByteArray damagePages(int firstPage, int lastPage)
+{
+    const QString path = appDatabasePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < qint64(lastPage) * 4096)
+        throw std::runtime_error("the history is smaller than the pages to damage");
+    QRandomGenerator random(98);
+    for (int page = firstPage; page <= lastPage; ++page) {
+        QByteArray bytes(4096, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        file.seek(qint64(page - 1) * 4096);
+        file.write(bytes);
+    }
+    file.close();
+    return fileBytes(path);
+}
+
+QStringList damagedAside()
+{
+    const QFileInfo db(appDatabasePath());
+    return db.dir().entryList({ db.fileName() + QStringLiteral(".damaged-*") }, QDir::Files, QDir::Name);
+}
+
+void removeDamagedAside()
+{
+    const QDir folder = QFileInfo(appDatabasePath()).dir();
+    for (const QString &name : damagedAside())
+        QFile::remove(folder.filePath(name));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
 }
 
 } // namespace DbFixture

@@ -25,4 +25,18 @@ int userVersion(const QString &path);
 int rowCount(const QString &path);
 QVariant valueOf(const QString &path, const QString &sql, const QVariantList &values = {});
 
+// Writes "app_database.db" as the program keeps a read history of `rows` items (its table at the
+// current version, the read-time index, the write-ahead log mode; items 1000, 1001, ... read a minute
+// apart up to `newestReadMs`, each with a topic, a picture and a few hundred characters of text,
+// about four to a page) and closes it.
+void writeHistory(int rows, qint64 newestReadMs);
+// Overwrites pages `firstPage` to `lastPage` of "app_database.db" (numbered from 1, the header's
+// page; 4096 bytes each) with random bytes of a fixed seed: the file still opens, its inner pages
+// are damaged. Gives the file's bytes after the damage.
+QByteArray damagePages(int firstPage, int lastPage);
+// The files set aside as damaged beside "app_database.db" (their names), and their removal.
+QStringList damagedAside();
+void removeDamagedAside();
+QByteArray fileBytes(const QString &path);
+
 } // namespace DbFixture

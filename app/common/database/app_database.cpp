@@ -11,6 +11,11 @@ AppDatabase::AppDatabase(QString path, QString connectionName)
 
 AppDatabase::~AppDatabase()
 {
+    close();
+}
+
+void AppDatabase::close()
+{
     // The DAO's prepared statements must go before the connection can be closed and forgotten.
     m_feedDao.reset();
     if (m_database.isValid()) {

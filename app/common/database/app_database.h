@@ -25,6 +25,10 @@ public:
     // The open connection, for raw statements.
     QSqlDatabase database() const { return m_database; }
     QString path() const { return m_path; }
+    // Closes the connection for good (the file was found damaged and goes aside): statements on it
+    // fail from now on, also for holders of this object.
+    void close();
+    bool isOpen() const { return m_database.isValid() && m_database.isOpen(); }
 
     // The column converters of the nested values of a feed row, one shared instance each.
     static const FeedTopicConverter &feedTopicConverter();

@@ -207,7 +207,8 @@ std::shared_ptr<AppDatabase> AppDatabaseBuilder::buildNow()
 {
     const QString path = filePath();
     auto &open = openDatabases();
-    if (auto existing = open[path].lock())
+    // A database closed because its file was damaged no longer serves the path.
+    if (auto existing = open[path].lock(); existing && existing->isOpen())
         return existing;
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -231,6 +232,19 @@ std::shared_ptr<AppDatabase> AppDatabaseBuilder::buildNow()
     return result;
 }
 
+std::shared_ptr<AppDatabase> AppDatabaseBuilder::rebuildDamagedNow(const QString &reason)
+{
+    const QString path = filePath();
+    if (auto existing = openDatabases()[path].lock(); existing && existing->isOpen())
+        throw DatabaseException(QStringLiteral("the damaged %1 is still open").arg(path));
+    if (QFileInfo::exists(path)) {
+        const QString aside = setAside(path);
+        qCCritical(lcApp).noquote()
+            << QStringLiteral("damaged database set aside as %1 (%2); building a fresh one").arg(aside, reason);
+    }
+    return buildNow();
+}
+
 QCoro::Task<std::shared_ptr<AppDatabase>> AppDatabaseBuilder::build()
 {
     const QString path = filePath();
@@ -238,7 +252,10 @@ QCoro::Task<std::shared_ptr<AppDatabase>> AppDatabaseBuilder::build()
         // One schema job at a time: two on the same new file would both try to create it.
         co_await earlier;
     }
-    if (!openDatabases()[path].lock()) {
+    bool open = false;
+    if (std::shared_ptr<AppDatabase> existing = openDatabases()[path].lock())
+        open = existing->isOpen();
+    if (!open) {
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw DatabaseException(QStringLiteral("cannot create the folder of ") + path);
         // Loading the driver, creating or upgrading the table, switching to the write-ahead log and

@@ -26,6 +26,11 @@ public:
     QCoro::Task<std::shared_ptr<AppDatabase>> build();
     // The same, without the future (the opening is synchronous underneath).
     std::shared_ptr<AppDatabase> buildNow();
+    // For a file that opened but whose pages a later statement found damaged (`reason`): moves it aside
+    // as build() does with a file damaged at opening, and builds a fresh one in its place, here and
+    // now (a new empty file takes moments). The database that was open on it must be closed first.
+    // Fails with DatabaseException when the file cannot be moved or the new one not built.
+    std::shared_ptr<AppDatabase> rebuildDamagedNow(const QString &reason);
 
     QString filePath() const;
 

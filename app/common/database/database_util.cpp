@@ -27,6 +27,11 @@ Q_SIGNALS:
     void settled();
 };
 
+QList<Migration> allMigrations()
+{
+    return { DatabaseUtil::migration1to2(), DatabaseUtil::migration2to3(), DatabaseUtil::migration3to4() };
+}
+
 void runAll(const QSqlDatabase &db, std::initializer_list<const char *> statements)
 {
     for (const char *sql : statements)
@@ -104,8 +109,7 @@ QCoro::Task<void> DatabaseUtil::initDatabase()
     _building = true;
     const QString name = QString::fromLatin1(kDatabaseName);
     AppDatabaseBuilder builder = AppDatabaseFactory::databaseBuilder(name);
-    const QList<Migration> migrations { migration1to2(), migration2to3(), migration3to4() };
-    builder.addMigrations(migrations);
+    builder.addMigrations(allMigrations());
     try {
         std::shared_ptr<AppDatabase> db = co_await builder.build();
         _database = db;
@@ -114,6 +118,26 @@ QCoro::Task<void> DatabaseUtil::initDatabase()
         throw;
     }
     settle();
+}
+
+bool DatabaseUtil::setAsideDamaged(std::shared_ptr<AppDatabase> db, const QString &reason)
+{
+    if (!db || db != _database)
+        return false;
+    _database.reset();
+    // Closed before the move, so nothing of this program writes to the damaged file (or its log)
+    // once it is aside.
+    db->close();
+    AppDatabaseBuilder builder = AppDatabaseFactory::databaseBuilder(db->path());
+    builder.addMigrations(allMigrations());
+    try {
+        _database = builder.rebuildDamagedNow(reason);
+    } catch (const DatabaseException &e) {
+        // Without a database the read history fails its uses (lists stay unmarked); the next start
+        // tries again.
+        qCCritical(lcApp).noquote() << "damaged database not replaced:" << e.message();
+    }
+    return true;
 }
 
 void DatabaseUtil::expectBuild()

@@ -26,6 +26,14 @@ public:
     // upgraded; the file is then left as it was and database() stays null.
     static QCoro::Task<void> initDatabase();
 
+    // A statement on `db` failed because SQLite found its file damaged (SQLITE_CORRUPT, SQLITE_NOTADB)
+    // although it opened: every later statement on it would fail the same way, on this start and
+    // every later one. When `db` is still the open database: closes it, moves the file aside (kept
+    // beside the new one, as the opening does with a file damaged there) and opens a fresh file in its
+    // place, so the next use works again. A report about a database replaced already does nothing,
+    // so the file goes aside once however many uses met the damage. Gives whether it went aside now.
+    static bool setAsideDamaged(std::shared_ptr<AppDatabase> db, const QString &reason);
+
     // Start-up announces the build before the window is up, and withdraws it when it will not run.
     static void expectBuild();
     static void abandonBuild();

@@ -153,7 +153,7 @@ QSqlQuery &FeedDao::prepared(Statement &slot, const QString &sql)
     if (!slot.query) {
         QSqlQuery query(m_database);
         if (!query.prepare(sql))
-            throw DatabaseException(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
+            throw SqlStatement::failure(sql, query.lastError());
         slot.query = std::move(query);
     }
     return *slot.query;
@@ -225,7 +225,7 @@ std::vector<FeedBeanData> FeedDao::selectNow(Statement &slot, const QString &sql
     while (q.next())
         feeds.push_back(rowToFeed(q, *slot.columns));
     if (q.lastError().isValid())
-        throw DatabaseException(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+        throw SqlStatement::failure(sql, q.lastError());
     return feeds;
 }
 
@@ -275,7 +275,7 @@ QCoro::Task<QSet<qint64>> FeedDao::findStoredIds(QList<qint64> ids)
         if (slot == m_findIds.end()) {
             QSqlQuery query(m_database);
             if (!query.prepare(sql))
-                throw DatabaseException(QStringLiteral("%1: %2").arg(sql, query.lastError().text()));
+                throw SqlStatement::failure(sql, query.lastError());
             slot = m_findIds.emplace(count, std::move(query)).first;
         }
         QSqlQuery &q = slot->second;
@@ -287,7 +287,7 @@ QCoro::Task<QSet<qint64>> FeedDao::findStoredIds(QList<qint64> ids)
         const QSqlError error = q.lastError();
         q.finish();
         if (error.isValid())
-            throw DatabaseException(QStringLiteral("%1: %2").arg(sql, error.text()));
+            throw SqlStatement::failure(sql, error);
     }
     co_return stored;
 }

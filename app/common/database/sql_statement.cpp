@@ -22,8 +22,7 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 {
     QSqlQuery query(db);
     if (!query.prepare(sql))
-        throw DatabaseException(
-            QStringLiteral("%1: %2").arg(sql, query.lastError().text()), isDamage(query.lastError()));
+        throw failure(sql, query.lastError());
     for (const QVariant &value : values)
         query.addBindValue(value);
     exec(query, sql);
@@ -33,8 +32,12 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 void exec(QSqlQuery &query, const QString &sqlForMessage)
 {
     if (!query.exec())
-        throw DatabaseException(
-            QStringLiteral("%1: %2").arg(sqlForMessage, query.lastError().text()), isDamage(query.lastError()));
+        throw failure(sqlForMessage, query.lastError());
+}
+
+DatabaseException failure(const QString &sql, const QSqlError &error)
+{
+    return DatabaseException(QStringLiteral("%1: %2").arg(sql, error.text()), isDamage(error));
 }
 
 } // namespace SqlStatement

@@ -23,6 +23,14 @@ QCoro::Task<std::shared_ptr<AppDatabase>> openDatabase()
     co_return db;
 }
 
+// A use that met a damaged file (header intact, pages malformed) sets it aside and starts a fresh
+// one: every later use on it would fail the same way, at every start. The use itself still fails.
+void noteFailure(const std::shared_ptr<AppDatabase> &db, const DatabaseException &e)
+{
+    if (e.damagedFile())
+        DatabaseUtil::setAsideDamaged(db, e.message());
+}
+
 std::optional<qint64> rowCount(const AppDatabase &db)
 {
     const QString sql = QStringLiteral("SELECT count(*) FROM FeedBeanData");
@@ -51,30 +59,40 @@ QCoro::Task<void> FeedDaoProxy::insertFeed(std::shared_ptr<FeedBeanData> feed)
     if (!feed->id)
         throw std::invalid_argument("FeedDaoProxy::insertFeed: the item has no id");
     std::shared_ptr<AppDatabase> db = co_await openDatabase();
-    const std::optional<qint64> count = rowCount(*db);
-    if (count && *count > kCapacity) {
-        const qint64 excess = *count - kCapacity;
-        co_await db->feedDao().deleteFeeds(excess);
+    try {
+        const std::optional<qint64> count = rowCount(*db);
+        if (count && *count > kCapacity) {
+            const qint64 excess = *count - kCapacity;
+            co_await db->feedDao().deleteFeeds(excess);
+        }
+        const qint64 now = TimeUtil::currentTimeStamp();
+        // Rows read while the clock ran ahead (an earlier version took any time a reply gave) would
+        // stay above everything read after the clock came right; they are brought back to just
+        // before this read.
+        SqlStatement::run(db->database(),
+            QStringLiteral(
+                "UPDATE FeedBeanData SET readTime = ?1, readTimeNew = ?2 WHERE readTime >= ?3 OR readTimeNew >= ?4"),
+            { now - 1, now - 1, now, now });
+        feed->setIsFeedRead(true);
+        feed->setReadTime(now);
+        FeedBeanData row = *feed;
+        co_await db->feedDao().insertFeed(row);
+    } catch (const DatabaseException &e) {
+        noteFailure(db, e);
+        throw;
     }
-    const qint64 now = TimeUtil::currentTimeStamp();
-    // Rows read while the clock ran ahead (an earlier version took any time a reply gave) would
-    // stay above everything read after the clock came right; they are brought back to just before
-    // this read.
-    SqlStatement::run(db->database(),
-        QStringLiteral(
-            "UPDATE FeedBeanData SET readTime = ?1, readTimeNew = ?2 WHERE readTime >= ?3 OR readTimeNew >= ?4"),
-        { now - 1, now - 1, now, now });
-    feed->setIsFeedRead(true);
-    feed->setReadTime(now);
-    FeedBeanData row = *feed;
-    co_await db->feedDao().insertFeed(row);
 }
 
 QCoro::Task<void> FeedDaoProxy::deleteFeed(qint64 feedId)
 {
     EventBusUtil::fire(FeedDeleteEvent { feedId });
     std::shared_ptr<AppDatabase> db = co_await openDatabase();
-    co_await db->feedDao().deleteFeed(feedId);
+    try {
+        co_await db->feedDao().deleteFeed(feedId);
+    } catch (const DatabaseException &e) {
+        noteFailure(db, e);
+        throw;
+    }
 }
 
 QCoro::Task<std::shared_ptr<FeedBeanData>> FeedDaoProxy::parseReadFeed(std::shared_ptr<FeedBeanData> feed)
@@ -105,7 +123,16 @@ QCoro::Task<QList<std::shared_ptr<FeedBeanData>>> FeedDaoProxy::parseReadFeeds(
         ids << *feed->id;
     }
     // One lookup for the whole list: a list shown is marked in one go, not item by item.
-    const QSet<qint64> stored = co_await db->feedDao().findStoredIds(ids);
+    QSet<qint64> stored;
+    try {
+        stored = co_await db->feedDao().findStoredIds(ids);
+    } catch (const DatabaseException &e) {
+        noteFailure(db, e);
+        if (!e.damagedFile())
+            throw;
+        // Nothing of the damaged file can be read, and the fresh one holds no read yet.
+        qCInfo(lcApp) << "read history: damaged database, list left unmarked";
+    }
     for (const std::shared_ptr<FeedBeanData> &feed : feeds) {
         if (feed && feed->id && stored.contains(*feed->id))
             feed->setIsFeedRead(true);
@@ -116,13 +143,25 @@ QCoro::Task<QList<std::shared_ptr<FeedBeanData>>> FeedDaoProxy::parseReadFeeds(
 QCoro::Task<std::vector<FeedBeanData>> FeedDaoProxy::findFeedsByOffset(qint64 offset)
 {
     std::shared_ptr<AppDatabase> db = co_await openDatabase();
-    std::vector<FeedBeanData> rows = co_await db->feedDao().findFeedsByOffset(offset);
+    std::vector<FeedBeanData> rows;
+    try {
+        rows = co_await db->feedDao().findFeedsByOffset(offset);
+    } catch (const DatabaseException &e) {
+        noteFailure(db, e);
+        throw;
+    }
     co_return rows;
 }
 
 QCoro::Task<std::optional<FeedBeanData>> FeedDaoProxy::findFeedBeanDataById(qint64 feedId)
 {
     std::shared_ptr<AppDatabase> db = co_await openDatabase();
-    std::optional<FeedBeanData> found = co_await db->feedDao().findFeedBeanDataById(feedId);
+    std::optional<FeedBeanData> found;
+    try {
+        found = co_await db->feedDao().findFeedBeanDataById(feedId);
+    } catch (const DatabaseException &e) {
+        noteFailure(db, e);
+        throw;
+    }
     co_return found;
 }

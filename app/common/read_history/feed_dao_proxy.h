@@ -13,7 +13,9 @@
 //
 // Every operation fails with DatabaseException when the database did not open, except read marking:
 // marking is optional work, so without a database lists come back unmarked, and an item without an id is
-// skipped rather than failing the whole list.
+// skipped rather than failing the whole list. An operation that finds the file damaged (its
+// exception's damagedFile()) has it set aside and a fresh one started (DatabaseUtil::setAsideDamaged),
+// so the next operation works again; it fails itself, except marking, whose list comes back unmarked.
 class FeedDaoProxy
 {
 public:

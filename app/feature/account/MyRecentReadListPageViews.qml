@@ -23,14 +23,18 @@ QtObject {
             title: "你还没有留下任何足迹..."
         }
     }
+    // A failed read of the history, a file on this device: the view model's text says what
+    // happened (not the network's error view); the button reads the first page again.
     readonly property Component noNetwork: Component {
         QZBlank {
             id: failed
             property var page: null
-            objectName: "recentReadNoNetwork"
-            status: BlankStatus.NoNetworkError
+            objectName: "recentReadFailed"
+            status: BlankStatus.NoDataError
+            noDataImage: "images/img_wushuju_normal.svg"
+            title: failed.page ? failed.page.viewModel.failureText : ""
             showButton: true
-            onBtnClick: if (page) page.retry()
+            onBtnClick: if (failed.page) failed.page.retry()
             Connections {
                 target: failed.page ? failed.page.viewModel : null
                 function onChanged() { failed.rebuild() }

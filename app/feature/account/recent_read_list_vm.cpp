@@ -1,6 +1,7 @@
 #include "feature/account/recent_read_list_vm.h"
 
 #include "common/base/new_base_repository.h"
+#include "common/database/database_exception.h"
 #include "common/event_bus/event_bus_util.h"
 #include "common/live/live_records.h"
 #include "common/read_history/feed_dao_proxy.h"
@@ -78,8 +79,12 @@ QCoro::Task<void> RecentReadListVM::getList(bool firstPage)
     const qint64 from = firstPage ? 0 : offset();
     QPointer<RecentReadListVM> self(this);
     std::optional<std::vector<FeedBeanData>> rows;
+    bool damaged = false;
     try {
         rows = co_await FeedDaoProxy::get().findFeedsByOffset(from);
+    } catch (const DatabaseException &e) {
+        damaged = e.damagedFile();
+        qCInfo(lcApp).noquote() << "recent reads not read:" << e.message();
     } catch (...) {
         qCInfo(lcApp).noquote() << "recent reads not read:" << describeFailure(std::current_exception());
     }
@@ -90,8 +95,10 @@ QCoro::Task<void> RecentReadListVM::getList(bool firstPage)
         const int read = int(rows->size());
         configureList(firstPage, std::move(*rows), from + read, read == kPageSize);
         _blankStatus = _sections.empty() ? BlankPageStatus::noDataError : BlankPageStatus::none;
+        _failureText.clear();
     } else {
         _blankStatus = BlankPageStatus::noNetworkError;
+        _failureText = QString::fromUtf8(damaged ? kDamagedText : kReadFailedText);
         m_rows->finishFailure();
     }
     notifyListeners();

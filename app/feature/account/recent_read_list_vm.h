@@ -76,9 +76,14 @@ class RecentReadListVM : public BaseViewModel
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(int blankStatus READ blankStatusValue WRITE setBlankStatusValue NOTIFY changed)
+    Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
 
 public:
     static constexpr int kPageSize = 20;
+    // What the failure view says: the history is a file on this device, so no network is blamed.
+    static constexpr auto kReadFailedText = "阅读记录读取失败，请重试";
+    // The file was found damaged: it was set aside and a fresh history started.
+    static constexpr auto kDamagedText = "阅读记录已损坏，无法读取，之后的阅读将重新记录";
 
     explicit RecentReadListVM(QObject *parent = nullptr);
 
@@ -109,11 +114,15 @@ public:
     BlankPageStatus blankStatus() const { return _blankStatus; }
     int blankStatusValue() const { return int(_blankStatus); }
     void setBlankStatusValue(int status);
+    // The text of the failure view after a failed read (the blank status noNetworkError, which
+    // stands for any failed read here); empty otherwise.
+    QString failureText() const { return _failureText; }
 
 private:
     QCoro::Task<void> readAndFinish(bool firstPage, QPointer<EasyRefreshController> controller);
 
     BlankPageStatus _blankStatus = BlankPageStatus::noDataError;
+    QString _failureText;
     std::vector<TimeModel> _sections;
     RecentReadRowModel *m_rows;
 };

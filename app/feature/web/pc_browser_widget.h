@@ -86,12 +86,21 @@ public:
     // (setting "network/extra_ca_file") is accepted besides the engine's own verdict. Whether
     // `chain` (leaf first) verifies for `host` against that authority.
     static bool trustedByExtraAuthority(const QList<QSslCertificate> &chain, const QString &host);
-    // The certificate rule the browser engine asks (WebWindowProfile.certificateError) for a
-    // certificate it refused itself: only one of an unknown authority (`unknownAuthority`) that the
-    // extra authority vouches for is accepted; a refusal is logged. Apart from the engine's error
-    // object, so the rule also runs without the engine beneath it.
+    // The certificate rule for a certificate the browser engine refused itself: only one of an
+    // unknown authority (`unknownAuthority`) that the extra authority vouches for is accepted; a
+    // refusal is logged.
     static bool acceptsRefusedCertificate(
         bool unknownAuthority, const QUrl &url, const QList<QSslCertificate> &chain, const QString &description);
+    // The answer to the engine's certificate error (both web views hand theirs to
+    // WebWindowProfile::certificateError, whose whole body is this call): reads the error, asks the
+    // rule and accepts or rejects it. `Error` is the engine's QWebEngineCertificateError; as only the
+    // engine makes those, a type with the same members runs this without the engine beneath it, where
+    // the leak check sees what runs here (the engine's own frames are left to the suppressions).
+    template <class Error> static void answerRefusedCertificate(Error error);
+    // The answer to a load of the app's own link scheme (the engine's scheme handler, whose whole body
+    // is this call): refused, nothing is fetched. `Job` is the engine's QWebEngineUrlRequestJob, or a
+    // type with its members, as above.
+    template <class Job> static void refuseAppSchemeLoad(Job *job);
     Q_INVOKABLE void windowClosed(QObject *window);
     // Opens a window without waiting (the placeholder view of the pages that embed a browser).
     Q_INVOKABLE void openWindow(const QString &title, const QString &url);
@@ -121,3 +130,18 @@ private:
     const int m_minimumHeight = kMinimumHeight;
     const int m_titleBarHeight = kTitleBarHeight;
 };
+
+template <class Error> void PcWebWindowSupport::answerRefusedCertificate(Error error)
+{
+    const bool unknownAuthority = error.type() == Error::CertificateAuthorityInvalid;
+    if (acceptsRefusedCertificate(unknownAuthority, error.url(), error.certificateChain(), error.description())) {
+        error.acceptCertificate();
+    } else {
+        error.rejectCertificate();
+    }
+}
+
+template <class Job> void PcWebWindowSupport::refuseAppSchemeLoad(Job *job)
+{
+    job->fail(Job::RequestDenied);
+}

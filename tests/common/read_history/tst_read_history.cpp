@@ -15,6 +15,8 @@
 #include "state_tests.h"
 #include "test_support.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -351,6 +353,107 @@ private slots:
         QCOMPARE(rows(), 1);
         auto stored = awaitFor(FeedDaoProxy::get().findFeedsByOffset(0));
         QCOMPARE(ids(*stored), QList<qint64> { 7 });
+    }
+
+    // A file whose header is intact but whose inner pages are damaged opens without complaint; the
+    // first use that meets the damage sets it aside, once, and starts a fresh history, so the next
+    // use works and so does the next start. The use itself fails (marking leaves its list unmarked).
+    // Pages 2-11 hold the table's root and the index; pages 30-49 rows in the middle of the history,
+    // which a read of the newest page never touches but a record's scan of the read times does.
+    void damagedPagesAreSetAsideOnce_data()
+    {
+        QTest::addColumn<int>("firstPage");
+        QTest::addColumn<int>("lastPage");
+        QTest::addColumn<QString>("use");
+        // Damaged before the start, or under the open database after a first read worked.
+        QTest::addColumn<bool>("whileOpen");
+        QTest::newRow("pages 2-11, a page of the history") << 2 << 11 << "page" << false;
+        QTest::newRow("pages 2-11, marking a list") << 2 << 11 << "mark" << false;
+        QTest::newRow("pages 2-11, reading an item") << 2 << 11 << "item" << false;
+        QTest::newRow("pages 2-11, deleting an item") << 2 << 11 << "delete" << false;
+        QTest::newRow("pages 2-11, while open, recording") << 2 << 11 << "record" << true;
+        QTest::newRow("pages 30-49, recording a read") << 30 << 49 << "record" << false;
+        QTest::newRow("pages 30-49, while open, recording") << 30 << 49 << "record" << true;
+    }
+    void damagedPagesAreSetAsideOnce()
+    {
+        QFETCH(int, firstPage);
+        QFETCH(int, lastPage);
+        QFETCH(QString, use);
+        QFETCH(bool, whileOpen);
+        DatabaseUtil::resetForTest();
+        DbFixture::removeDamagedAside();
+        DbFixture::writeHistory(400, m_now);
+        QByteArray damaged;
+        if (!whileOpen)
+            damaged = DbFixture::damagePages(firstPage, lastPage);
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        const std::shared_ptr<AppDatabase> first = DatabaseUtil::database();
+        QVERIFY(first);
+        if (whileOpen) {
+            QCOMPARE(int(awaitFor(FeedDaoProxy::get().findFeedsByOffset(0))->size()), 20);
+            damaged = DbFixture::damagePages(firstPage, lastPage);
+        }
+        QVERIFY(DbFixture::damagedAside().isEmpty());
+
+        const qint64 middle = 1150;
+        auto useOnce = [&] {
+            if (use == QLatin1String("page")) {
+                awaitFor(FeedDaoProxy::get().findFeedsByOffset(0));
+            } else if (use == QLatin1String("record")) {
+                awaitVoid(FeedDaoProxy::get().insertFeed(feedNamed(7)));
+            } else if (use == QLatin1String("item")) {
+                awaitFor(FeedDaoProxy::get().findFeedBeanDataById(middle));
+            } else if (use == QLatin1String("delete")) {
+                awaitVoid(FeedDaoProxy::get().deleteFeed(middle));
+            }
+        };
+        QList<FeedRef> list;
+        for (qint64 id = 1000; id < 1400; id += 10)
+            list << feedNamed(id);
+        if (use == QLatin1String("mark")) {
+            auto marked = awaitFor(FeedDaoProxy::get().parseReadFeeds(list));
+            QVERIFY(marked && marked->size() == list.size());
+            for (const FeedRef &feed : list)
+                QVERIFY(!feed->isLocalReadValue());
+        } else {
+            try {
+                useOnce();
+                QFAIL("the use did not meet the damage");
+            } catch (const DatabaseException &e) {
+                QVERIFY2(e.damagedFile(), qPrintable(e.message()));
+            }
+        }
+
+        // Set aside unchanged, beside a fresh file that serves the next use.
+        const QStringList aside = DbFixture::damagedAside();
+        QCOMPARE(aside.size(), 1);
+        const QDir folder = QFileInfo(DbFixture::appDatabasePath()).dir();
+        QCOMPARE(DbFixture::fileBytes(folder.filePath(aside.first())), damaged);
+        QVERIFY(DatabaseUtil::database());
+        QVERIFY(DatabaseUtil::database() != first);
+        // A later report about the damaged file (a use that held it meanwhile) moves nothing more.
+        QVERIFY(!DatabaseUtil::setAsideDamaged(first, QStringLiteral("again")));
+        if (use != QLatin1String("mark"))
+            useOnce();
+        auto empty = awaitFor(FeedDaoProxy::get().findFeedsByOffset(0));
+        QVERIFY(empty);
+        open(8);
+        open(9);
+        auto page = awaitFor(FeedDaoProxy::get().findFeedsByOffset(0));
+        QVERIFY(page);
+        QList<qint64> expected { 9, 8 };
+        if (use == QLatin1String("record"))
+            expected << 7; // the retry recorded it
+        QCOMPARE(ids(*page), expected);
+        QVERIFY(awaitFor(FeedDaoProxy::get().parseReadFeeds(list)));
+
+        // The next start opens the fresh file as it is.
+        DatabaseUtil::resetForTest();
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        QCOMPARE(ids(*awaitFor(FeedDaoProxy::get().findFeedsByOffset(0))), expected);
+        QCOMPARE(DbFixture::damagedAside(), aside);
+        DbFixture::removeDamagedAside();
     }
 
     // Without a database: marking is optional and leaves lists unmarked; the rest fails with an error.

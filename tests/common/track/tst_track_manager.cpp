@@ -236,7 +236,10 @@ private Q_SLOTS:
         }
         qzFileWrite(UnsentLogFile::encode(entries), QString::fromLatin1(UnsentLogFile::kPath), FileWriteMode::truncate);
         TrackManager::appQuit();
-        QVERIFY(settle());
+        // Encoding and sending a thousand records takes a while under the sanitizers on a loaded
+        // machine: waited for, not timed.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->requestsTo(kReport).size() == 2 && TrackManager::getInstance().pendingOperations() == 0, 120000);
         const auto requests = m_server->requestsTo(kReport);
         QCOMPARE(requests.size(), 2);
         QCOMPARE(recordsOf(requests[0])[0].appquitmeta().quittype(), Q_SWITCH);

@@ -232,12 +232,34 @@ private Q_SLOTS:
         RecentReadListVM vm;
         QVERIFY(awaitVoid(vm.getList(true))); // no database open
         QCOMPARE(vm.blankStatus(), BlankPageStatus::noNetworkError);
+        QCOMPARE(vm.failureText(), QString::fromUtf8(RecentReadListVM::kReadFailedText));
         QVERIFY(!vm.isBusy());
         QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
         QVERIFY(awaitVoid(vm.getList(true)));
         QVERIFY(vm.isEmpty());
         QCOMPARE(vm.blankStatus(), BlankPageStatus::noDataError);
+        QVERIFY(vm.failureText().isEmpty());
         QVERIFY(!vm.hasMore());
+    }
+
+    // A history file found damaged inside is said to be so (it went aside, the next read is of a
+    // fresh, empty history).
+    void damagedHistory()
+    {
+        DatabaseUtil::resetForTest();
+        DbFixture::removeDamagedAside();
+        DbFixture::writeHistory(400, 1700000000000);
+        DbFixture::damagePages(2, 11);
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        RecentReadListVM vm;
+        QVERIFY(awaitVoid(vm.getList(true)));
+        QCOMPARE(vm.blankStatus(), BlankPageStatus::noNetworkError);
+        QCOMPARE(vm.failureText(), QString::fromUtf8(RecentReadListVM::kDamagedText));
+        QVERIFY(awaitVoid(vm.getList(true)));
+        QCOMPARE(vm.blankStatus(), BlankPageStatus::noDataError);
+        QVERIFY(vm.failureText().isEmpty());
+        QCOMPARE(DbFixture::damagedAside().size(), 1);
+        DbFixture::removeDamagedAside();
     }
 
     void updateText_data()

@@ -524,6 +524,42 @@ private Q_SLOTS:
         QVERIFY(find(find(page, QStringLiteral("messageNoNetwork")), QStringLiteral("blankButton")));
     }
 
+    // A history file damaged inside (its header intact): the page says the history could not be
+    // read, not that the network failed; the file went aside, so the retry reads the fresh, empty
+    // history, and an item opened now is recorded there.
+    void damagedHistoryIsSaidAndStartsAfresh()
+    {
+        DatabaseUtil::resetForTest();
+        DbFixture::removeDamagedAside();
+        DbFixture::writeHistory(400, m_now);
+        DbFixture::damagePages(2, 11);
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        QQuickItem *page = open("MyRecentReadListPage");
+        QVERIFY(page);
+        QTRY_VERIFY(find(page, QStringLiteral("recentReadFailed")));
+        QQuickItem *failed = find(page, QStringLiteral("recentReadFailed"));
+        QCOMPARE(find(failed, QStringLiteral("blankText"))->property("text").toString(),
+            QString::fromUtf8(RecentReadListVM::kDamagedText));
+        QVERIFY(!find(page, QStringLiteral("recentReadNoNetwork")));
+        QCOMPARE(DbFixture::damagedAside().size(), 1);
+        grab(page, QStringLiteral("recent-reads-damaged"));
+
+        tap(find(failed, QStringLiteral("blankButton")));
+        QTRY_VERIFY(find(page, QStringLiteral("recentReadEmpty")));
+        m_nav->navigator()->pop();
+        m_nav->settle();
+
+        auto feed = std::make_shared<FeedBeanData>();
+        feed->id = 77;
+        feed->oldContentType = 1;
+        feed->title = QStringLiteral("损坏之后读的");
+        QVERIFY(awaitVoid(FeedDaoProxy::get().insertFeed(feed)));
+        page = open("MyRecentReadListPage");
+        QTRY_VERIFY(cellOf(page, 77));
+        QCOMPARE(DbFixture::damagedAside().size(), 1);
+        DbFixture::removeDamagedAside();
+    }
+
     // Replies no screen can show whole, 1 MB titles and texts in a page of 10,000 rows: the list
     // takes its first rows only (and says how many it dropped), every text is cut before it is
     // laid out, and the screen shows them.

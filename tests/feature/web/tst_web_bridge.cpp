@@ -23,9 +23,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QSslCertificate>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <nlohmann/json.hpp>
@@ -90,6 +90,29 @@ class HoldAction : public JsCallNativeAction
 public:
     std::optional<JsCall> held;
     void exec(JsCall call) override { held = std::move(call); }
+};
+
+// Stands in for the engine's certificate error (only the engine makes those): what the answer
+// reads, and which verdict it gave.
+struct CertificateErrorStandIn {
+    enum Type { CertificateCommonNameInvalid = -200, CertificateAuthorityInvalid = -202 };
+    Type kind = CertificateAuthorityInvalid;
+    QUrl address;
+    QList<QSslCertificate> chain;
+    QStringList *verdicts = nullptr;
+    Type type() const { return kind; }
+    QUrl url() const { return address; }
+    QList<QSslCertificate> certificateChain() const { return chain; }
+    QString description() const { return QStringLiteral("refused"); }
+    void acceptCertificate() { *verdicts << QStringLiteral("accepted"); }
+    void rejectCertificate() { *verdicts << QStringLiteral("rejected"); }
+};
+
+// Stands in for the engine's request of a load of the app's own scheme.
+struct SchemeLoadStandIn {
+    enum Error { NoError, UrlNotFound, UrlInvalid, RequestAborted, RequestDenied, RequestFailed };
+    QList<Error> failures;
+    void fail(Error error) { failures << error; }
 };
 
 } // namespace
@@ -258,38 +281,99 @@ private Q_SLOTS:
         QVERIFY(!hold->held);
         QTRY_VERIFY(hold->held);
         hold->held->reply(ordered_json::parse("{\"a\":1}"), 200);
-        QCOMPARE(view.scripts, QStringList { QStringLiteral("javascript:onHold({\"status\":200,\"data\":{\"a\":1}})") });
+        QCOMPARE(
+            view.scripts, QStringList { QStringLiteral("javascript:onHold({\"status\":200,\"data\":{\"a\":1}})") });
     }
 
-    // The certificate rule: only a certificate the engine refused for its unknown authority, and
-    // that the extra authority (the loopback one here) vouches for on that host, is accepted.
-    void certificateRule_data()
+    // The certificate answer, as the engine asks it: only a certificate the engine refused for its
+    // unknown authority, and that the extra authority (the loopback one here) vouches for on that
+    // host, is accepted; every other one is rejected, each once.
+    void certificateAnswer_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("unknownAuthority");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("extra authority, its host") << "server.pem" << "127.0.0.1" << true << true;
-        QTest::newRow("extra authority, another host") << "server.pem" << "example.com" << true << false;
-        QTest::newRow("refused for another reason") << "server.pem" << "127.0.0.1" << false << false;
-        QTest::newRow("beyond the authority's names") << "foreign.pem" << "example.com" << true << false;
-        QTest::newRow("untrusted authority") << "untrusted.pem" << "127.0.0.1" << true << false;
-        QTest::newRow("no chain") << "" << "127.0.0.1" << true << false;
+        QTest::newRow("extra authority, its host") << "server.pem"
+                                                   << "127.0.0.1" << true << true;
+        QTest::newRow("extra authority, another host") << "server.pem"
+                                                       << "example.com" << true << false;
+        QTest::newRow("refused for another reason") << "server.pem"
+                                                    << "127.0.0.1" << false << false;
+        QTest::newRow("beyond the authority's names") << "foreign.pem"
+                                                      << "example.com" << true << false;
+        QTest::newRow("untrusted authority") << "untrusted.pem"
+                                             << "127.0.0.1" << true << false;
+        QTest::newRow("no chain") << ""
+                                  << "127.0.0.1" << true << false;
     }
 
-    void certificateRule()
+    void certificateAnswer()
     {
         QFETCH(QString, file);
         QFETCH(QString, host);
         QFETCH(bool, unknownAuthority);
         QFETCH(bool, accepted);
-        const QList<QSslCertificate> chain = file.isEmpty()
+        CertificateErrorStandIn error;
+        error.chain = file.isEmpty()
             ? QList<QSslCertificate>()
             : QSslCertificate::fromPath(FakeBackend::certificateDir() + QLatin1Char('/') + file);
-        QVERIFY(file.isEmpty() || !chain.isEmpty());
-        const QUrl url(QStringLiteral("https://%1:8443/page").arg(host));
-        QCOMPARE(PcWebWindowSupport::acceptsRefusedCertificate(unknownAuthority, url, chain, QStringLiteral("refused")),
-            accepted);
+        QVERIFY(file.isEmpty() || !error.chain.isEmpty());
+        error.address = QUrl(QStringLiteral("https://%1:8443/page").arg(host));
+        error.kind = unknownAuthority ? CertificateErrorStandIn::CertificateAuthorityInvalid
+                                      : CertificateErrorStandIn::CertificateCommonNameInvalid;
+        QStringList verdicts;
+        error.verdicts = &verdicts;
+        PcWebWindowSupport::answerRefusedCertificate(error);
+        QCOMPARE(verdicts, QStringList { QLatin1String(accepted ? "accepted" : "rejected") });
+    }
+
+    // Loads of the app's own scheme fetch nothing: the engine's request is refused.
+    void appSchemeLoadRefused()
+    {
+        SchemeLoadStandIn job;
+        PcWebWindowSupport::refuseAppSchemeLoad(&job);
+        QCOMPARE(job.failures, QList<SchemeLoadStandIn::Error> { SchemeLoadStandIn::RequestDenied });
+    }
+
+    // A load report of the engine's view is taken from the event loop, never under the engine's
+    // own call: a finished page is announced then (a refused scheme's start is not), a failed load
+    // shows the error view.
+    void loadReportEntry()
+    {
+        BrowserWidgetState state;
+        QSignalSpy started(&state, &BrowserWidgetState::pageStarted);
+        QSignalSpy finished(&state, &BrowserWidgetState::pageFinished);
+        state.loadingChanged(0, QUrl(QStringLiteral("mailto:a@b.example")), 0, QString());
+        state.loadingChanged(0, QUrl(QStringLiteral("https://m.example/a")), 0, QString());
+        state.loadingChanged(2, QUrl(QStringLiteral("https://m.example/a")), 0, QString());
+        QCOMPARE(finished.size(), 0);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toString(), QStringLiteral("https://m.example/a"));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().at(0).toString(), QStringLiteral("https://m.example/a"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("errorCode: +-105")));
+        state.loadingChanged(3, QUrl(QStringLiteral("https://m.example/b")), -105, QStringLiteral("not resolved"));
+        QVERIFY(!state.loadError());
+        QTRY_VERIFY(state.loadError());
+    }
+
+    // The web window's colour scheme, as the page's script reports it after each load.
+    void pageColourScheme_data()
+    {
+        QTest::addColumn<QVariant>("scheme");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << QVariant(QStringLiteral("dark")) << true;
+        QTest::newRow("light dark") << QVariant(QStringLiteral("light dark")) << false;
+        QTest::newRow("normal") << QVariant(QStringLiteral("normal")) << false;
+        QTest::newRow("nothing") << QVariant() << false;
+    }
+    void pageColourScheme()
+    {
+        QFETCH(QVariant, scheme);
+        QFETCH(bool, dark);
+        QVERIFY(!PcWebWindowSupport::colorSchemeScript().isEmpty());
+        QCOMPARE(PcWebWindowSupport::asksForDark(scheme), dark);
     }
 
     // The navigation rule's app-link branch: a link is handed over once per press in the asking
@@ -321,6 +405,11 @@ private Q_SLOTS:
         QVERIFY(!rule->acceptNavigation(link, &view));
         QCOMPARE(found.size(), 1);
         QVERIFY(rule->acceptNavigation(QUrl(QStringLiteral("https://m.lumozol.example/p/2")), &view));
+        // The engine hands links of a scheme it does not know to the desktop's handler, which
+        // brings them here: the same rule.
+        QTest::ignoreMessage(QtCriticalMsg, dropped);
+        rule->openExternalUrl(link);
+        QCOMPARE(found.size(), 1);
     }
 
     // getInfo from a page of another host collects nothing and answers nothing.

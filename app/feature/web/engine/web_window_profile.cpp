@@ -18,7 +18,8 @@ class AppLinkSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob *job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+    // Only the call: the engine is beneath it (see certificateError).
+    void requestStarted(QWebEngineUrlRequestJob *job) override { PcWebWindowSupport::refuseAppSchemeLoad(job); }
 };
 
 // The library is loaded on the first import of its module, before any of its profiles can exist.
@@ -89,12 +90,8 @@ QQuickWebEngineProfile *WebWindowProfile::profile()
 
 void WebWindowProfile::certificateError(const QWebEngineCertificateError &error)
 {
-    // Only reads the engine's error and hands its answer back: the rule is PcWebWindowSupport's.
-    QWebEngineCertificateError copy = error;
-    if (PcWebWindowSupport::acceptsRefusedCertificate(copy.type() == QWebEngineCertificateError::CertificateAuthorityInvalid,
-            copy.url(), copy.certificateChain(), copy.description())) {
-        copy.acceptCertificate();
-    } else {
-        copy.rejectCertificate();
-    }
+    // Only the call: the browser engine is beneath this function, and the leak check leaves every
+    // stack with an engine frame to the suppressions. What answers runs without the engine in the
+    // tests (tst_web_bridge), where a leak of it is reported.
+    PcWebWindowSupport::answerRefusedCertificate(error);
 }

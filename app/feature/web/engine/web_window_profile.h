@@ -29,7 +29,8 @@ public:
     // browser's endpoint, "callHandler".
     Q_INVOKABLE QQmlWebChannel *bridgeChannel(QObject *endpoint, QObject *owner);
 
-    // Besides the engine's own verdict, only the build's extra authority is trusted.
+    // Besides the engine's own verdict, only the build's extra authority is trusted
+    // (PcWebWindowSupport::answerRefusedCertificate).
     Q_INVOKABLE void certificateError(const QWebEngineCertificateError &error);
 
     // Makes the app's own link scheme known to the browser engine, so navigations to its links are

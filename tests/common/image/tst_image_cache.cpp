@@ -2,6 +2,7 @@
 #include "common/image/image_decoder.h"
 #include "common/image/network_image_key.h"
 #include "common/image/network_image_loader.h"
+#include "common/image/network_image_provider.h"
 #include "common/image/qz_cache_file_image.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QQmlEngine>
 #include <QScopeGuard>
 #include <QtTest>
 #include <malloc.h>
@@ -409,6 +411,46 @@ private Q_SLOTS:
             QCOMPARE(again->size(), shown);
             QCOMPARE(m_server->requestsTo(path).size(), 1);
         }
+    }
+
+    // A picture refused for its size is not decoded again each time an element showing it is
+    // made. Refused at every size (more pixels than any picture may have), its address gives no
+    // image source any more and a load fails at once, with no download; refused at one size,
+    // a load at that size fails at once, and a smaller size still shows.
+    void refusalIsRemembered()
+    {
+        auto *loader = NetworkImageLoader::instance();
+        QQmlEngine engine;
+        std::unique_ptr<ImageSource> source(ImageSource::create(&engine, nullptr));
+        m_server->route("GET", "/img/9000.png",
+            FakeBackend::Reply { 200, HostilePayloads::blackPng(QSize(9000, 9000)), {}, 0, false });
+        const QString huge = url(QStringLiteral("/img/9000.png"));
+        QVERIFY(!source->source(huge).isEmpty());
+        for (int view = 0; view < 3; ++view) {
+            const QString failure = failureOf(huge);
+            QVERIFY2(
+                failure.startsWith(QStringLiteral("Picture too large to decode: 9000 x 9000")), qPrintable(failure));
+        }
+        QCOMPARE(m_server->requestsTo("/img/9000.png").size(), 1);
+        QVERIFY(loader->isRefused(huge));
+        QCOMPARE(source->source(huge), QString());
+
+        const QByteArray jpeg = encoded(QSize(1000, 1000), Qt::blue, "JPEG");
+        m_server->route("GET", "/img/wide.jpg", FakeBackend::Reply { 200, jpeg, {}, 0, false });
+        ImageLimits limits;
+        limits.maxDecodeBytes = 1024 * 1024;
+        loader->setLimits(limits);
+        const auto restore = qScopeGuard([loader] { loader->setLimits(ImageLimits {}); });
+        const QString u = url(QStringLiteral("/img/wide.jpg"));
+        QVERIFY(failureOf(u).startsWith(QStringLiteral("Picture too large to decode at 1000 x 1000")));
+        QVERIFY(!loader->isRefused(u));
+        // Gone from the file cache: a load that decided anew would have to download it again.
+        QVERIFY(QFile::remove(cachePath(u)));
+        QVERIFY(failureOf(u).startsWith(QStringLiteral("Picture too large to decode at 1000 x 1000")));
+        QCOMPARE(m_server->requestsTo("/img/wide.jpg").size(), 1);
+        const auto small = awaitFor(loader->load(u, QSize(100, 100)), 10000);
+        QVERIFY(small);
+        QCOMPARE(small->size(), QSize(100, 100));
     }
 
     // The bomb from the file cache (a copy left by an earlier version) is refused the same way.

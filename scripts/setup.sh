@@ -20,6 +20,8 @@ PACKAGES=(
     qml6-module-qt-labs-folderlistmodel
     qt6-shadertools-dev qt6-shader-baker
     qt6-svg-dev qml6-module-qt-labs-lottieqt
+    # WebP pictures (content services send many)
+    qt6-image-formats-plugins
     qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine qt6-webchannel-dev
     qt6-multimedia-dev qml6-module-qtmultimedia
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
@@ -28,6 +30,8 @@ PACKAGES=(
     # libraries
     qcoro-qt6-dev nlohmann-json3-dev qtkeychain-qt6-dev libssl-dev openssl zlib1g-dev libpng-dev
     libprotobuf-dev protobuf-compiler libgl-dev
+    # the picture tests and benchmarks write camera-like JPEGs with it
+    libjpeg-dev
     libbenchmark-dev
     # fonts, headless display, keyring for the one integration test
     fonts-wqy-microhei fonts-material-design-icons-iconfont

@@ -7,8 +7,19 @@
 // resident memory the pass reached above the start and the resident memory at its end, and how
 // many pictures showed. The back end runs on a thread of its own, in the same process (its one
 // copy of the PNG is counted).
-// Run: bench_large_pictures [--rounds N] [--pictures N]   (from the build folder: bin/bench_large_pictures)
+//
+// Then camera photos: a grid of `--photos` pictures cycling through five kinds a phone camera or
+// a content service sends (a progressive JPEG of 4000 x 3000 with full colour resolution, a
+// progressive JPEG of 6000 x 4000 with halved colour resolution, an interlaced PNG of 4200 x 4000,
+// a 50-megapixel JPEG of 8160 x 6120 and the same progressive), shown at 80 x 80 and scrolled the
+// same way, once downloaded and once from the file cache; then each kind opened in a picture
+// viewer of 1400 x 900. Reported the same way. Last, the time one decode of a decompression bomb
+// takes (a 1000 x 1000 PNG whose image data go on for a gigabyte past its rows).
+// Run: bench_large_pictures [--rounds N] [--pictures N] [--photos N]
+//      (from the build folder: bin/bench_large_pictures)
 #include "../support/screen_bench.h"
+#include "camera_pictures.h"
+#include "common/image/image_decoder.h"
 #include "common/image/network_image_provider.h"
 #include "common/image/qz_cache_file_image.h"
 #include "fake_backend.h"
@@ -125,6 +136,113 @@ Pass scroll(QQuickItem *grid, int rows, double startKiB)
     return pass;
 }
 
+// A grid of `count` pictures at `base` + index + `suffix`, 80 x 80 each, scrolled down and back
+// twice (downloaded, then from the file cache); one line per pass.
+bool gridPasses(QTextStream &out, const QString &base, const QString &suffix, int count, const QString &what)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
+    engine.rootContext()->setContextProperty(QStringLiteral("pictureBase"), base);
+    engine.rootContext()->setContextProperty(QStringLiteral("pictureSuffix"), suffix);
+    QQmlComponent component(&engine);
+    component.setData(QByteArray(R"(
+        import QtQuick
+        import App.common.widgets
+        GridView {
+            width: 300
+            height: 600
+            cellWidth: 100
+            cellHeight: 100
+            model: )")
+            + QByteArray::number(count) + R"(
+            delegate: Item {
+                required property int index
+                width: 100
+                height: 100
+                QZFasterImage {
+                    objectName: "bigPicture"
+                    x: 10
+                    y: 10
+                    width: 80
+                    height: 80
+                    url: pictureBase + index + pictureSuffix
+                }
+            }
+        })",
+        QUrl());
+    QQuickWindow window;
+    window.resize(300, 600);
+    window.show();
+    window.grabWindow();
+    const double startKiB = double(statusKiB("VmRSS"));
+    std::unique_ptr<QObject> created(component.create());
+    auto *grid = qobject_cast<QQuickItem *>(created.get());
+    if (!grid) {
+        out << component.errorString() << Qt::endl;
+        return false;
+    }
+    grid->setParentItem(window.contentItem());
+    const int rows = (count + kColumns - 1) / kColumns;
+    for (const char *kind : { "downloaded", "from the file cache" }) {
+        const Pass pass = scroll(grid, rows, startKiB);
+        out << what << ", " << kind << ": longest frame " << pass.longestFrameMs << " ms, peak resident memory +"
+            << pass.peakAddedMiB << " MiB, at the end +" << pass.endAddedMiB << " MiB, " << pass.shown << " shown, "
+            << pass.failed << " failed" << Qt::endl;
+    }
+    created.reset();
+    return true;
+}
+
+// Each kind of photo opened in a picture viewer's box (1400 x 900, the picture fitted), one after
+// the other, from the file cache the grid filled; one line per kind.
+void viewerPass(QTextStream &out, const QString &base, const QList<QPair<QString, QByteArray>> &photos)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import App.common.widgets
+        QZFasterImage {
+            width: 1400
+            height: 900
+            fit: Image.PreserveAspectFit
+        })",
+        QUrl());
+    QQuickWindow window;
+    window.resize(1400, 900);
+    window.show();
+    window.grabWindow();
+    std::unique_ptr<QObject> created(component.create());
+    auto *viewer = qobject_cast<QQuickItem *>(created.get());
+    if (!viewer) {
+        out << component.errorString() << Qt::endl;
+        return;
+    }
+    viewer->setParentItem(window.contentItem());
+    for (int i = 0; i < photos.size(); ++i) {
+        const double startKiB = double(statusKiB("VmRSS"));
+        resetPeak();
+        screen_bench::FrameWatch frames;
+        viewer->setProperty("url", base + QString::number(i));
+        QElapsedTimer waited;
+        waited.start();
+        int status = 0;
+        while (waited.elapsed() < 60000) {
+            run(20);
+            status = viewer->property("status").toInt();
+            if (status == 1 || status == 3) {
+                break;
+            }
+        }
+        run(100);
+        frames.stop();
+        out << "viewer, " << photos.at(i).first << ": " << (status == 1 ? "shown" : "placeholder") << " after "
+            << waited.elapsed() << " ms, longest frame " << frames.longestMs() << " ms, peak resident memory +"
+            << (double(statusKiB("VmHWM")) - startKiB) / 1024.0 << " MiB" << Qt::endl;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -139,6 +257,16 @@ int main(int argc, char *argv[])
     Q_UNUSED(ImageSource::staticMetaObject.className());
 
     const QByteArray png = HostilePayloads::blackPng(QSize(7000, 7000));
+    using CameraPictures::Sampling;
+    const QList<QPair<QString, QByteArray>> photos {
+        { QStringLiteral("progressive 4:4:4 4000 x 3000"),
+            CameraPictures::jpeg(QSize(4000, 3000), true, Sampling::Full) },
+        { QStringLiteral("progressive 4:2:0 6000 x 4000"),
+            CameraPictures::jpeg(QSize(6000, 4000), true, Sampling::Half) },
+        { QStringLiteral("interlaced PNG 4200 x 4000"), CameraPictures::interlacedPng(QSize(4200, 4000)) },
+        { QStringLiteral("50 megapixels 8160 x 6120"), CameraPictures::jpeg(QSize(8160, 6120), false, Sampling::Half) },
+        { QStringLiteral("50 megapixels progressive"), CameraPictures::jpeg(QSize(8160, 6120), true, Sampling::Half) },
+    };
     QThread serverThread;
     serverThread.start();
     QObject serverContext;
@@ -153,6 +281,11 @@ int main(int argc, char *argv[])
         served->setRejectBadSignature(false);
         served->routePrefix("GET", "/big/", [png](const FakeBackend::Received &) {
             return FakeBackend::Reply { 200, png, { { "Content-Type", "image/png" } }, 0, false };
+        });
+        // /photo/<round>/<index>: the kinds in turn.
+        served->routePrefix("GET", "/photo/", [&photos](const FakeBackend::Received &request) {
+            const int index = request.path.section(QLatin1Char('/'), -1).toInt();
+            return FakeBackend::Reply { 200, photos.at(index % photos.size()).second, {}, 0, false };
         });
         started = served->start();
     });
@@ -169,58 +302,31 @@ int main(int argc, char *argv[])
     // The client trusts the back end's authority.
     TestSupport::ScopedHosts hosts(baseUrl);
 
+    const int photoCount = screen_bench::intOption(args, QStringLiteral("--photos"), 30, kColumns);
     for (int round = 0; round < rounds; ++round) {
         QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
-        QQmlEngine engine;
-        engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
-        engine.rootContext()->setContextProperty(
-            QStringLiteral("pictureBase"), baseUrl + QStringLiteral("/big/%1/").arg(round));
-        QQmlComponent component(&engine);
-        component.setData(QByteArray(R"(
-            import QtQuick
-            import App.common.widgets
-            GridView {
-                width: 300
-                height: 600
-                cellWidth: 100
-                cellHeight: 100
-                model: )")
-                + QByteArray::number(pictures) + R"(
-                delegate: Item {
-                    required property int index
-                    width: 100
-                    height: 100
-                    QZFasterImage {
-                        objectName: "bigPicture"
-                        x: 10
-                        y: 10
-                        width: 80
-                        height: 80
-                        url: pictureBase + index + ".png"
-                    }
-                }
-            })",
-            QUrl());
-        QQuickWindow window;
-        window.resize(300, 600);
-        window.show();
-        window.grabWindow();
-        const double startKiB = double(statusKiB("VmRSS"));
-        std::unique_ptr<QObject> created(component.create());
-        auto *grid = qobject_cast<QQuickItem *>(created.get());
-        if (!grid) {
-            out << component.errorString() << Qt::endl;
+        const bool ok = gridPasses(out, baseUrl + QStringLiteral("/big/%1/").arg(round), QStringLiteral(".png"),
+            pictures, QStringLiteral("round %1, %2 pictures of 7000 x 7000 at 80 x 80").arg(round + 1).arg(pictures));
+        if (!ok) {
             return 1;
         }
-        grid->setParentItem(window.contentItem());
-        const int rows = (pictures + kColumns - 1) / kColumns;
-        for (const char *kind : { "downloaded", "from the file cache" }) {
-            const Pass pass = scroll(grid, rows, startKiB);
-            out << "round " << round + 1 << ", " << pictures << " pictures of 7000 x 7000 at 80 x 80, " << kind
-                << ": longest frame " << pass.longestFrameMs << " ms, peak resident memory +" << pass.peakAddedMiB
-                << " MiB, at the end +" << pass.endAddedMiB << " MiB, " << pass.shown << " shown, " << pass.failed
-                << " failed" << Qt::endl;
-        }
     }
+    for (int round = 0; round < rounds; ++round) {
+        QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+        const bool ok = gridPasses(out, baseUrl + QStringLiteral("/photo/%1/").arg(round), QString(), photoCount,
+            QStringLiteral("round %1, %2 camera photos at 80 x 80").arg(round + 1).arg(photoCount));
+        if (!ok) {
+            return 1;
+        }
+        viewerPass(out, baseUrl + QStringLiteral("/photo/%1/").arg(round), photos);
+    }
+    // One decode of the bomb, at the size of a list's picture.
+    const QByteArray bomb = CameraPictures::pngBomb(QSize(1000, 1000), qint64(1) << 30);
+    QElapsedTimer decoding;
+    decoding.start();
+    const QImage decoded = ImageDecoder::decode(bomb, QSize(80, 80));
+    out << "decompression bomb (" << bomb.size() / 1024
+        << " KiB, 1000 x 1000 and 1 GiB past its rows) at 80 x 80: " << (decoded.isNull() ? "refused" : "shown")
+        << " after " << decoding.elapsed() << " ms" << Qt::endl;
     return 0;
 }

@@ -5,14 +5,17 @@
 #include "common/utils/log.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QMutex>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -21,37 +24,59 @@ namespace ImageDecoder {
 namespace {
 
 // The memory the decodes under way take on their way to the size shown. A decode waits until
-// its share is free, so the pictures being decoded at one time never need more than the limit
-// together, however many arrive at once.
+// its share is free, in the order the decodes asked, so the pictures being decoded at one time
+// never need more than the room together, however many arrive at once; one that needs more than
+// the room waits until it is empty and then takes all of it. Once the program closes, nobody
+// waits any more and nothing new starts.
 class DecodeRoom
 {
 public:
-    void take(qint64 bytes)
+    // False once the program is closing: the decode is dropped.
+    bool take(qint64 bytes)
     {
         QMutexLocker lock(&m_mutex);
-        bytes = std::min(bytes, ImageLimits::kMaxDecodeBytes);
-        while (m_used > 0 && m_used + bytes > ImageLimits::kMaxDecodeBytes) {
-            m_freed.wait(&m_mutex);
+        bytes = std::min(bytes, ImageLimits::kDecodeRoomBytes);
+        const quint64 ticket = m_nextTicket++;
+        while (!m_closing.load()
+            && (ticket != m_serving || (m_used > 0 && m_used + bytes > ImageLimits::kDecodeRoomBytes))) {
+            m_changed.wait(&m_mutex);
+        }
+        if (m_closing.load()) {
+            return false;
         }
         m_used += bytes;
+        ++m_serving;
+        m_changed.wakeAll(); // the next in line may fit beside it
+        return true;
     }
     void give(qint64 bytes)
     {
         QMutexLocker lock(&m_mutex);
-        m_used -= std::min(bytes, ImageLimits::kMaxDecodeBytes);
-        m_freed.wakeAll();
+        m_used -= std::min(bytes, ImageLimits::kDecodeRoomBytes);
+        m_changed.wakeAll();
     }
+    void close()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_closing.store(true);
+        m_changed.wakeAll();
+    }
+    const std::atomic<bool> &closing() const { return m_closing; }
 
 private:
     QMutex m_mutex;
-    QWaitCondition m_freed;
+    QWaitCondition m_changed;
     qint64 m_used = 0;
+    quint64 m_nextTicket = 0;
+    quint64 m_serving = 0;
+    std::atomic<bool> m_closing { false };
 };
 
+// Never destroyed: pool threads may still hold it while the program's statics go.
 DecodeRoom &decodeRoom()
 {
-    static DecodeRoom room;
-    return room;
+    static DecodeRoom *room = new DecodeRoom;
+    return *room;
 }
 
 class RoomTaken
@@ -59,16 +84,54 @@ class RoomTaken
 public:
     explicit RoomTaken(qint64 bytes)
         : m_bytes(bytes)
+        , m_taken(decodeRoom().take(bytes))
     {
-        decodeRoom().take(m_bytes);
     }
-    ~RoomTaken() { decodeRoom().give(m_bytes); }
+    ~RoomTaken()
+    {
+        if (m_taken) {
+            decodeRoom().give(m_bytes);
+        }
+    }
+    bool taken() const { return m_taken; }
     RoomTaken(const RoomTaken &) = delete;
     RoomTaken &operator=(const RoomTaken &) = delete;
 
 private:
     qint64 m_bytes;
+    bool m_taken;
 };
+
+// The bytes a reader decodes from. Once the program closes, reading fails, so a decode under
+// way ends within a few rows instead of running on past the application.
+class DecodeSource : public QBuffer
+{
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (decodeRoom().closing().load(std::memory_order_relaxed)) {
+            return -1;
+        }
+        return QBuffer::readData(data, maxSize);
+    }
+};
+
+// At quit, from the application object's destructor.
+void closeDecoding()
+{
+    decodeRoom().close();
+    pool()->clear();
+    pool()->waitForDone();
+}
+
+// The formats a content service sends. Any other (an icon, a bitmap) is refused from its first
+// bytes: its container may declare one size and hold a picture of another, and the memory a
+// decode may take is decided from the declared size.
+bool servedFormat(const QByteArray &format)
+{
+    return format == "jpeg" || format == "png" || format == "gif" || format == "webp" || format == "svg"
+        || format == "svgz";
+}
 
 // The size that just covers `box` with the aspect of `original` kept, or none when the picture
 // is no larger than that already (never scaled up) or no box is asked for.
@@ -91,63 +154,91 @@ qint64 pixelBytes(QSize size, int bytesPerPixel = 4)
     return qint64(std::max(0, size.width())) * std::max(0, size.height()) * bytesPerPixel;
 }
 
-// What a JPEG's decoder keeps besides its output: a progressive picture is read scan by scan into
-// a buffer of every coefficient of the whole picture (two bytes each), whatever size it is
-// read at. Zero for a sequential one, or when the frame header is not found.
-qint64 jpegCoefficientBytes(const QByteArray &bytes)
+// A camera's progressive JPEG has about ten scans; each scan is another pass over every
+// coefficient of the picture, so thousands of tiny scans make a small file very slow to decode.
+constexpr int kMaxJpegScans = 100;
+
+struct JpegLayout {
+    // The entropy-coded data end in the end-of-image marker: nothing was cut off.
+    bool complete = false;
+    int scans = 0;
+    // What the decoder keeps besides its output: a progressive picture (or one whose colours
+    // come in separate scans) is read scan by scan into a buffer of every coefficient of the
+    // whole picture (two bytes each), whatever size it is read at. Zero for a single scan.
+    qint64 coefficientBytes = 0;
+};
+
+// The markers of a JPEG, walked to its end (the entropy-coded data between them are skipped).
+JpegLayout jpegLayout(const QByteArray &bytes)
 {
+    JpegLayout out;
     const auto *d = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype n = bytes.size();
     if (n < 4 || d[0] != 0xff || d[1] != 0xd8) {
-        return 0;
+        return out;
     }
+    bool progressive = false;
+    qint64 coefficients = 0;
     qsizetype i = 2;
-    while (i + 4 <= n) {
+    while (i + 1 < n) {
         if (d[i] != 0xff) {
-            return 0;
+            // Entropy-coded data (or stray bytes, which the decoder skips too): on to the next marker.
+            const void *next = std::memchr(d + i, 0xff, size_t(n - i));
+            if (!next) {
+                break;
+            }
+            i = static_cast<const uchar *>(next) - d;
+            continue;
         }
         const uchar marker = d[i + 1];
         if (marker == 0xff) {
-            ++i;
+            ++i; // fill byte
             continue;
         }
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
-            i += 2;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
+            i += 2; // a stuffed 0xff in the data, a restart marker, or a marker without length
             continue;
+        }
+        if (marker == 0xd9) {
+            out.complete = true;
+            break;
+        }
+        if (i + 4 > n) {
+            break;
         }
         const int length = (d[i + 2] << 8) | d[i + 3];
+        if (length < 2 || i + 2 + length > n) {
+            break;
+        }
         const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (!frame) {
-            i += 2 + length;
-            continue;
+        if (frame && length >= 8) {
+            progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+            const qint64 height = (d[i + 5] << 8) | d[i + 6];
+            const qint64 width = (d[i + 7] << 8) | d[i + 8];
+            const int components = std::min<int>(d[i + 9], (length - 8) / 3);
+            int hMax = 1;
+            int vMax = 1;
+            for (int c = 0; c < components; ++c) {
+                hMax = std::max(hMax, d[i + 11 + 3 * c] >> 4);
+                vMax = std::max(vMax, d[i + 11 + 3 * c] & 0x0f);
+            }
+            coefficients = 0;
+            for (int c = 0; c < components; ++c) {
+                const int h = std::max(1, d[i + 11 + 3 * c] >> 4);
+                const int v = std::max(1, d[i + 11 + 3 * c] & 0x0f);
+                const qint64 cw = (width * h + hMax - 1) / hMax;
+                const qint64 ch = (height * v + vMax - 1) / vMax;
+                coefficients += ((cw + 7) / 8 * 8) * ((ch + 7) / 8 * 8);
+            }
+        } else if (marker == 0xda) {
+            ++out.scans;
         }
-        const bool progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
-        if (!progressive || i + 10 > n) {
-            return 0;
-        }
-        const qint64 height = (d[i + 5] << 8) | d[i + 6];
-        const qint64 width = (d[i + 7] << 8) | d[i + 8];
-        const int components = d[i + 9];
-        if (i + 10 + 3 * components > n || components == 0) {
-            return 0;
-        }
-        int hMax = 1;
-        int vMax = 1;
-        for (int c = 0; c < components; ++c) {
-            hMax = std::max(hMax, d[i + 11 + 3 * c] >> 4);
-            vMax = std::max(vMax, d[i + 11 + 3 * c] & 0x0f);
-        }
-        qint64 coefficients = 0;
-        for (int c = 0; c < components; ++c) {
-            const int h = std::max(1, d[i + 11 + 3 * c] >> 4);
-            const int v = std::max(1, d[i + 11 + 3 * c] & 0x0f);
-            const qint64 cw = (width * h + hMax - 1) / hMax;
-            const qint64 ch = (height * v + vMax - 1) / vMax;
-            coefficients += ((cw + 7) / 8 * 8) * ((ch + 7) / 8 * 8);
-        }
-        return coefficients * 2;
+        i += 2 + length;
     }
-    return 0;
+    if (progressive || out.scans > 1) {
+        out.coefficientBytes = coefficients * 2;
+    }
+    return out;
 }
 
 struct Decoded {
@@ -156,6 +247,7 @@ struct Decoded {
     std::optional<QSize> cover;
     bool overPixels = false; // declares more pixels than any picture may have
     bool overMemory = false; // would need more memory on its way to the size asked for
+    bool atAnySize = false; // would need more memory at every size
     QString error;
 };
 
@@ -168,21 +260,38 @@ QImage shownFormat(QImage image)
     return image.format() == wanted ? image : image.convertToFormat(wanted);
 }
 
+const QString kClosing = QStringLiteral("Picture not decoded: the program is closing");
+
 Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes)
 {
-    QBuffer buffer;
+    Decoded out;
+    if (decodeRoom().closing().load()) {
+        out.error = kClosing;
+        return out;
+    }
+    DecodeSource buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    // A format that does not tell its size up front still never gets a buffer over the limit.
-    reader.setAllocationLimit(int(std::min<qint64>(maxPixels * 4 / (1024 * 1024) + 1, INT_MAX)));
-    Decoded out;
-    out.original = reader.size();
+    const QByteArray format = reader.format();
+    if (!servedFormat(format)) {
+        out.error = format.isEmpty()
+            ? QStringLiteral("Cannot decode the image")
+            : QStringLiteral("Cannot decode the image: %1 is no picture format of the web").arg(QLatin1String(format));
+        return out;
+    }
+    const std::optional<PngRowReader::Header> png = format == "png" ? PngRowReader::header(bytes) : std::nullopt;
+    if (format == "png" && !png) {
+        out.error = QStringLiteral("Cannot decode the image");
+        return out;
+    }
+    out.original = png ? png->size : reader.size();
     // The decoder reads every pixel even when asked for a small copy: the header's dimensions
     // decide before any of that work.
     if (out.original.isValid() && qint64(out.original.width()) * out.original.height() > maxPixels) {
         out.overPixels = true;
+        out.atAnySize = true;
         out.error = QStringLiteral("Picture too large to decode: %1 x %2")
                         .arg(out.original.width())
                         .arg(out.original.height());
@@ -190,33 +299,52 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
     }
     out.cover = coverSize(out.original, requestedSize);
     const QSize target = out.cover.value_or(out.original);
-    const QByteArray format = reader.format();
     // What reaching the size shown takes: the picture at that size (and a copy in the scene
-    // graph's format), plus whatever the format's reader holds on the way.
+    // graph's format), plus whatever the format's reader holds on the way; `fixed` is the part
+    // no smaller size saves.
     qint64 need = 2 * pixelBytes(target);
+    qint64 fixed = 0;
     int factor = 1;
-    const std::optional<PngRowReader::Header> png = format == "png" ? PngRowReader::header(bytes) : std::nullopt;
-    if (png && out.cover && !png->interlaced) {
+    if (png) {
         // Read row by row, each block of factor x factor pixels averaged as it comes; the rest
-        // of the way (less than half) is a smooth scaling of that copy.
-        factor = std::max(1, std::min(png->size.width() / target.width(), png->size.height() / target.height()));
+        // of the way (less than half, or past the largest factor) is a smooth scaling of that copy.
+        if (out.cover) {
+            factor = std::clamp(std::min(png->size.width() / target.width(), png->size.height() / target.height()), 1,
+                PngRowReader::kMaxFactor);
+        }
         const QSize reduced((png->size.width() + factor - 1) / factor, (png->size.height() + factor - 1) / factor);
-        need += pixelBytes(reduced) + qint64(png->size.width()) * 4;
-    } else if (format == "jpeg" && out.cover) {
+        need += pixelBytes(reduced) + PngRowReader::workingBytes(*png, factor);
+    } else if (format == "jpeg") {
+        const JpegLayout layout = jpegLayout(bytes);
+        if (!layout.complete) {
+            // A transfer or a file cut short: the decoder would fill the rest with grey.
+            out.error = QStringLiteral("Cannot decode the image: the picture is incomplete");
+            return out;
+        }
+        if (layout.scans > kMaxJpegScans) {
+            out.error = QStringLiteral("Cannot decode the image: %1 scans").arg(layout.scans);
+            return out;
+        }
+        fixed = layout.coefficientBytes;
         // libjpeg reads at a multiple of 1/8 of the size that still covers the box, then the
         // reader scales smoothly.
-        const double f
-            = std::min(double(out.original.width()) / target.width(), double(out.original.height()) / target.height());
-        const int eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
+        int eighths = 8;
+        if (out.cover) {
+            const double f = std::min(
+                double(out.original.width()) / target.width(), double(out.original.height()) / target.height());
+            eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
+        }
         need += pixelBytes(QSize((out.original.width() * eighths + 7) / 8, (out.original.height() * eighths + 7) / 8))
-            + jpegCoefficientBytes(bytes);
+            + fixed;
     } else if (format != "svg" && format != "svgz") {
         // Read whole, then scaled.
         const int depth = std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
-        need += pixelBytes(out.original, depth) + jpegCoefficientBytes(bytes);
+        fixed = pixelBytes(out.original, depth);
+        need += fixed;
     }
     if (need > maxDecodeBytes) {
         out.overMemory = true;
+        out.atAnySize = fixed + 8 > maxDecodeBytes;
         out.error = QStringLiteral("Picture too large to decode at %1 x %2: %3 bytes on the way")
                         .arg(target.width())
                         .arg(target.height())
@@ -224,8 +352,12 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
         return out;
     }
     const RoomTaken room(need);
-    if (factor > 1) {
-        out.image = PngRowReader::readReduced(bytes, factor);
+    if (!room.taken()) {
+        out.error = kClosing;
+        return out;
+    }
+    if (png) {
+        out.image = PngRowReader::readReduced(bytes, factor, &decodeRoom().closing());
         if (!out.image.isNull() && out.image.size() != target) {
             out.image = out.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
@@ -234,6 +366,11 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
             reader.setScaledSize(*out.cover);
         }
         out.image = reader.read();
+    }
+    if (decodeRoom().closing().load()) {
+        out.image = QImage();
+        out.error = kClosing;
+        return out;
     }
     out.image = shownFormat(out.image);
     return out;
@@ -245,10 +382,12 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
 // under a key no loadable address can have, and ages in the sweep like any other entry.
 constexpr int kThumbnailQuality = 90;
 
-// Only opaque pictures (the copy is a JPEG) whose copy holds at most half the stored pixels.
+// Pictures whose copy holds at most half the stored pixels: a JPEG copy, or a PNG one for a
+// picture with transparency (a bomb's worth of data or a large PNG read once is then not read
+// again at every view).
 void keepThumbnail(const QString &url, QSize box, const Decoded &decoded)
 {
-    if (!decoded.cover || decoded.image.isNull() || decoded.image.hasAlphaChannel()
+    if (!decoded.cover || decoded.image.isNull()
         || qint64(decoded.cover->width()) * decoded.cover->height() * 2
             > qint64(decoded.original.width()) * decoded.original.height()) {
         return;
@@ -259,7 +398,9 @@ void keepThumbnail(const QString &url, QSize box, const Decoded &decoded)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!exact.save(&buffer, "JPEG", kThumbnailQuality)) {
+    const bool saved
+        = exact.hasAlphaChannel() ? exact.save(&buffer, "PNG") : exact.save(&buffer, "JPEG", kThumbnailQuality);
+    if (!saved) {
         return;
     }
     try {
@@ -282,7 +423,9 @@ std::optional<QByteArray> readEntry(const QString &key)
 
 QString thumbnailKey(const QString &url, QSize box)
 {
-    return QStringLiteral("thumbnail:%1x%2:").arg(box.width()).arg(box.height()) + url;
+    // Copies made before pictures were checked to be complete were named "thumbnail:": a copy of
+    // a picture cut short would show it again, so those are never looked up (the sweep ages them).
+    return QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + url;
 }
 
 QThreadPool *pool()
@@ -293,6 +436,9 @@ QThreadPool *pool()
         auto *created = new QThreadPool;
         created->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 8));
         created->setExpiryTimeout(5000);
+        // Nothing else waits for these threads: the application object's end does, before the
+        // program's statics (the image plugins, the logging) go from under a decode.
+        qAddPostRoutine(closeDecoding);
         return created;
     }();
     return threads;
@@ -314,6 +460,11 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
                 result.found = true;
                 return result;
             }
+            if (decodeRoom().closing().load()) {
+                result.found = true;
+                result.error = kClosing;
+                return result;
+            }
             QZCacheFileImage::removeFile(key); // damaged: made again from the picture below
         }
     }
@@ -324,8 +475,12 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
     result.found = true;
     const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels, maxDecodeBytes);
     result.image = decoded.image;
+    result.tooLarge = decoded.overMemory || decoded.overPixels;
+    result.atAnySize = decoded.atAnySize;
     if (decoded.overMemory) {
         // The file is sound, and may yet be shown smaller.
+        result.error = decoded.error;
+    } else if (decoded.error == kClosing) {
         result.error = decoded.error;
     } else if (result.image.isNull()) {
         result.error = QStringLiteral("Cannot decode the cached image");
@@ -342,6 +497,8 @@ Stored storeAndDecode(
     Stored result;
     const Decoded decoded = decodeAt(bytes, requestedSize, maxPixels, maxDecodeBytes);
     result.image = decoded.image;
+    result.tooLarge = decoded.overMemory || decoded.overPixels;
+    result.atAnySize = decoded.atAnySize;
     if (decoded.overPixels) {
         result.error = decoded.error;
         return result;
@@ -350,7 +507,8 @@ Stored storeAndDecode(
         // Kept: shown smaller, the picture may fit.
         result.error = decoded.error;
     } else if (result.image.isNull()) {
-        result.error = QStringLiteral("Cannot decode the image");
+        // Never kept: bytes that are no picture, or one that is incomplete.
+        result.error = decoded.error.isEmpty() ? QStringLiteral("Cannot decode the image") : decoded.error;
         return result;
     }
     try {

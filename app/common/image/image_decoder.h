@@ -14,21 +14,26 @@ class QThreadPool;
 // other decodes are using.
 namespace ImageDecoder {
 
-// The threads the pictures are decoded on.
+// The threads the pictures are decoded on. When the application object goes, the decodes that
+// have not started are dropped, those waiting for memory give up, those running stop reading,
+// and it waits for them: no decode runs once the application is gone.
 QThreadPool *pool();
 
 // Decodes `bytes` at the size that just covers `requestedSize` with the picture's aspect kept
 // (never larger than the picture; an invalid or empty size keeps the picture's own size), as RGB32
 // or ARGB32_Premultiplied, the formats the scene graph takes as they are. A null image when the
-// bytes are no image, declare more than `maxPixels`, or would need more than `maxDecodeBytes`
-// on the way to that size; such a picture is refused from its header, before any decoding.
+// bytes are no picture of a format a content service sends (JPEG, PNG, GIF, WebP, SVG), are
+// incomplete, declare more than `maxPixels`, or would need more than `maxDecodeBytes` on the way
+// to that size; such a picture is refused from its header, before any decoding. Decodes under
+// way together take at most ImageLimits::kDecodeRoomBytes: one that needs more waits until it
+// can run alone.
 QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels,
     qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes);
 
 // What the file cache holds for an address: no file, a decoded image, or (a null image) bytes
 // that did not decode; those are removed so they are not served again. An opaque picture shown at
-// half its stored area or less is also kept at the size shown, and later lookups for that size
-// decode that copy.
+// half its stored area or less is also kept at the size shown (a JPEG copy, or a PNG one when
+// it has transparency), and later lookups for that size decode that copy.
 // The file-cache key of the copy kept of `url` for the box `box`.
 QString thumbnailKey(const QString &url, QSize box);
 
@@ -37,6 +42,9 @@ struct FileLookup {
     QImage image;
     // Why a file found gave no image (a picture too large is kept: it may fit at another size).
     QString error;
+    // Refused for its size: at the size asked for, or (`atAnySize`) at every size.
+    bool tooLarge = false;
+    bool atAnySize = false;
 };
 FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels,
     qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes);
@@ -46,6 +54,8 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
 struct Stored {
     QImage image;
     QString error;
+    bool tooLarge = false;
+    bool atAnySize = false;
 };
 Stored storeAndDecode(const QString &url, const QByteArray &bytes, QSize requestedSize,
     qint64 maxPixels = ImageLimits::kMaxPixels, qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes);

@@ -101,10 +101,24 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
             fetch->error = reply->errorString();
         } else if (status != 200) {
             fetch->error = QStringLiteral("HTTP request failed, statusCode: %1, %2").arg(status).arg(finalUrl);
+        } else if (reply->error() != QNetworkReply::NoError) {
+            // A body cut short is no picture: what arrived would show, and be kept, as if whole.
+            fetch->error = QStringLiteral("Picture transfer failed: %1: %2").arg(reply->errorString(), finalUrl);
         } else {
             fetch->bytes = reply->readAll();
+            // The length announced is that of the body as sent: only an unencoded body is
+            // compared with it.
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
             if (fetch->bytes.isEmpty()) {
                 fetch->error = QStringLiteral("NetworkImage is an empty file: ") + finalUrl;
+            } else if (length.isValid() && (encoding.isEmpty() || encoding == "identity")
+                && length.toLongLong() != fetch->bytes.size()) {
+                fetch->error = QStringLiteral("Picture transfer cut short: %1 of %2 bytes: %3")
+                                   .arg(fetch->bytes.size())
+                                   .arg(length.toLongLong())
+                                   .arg(finalUrl);
+                fetch->bytes.clear();
             }
         }
         if (m_fetches.value(url) == fetch) {

@@ -19,8 +19,9 @@ public:
     explicit ImageFetchCoalescer(QObject *parent = nullptr);
     ~ImageFetchCoalescer() override;
 
-    // The body of `url`, or NetworkImageError (a failed request, a status other than 200, an
-    // empty body, a body over the limit, a transfer past its deadline or idle too long).
+    // The body of `url`, or NetworkImageError (a failed request, a status other than 200, a
+    // transfer that fails after its status or ends short of its announced length, an empty body,
+    // a body over the limit, a transfer past its deadline or idle too long).
     QCoro::Task<QByteArray> fetchBytes(QString url);
 
     void setLimits(const ImageLimits &limits) { m_limits = limits; }

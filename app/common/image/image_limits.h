@@ -11,10 +11,15 @@ struct ImageLimits {
     static constexpr qint64 kMaxDownloadBytes = 20 * 1024 * 1024;
     // 8192 x 8192: well above any photo or long screenshot the service shows.
     static constexpr qint64 kMaxPixels = 64 * 1024 * 1024;
-    // The memory one decode may take on its way to the size shown (the whole picture for a
-    // format read only whole, a partly reduced copy for the others), and all the decodes under way
-    // together: a decode waits for room. 16 megapixels of a format read only whole.
-    static constexpr qint64 kMaxDecodeBytes = 64 * 1024 * 1024;
+    // The memory one decode may take on its way to the size shown (the coefficients of a
+    // progressive JPEG, the whole picture for a format read only whole, a partly reduced copy for
+    // the others). A 50-megapixel progressive JPEG with full colour resolution needs about 310
+    // MiB: every photo a phone camera makes fits. A picture over it fails at that size.
+    static constexpr qint64 kMaxDecodeBytes = 320 * 1024 * 1024;
+    // The memory the decodes under way take together: a decode waits for room, and one that
+    // needs more than this waits until no other runs and decodes alone. So decoding never takes
+    // more than the larger of the two at once.
+    static constexpr qint64 kDecodeRoomBytes = 64 * 1024 * 1024;
     // A picture that trickles in ends here; the transfer's idle limit is far shorter.
     static constexpr int kDeadlineMs = 60000;
     static constexpr int kIdleTimeoutMs = 30000;

@@ -28,6 +28,7 @@ NetworkImageLoader *NetworkImageLoader::instance()
 void NetworkImageLoader::setLimits(const ImageLimits &limits)
 {
     m_limits = limits;
+    m_refused.clear();
     m_fetcher->setLimits(limits);
 }
 
@@ -37,6 +38,16 @@ bool NetworkImageLoader::isFetchable(const QString &url)
     const QString scheme = parsed.scheme().toLower();
     return parsed.isValid() && !parsed.host().isEmpty()
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void NetworkImageLoader::refuse(const QString &key, const QString &error)
+{
+    // Bounded: a long run through many refused pictures starts the count again.
+    constexpr qsizetype kMaxVerdicts = 1000;
+    if (m_refused.size() >= kMaxVerdicts) {
+        m_refused.clear();
+    }
+    m_refused.insert(key, error);
 }
 
 bool NetworkImageLoader::isCached(const QString &url, QSize requestedSize) const
@@ -53,6 +64,11 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
     if (auto hit = m_memory.lookup(key)) {
         co_return *hit;
     }
+    for (const QString &refused : { url, key }) {
+        if (const auto verdict = m_refused.constFind(refused); verdict != m_refused.cend()) {
+            throw NetworkImageError(*verdict);
+        }
+    }
     const ImageLimits limits = m_limits;
     try {
         QFuture<ImageDecoder::FileLookup> fromFile = QtConcurrent::run(ImageDecoder::pool(),
@@ -61,6 +77,9 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
         QImage image;
         if (cached.found) {
             if (cached.image.isNull()) {
+                if (cached.tooLarge) {
+                    refuse(cached.atAnySize ? url : key, cached.error);
+                }
                 throw NetworkImageError(cached.error);
             }
             image = std::move(cached.image);
@@ -71,6 +90,9 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
                 ImageDecoder::storeAndDecode, url, bytes, requestedSize, limits.maxPixels, limits.maxDecodeBytes);
             ImageDecoder::Stored stored = co_await decoding;
             if (!stored.error.isEmpty()) {
+                if (stored.tooLarge) {
+                    refuse(stored.atAnySize ? url : key, stored.error);
+                }
                 throw NetworkImageError(stored.error);
             }
             image = std::move(stored.image);

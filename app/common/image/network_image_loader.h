@@ -4,6 +4,7 @@
 #include "common/image/image_memory_cache.h"
 #include "common/image/network_image_error.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -39,8 +40,15 @@ public:
     bool isCached(const QString &url, QSize requestedSize) const;
     // Drops every decoded size of `url` that is not shown, so the next request loads it again.
     void evict(const QString &url) { m_memory.evict(url); }
-    // Drops every decoded picture that is not shown.
-    void clearMemoryCache() { m_memory.clear(); }
+    // Drops every decoded picture that is not shown, and forgets the pictures refused for their size.
+    void clearMemoryCache()
+    {
+        m_memory.clear();
+        m_refused.clear();
+    }
+    // A picture refused at every size (too many pixels, or more memory than a decode may take
+    // whatever the size shown): known from an earlier load, so its elements ask for it no more.
+    bool isRefused(const QString &url) const { return m_refused.contains(url); }
 
     static bool isFetchable(const QString &url);
 
@@ -54,7 +62,13 @@ public:
 private:
     explicit NetworkImageLoader(QObject *parent = nullptr);
 
+    // A verdict on a picture's size is kept for the run (it follows from the bytes and the limits),
+    // under the address when it holds at every size, else under the memory cache's key: the
+    // picture is not decoded (nor downloaded) again each time an element showing it is made.
+    void refuse(const QString &key, const QString &error);
+
     ImageMemoryCache m_memory;
     ImageFetchCoalescer *m_fetcher;
     ImageLimits m_limits;
+    QHash<QString, QString> m_refused;
 };

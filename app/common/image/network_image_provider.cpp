@@ -149,6 +149,11 @@ ImageSource *ImageSource::create(QQmlEngine *engine, QJSEngine *)
 
 QString ImageSource::source(const QString &url) const
 {
+    // A picture known to be refused at every size is not asked for again: its element shows the
+    // placeholder it has without an address, and no failure is decoded and reported anew.
+    if (NetworkImageLoader::instance()->isRefused(url)) {
+        return {};
+    }
     return NetworkImageProvider::sourceFor(url);
 }
 

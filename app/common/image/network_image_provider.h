@@ -25,7 +25,8 @@ public:
 };
 
 // QML face of the provider: `ImageSource.source(url)` gives the Image source of a remote
-// address (the empty text for none) and makes sure the provider is on the engine.
+// address (the empty text for none, and for a picture known to be refused at every size) and makes sure the provider is
+// on the engine.
 class ImageSource : public QObject
 {
     Q_OBJECT

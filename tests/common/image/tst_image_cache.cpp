@@ -1,6 +1,8 @@
+#include "camera_pictures.h"
 #include "common/image/image_decoder.h"
 #include "common/image/network_image_key.h"
 #include "common/image/network_image_loader.h"
+#include "common/image/network_image_provider.h"
 #include "common/image/qz_cache_file_image.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
@@ -14,8 +16,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QQmlEngine>
 #include <QScopeGuard>
 #include <QtTest>
+#include <malloc.h>
 
 using TestSupport::awaitFor;
 
@@ -53,6 +57,31 @@ void stamp(const QString &path, const QDateTime &when)
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
 }
+
+// The process's resident memory in KiB: now ("VmRSS") or at its peak ("VmHWM").
+qint64 residentKiB(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':')) {
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+// From here on the peak is measured from what is resident now.
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// How a picture reaches the client.
+enum class Sent { Whole, CutShort, Gzipped };
 } // namespace
 
 class TestImageCache : public QObject
@@ -254,6 +283,176 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestsTo("/img/wide.jpg").size(), 1);
     }
 
+    // The pictures a content service sends, and the broken and hostile ones, each downloaded and
+    // shown in a list (80 x 80) or in the picture viewer (1400 x 900): what shows (or the
+    // placeholder), what the caches keep, and the most memory the load took. Camera photos of
+    // every kind show; the decodes' memory stays within their bound
+    // (ImageLimits::kMaxDecodeBytes); a picture that is incomplete, cut short or of another
+    // format than the web's shows the placeholder and leaves nothing behind.
+    void photoKinds_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("shown"); // invalid: the placeholder
+        QTest::addColumn<bool>("fileKept");
+        QTest::addColumn<bool>("copyKept"); // a reduced copy for the size shown
+        QTest::addColumn<int>("peakMiB");
+        using CameraPictures::Sampling;
+        const QSize list(80, 80);
+        const QSize viewer(1400, 900);
+        const QByteArray progressive444 = CameraPictures::jpeg(QSize(4000, 3000), true, Sampling::Full);
+        const QByteArray progressive420 = CameraPictures::jpeg(QSize(6000, 4000), true, Sampling::Half);
+        const QByteArray interlaced = CameraPictures::interlacedPng(QSize(4200, 4000));
+        const QByteArray sent = CameraPictures::jpeg(QSize(640, 480), false, Sampling::Half);
+        const int s = int(Sent::Whole);
+        // 4000 x 3000 x 3 coefficients of two bytes: 69 MiB, more than the decodes share, so it
+        // decodes alone.
+        QTest::newRow("progressive 4:4:4, list")
+            << progressive444 << s << list << QSize(107, 80) << true << true << 112;
+        QTest::newRow("progressive 4:4:4, viewer")
+            << progressive444 << s << viewer << QSize(1400, 1050) << true << true << 112;
+        QTest::newRow("progressive 4:2:0, viewer")
+            << progressive420 << s << viewer << QSize(1400, 933) << true << true << 128;
+        QTest::newRow("interlaced png, list") << interlaced << s << list << QSize(84, 80) << true << true << 32;
+        QTest::newRow("interlaced png, viewer") << interlaced << s << viewer << QSize(1400, 1333) << true << true << 80;
+        // 8160 x 6120: 50 megapixels, as a phone camera writes them, and progressive (143 MiB of
+        // coefficients).
+        QTest::newRow("50 megapixels, list") << CameraPictures::jpeg(QSize(8160, 6120), false, Sampling::Half) << s
+                                             << list << QSize(107, 80) << true << true << 64;
+        QTest::newRow("50 megapixels progressive, viewer")
+            << CameraPictures::jpeg(QSize(8160, 6120), true, Sampling::Half) << s << viewer << QSize(1400, 1050) << true
+            << true << 224;
+        QTest::newRow("webp") << encoded(QSize(640, 480), Qt::darkGreen, "WEBP") << s << list << QSize(107, 80) << true
+                              << true << 16;
+        // Declares 256 x 256, holds 7000 x 7000 (196 MiB decoded).
+        QTest::newRow("icon holding a large png")
+            << CameraPictures::icoHolding(HostilePayloads::blackPng(QSize(7000, 7000))) << s << list << QSize() << false
+            << false << 16;
+        QTest::newRow("transfer cut short") << sent << int(Sent::CutShort) << list << QSize() << false << false << 16;
+        QTest::newRow("truncated file sent whole")
+            << sent.left(sent.size() / 2) << s << list << QSize() << false << false << 16;
+        QTest::newRow("gzip-encoded") << sent << int(Sent::Gzipped) << list << QSize(107, 80) << true << true << 16;
+        // 1000 x 1000 transparent, and a gigabyte of zeros past its rows in its image data (1 MB
+        // of file). Read up to its last row only, and kept reduced, so it is not read again.
+        QTest::newRow("decompression bomb") << CameraPictures::pngBomb(QSize(1000, 1000), qint64(1) << 30) << s << list
+                                            << QSize(80, 80) << true << true << 24;
+    }
+    void photoKinds()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, sent);
+        QFETCH(QSize, box);
+        QFETCH(QSize, shown);
+        QFETCH(bool, fileKept);
+        QFETCH(bool, copyKept);
+        QFETCH(int, peakMiB);
+        const QString path = QStringLiteral("/img/")
+            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        FakeBackend::Reply reply { 200, body, {}, 0, false };
+        if (Sent(sent) == Sent::CutShort) {
+            // The whole length announced, the connection closed after half of it.
+            reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body.left(body.size() / 2);
+        } else if (Sent(sent) == Sent::Gzipped) {
+            reply.body = HostilePayloads::compressed(body);
+            reply.headers = { { "Content-Encoding", "gzip" } };
+        }
+        m_server->route("GET", path, reply);
+        const QString u = url(path);
+        auto *loader = NetworkImageLoader::instance();
+
+#ifdef __SANITIZE_ADDRESS__
+        constexpr qint64 kFreedHeldKiB = 256 * 1024; // AddressSanitizer's quarantine of freed blocks
+#else
+        constexpr qint64 kFreedHeldKiB = 0;
+#endif
+        // Freed memory the allocator still holds would hide a new peak.
+        malloc_trim(0);
+        QVERIFY(resetPeak());
+        const qint64 before = residentKiB("VmRSS");
+        std::optional<QImage> image;
+        QString failure;
+        try {
+            image = awaitFor(loader->load(u, box), 60000);
+            QVERIFY(image);
+        } catch (const NetworkImageError &e) {
+            failure = e.message();
+        }
+        const qint64 grownKiB = residentKiB("VmHWM") - before;
+        qInfo("%s (%lld KiB): %s, file %s, peak memory +%lld MiB", QTest::currentDataTag(), qint64(body.size() / 1024),
+            image ? qPrintable(QStringLiteral("shown at %1 x %2").arg(image->width()).arg(image->height()))
+                  : qPrintable(QStringLiteral("placeholder (%1)").arg(failure)),
+            QFileInfo::exists(cachePath(u)) ? "kept" : "not kept", grownKiB / 1024);
+        if (shown.isValid()) {
+            QVERIFY2(image, qPrintable(failure));
+            QCOMPARE(image->size(), shown);
+            QVERIFY(loader->isCached(u, box));
+        } else {
+            QVERIFY(!image);
+            QVERIFY(!loader->isCached(u, box));
+        }
+        QCOMPARE(QFileInfo::exists(cachePath(u)), fileKept);
+        QCOMPARE(QFileInfo::exists(cachePath(ImageDecoder::thumbnailKey(u, box))), copyKept);
+        QVERIFY2(grownKiB < peakMiB * 1024 + kFreedHeldKiB, qPrintable(QString::number(grownKiB / 1024)));
+        image.reset();
+
+        if (!shown.isValid()) {
+            // Nothing was kept of it: the next load asks again, and a sound answer shows.
+            m_server->route("GET", path, FakeBackend::Reply { 200, m_png, {}, 0, false });
+            QCOMPARE(failureOf(u), QString());
+            QCOMPARE(m_server->requestsTo(path).size(), 2);
+        } else if (copyKept) {
+            // The next view, after the memory cache, decodes the small copy alone.
+            loader->clearMemoryCache();
+            QVERIFY(QFile::remove(cachePath(u)));
+            const auto again = awaitFor(loader->load(u, box), 20000);
+            QVERIFY(again);
+            QCOMPARE(again->size(), shown);
+            QCOMPARE(m_server->requestsTo(path).size(), 1);
+        }
+    }
+
+    // A picture refused for its size is not decoded again each time an element showing it is
+    // made. Refused at every size (more pixels than any picture may have), its address gives no
+    // image source any more and a load fails at once, with no download; refused at one size,
+    // a load at that size fails at once, and a smaller size still shows.
+    void refusalIsRemembered()
+    {
+        auto *loader = NetworkImageLoader::instance();
+        QQmlEngine engine;
+        std::unique_ptr<ImageSource> source(ImageSource::create(&engine, nullptr));
+        m_server->route("GET", "/img/9000.png",
+            FakeBackend::Reply { 200, HostilePayloads::blackPng(QSize(9000, 9000)), {}, 0, false });
+        const QString huge = url(QStringLiteral("/img/9000.png"));
+        QVERIFY(!source->source(huge).isEmpty());
+        for (int view = 0; view < 3; ++view) {
+            const QString failure = failureOf(huge);
+            QVERIFY2(
+                failure.startsWith(QStringLiteral("Picture too large to decode: 9000 x 9000")), qPrintable(failure));
+        }
+        QCOMPARE(m_server->requestsTo("/img/9000.png").size(), 1);
+        QVERIFY(loader->isRefused(huge));
+        QCOMPARE(source->source(huge), QString());
+
+        const QByteArray jpeg = encoded(QSize(1000, 1000), Qt::blue, "JPEG");
+        m_server->route("GET", "/img/wide.jpg", FakeBackend::Reply { 200, jpeg, {}, 0, false });
+        ImageLimits limits;
+        limits.maxDecodeBytes = 1024 * 1024;
+        loader->setLimits(limits);
+        const auto restore = qScopeGuard([loader] { loader->setLimits(ImageLimits {}); });
+        const QString u = url(QStringLiteral("/img/wide.jpg"));
+        QVERIFY(failureOf(u).startsWith(QStringLiteral("Picture too large to decode at 1000 x 1000")));
+        QVERIFY(!loader->isRefused(u));
+        // Gone from the file cache: a load that decided anew would have to download it again.
+        QVERIFY(QFile::remove(cachePath(u)));
+        QVERIFY(failureOf(u).startsWith(QStringLiteral("Picture too large to decode at 1000 x 1000")));
+        QCOMPARE(m_server->requestsTo("/img/wide.jpg").size(), 1);
+        const auto small = awaitFor(loader->load(u, QSize(100, 100)), 10000);
+        QVERIFY(small);
+        QCOMPARE(small->size(), QSize(100, 100));
+    }
+
     // The bomb from the file cache (a copy left by an earlier version) is refused the same way.
     void bombInTheFileCacheIsNotDecoded()
     {
@@ -399,21 +598,27 @@ private Q_SLOTS:
 
     // A PNG shown far smaller than it is stored is read row by row and reduced as it comes: each
     // kind of PNG keeps its colours, its transparency and the picture's layout (four quadrants,
-    // the lower right one half transparent where the picture has transparency).
+    // the lower right one half transparent where the picture has transparency). Each file lacks
+    // its end chunk, which Qt's own reader needs and refuses the picture without: the row
+    // reader stops once the rows are complete, so only it shows them.
     void largePngReducedAsRead_data()
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("alpha");
-        QTest::newRow("rgb") << int(QImage::Format_RGB32) << false;
-        QTest::newRow("rgba") << int(QImage::Format_ARGB32) << true;
-        QTest::newRow("16-bit rgba") << int(QImage::Format_RGBA64) << true;
-        QTest::newRow("grey") << int(QImage::Format_Grayscale8) << false;
-        QTest::newRow("palette") << int(QImage::Format_Indexed8) << false;
+        QTest::addColumn<bool>("interlaced");
+        QTest::newRow("rgb") << int(QImage::Format_RGB32) << false << false;
+        QTest::newRow("rgba") << int(QImage::Format_ARGB32) << true << false;
+        QTest::newRow("16-bit rgba") << int(QImage::Format_RGBA64) << true << false;
+        QTest::newRow("grey") << int(QImage::Format_Grayscale8) << false << false;
+        QTest::newRow("palette") << int(QImage::Format_Indexed8) << false << false;
+        QTest::newRow("interlaced rgb") << int(QImage::Format_RGB32) << false << true;
+        QTest::newRow("interlaced rgba") << int(QImage::Format_ARGB32) << true << true;
     }
     void largePngReducedAsRead()
     {
         QFETCH(int, format);
         QFETCH(bool, alpha);
+        QFETCH(bool, interlaced);
         // 701 x 503: the last blocks of each row and column are partial.
         QImage picture(701, 503, QImage::Format_ARGB32);
         const QColor quadrants[4] = { QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255),
@@ -427,14 +632,20 @@ private Q_SLOTS:
             ? picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
             : picture.convertToFormat(QImage::Format(format));
         QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(stored.save(&buffer, "PNG"));
+        if (interlaced) {
+            bytes = CameraPictures::interlacedPng(stored);
+        } else {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(stored.save(&buffer, "PNG"));
+        }
         const QImage reference = stored.convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(bytes.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8)));
+        const QByteArray withoutEnd = bytes.chopped(12);
 
-        const QImage shown = ImageDecoder::decode(bytes, QSize(70, 50));
+        const QImage shown = ImageDecoder::decode(withoutEnd, QSize(70, 50));
         QCOMPARE(shown.size(), QSize(70, 50));
-        // Transparent where Qt's own reader finds the picture transparent.
+        // Transparent where Qt's own reader finds the whole file transparent.
         QCOMPARE(shown.hasAlphaChannel(), QImage::fromData(bytes, "PNG").hasAlphaChannel());
         const QPoint probes[4] = { QPoint(10, 10), QPoint(60, 10), QPoint(10, 40), QPoint(60, 40) };
         for (int i = 0; i < 4; ++i) {
@@ -446,6 +657,11 @@ private Q_SLOTS:
                                .arg(i)
                                .arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
         }
+        // Read whole, at its own size, too.
+        const QImage whole = ImageDecoder::decode(withoutEnd, QSize());
+        QCOMPARE(whole.size(), picture.size());
+        QCOMPARE(whole.pixelColor(600, 400).alpha(), reference.pixelColor(600, 400).alpha());
+        QCOMPARE(whole.pixelColor(100, 100), reference.pixelColor(100, 100));
     }
 
     // A picture shown at a fraction of its size is kept a second time at the size shown, and the
@@ -457,16 +673,19 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("box");
         QTest::addColumn<QSize>("firstSize");
         QTest::addColumn<QSize>("thumbnailSize"); // invalid: no copy kept
+        QTest::addColumn<QByteArray>("copyFormat");
         const QByteArray jpeg = encoded(QSize(1200, 800), Qt::blue, "JPEG");
-        QTest::newRow("jpeg") << jpeg << QSize(300, 300) << QSize(450, 300) << QSize(450, 300);
-        QTest::newRow("width only") << jpeg << QSize(300, 0) << QSize(300, 200) << QSize(300, 200);
+        QTest::newRow("jpeg") << jpeg << QSize(300, 300) << QSize(450, 300) << QSize(450, 300) << QByteArray("jpeg");
+        QTest::newRow("width only") << jpeg << QSize(300, 0) << QSize(300, 200) << QSize(300, 200)
+                                    << QByteArray("jpeg");
         QTest::newRow("opaque png") << encoded(QSize(1200, 800), Qt::blue, "PNG") << QSize(300, 300) << QSize(450, 300)
-                                    << QSize(450, 300);
+                                    << QSize(450, 300) << QByteArray("jpeg");
+        // Its copy keeps the transparency.
         QTest::newRow("transparent png") << encoded(QSize(1200, 800), QColor(0, 0, 255, 128), "PNG") << QSize(300, 300)
-                                         << QSize(450, 300) << QSize();
-        QTest::newRow("near its own size")
-            << encoded(QSize(500, 400), Qt::blue, "JPEG") << QSize(400, 300) << QSize(400, 320) << QSize();
-        QTest::newRow("no box") << jpeg << QSize() << QSize(1200, 800) << QSize();
+                                         << QSize(450, 300) << QSize(450, 300) << QByteArray("png");
+        QTest::newRow("near its own size") << encoded(QSize(500, 400), Qt::blue, "JPEG") << QSize(400, 300)
+                                           << QSize(400, 320) << QSize() << QByteArray();
+        QTest::newRow("no box") << jpeg << QSize() << QSize(1200, 800) << QSize() << QByteArray();
     }
     void thumbnailAtTheSizeShown()
     {
@@ -474,6 +693,7 @@ private Q_SLOTS:
         QFETCH(QSize, box);
         QFETCH(QSize, firstSize);
         QFETCH(QSize, thumbnailSize);
+        QFETCH(QByteArray, copyFormat);
         const QString u
             = QStringLiteral("https://h/photo-%1")
                   .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
@@ -488,7 +708,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(QImageReader(copy).size(), thumbnailSize);
-        QCOMPARE(QImageReader(copy).format(), QByteArray("jpeg"));
+        QCOMPARE(QImageReader(copy).format(), copyFormat);
 
         // Served from the copy alone.
         QVERIFY(QFile::remove(cachePath(u)));

@@ -102,7 +102,9 @@ private Q_SLOTS:
         QFETCH(QSize, decoded);
         QFETCH(qint64, bound);
         auto *loader = NetworkImageLoader::instance();
-        loader->clearMemoryCache();
+        // Each row starts from an empty cache: the pictures the previous row's scene showed are
+        // let go as its items' deletions run.
+        QTRY_VERIFY_WITH_TIMEOUT((loader->clearMemoryCache(), loader->cachedBytes() == 0), 20000);
         loader->setMaximumSizeBytes(bound);
         const auto restore
             = qScopeGuard([loader] { loader->setMaximumSizeBytes(NetworkImageLoader::kDefaultMaxBytes); });
@@ -138,10 +140,11 @@ private Q_SLOTS:
                 }
             })",
             QUrl());
+        // The window outlives the list: the list's pictures go with their items.
+        QQuickWindow window;
         std::unique_ptr<QObject> created(component.create());
         auto *list = qobject_cast<QQuickItem *>(created.get());
         QVERIFY2(list, qPrintable(component.errorString()));
-        QQuickWindow window;
         window.resize(200, 400);
         list->setParentItem(window.contentItem());
         window.show();
@@ -193,6 +196,14 @@ private Q_SLOTS:
         const qint64 grownKiB = residentKiB("VmHWM") - residentBefore;
         QVERIFY2(grownKiB < 96 * 1024 + kFreedHeldKiB,
             qPrintable(QStringLiteral("peak resident memory grew by %1 KiB").arg(grownKiB)));
+        // The list goes while its window still draws: the scene graph lets go of the textures of
+        // items that are gone (and so of their pictures) only as it draws a frame, and a window
+        // gone first would keep them. The next row starts from an empty cache.
+        created.reset();
+        QTRY_VERIFY2_WITH_TIMEOUT((window.grabWindow(), loader->clearMemoryCache(), loader->cachedBytes() == 0),
+            qPrintable(
+                QStringLiteral("%1 pictures held, %2 bytes").arg(loader->cachedCount()).arg(loader->cachedBytes())),
+            20000);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "camera_pictures.h"
 #include "common/image/image_decoder.h"
 #include "common/image/network_image_loader.h"
 #include "common/image/network_image_provider.h"
@@ -7,11 +8,52 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
 #include <QtTest>
 #include <memory>
+
+namespace {
+
+constexpr const char *kQuitWhileDecoding = "--quit-while-decoding";
+
+// The child program of quitWhileDecoding: hundreds of pictures decoding, waiting for memory and
+// queued on the decode threads (from bytes and from the file cache) when the application quits
+// and its object goes. Exit code 3: a decode still ran once the application object was gone.
+int quitWhileDecoding(int argc, char **argv)
+{
+    {
+        QGuiApplication app(argc, argv);
+        const QByteArray small = HostilePayloads::blackPng(QSize(800, 800));
+        const QByteArray large = HostilePayloads::blackPng(QSize(2200, 2200));
+        // 2000 x 1500 x 3 coefficients: a progressive JPEG's buffer, 17 MiB.
+        const QByteArray photo = CameraPictures::jpeg(QSize(2000, 1500), true, CameraPictures::Sampling::Full);
+        const QString cached = QStringLiteral("https://h/quit/cached.png");
+        QZCacheFileImage::writeSync(cached, large);
+        QList<QFuture<QImage>> decodes;
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray &bytes = i % 3 == 0 ? small : i % 3 == 1 ? large : photo;
+            const QSize box = i % 2 == 0 ? QSize() : QSize(100, 100);
+            if (i % 10 == 0) {
+                decodes << QtConcurrent::run(
+                    ImageDecoder::pool(), [cached, box] { return ImageDecoder::decodeFromFile(cached, box).image; });
+            } else {
+                decodes << QtConcurrent::run(
+                    ImageDecoder::pool(), [bytes, box] { return ImageDecoder::decode(bytes, box); });
+            }
+        }
+        QTimer::singleShot(100, &app, &QCoreApplication::quit);
+        app.exec();
+    }
+    return ImageDecoder::pool()->activeThreadCount() == 0 ? 0 : 3;
+}
+
+} // namespace
 
 // Engines torn down while their pictures are still on the way: downloads that trickle in, answers
 // the back end holds until the engine is gone, decodes running on pooled threads. Each picture's
@@ -136,6 +178,27 @@ private Q_SLOTS:
         }
     }
 
+    // The program quits while pictures decode, wait for memory and wait for a thread: it ends
+    // cleanly every time, with no decode left running once the application object is gone and
+    // none of the complaints of a lock destroyed under a running thread.
+    void quitWhileDecoding()
+    {
+        constexpr int kRuns = 20;
+        for (int run = 0; run < kRuns; ++run) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kQuitWhileDecoding) });
+            QVERIFY2(child.waitForFinished(120000), qPrintable(QStringLiteral("run %1 did not end").arg(run)));
+            const QByteArray errors = child.readAllStandardError();
+            const QString what = QStringLiteral("run %1: exit %2 (%3)\n%4")
+                                     .arg(run)
+                                     .arg(child.exitCode())
+                                     .arg(child.exitStatus() == QProcess::NormalExit ? "normal" : "crashed")
+                                     .arg(QString::fromLocal8Bit(errors));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(what));
+            QVERIFY2(!errors.contains("QMutex") && !errors.contains("QWaitCondition"), qPrintable(what));
+        }
+    }
+
     void cleanupTestCase()
     {
         ImageDecoder::pool()->waitForDone();
@@ -145,5 +208,15 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestImageTeardown)
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], kQuitWhileDecoding) == 0) {
+        return quitWhileDecoding(argc, argv);
+    }
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestImageTeardown test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_image_teardown.moc"

@@ -1,0 +1,218 @@
+#include "camera_pictures.h"
+
+#include <QtEndian>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <jpeglib.h>
+#include <png.h>
+#include <vector>
+#include <zlib.h>
+
+namespace CameraPictures {
+
+namespace {
+
+// The colour of pixel (x, y): a gradient across the picture and a pattern of a few pixels.
+void pixel(QSize size, int x, int y, uchar *rgb)
+{
+    const int pattern = ((x / 3) ^ (y / 3)) & 7;
+    rgb[0] = uchar(qint64(x) * 200 / size.width() + pattern * 4);
+    rgb[1] = uchar(qint64(y) * 200 / size.height() + pattern * 3);
+    rgb[2] = uchar(255 - qint64(x + y) * 200 / (size.width() + size.height()));
+}
+
+void appendChunk(QByteArray &out, const char *type, const QByteArray &data)
+{
+    uchar length[4];
+    qToBigEndian<quint32>(quint32(data.size()), length);
+    out.append(reinterpret_cast<const char *>(length), 4);
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    out.append(data);
+    uchar crc[4];
+    qToBigEndian<quint32>(
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + start), uInt(out.size() - start))), crc);
+    out.append(reinterpret_cast<const char *>(crc), 4);
+}
+
+void writeToArray(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(data), qsizetype(length));
+}
+
+void flushNothing(png_structp) { }
+
+} // namespace
+
+QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &buffer, &length);
+    info.image_width = JDIMENSION(size.width());
+    info.image_height = JDIMENSION(size.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    const int factor = sampling == Sampling::Half ? 2 : 1;
+    info.comp_info[0].h_samp_factor = factor;
+    info.comp_info[0].v_samp_factor = factor;
+    for (int c = 1; c < 3; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    if (progressive) {
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uchar> row(size_t(size.width()) * 3);
+    while (info.next_scanline < info.image_height) {
+        const int y = int(info.next_scanline);
+        for (int x = 0; x < size.width(); ++x) {
+            pixel(size, x, y, &row[size_t(x) * 3]);
+        }
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(length));
+    std::free(buffer);
+    return out;
+}
+
+namespace {
+// An interlaced PNG of `size` whose row `y` `fill` writes (8-bit, 3 or 4 channels).
+template <typename Fill> QByteArray writeInterlaced(QSize size, bool alpha, Fill fill)
+{
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, writeToArray, flushNothing);
+    png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8,
+        alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    std::vector<uchar> row(size_t(size.width()) * (alpha ? 4 : 3));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < size.height(); ++y) {
+            fill(y, row.data());
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+} // namespace
+
+QByteArray interlacedPng(const QImage &picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    return writeInterlaced(argb.size(), true, [&argb](int y, uchar *row) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x, row += 4) {
+            row[0] = uchar(qRed(line[x]));
+            row[1] = uchar(qGreen(line[x]));
+            row[2] = uchar(qBlue(line[x]));
+            row[3] = uchar(qAlpha(line[x]));
+        }
+    });
+}
+
+QByteArray interlacedPng(QSize size, bool alpha)
+{
+    return writeInterlaced(size, alpha, [size, alpha](int y, uchar *row) {
+        const int channels = alpha ? 4 : 3;
+        for (int x = 0; x < size.width(); ++x) {
+            uchar *px = row + size_t(x) * channels;
+            pixel(size, x, y, px);
+            if (alpha) {
+                const bool border = x < 16 || y < 16 || x >= size.width() - 16 || y >= size.height() - 16;
+                px[3] = border ? 0 : 255;
+            }
+        }
+    });
+}
+
+QByteArray pngBomb(QSize size, qint64 extraBytes)
+{
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(size.width()), header.data());
+    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
+    header[8] = 8; // bit depth
+    header[9] = 6; // RGBA
+    appendChunk(out, "IHDR", header);
+    // The rows (each a filter byte and transparent black pixels), then the zeros past them, in one
+    // deflate stream; runs of zeros compress about a thousand to one.
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15, 9, Z_RLE);
+    QByteArray compressed;
+    std::vector<Bytef> input(1 << 20, 0);
+    std::vector<Bytef> output(1 << 16);
+    qint64 left = qint64(size.height()) * (1 + qint64(size.width()) * 4) + extraBytes;
+    int flush = Z_NO_FLUSH;
+    do {
+        const qint64 piece = std::min<qint64>(left, qint64(input.size()));
+        left -= piece;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = input.data();
+        stream.avail_in = uInt(piece);
+        do {
+            stream.next_out = output.data();
+            stream.avail_out = uInt(output.size());
+            deflate(&stream, flush);
+            compressed.append(
+                reinterpret_cast<const char *>(output.data()), qsizetype(output.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&stream);
+    for (qsizetype at = 0; at < compressed.size(); at += 1 << 16) {
+        appendChunk(out, "IDAT", compressed.mid(at, 1 << 16));
+    }
+    appendChunk(out, "IEND", QByteArray());
+    return out;
+}
+
+QByteArray icoHolding(const QByteArray &png)
+{
+    QByteArray out;
+    const auto put16 = [&out](quint16 v) {
+        uchar b[2];
+        qToLittleEndian<quint16>(v, b);
+        out.append(reinterpret_cast<const char *>(b), 2);
+    };
+    const auto put32 = [&out](quint32 v) {
+        uchar b[4];
+        qToLittleEndian<quint32>(v, b);
+        out.append(reinterpret_cast<const char *>(b), 4);
+    };
+    put16(0); // reserved
+    put16(1); // an icon
+    put16(1); // one picture
+    out.append('\0'); // width 256
+    out.append('\0'); // height 256
+    out.append('\0'); // no palette
+    out.append('\0');
+    put16(1); // planes
+    put16(32); // bits per pixel
+    put32(quint32(png.size()));
+    put32(22); // where the picture starts
+    out.append(png);
+    return out;
+}
+
+} // namespace CameraPictures

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QtGlobal>
+
+// Pictures as cameras and servers make them, written here row by row (no whole picture in
+// memory), so tests and benchmarks need no large files. Their content is a smooth colour
+// gradient with a fine pattern: a photo's kind of data, without its file size.
+namespace CameraPictures {
+
+enum class Sampling { Full /* 4:4:4 */, Half /* 4:2:0, as most cameras write */ };
+
+QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality = 85);
+
+// An Adam7-interlaced PNG, 8-bit RGB (RGBA with a transparent border when `alpha`).
+QByteArray interlacedPng(QSize size, bool alpha = false);
+// `picture` as an Adam7-interlaced 8-bit RGBA PNG.
+QByteArray interlacedPng(const QImage &picture);
+
+// A valid 8-bit RGBA PNG whose image data go on, past its last row, with `extraBytes` more
+// inflated bytes (zeros): a small file that decompresses to far more than its size needs.
+QByteArray pngBomb(QSize size, qint64 extraBytes);
+
+// An icon file whose header declares one 256 x 256 picture, holding `png` of any size.
+QByteArray icoHolding(const QByteArray &png);
+
+} // namespace CameraPictures

@@ -90,10 +90,10 @@ QSharedPointer<Live> LiveRecords::acquire(QHash<qint64, QWeakPointer<Live>> &tab
 
 QSharedPointer<LiveFeed> LiveRecords::shareFeed(const FeedBeanData &feed)
 {
-    QSharedPointer<LiveFeed> live = acquire(m_feeds, feed, false);
-    // A stored copy (a read-history row) may know the address that the instance a list made lacks.
-    live->learnAddress(feed.url);
-    return live;
+    // Nothing of the copy reaches an existing instance, its address included: a stored copy (a
+    // read-history row) is older than what the lists showing the item say, and taken over it would
+    // change how their rows open for having looked at another list.
+    return acquire(m_feeds, feed, false);
 }
 
 QSharedPointer<LiveTopic> LiveRecords::shareTopic(const TopicBeanData &topic)

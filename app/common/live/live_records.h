@@ -33,9 +33,8 @@ public:
     static LiveRecords *create(QQmlEngine *, QJSEngine *);
 
     // The live instance of the record's id, made from it when there is none yet; an existing one
-    // keeps its values (the record is a copy someone held), except that it learns the item's web
-    // address from the copy when it has none. A record without an id gets an instance of its own
-    // that nobody else finds.
+    // keeps its values, web address included (the record is a copy someone held). A record without
+    // an id gets an instance of its own that nobody else finds.
     QSharedPointer<LiveFeed> shareFeed(const FeedBeanData &feed);
     QSharedPointer<LiveTopic> shareTopic(const TopicBeanData &topic);
     // A fresh answer of the back end: the live instance takes what it carries, field by field (made

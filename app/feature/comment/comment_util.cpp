@@ -1,7 +1,8 @@
 #include "feature/comment/comment_util.h"
 
 #include "common/config/config_manager.h"
-#include "common/session/login_changes.h"
+#include "common/event_bus/event_bus_util.h"
+#include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
@@ -16,13 +17,41 @@ template <typename Key> std::optional<QString> lookup(const QHash<Key, QString> 
     }
     return *it;
 }
+
+// The account logged in now; none while logged out or when the session names no user.
+std::optional<qint64> loggedInUser()
+{
+    const UserModel &user = UserModel::get();
+    if (user.isTokenEmpty()) {
+        return std::nullopt;
+    }
+    if (const std::optional<UserBeanData> data = user.getUserData(); data && data->uid) {
+        return data->uid;
+    }
+    const std::optional<UserInfo> info = user.getUserInfo();
+    return info ? info->uid : std::nullopt;
+}
 } // namespace
 
 CommentUtil *CommentUtil::_instance = nullptr;
 
 CommentUtil::CommentUtil()
+    : _draftsUser(loggedInUser())
 {
-    listenToLoginChanges(&_sessionContext, [this](bool) { clearDrafts(); });
+    EventBusUtil::listen<LoginEvent>(&_sessionContext, [this](const LoginEvent &) { followSession(); });
+}
+
+void CommentUtil::followSession()
+{
+    if (UserModel::get().isTokenEmpty()) {
+        return; // kept for the account's return
+    }
+    const std::optional<qint64> user = loggedInUser();
+    // A session that names no user may be anybody's.
+    if (!user || (_draftsUser && *_draftsUser != *user)) {
+        clearDrafts();
+    }
+    _draftsUser = user;
 }
 
 CommentUtil &CommentUtil::get()

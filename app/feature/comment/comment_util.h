@@ -8,8 +8,8 @@
 #include <qcorotask.h>
 
 // The comment gate and the unsent texts of the input sheets. Drafts live in memory for this run
-// only: they outlive sheets and pages, and end with the session that typed them (a login, logout or
-// cancellation), so that no other account sees them.
+// only: they outlive sheets and pages, a logout, and the same account logging in again; they end
+// when another account logs in, so that no one sees another user's unsent text.
 class CommentUtil
 {
 public:
@@ -35,6 +35,11 @@ public:
     // answers are the result.
     QCoro::Task<bool> canComment(QPointer<QObject> context);
 
+    // Follows the session held now: a login of an account other than the one that typed the drafts
+    // ends them all; a logout, or the same account again, keeps them. Runs at every LoginEvent; a
+    // screen that shows a draft runs it before reading one, as it may hear the event first.
+    void followSession();
+
     // Tests: forget every draft.
     void clearForTest();
 
@@ -44,6 +49,7 @@ private:
     static CommentUtil *_instance;
 
     QObject _sessionContext; // ends the session listener with the instance
+    std::optional<qint64> _draftsUser; // the account logged in last: the drafts are its own
 
     QHash<qint64, QString> _feedDrafts;
     QHash<qint64, QString> _topicDrafts;

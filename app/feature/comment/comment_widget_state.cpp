@@ -29,10 +29,11 @@ CommentWidgetState::CommentWidgetState(QObject *parent)
         = EventBusUtil::listen<CommentDraftEvent>(this, [this](const CommentDraftEvent &e) { onDraftEvent(e); });
     _commentEvent
         = EventBusUtil::listen<CommentFeedEvent>(this, [this](const CommentFeedEvent &e) { onCommentEvent(e); });
-    // Every draft ends with the session that typed it (CommentUtil): the hint comes back.
+    // Another account's login ends the drafts (CommentUtil), and the hint comes back; a logout keeps
+    // them, and so does the same account logging in again.
     _sessionEvent = listenToLoginChanges(this, [this](bool) {
-        _hasDraft = false;
-        _draftText.clear();
+        CommentUtil::get().followSession();
+        readDraft();
         Q_EMIT changed();
     });
 }

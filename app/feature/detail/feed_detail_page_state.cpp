@@ -95,7 +95,12 @@ void FeedDetailPageState::loaded(const std::shared_ptr<FeedBeanData> &detail)
     }
     detail->setIsFeedRead(true);
     detail->setRenderStyles(_feed->renderStyles ? _feed->renderStyles : _feed->render_styles);
-    recordRead(detail);
+    // The read history keeps the item with the address its lists gave it, not the detail's: that
+    // one is only this page's body, and a stored row carrying it would open the web window from the
+    // recent reads while every other list opens the same item here.
+    auto read = std::make_shared<FeedBeanData>(*detail);
+    read->url = _feed->url;
+    recordRead(std::move(read));
     if (detail->id) {
         markRead(*detail->id);
     }

@@ -29,17 +29,10 @@ void LiveFeed::update(const FeedBeanData &fresh)
     if (wasRead) {
         m_record->setIsFeedRead(true);
     }
-    // A list that sends the item without its address ("") does not take away the one its detail
+    // A list that sends the item without its address ("") does not take away the one another list
     // gave: the same row would open the web window before the refresh and the in-app page after.
     takeAddress(address);
     execNotify();
-}
-
-void LiveFeed::learnAddress(const std::optional<QString> &url)
-{
-    if (takeAddress(url)) {
-        execNotify();
-    }
 }
 
 bool LiveFeed::takeAddress(const std::optional<QString> &url)

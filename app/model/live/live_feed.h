@@ -38,9 +38,6 @@ public:
     // may lack the topic line, the source or the favourite flag); a read on this device stays, and
     // so does a known web address under an answer's empty one.
     void update(const FeedBeanData &fresh);
-    // The item's web address as a copy knows it: taken when this instance has none (a list may
-    // send the item without it), so the item opens the same way from every screen.
-    void learnAddress(const std::optional<QString> &url);
     // Opened: marked read on this device; `countRead` also adds one to a present read count.
     void markRead(bool countRead = false);
     void setZols(qint64 count);

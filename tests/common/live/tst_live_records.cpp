@@ -329,7 +329,8 @@ private Q_SLOTS:
     }
 
     // An item's web address decides how it opens on the desktop: a list refresh that sends it
-    // empty keeps the address its detail taught, while another address or a first one is taken.
+    // empty keeps the address another list's answer gave, while another address or a first one is
+    // taken. A copy someone held (a read-history row) teaches nothing, not even an address.
     void emptyAddressKeepsTheKnownOne_data()
     {
         QTest::addColumn<QString>("known");
@@ -352,11 +353,13 @@ private Q_SLOTS:
         QFETCH(QString, after);
         static qint64 nextId = 9600;
         const qint64 id = ++nextId;
-        QSharedPointer<LiveFeed> live
-            = LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(withId(kHomeFeedItem, id)));
-        QVERIFY(live->record()->urlText().isEmpty());
-        // What the detail page does once the detail names the page.
-        live->learnAddress(known.isEmpty() ? std::nullopt : std::optional<QString>(known));
+        Json listed = withId(kHomeFeedItem, id);
+        listed["url"] = known.toStdString();
+        QSharedPointer<LiveFeed> live = LiveRecords::get().updateFeed(JsonConvert::fromJsonAsT<FeedBeanData>(listed));
+        QCOMPARE(live->record()->urlText(), known);
+        FeedBeanData stored = live->feed();
+        stored.url = QStringLiteral("https://m.lumozol.example/p/stored");
+        QCOMPARE(LiveRecords::get().shareFeed(stored).data(), live.data());
         QCOMPARE(live->record()->urlText(), known);
         Json refresh = Json::object();
         refresh["id"] = id;

@@ -143,6 +143,34 @@ class TestAccountScreens : public QObject
         *count = n;
     }
 
+    // The favourites as a list answers that sends its items without their pages (they open in the
+    // detail page, whose answer names the page as its body).
+    void serveFavouritesWithoutPages()
+    {
+        QFile file(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/api/v1/user/collection/feeds.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        auto reply = nlohmann::ordered_json::parse(file.readAll().toStdString());
+        for (auto &item : reply["data"]["data"]) {
+            item["url"] = "";
+        }
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/collection/feeds/"),
+            FakeBackend::Reply::json(QByteArray::fromStdString(reply.dump())));
+    }
+
+    // Every item's detail, as the sample back end answers it: the item's page as its address.
+    void serveDetails()
+    {
+        QFile file(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/aggr/feed/v1/detail/{id}.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray fixture = file.readAll().replace("{base}", m_server->baseUrl().toUtf8());
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/feed/v1/detail"),
+            [fixture](const FakeBackend::Received &request) {
+                QByteArray body = fixture;
+                return FakeBackend::Reply::json(body.replace(
+                    "{id}", QByteArray::number(request.queryValue(QStringLiteral("feedId")).toLongLong())));
+            });
+    }
+
     // The list page `route` over the read history of fillReadHistory; null if either failed.
     QQuickItem *openWithReadHistory(const QString &route)
     {
@@ -348,14 +376,7 @@ private Q_SLOTS:
         QFETCH(bool, window);
         QFETCH(QStringList, events);
         if (withoutPage) {
-            QFile file(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/api/v1/user/collection/feeds.json"));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            auto reply = nlohmann::ordered_json::parse(file.readAll().toStdString());
-            for (auto &item : reply["data"]["data"]) {
-                item["url"] = "";
-            }
-            m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/collection/feeds/"),
-                FakeBackend::Reply::json(QByteArray::fromStdString(reply.dump())));
+            serveFavouritesWithoutPages();
         }
         QQuickItem *page = openWithReadHistory(route);
         QVERIFY(page);
@@ -372,6 +393,73 @@ private Q_SLOTS:
             QTRY_VERIFY2(TestSupport::analyticsEvents(*m_server).contains(event),
                 qPrintable(event + QStringLiteral(" not among: ")
                     + TestSupport::analyticsEvents(*m_server).join(QStringLiteral(", "))));
+        }
+    }
+
+    // An item its list sends without a page opens the in-app detail page; read there, it goes into
+    // the read history, and from then on it opens there again from every list: from its list after
+    // the recent reads were looked at, and from the recent reads, with its list still open under
+    // them (one shared row) or closed (the recent reads' row made from what the history kept).
+    void readItemOpensInAppFromEveryList_data()
+    {
+        QTest::addColumn<bool>("listKept");
+        QTest::newRow("the list under the recent reads") << true;
+        QTest::newRow("the list closed") << false;
+    }
+    void readItemOpensInAppFromEveryList()
+    {
+        QFETCH(bool, listKept);
+        serveFavouritesWithoutPages();
+        serveDetails();
+        DbFixture::removeAppDatabase();
+        QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+        const auto back = [this] {
+            m_nav->navigator()->pop();
+            m_nav->settle();
+        };
+        // A tap on the row of `id`: the detail page and no web window.
+        const auto opensInApp = [this](QQuickItem *page, qint64 id) {
+            QQuickItem *cell = nullptr;
+            if (!QTest::qWaitFor([&] { return (cell = cellOf(page, id)) != nullptr; }, 10000)) {
+                return false;
+            }
+            QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, cell->mapToScene(QPointF(40, 40)).toPoint());
+            m_nav->settle();
+            const auto top = m_nav->navigator()->topRoute();
+            return m_windows.isEmpty() && top && top->name == QLatin1String("detailPageRouter");
+        };
+
+        QQuickItem *list = open("myCollectionPage");
+        QVERIFY(list);
+        QTRY_VERIFY(!findAll(list, QStringLiteral("commonFeedCell")).isEmpty());
+        const qint64 id
+            = findAll(list, QStringLiteral("commonFeedCell")).first()->property("feed").value<FeedBeanData>().idValue();
+        QVERIFY(opensInApp(list, id));
+        // Read once its detail has loaded.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            TestSupport::awaitFor(FeedDaoProxy::get().findFeedBeanDataById(id)).value_or(std::nullopt), 10000);
+        back();
+        if (!listKept) {
+            back();
+            list = nullptr;
+        }
+        QQuickItem *reads = open("MyRecentReadListPage");
+        QVERIFY(reads);
+        QTRY_VERIFY(cellOf(reads, id));
+        if (listKept) {
+            back();
+            QVERIFY2(opensInApp(list, id), qPrintable(m_windows.join(' ')));
+            back();
+            reads = open("MyRecentReadListPage");
+            QVERIFY(reads);
+        }
+        QVERIFY2(opensInApp(reads, id), qPrintable(m_windows.join(' ')));
+        back();
+        if (!listKept) {
+            back();
+            list = open("myCollectionPage");
+            QVERIFY(list);
+            QVERIFY2(opensInApp(list, id), qPrintable(m_windows.join(' ')));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "comment_test_util.h"
 #include "common/event_bus/collection_event.h"
 #include "common/event_bus/event_bus_util.h"
+#include "common/session/login_event.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/coro_utils.h"
 #include "common/utils/sp_utils.h"
@@ -115,6 +116,39 @@ private Q_SLOTS:
         EventBusUtil::fire(CommentFeedEvent { 7, PostFeedCommentType::comment });
         drain();
         QVERIFY(!bar.hasDraft());
+    }
+
+    // The bar's draft follows the account: a logout keeps it in the entry, another account's login
+    // brings the hint back (and the same account's login after a logout keeps the draft).
+    void draftInTheEntryFollowsTheAccount_data()
+    {
+        QTest::addColumn<qint64>("next"); // the account logged in after the logout, 0 none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("logout") << qint64(0) << QStringLiteral("上次没发的");
+        QTest::newRow("logout, the same account") << qint64(7) << QStringLiteral("上次没发的");
+        QTest::newRow("logout, another account") << qint64(8) << QStringLiteral("发表你的观点~");
+    }
+    void draftInTheEntryFollowsTheAccount()
+    {
+        QFETCH(qint64, next);
+        QFETCH(QString, shown);
+        EventBusUtil::fire(LoginEvent { 1 }); // uid 7, the draft's writer
+        drain();
+        CommentUtil::get().saveFeedDraft(7, QStringLiteral("上次没发的"));
+        CommentWidgetState bar;
+        bar.setFeedBeanData(item(7, 3));
+        QCOMPARE(bar.entryText(), QStringLiteral("上次没发的"));
+        CommentTest::logOut();
+        EventBusUtil::fire(LoginEvent { 0 });
+        drain();
+        QCOMPARE(bar.entryText(), QStringLiteral("上次没发的"));
+        if (next) {
+            CommentTest::logIn(true, next);
+            EventBusUtil::fire(LoginEvent { 1 });
+            drain();
+        }
+        QCOMPARE(bar.entryText(), shown);
+        QCOMPARE(bar.hasDraft(), shown == QStringLiteral("上次没发的"));
     }
 
     void refusedGateOpensNoSheet()

@@ -163,43 +163,45 @@ private Q_SLOTS:
         QCOMPARE(util.getReplyDraft(QStringLiteral("r5")).value_or("-"), QStringLiteral("to its reply"));
     }
 
-    // A draft is the user's own: a login change ends every one of every kind, a login of another
-    // user as well; the same login announced again keeps them.
+    // A draft is its writer's own: a logout keeps every one of every kind, for the same account's
+    // return; a login of another account ends them, so that no one sees another user's unsent
+    // text. `sessions`: the account that types the drafts, then each change (0 a logout; the same
+    // account twice in a row is the same login announced again).
     void draftsEndAtALoginChange_data()
     {
-        QTest::addColumn<int>("before"); // 0 logged out, else the uid logged in
-        QTest::addColumn<int>("after");
+        QTest::addColumn<QList<int>>("sessions");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("logout") << 7 << 0 << false;
-        QTest::newRow("login") << 0 << 7 << false;
-        QTest::newRow("another user") << 7 << 8 << false;
-        QTest::newRow("the same login again") << 7 << 7 << true;
+        QTest::newRow("logout") << QList<int> { 7, 0 } << true;
+        QTest::newRow("logout, the same account again") << QList<int> { 7, 0, 7 } << true;
+        QTest::newRow("the same login announced again") << QList<int> { 7, 7 } << true;
+        QTest::newRow("logout, another account") << QList<int> { 7, 0, 8 } << false;
+        QTest::newRow("another account") << QList<int> { 7, 8 } << false;
+        QTest::newRow("another account, then the writer again") << QList<int> { 7, 8, 0, 7 } << false;
     }
     void draftsEndAtALoginChange()
     {
-        QFETCH(int, before);
-        QFETCH(int, after);
+        QFETCH(QList<int>, sessions);
         QFETCH(bool, kept);
         CommentUtil &util = CommentUtil::get();
-        const auto announce = [](int uid) {
-            if (uid) {
-                CommentTest::logIn(true, uid);
-            } else {
-                CommentTest::logOut();
+        int current = -1;
+        const auto announce = [&current](int uid) {
+            if (uid != current) {
+                if (uid) {
+                    CommentTest::logIn(true, uid);
+                } else {
+                    CommentTest::logOut();
+                }
+                current = uid;
             }
             EventBusUtil::fire(LoginEvent { uid ? 1 : 0 });
             drain();
         };
-        announce(before);
+        announce(sessions.first());
         util.saveFeedDraft(7, QStringLiteral("feed seven"));
         util.saveTopicDraft(7, QStringLiteral("topic seven"));
         util.saveReplyDraft(QStringLiteral("c1"), QStringLiteral("to the comment"));
-        if (after == before) {
-            // Announced again without a new session.
-            EventBusUtil::fire(LoginEvent { after ? 1 : 0 });
-            drain();
-        } else {
-            announce(after);
+        for (const int uid : sessions.mid(1)) {
+            announce(uid);
         }
         QCOMPARE(util.getFeedDraft(7).has_value(), kept);
         QCOMPARE(util.getTopicDraft(7).has_value(), kept);

@@ -3,17 +3,20 @@
 // screens in both themes, immersive and scrolled (PNG files for review), and what its QML does:
 // the subscribe button, the description toggle, the bar over a scrolled list.
 #include "comment_routes.h"
+#include "common/event_bus/event_bus_util.h"
 #include "common/network_state/network_utils.h"
 #include "common/permission/permission_manager.h"
 #include "common/platform/host_platform.h"
 #include "common/platform/platform_services.h"
 #include "common/session/in_memory_protected_store.h"
+#include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
+#include "feature/comment/comment_like_state.h"
 #include "feature/subject/event/event_comment_list_state.h"
 #include "feature/subject/event/subject_auto_scroll_comments_state.h"
 #include "feature/subject/event/subject_detail_event_list_vm.h"
@@ -40,6 +43,7 @@
 #include <QRegularExpression>
 #include <QStyleHints>
 #include <QtTest>
+#include <nlohmann/json.hpp>
 
 class TestSubjectScreens : public QObject
 {
@@ -840,6 +844,82 @@ private Q_SLOTS:
         QTRY_COMPARE(rowOf(QStringLiteral("9010103")), -1);
         QVERIFY(rowOf(QStringLiteral("9010102")) >= 0);
         QTest::qWait(300); // the rows below settle
+    }
+
+    // The like button of the chat room's row of comment or reply `id`, as the row shows it.
+    static QQuickItem *likeButtonOf(QQuickItem *page, const QString &id)
+    {
+        for (QQuickItem *cell : TestSupport::visibleItems(page, QStringLiteral("chatRoomBeanRow"))) {
+            if (cell->property("bean").value<TopicCommentBean>().primaryId() == id) {
+                return find(cell, QStringLiteral("commentLikeWidget"));
+            }
+        }
+        return nullptr;
+    }
+
+    // A login change with the chat room open: every row shows the new session's own state, also the
+    // row whose like the old session made (the back end holds 88 likes and none of the user's on
+    // comment 90002, whoever asks); after a logout the logged-out user's own likes show again.
+    void chatRoomRowsFollowALoginChange_data()
+    {
+        QTest::addColumn<qint64>("before"); // 0: logged out
+        QTest::addColumn<qint64>("after");
+        QTest::newRow("logged out, then a new account") << qint64(0) << qint64(31009);
+        QTest::newRow("an account, then logged out") << qint64(31009) << qint64(0);
+    }
+    void chatRoomRowsFollowALoginChange()
+    {
+        QFETCH(qint64, before);
+        QFETCH(qint64, after);
+        installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
+        const QString mergePath = QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail");
+        QFile file(SourceFolder::sampleFixtures() + QStringLiteral("/GET") + mergePath + QStringLiteral(".json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        auto merged = nlohmann::ordered_json::parse(
+            file.readAll().replace("{base}", m_server->baseUrl().toUtf8()).toStdString());
+        for (auto &comment : merged["data"]["topicCommentList"]["commentList"]) {
+            comment["liked"] = false;
+        }
+        m_server->route(
+            QStringLiteral("GET"), mergePath, FakeBackend::Reply::json(QByteArray::fromStdString(merged.dump())));
+        // A like the logged-out user left on an earlier visit.
+        AppScreenMedia::addLike(QStringLiteral("90001"));
+        auto forget = qScopeGuard([] {
+            AppScreenMedia::removeLike(QStringLiteral("90001"));
+            AppScreenMedia::removeLike(QStringLiteral("90002"));
+        });
+        if (before) {
+            logInAs(before);
+        }
+        NavFixture nav(false);
+        QVERIFY(showWindow(nav));
+        QQuickItem *page = openTopic(nav, 1001);
+        QVERIFY(page);
+        QVERIFY(openChatRoom(nav, page));
+        const auto state = [page](const QString &id) {
+            QQuickItem *button = likeButtonOf(page, id);
+            auto *like = button ? button->property("likeState").value<CommentLikeState *>() : nullptr;
+            QQuickItem *count = button ? find(button, QStringLiteral("likeCount")) : nullptr;
+            return like && count && !like->isRequesting()
+                ? QStringLiteral("%1 %2").arg(like->liked() ? "liked" : "not liked", count->property("text").toString())
+                : QStringLiteral("no row");
+        };
+        QTRY_COMPARE(state(QStringLiteral("90002")), QStringLiteral("not liked 88"));
+        QCOMPARE(state(QStringLiteral("90001")).startsWith(QStringLiteral("liked")), before == 0);
+        tap(nav.window(), likeButtonOf(page, QStringLiteral("90002")));
+        QTRY_COMPARE(state(QStringLiteral("90002")), QStringLiteral("liked 89"));
+
+        if (after) {
+            logInAs(after);
+            EventBusUtil::fire(LoginEvent { 1 });
+        } else {
+            QVERIFY(TestSupport::awaitVoid(UserModel::get().clearUserData()));
+        }
+        QTRY_COMPARE(m_server->requestsTo(mergePath).size(), 2);
+        auto *sheet = page->findChild<SubjectEventSheetState *>();
+        QCOMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::showComplicate));
+        QTRY_COMPARE(state(QStringLiteral("90002")), QStringLiteral("not liked 88"));
+        QCOMPARE(state(QStringLiteral("90001")).startsWith(QStringLiteral("liked")), after == 0);
     }
 
     // On a phone the subscribed topic shows the push button; it opens the push sheet, whose switch

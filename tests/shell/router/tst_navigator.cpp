@@ -803,6 +803,8 @@ private Q_SLOTS:
     // the detail page, whichever list hands it over and whether a user is logged in or not: a
     // list's row (the live item), a copy of it, or a stored read-history row whose live item a list
     // made without the address (the recent reads, logged in, while the home feed holds the item).
+    // The list's item decides: a stored row that knows an address (kept by an earlier version from
+    // the detail answer) neither opens the window nor teaches the list's row.
     void itemOpensTheSameWayFromEveryList_data()
     {
         QTest::addColumn<QString>("handed");
@@ -847,12 +849,13 @@ private Q_SLOTS:
         }
         Navigation::instance().openFeed(argument, int(TrackPage::footPrint));
         fx.settle();
-        if (address) {
+        if (address && !stored) {
             QCOMPARE(opened.size(), 1);
             QVERIFY2(opened[0].startsWith(url), qPrintable(opened[0]));
             QCOMPARE(fx.navigator()->depth(), 1);
-            QCOMPARE(listed->feed().urlText(), url); // the list's item opens so from now on too
+            QCOMPARE(listed->feed().urlText(), url);
         } else {
+            QCOMPARE(listed->feed().urlText(), QString()); // the list's row opens as before
             QVERIFY(opened.isEmpty());
             QCOMPARE(fx.navigator()->depth(), 2);
             QCOMPARE(fx.navigator()->topRoute()->name, QStringLiteral("detailPageRouter"));

@@ -109,7 +109,21 @@ void SubjectEventCommentListVM::setDatas(ChatRoomHolder *datas)
     }
     m_datas = datas;
     if (datas) {
-        connect(datas, &ChatRoomHolder::changed, this, &SubjectEventCommentListVM::update);
+        m_roomGeneration = datas->generation();
+        connect(datas, &ChatRoomHolder::changed, this, &SubjectEventCommentListVM::onRoomChanged);
+    }
+    update();
+}
+
+void SubjectEventCommentListVM::onRoomChanged()
+{
+    // A room answered again (after a login change) carries the new session's own state; a
+    // logged-out user's likes are marked on it, as when the panel opens.
+    if (m_datas && m_datas->generation() != m_roomGeneration) {
+        m_roomGeneration = m_datas->generation();
+        if (!isDisposed()) {
+            markLikes(m_datas->value().comments);
+        }
     }
     update();
 }
@@ -627,10 +641,16 @@ bool SubjectEventCommentListVM::rowIsOwn(int row) const
 
 void SubjectEventCommentListVM::setRowLike(int row, bool liked, qint64 likeCount)
 {
-    if (TopicCommentBean *bean = beanAt(row)) {
-        bean->liked = liked;
-        bean->likeCount = likeCount;
+    TopicCommentBean *bean = beanAt(row);
+    if (!bean || (bean->liked == liked && bean->likeCount == likeCount)) {
+        return;
     }
+    bean->liked = liked;
+    bean->likeCount = likeCount;
+    // The rows learn what the button shows now. Left with the look from before the tap, a room
+    // answered again with that very look (another account's, after a login) would tell the row
+    // nothing, and its button would go on showing the old session's like.
+    update();
 }
 
 void SubjectEventCommentListVM::setRowSelected(int row, bool selected)

@@ -127,6 +127,7 @@ private:
     TopicCommentBean *beanAt(int row) const;
     TopicCommentBean *beanOf(const ChatRoomRow &row) const;
     void update();
+    void onRoomChanged();
     void notifyDatas();
     void markLikes(std::vector<TopicCommentBean> &list) const;
     // One at a time: deletes the comment or reply on the server, then takes it out of the room and
@@ -134,6 +135,7 @@ private:
     QCoro::Task<void> deleteFromRoom(TopicCommentBean bean, bool reply);
 
     QPointer<ChatRoomHolder> m_datas;
+    quint64 m_roomGeneration = 0; // the room's generation last marked
     CommentRowsModel *m_listRows;
 };
 

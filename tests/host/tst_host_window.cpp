@@ -120,6 +120,16 @@ class TestHostWindow : public QObject
         m_windowManager->start(openbox, { QStringLiteral("--sm-disable") });
         QVERIFY(m_windowManager->waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(HostWindowFrame::windowSystemMaximizes(), 20000);
+        // Openbox announces itself before it takes the windows mapped next: a window shown in
+        // that moment is never managed nor shown. It is up once a probe window shows.
+        bool managing = false;
+        for (int attempt = 0; attempt < 4 && !managing; ++attempt) {
+            QWindow probe;
+            probe.resize(40, 40);
+            probe.show();
+            managing = QTest::qWaitForWindowExposed(&probe, 5000);
+        }
+        QVERIFY2(managing, "openbox shows no window");
     }
 
 private Q_SLOTS:
@@ -204,6 +214,31 @@ private Q_SLOTS:
         QTRY_COMPARE(window->geometry(), expected);
     }
 
+    // A window left as large as the screen's free area without being maximized, past the bottom
+    // of the screen (a restore that was not finished), goes back to its last ordinary frame; one
+    // as large as the area and inside it stays as it is.
+    void screenSizedWindowPastTheScreenGoesBack()
+    {
+        std::unique_ptr<QQuickWindow> window(makeWindow());
+        QVERIFY(window);
+        HostWindowFrame frame(window.get());
+        window->setPosition(100, 100);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(window->contentItem()->width(), 640.0);
+        const QRect normal = window->geometry();
+        const QRect area = window->screen()->availableGeometry();
+
+        window->setGeometry(area);
+        QTRY_COMPARE(window->geometry(), area);
+        QTest::qWait(100);
+        QCOMPARE(window->geometry(), area);
+
+        window->setGeometry(area.translated(0, 17));
+        QTRY_COMPARE(window->geometry(), normal);
+        QCOMPARE(window->visibility(), QWindow::Windowed);
+    }
+
     // A double click on the title bar at a desktop's pace (the second click a tenth to a fifth of
     // a second after the first, inside the double-click interval) maximizes the window and a
     // second one restores it; the window manager does the resizing.
@@ -228,7 +263,7 @@ private Q_SLOTS:
         PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), &frame);
         window->setPosition(100, 100);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->requestActivate();
         QTRY_VERIFY(window->isActive());
         QTRY_COMPARE(window->contentItem()->width(), 640.0);
@@ -259,7 +294,7 @@ private Q_SLOTS:
         PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), &frame);
         window->setPosition(150, 150);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(window->contentItem()->width(), 640.0);
         const QPoint before = window->position();
         const QPoint at = barCentre(window.get());

@@ -604,6 +604,11 @@ private Q_SLOTS:
         tap(nav.window(), strip);
         QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::showComplicate));
         QVERIFY(find(page, QStringLiteral("subjectAppBarMask")));
+        // Open, the room's card starts 100 below the top of the topic page, below the bar.
+        QQuickItem *panel = find(page, QStringLiteral("chatRoomPanel"));
+        QVERIFY(panel);
+        QTRY_COMPARE(sceneRect(panel).top() - sceneRect(page).top(), 100.0);
+        QVERIFY(sceneRect(find(page, QStringLiteral("subjectAppBar"))).bottom() < sceneRect(panel).top());
         // The masked bar over the open sheet keeps its buttons in sight.
         expectVisible(nav, page, { QStringLiteral("subjectBackButton"), QStringLiteral("subjectLongImageButton") },
             QStringLiteral("event-open-bar-") + theme);

@@ -323,9 +323,10 @@ private Q_SLOTS:
         QVERIFY(page);
         auto *bar = page->findChild<SubjectAppBarState *>();
         QQuickItem *barTitle = find(page, QStringLiteral("subjectAppBarTitle"));
+        QQuickItem *fill = find(page, QStringLiteral("subjectAppBarFill"));
         QQuickItem *headerTitle
             = find(page, event ? QStringLiteral("subjectEventTitle") : QStringLiteral("subjectInterestTitleRow"));
-        QVERIFY(bar && barTitle && headerTitle);
+        QVERIFY(bar && barTitle && headerTitle && fill);
         QObject *engine
             = find(page, event ? QStringLiteral("subjectDetailEventListPage") : QStringLiteral("subjectDetailListPage"))
                   ->property("refreshList")
@@ -339,6 +340,11 @@ private Q_SLOTS:
             if (barTitle->opacity() > 0) {
                 QVERIFY2(!sceneRect(barTitle).intersects(sceneRect(headerTitle)),
                     qPrintable(QStringLiteral("both titles at offset %1").arg(offset)));
+                // Nothing of the header (its description) shows through the bar under its title.
+                QVERIFY2(fill->opacity() == 1.0,
+                    qPrintable(QStringLiteral("the bar's fill at %1 under its title at offset %2")
+                                   .arg(fill->opacity())
+                                   .arg(offset)));
             }
             shown = shown || barTitle->opacity() > 0.99;
         }

@@ -62,6 +62,11 @@ class TestSubjectScreens : public QObject
         return nullptr;
     }
 
+    static QRectF sceneRect(QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
     static bool imagesSettled(QQuickItem *root)
     {
         for (QQuickItem *item : sceneItems(root)) {
@@ -70,6 +75,43 @@ class TestSubjectScreens : public QObject
             }
         }
         return true;
+    }
+
+    // The header's picture, once loaded, has faded in to the end (it fades in over a second; a
+    // loaded machine may take longer to draw the last of it).
+    static bool pictureFadedIn(QQuickItem *root)
+    {
+        for (QQuickItem *item : sceneItems(root)) {
+            if (item->objectName() == QLatin1String("subjectHeaderPictureImage") && item->isVisible()
+                && item->property("status").toInt() == 1 && item->opacity() < 1.0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The item is where it stays: the popup holding it has finished opening and the item has not
+    // moved since the last look. A tap on an item still on its way presses on one place and lets
+    // go on another.
+    static bool settled(QQuickItem *item, QRectF &last)
+    {
+        for (QQuickItem *p = item; p; p = p->parentItem()) {
+            if (p->inherits("QQuickPopupItem")) {
+                if (p->parent() && !p->parent()->property("opened").toBool()) {
+                    return false;
+                }
+                break;
+            }
+        }
+        const QRectF now = sceneRect(item);
+        const bool still = now == last && !now.isEmpty();
+        last = now;
+        return still;
+    }
+    static bool waitSettled(QQuickItem *item)
+    {
+        QRectF last;
+        return QTest::qWaitFor([&] { return settled(item, last); }, 10000);
     }
 
     // An item of any window (sheets are shown in an overlay of the window or their own popup).
@@ -188,11 +230,6 @@ class TestSubjectScreens : public QObject
         return page;
     }
 
-    static QRectF sceneRect(QQuickItem *item)
-    {
-        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    }
-
     // How far apart the lightest and the darkest pixel of `rect` (scene coordinates) of `shot` are,
     // 0 to 1: a control drawn in the colour of what lies under it leaves nothing apart.
     static qreal spreadIn(const QImage &shot, const QRectF &rect)
@@ -215,7 +252,7 @@ class TestSubjectScreens : public QObject
     void expectVisible(NavFixture &nav, QQuickItem *page, const QStringList &names, const QString &shotName)
     {
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(nav.window()->contentItem()), 10000);
-        QTest::qWait(1100); // the background picture fades in over a second
+        QTRY_VERIFY_WITH_TIMEOUT(pictureFadedIn(nav.window()->contentItem()), 10000);
         const QImage shot = nav.window()->grabWindow();
         QVERIFY(shot.save(outDir() + QLatin1Char('/') + shotName + QStringLiteral(".png")));
         for (const QString &name : names) {
@@ -230,7 +267,7 @@ class TestSubjectScreens : public QObject
     {
         QQuickItem *root = nav.window()->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
-        QTest::qWait(1100); // the background picture fades in over a second
+        QTRY_VERIFY_WITH_TIMEOUT(pictureFadedIn(root), 10000);
         const QImage shot = nav.window()->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
@@ -563,7 +600,7 @@ private Q_SLOTS:
         QQuickItem *choice = nullptr;
         QTRY_VERIFY((choice = findAnywhere(QStringLiteral("sheetItem0"))) != nullptr);
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/1302/unsubscribe/")).size(), 0);
-        QTest::qWait(400); // the sheet slides up
+        QVERIFY(waitSettled(choice));
         QQuickWindow *sheetWindow = choice->window();
         tap(sheetWindow, choice);
         QTRY_VERIFY(!header->isSubscribed());
@@ -702,10 +739,16 @@ private Q_SLOTS:
             }
             return out;
         };
-        auto longPress = [&nav](QQuickItem *cell) {
+        // Held until `held` says the long press was taken (a loaded machine may see it late; let
+        // go before, it would be a tap), or past the hold time where nothing is to happen.
+        auto longPress = [&nav](QQuickItem *cell, const std::function<bool()> &held) {
             const QPoint at = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint();
             QTest::mousePress(nav.window(), Qt::LeftButton, {}, at);
-            QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+            if (held) {
+                QTest::qWaitFor(held, 10000);
+            } else {
+                QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+            }
             QTest::mouseRelease(nav.window(), Qt::LeftButton, {}, at);
         };
         const auto own = std::find_if(rows.begin(), rows.end(), [vm](const auto &r) { return vm->rowIsOwn(r.second); });
@@ -715,12 +758,12 @@ private Q_SLOTS:
         QCOMPARE(
             vm->rowBean(own->second).value<TopicCommentBean>().user.raw()->userId.raw(), std::optional<qint64>(31002));
 
-        longPress(other->first);
+        longPress(other->first, nullptr);
         QTest::qWait(300);
         QCOMPARE(selectedRows(), QList<int>());
         QVERIFY(!findTextAnywhere(QStringLiteral("删除评论")));
 
-        longPress(own->first);
+        longPress(own->first, [&] { return !selectedRows().isEmpty(); });
         QTRY_COMPARE(selectedRows(), QList<int>({ own->second }));
         QTRY_VERIFY(findTextAnywhere(QStringLiteral("删除评论")));
         QTest::keyClick(nav.window(), Qt::Key_Escape);
@@ -841,12 +884,24 @@ private Q_SLOTS:
         QVERIFY(vm->rowIsReplyToReply(row));
         room->itemScrollController()->jumpTo(row, 0.3);
         QTRY_VERIFY(room->itemPositionsListener()->contains(row));
-        QTest::qWait(100);
+        {
+            // The jump is over once the row stays where it is.
+            qreal last = -1;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const qreal edge
+                        = room->itemPositionsListener()->positionOf(row).value<ItemPosition>().itemLeadingEdge;
+                    const bool still = qFuzzyCompare(edge + 1, last + 1);
+                    last = edge;
+                    return still;
+                },
+                10000));
+        }
 
         room->deleteRow(find(page, QStringLiteral("eventCommentListPage")), row);
         QQuickItem *choice = nullptr;
         QTRY_VERIFY((choice = findAnywhere(QStringLiteral("sheetItem0"))) != nullptr);
-        QTest::qWait(400); // the sheet slides up
+        QVERIFY(waitSettled(choice));
         tap(choice->window(), choice);
         QTRY_COMPARE(rowOf(QStringLiteral("9010103")), -1);
         QVERIFY(rowOf(QStringLiteral("9010102")) >= 0);
@@ -877,10 +932,10 @@ private Q_SLOTS:
         tap(nav.window(), push);
         QQuickItem *sheet = nullptr;
         QTRY_VERIFY((sheet = findAnywhere(QStringLiteral("subjectDetailNotificationSettingPage"))) != nullptr);
-        QTest::qWait(400); // the sheet slides up
-        shoot(nav, QStringLiteral("push-sheet-event"));
         QQuickItem *toggle = findAnywhere(QStringLiteral("notificationSwitch"));
         QVERIFY(toggle);
+        QVERIFY(waitSettled(toggle));
+        shoot(nav, QStringLiteral("push-sheet-event"));
         tap(toggle->window(), toggle);
         QTRY_VERIFY(findTextAnywhere(QStringLiteral("打开手机系统通知，才能收到消息")));
         QVERIFY(!toggle->property("checked").toBool());

@@ -90,28 +90,40 @@ class TestSubjectScreens : public QObject
         return true;
     }
 
-    // The item is where it stays: the popup holding it has finished opening and the item has not
-    // moved since the last look. A tap on an item still on its way presses on one place and lets
-    // go on another.
-    static bool settled(QQuickItem *item, QRectF &last)
+    // The item is where it stays: the popup holding it has finished opening and two frames drawn
+    // since have shown the item in the same place. A tap on an item still on its way (a sheet
+    // laid out in the frames after it opens) presses where the item is not yet.
+    static bool inOpenedPopup(QQuickItem *item)
     {
         for (QQuickItem *p = item; p; p = p->parentItem()) {
             if (p->inherits("QQuickPopupItem")) {
-                if (p->parent() && !p->parent()->property("opened").toBool()) {
-                    return false;
-                }
-                break;
+                return !p->parent() || p->parent()->property("opened").toBool();
             }
         }
-        const QRectF now = sceneRect(item);
-        const bool still = now == last && !now.isEmpty();
-        last = now;
-        return still;
+        return true;
     }
     static bool waitSettled(QQuickItem *item)
     {
+        QPointer<QQuickItem> guard(item);
+        QQuickWindow *window = item->window();
         QRectF last;
-        return QTest::qWaitFor([&] { return settled(item, last); }, 10000);
+        int stillFrames = 0;
+        const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            if (!guard) {
+                return;
+            }
+            const QRectF now = sceneRect(guard);
+            stillFrames = now == last && !now.isEmpty() && inOpenedPopup(guard) ? stillFrames + 1 : 0;
+            last = now;
+        });
+        const bool still = QTest::qWaitFor(
+            [&] {
+                window->update();
+                return stillFrames >= 2;
+            },
+            10000);
+        QObject::disconnect(connection);
+        return still && guard;
     }
 
     // An item of any window (sheets are shown in an overlay of the window or their own popup).

@@ -58,6 +58,38 @@ HostWindowFrame::HostWindowFrame(QWindow *window, QObject *parent)
     : WindowFrameService(parent)
     , m_window(window)
 {
+    if (window) {
+        connect(window, &QWindow::visibilityChanged, this, &HostWindowFrame::keepOnScreen);
+        connect(window, &QWindow::xChanged, this, &HostWindowFrame::keepOnScreen);
+        connect(window, &QWindow::yChanged, this, &HostWindowFrame::keepOnScreen);
+        connect(window, &QWindow::widthChanged, this, &HostWindowFrame::keepOnScreen);
+        connect(window, &QWindow::heightChanged, this, &HostWindowFrame::keepOnScreen);
+    }
+}
+
+void HostWindowFrame::keepOnScreen()
+{
+    if (!m_window || m_window->visibility() != QWindow::Windowed) {
+        return;
+    }
+    const QRect area = availableArea();
+    const QRect frame = m_window->geometry();
+    if (!area.isValid() || frame.isEmpty()) {
+        return;
+    }
+    if (frame.width() < area.width() || frame.height() < area.height()) {
+        m_lastOrdinary = frame;
+        return;
+    }
+    // As large as the area and inside it is a frame the user may have made (or a maximize on its
+    // way); out of it, the window's bottom or side would be out of reach.
+    if (area.contains(frame)) {
+        return;
+    }
+    const QRect back = m_lastOrdinary && area.contains(*m_lastOrdinary)
+        ? *m_lastOrdinary
+        : WindowPlacement::fit(m_lastOrdinary ? m_lastOrdinary->size() : frame.size(), m_window->minimumSize(), area);
+    m_window->setGeometry(back);
 }
 
 void HostWindowFrame::setMinimumSize(QSize size)

@@ -11,6 +11,9 @@
 // The main window's frame actions. Where nothing carries out a maximize (an X server without a
 // window manager), the window would stay as it is while Qt reports it maximized, and the resize
 // edges would go until the next toggle: there the window is given the screen's free area itself.
+// A window left as large as the screen's free area without being maximized, and not inside it
+// (a restore a window manager did not finish, past the bottom of the screen), goes back to its
+// last ordinary frame.
 class HostWindowFrame final : public WindowFrameService
 {
     Q_OBJECT
@@ -31,10 +34,13 @@ public:
 private:
     // The free area of the window's screen (the primary one before it has its own).
     QRect availableArea() const;
+    void keepOnScreen();
 
     QPointer<QWindow> m_window;
     // The size to go back to after a maximize done here.
     std::optional<QRect> m_restoreGeometry;
+    // The window's last frame smaller than the screen's free area while it was not maximized.
+    std::optional<QRect> m_lastOrdinary;
 };
 
 class HostNetworkState final : public NetworkStateService

@@ -39,6 +39,8 @@ PACKAGES=(
     # screenshots of the running client (import, convert) and the sample back end's pictures
     imagemagick
     x11-apps xdotool
+    # the window frame's test under a window manager
+    openbox
 )
 
 missing=()

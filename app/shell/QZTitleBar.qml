@@ -67,31 +67,18 @@ Rectangle {
             width: parent.width - systemButtons.width - windowsButtons.width
             height: parent.height
             color: bar.dark ? "#000000" : "#FFFFFF"
-            // Without a window manager to move it, the window follows the pointer.
+            // A drag moves the window (the window manager's move, or following the pointer where
+            // there is none); a double click maximizes or restores it.
             MouseArea {
                 id: mover
-                property bool following: false
-                property point pressedAt
-                property point startPosition
                 anchors.fill: parent
-                onPressed: mouse => {
-                    const window = bar.appState.window
-                    following = !bar.appState.startSystemMove() && !!window
-                                && window.visibility === Window.Windowed
-                    if (following) {
-                        pressedAt = mover.mapToGlobal(mouse.x, mouse.y)
-                        startPosition = Qt.point(window.x, window.y)
-                    }
-                }
+                onPressed: mouse => bar.appState.titleBarPressed(mover.mapToGlobal(mouse.x, mouse.y))
                 onPositionChanged: mouse => {
-                    if (!following || !pressed)
-                        return
-                    const p = mover.mapToGlobal(mouse.x, mouse.y)
-                    bar.appState.window.x = startPosition.x + p.x - pressedAt.x
-                    bar.appState.window.y = startPosition.y + p.y - pressedAt.y
+                    if (pressed)
+                        bar.appState.titleBarMoved(mover.mapToGlobal(mouse.x, mouse.y))
                 }
-                onReleased: following = false
-                onCanceled: following = false
+                onReleased: bar.appState.titleBarReleased()
+                onCanceled: bar.appState.titleBarReleased()
                 onDoubleClicked: bar.appState.toggleMaximize()
             }
         }

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTimer>
 
 MyAppState::MyAppState(QObject *parent)
@@ -68,9 +69,8 @@ void MyAppState::initState()
     // The launch event's base data loads the network-state plugin and its upload the TLS back end:
     // they wait for the first frame. The view puts this root object into its window only after
     // creating it, so the window is looked up once that is done.
-    QTimer::singleShot(0, this, [this] {
-        FirstFrame::after(m_window, this, [] { ShellHooks::trackLaunch(TrackLaunch::launch); });
-    });
+    QTimer::singleShot(
+        0, this, [this] { FirstFrame::after(m_window, this, [] { ShellHooks::trackLaunch(TrackLaunch::launch); }); });
 }
 
 void MyAppState::dispose()
@@ -196,6 +196,40 @@ bool MyAppState::startSystemMove()
 {
     auto *f = frame();
     return f && f->startSystemMove();
+}
+
+void MyAppState::titleBarPressed(QPointF global)
+{
+    m_titleBarDrag = TitleBarDrag::Pressed;
+    m_titleBarPressedAt = global;
+    m_titleBarWindowStart = m_window ? m_window->position() : QPoint();
+}
+
+void MyAppState::titleBarMoved(QPointF global)
+{
+    if (m_titleBarDrag == TitleBarDrag::Pressed) {
+        const QPointF moved = global - m_titleBarPressedAt;
+        if (moved.manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {
+            return;
+        }
+        // The window system moves the window from where the pointer is now: the window trails
+        // the pointer by the drag distance, as windows of other toolkits that wait for it do.
+        if (startSystemMove()) {
+            m_titleBarDrag = TitleBarDrag::BySystem;
+        } else if (m_window && m_window->visibility() == QWindow::Windowed) {
+            m_titleBarDrag = TitleBarDrag::Following;
+        } else {
+            m_titleBarDrag = TitleBarDrag::None;
+        }
+    }
+    if (m_titleBarDrag == TitleBarDrag::Following && m_window) {
+        m_window->setPosition(m_titleBarWindowStart + (global - m_titleBarPressedAt).toPoint());
+    }
+}
+
+void MyAppState::titleBarReleased()
+{
+    m_titleBarDrag = TitleBarDrag::None;
 }
 
 void MyAppState::minimize()

@@ -62,6 +62,13 @@ public:
     // False when the window system does not move the window: the title bar then follows the
     // pointer itself.
     Q_INVOKABLE bool startSystemMove();
+    // A press, a move and the release of the pointer on the title bar's drag area, in global
+    // coordinates. The window is handed to the window system to move only once the pointer has
+    // gone past the drag distance: a window manager that moves the window takes the pointer until
+    // the release, and a second click of a double click would never reach the bar.
+    Q_INVOKABLE void titleBarPressed(QPointF global);
+    Q_INVOKABLE void titleBarMoved(QPointF global);
+    Q_INVOKABLE void titleBarReleased();
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void toggleMaximize();
     Q_INVOKABLE void close();
@@ -77,4 +84,10 @@ private:
     bool m_disposed = false;
     std::optional<AppLifecycleState> m_lastState;
     QPointer<QQuickWindow> m_window;
+    // The title bar's drag: pressed and not yet moved far enough, moved by the window system, or
+    // followed here where nothing else moves the window.
+    enum class TitleBarDrag { None, Pressed, BySystem, Following };
+    TitleBarDrag m_titleBarDrag = TitleBarDrag::None;
+    QPointF m_titleBarPressedAt;
+    QPoint m_titleBarWindowStart;
 };

@@ -185,6 +185,9 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14
         controller: pager
+        // The dots lie on the card or on the grey box of feed titles: the light dot colour would
+        // vanish into the box.
+        dotColor: Colors.colorsTheme("#FFC2C9D1", "#FF57575D")
         count: root.pages.length
         visible: root.pages.length > 0
         onDotTap: index => {

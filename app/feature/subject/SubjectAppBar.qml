@@ -19,7 +19,9 @@ Item {
 
     readonly property alias barState: barModel
     readonly property bool dark: AppScreenMedia.isDark
-    readonly property bool lightIcons: barModel.immerse || dark
+    // Over the picture, while the bar's fill lets it show, the icons are white.
+    readonly property bool overPicture: barModel.immerse && barModel.alpha < 0.5
+    readonly property bool lightIcons: overPicture || dark
 
     height: (pageState ? pageState.topInset : 0) + 44
 
@@ -117,7 +119,7 @@ Item {
                                             : "qrc:/qt/qml/App/assets/images/ic_picture_blk_normal.svg"
                 }
                 Text {
-                    visible: barModel.immerse
+                    visible: root.overPicture
                     anchors.verticalCenter: parent.verticalCenter
                     text: "生成长图"
                     textFormat: Text.PlainText

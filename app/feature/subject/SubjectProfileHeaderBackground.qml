@@ -26,6 +26,7 @@ Item {
 
         QZNetworkImage {
             id: picture
+            objectName: "subjectHeaderPictureImage"
             anchors.fill: parent
             visible: root.iconUrl.length > 0
             url: root.iconUrl

@@ -74,10 +74,21 @@ void SubjectAppBarState::setHeaderTitleBottom(qreal bottom)
     Q_EMIT changed();
 }
 
+qreal SubjectAppBarState::alpha() const
+{
+    if (m_headerTitleBottom <= 0) {
+        return m_alpha;
+    }
+    // Over the last stretch before the title fades in, the fill turns opaque.
+    const qreal cover = qBound<qreal>(0, (m_scrollValue - m_headerTitleBottom + kTitleFade) / kTitleFade, 1);
+    return qMax(m_alpha, cover);
+}
+
 qreal SubjectAppBarState::titleOpacity() const
 {
     const qreal shown = qBound<qreal>(0, (m_scrollValue - m_headerTitleBottom) / kTitleFade, 1);
-    return qMin(m_alpha, shown);
+    // Until the header's title is measured the title waits for the bar itself.
+    return m_headerTitleBottom > 0 ? shown : qMin(m_alpha, shown);
 }
 
 void SubjectAppBarState::setImmerse(bool immerse)

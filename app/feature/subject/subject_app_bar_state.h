@@ -46,9 +46,12 @@ public:
     void setHeaderTitleBottom(qreal bottom);
 
     bool immerse() const { return m_immerse; }
-    qreal alpha() const { return m_alpha; }
-    // The bar's title fades in with the bar, but only once the header's title has scrolled out
-    // of the page: before that the two would be drawn over each other under the bar.
+    // How opaque the bar's fill is: it follows the list over the header and is wholly opaque
+    // before the bar's title shows, so the header's lines scrolling under the bar never show
+    // through the title.
+    qreal alpha() const;
+    // The bar's title fades in only once the header's title has scrolled out of the page: before
+    // that the two would be drawn over each other under the bar.
     qreal titleOpacity() const;
     bool showSubscribed() const { return m_showSubscribed; }
     bool showCompactSubscribe() const;

@@ -490,8 +490,16 @@ private Q_SLOTS:
     }
 
     // On the desktop a dot of template five jumps to its page.
+    void templateFiveDots_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
     void templateFiveDots()
     {
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
         auto view = showPage(QSize(430, 2300));
         QQuickItem *root = view->rootObject();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -504,10 +512,13 @@ private Q_SLOTS:
         // Dots are 8 wide and 8 apart, the current one 16 wide: the third dot spans 40 to 48.
         tap(view.get(), dots, QPointF(44, dots->height() / 2));
         QTRY_COMPARE(pager->property("currentIndex").toInt(), 2);
-        // The other dots keep the indicator's own colour in the light theme too; the current one
-        // is the accent.
-        QTRY_COMPARE(view->grabWindow().pixelColor(dots->mapToScene(QPointF(4, dots->height() / 2)).toPoint()),
-            QColor(0xFFF2F6F9));
+        // The other dots stand out from what lies beside them (the card or the grey box of feed
+        // titles); the current one is the accent.
+        const QPoint dot = dots->mapToScene(QPointF(4, dots->height() / 2)).toPoint();
+        const QPoint beside = dots->mapToScene(QPointF(-6, dots->height() / 2)).toPoint();
+        QTRY_VERIFY2(qAbs(qGray(view->grabWindow().pixel(dot)) - qGray(view->grabWindow().pixel(beside))) >= 30,
+            qPrintable(view->grabWindow().pixelColor(dot).name() + QStringLiteral(" beside ")
+                + view->grabWindow().pixelColor(beside).name()));
         QCOMPARE(view->grabWindow().pixelColor(dots->mapToScene(QPointF(40, dots->height() / 2)).toPoint()),
             QColor(0xFF8D65FF));
     }

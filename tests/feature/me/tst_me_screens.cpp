@@ -238,6 +238,23 @@ private Q_SLOTS:
         tap(find(top(), QStringLiteral("feedbackMakeFriends")));
         QTRY_VERIFY(find(root(), QStringLiteral("feedbackWeibo")));
         grab(QStringLiteral("feedback-dialog-") + theme);
+        {
+            // The close icon stands out over the QR code under the veil: its cross is white on a
+            // dark disc of its own, whatever lies under it.
+            QQuickItem *close = find(root(), QStringLiteral("normalDialogueClose"));
+            QVERIFY(close);
+            const QImage shot = m_nav->window()->grabWindow();
+            const qreal unit = close->width() / 40;
+            auto grey = [&](qreal x, qreal y) {
+                return qGray(shot.pixel(close->mapToScene(QPointF(x * unit, y * unit)).toPoint()));
+            };
+            QVERIFY2(grey(20, 20) > 200, qPrintable(QString::number(grey(20, 20))));
+            for (const QPointF &inside : { QPointF(20, 8), QPointF(8, 20), QPointF(32, 20), QPointF(20, 32) }) {
+                QVERIFY2(grey(inside.x(), inside.y()) < 90,
+                    qPrintable(
+                        QStringLiteral("%1,%2: %3").arg(inside.x()).arg(inside.y()).arg(grey(inside.x(), inside.y()))));
+            }
+        }
         tap(find(root(), QStringLiteral("normalDialogueClose")));
         QTRY_VERIFY(!find(root(), QStringLiteral("feedbackWeibo")));
         back();

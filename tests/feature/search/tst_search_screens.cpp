@@ -3,6 +3,7 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/exposure/exposure_view_sink.h"
 #include "common/widgets/navigation/navigation.h"
+#include "common/widgets/navigation/route_names.h"
 #include "fake_backend.h"
 #include "feature/discover/discover_track.h"
 #include "feature/search/search_net_api.h"
@@ -319,6 +320,34 @@ private Q_SLOTS:
         tap(find(searchPage(), QStringLiteral("searchHistoryTitle")), QPointF(10, 10));
         QTRY_VERIFY(!find(searchPage(), QStringLiteral("searchHistoryTitle")));
         QVERIFY(findAll(searchPage(), QStringLiteral("searchHistoryChip")).isEmpty());
+    }
+
+    // Back from a result's page, ⊗ empties the field and gives it the focus: what is typed next
+    // goes into it.
+    void clearFocusesTheFieldAfterAnotherPage()
+    {
+        openSearch();
+        typeAndSubmit(QStringLiteral("咖啡"));
+        QQuickItem *composite = nullptr;
+        QTRY_VERIFY((composite = find(searchPage(), QStringLiteral("resultCompositeWidget"))) != nullptr);
+        QTRY_VERIFY(!findAll(composite, QStringLiteral("searchTopicCell")).isEmpty());
+        tap(findAll(composite, QStringLiteral("searchTopicCell")).first());
+        QTRY_VERIFY(m_nav->navigator()->pageOf(QString::fromLatin1(RouteNames::subjectDetailPage)));
+        m_nav->settle();
+        m_nav->navigator()->pop();
+        m_nav->settle();
+        QTRY_VERIFY(!m_nav->navigator()->pageOf(QString::fromLatin1(RouteNames::subjectDetailPage)));
+        QQuickItem *field = find(searchPage(), QStringLiteral("searchField"));
+        QVERIFY(field);
+        QVERIFY(!field->hasActiveFocus());
+
+        tap(find(searchPage(), QStringLiteral("searchClear")));
+        QTRY_COMPARE(pageState()->viewModel()->pageStyle(), SearchPageStyle::history);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const char key : QByteArrayLiteral("latte")) {
+            QTest::keyClick(m_nav->window(), key);
+        }
+        QCOMPARE(field->property("text").toString(), QStringLiteral("latte"));
     }
 
     void emptyAndFailedResults_data()

@@ -66,6 +66,11 @@ class TestSubjectScreens : public QObject
         return nullptr;
     }
 
+    static QRectF sceneRect(QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
     static bool imagesSettled(QQuickItem *root)
     {
         for (QQuickItem *item : sceneItems(root)) {
@@ -74,6 +79,55 @@ class TestSubjectScreens : public QObject
             }
         }
         return true;
+    }
+
+    // The header's picture, once loaded, has faded in to the end (it fades in over a second; a
+    // loaded machine may take longer to draw the last of it).
+    static bool pictureFadedIn(QQuickItem *root)
+    {
+        for (QQuickItem *item : sceneItems(root)) {
+            if (item->objectName() == QLatin1String("subjectHeaderPictureImage") && item->isVisible()
+                && item->property("status").toInt() == 1 && item->opacity() < 1.0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The item is where it stays: the popup holding it has finished opening and two frames drawn
+    // since have shown the item in the same place. A tap on an item still on its way (a sheet
+    // laid out in the frames after it opens) presses where the item is not yet.
+    static bool inOpenedPopup(QQuickItem *item)
+    {
+        for (QQuickItem *p = item; p; p = p->parentItem()) {
+            if (p->inherits("QQuickPopupItem")) {
+                return !p->parent() || p->parent()->property("opened").toBool();
+            }
+        }
+        return true;
+    }
+    static bool waitSettled(QQuickItem *item)
+    {
+        QPointer<QQuickItem> guard(item);
+        QQuickWindow *window = item->window();
+        QRectF last;
+        int stillFrames = 0;
+        const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            if (!guard) {
+                return;
+            }
+            const QRectF now = sceneRect(guard);
+            stillFrames = now == last && !now.isEmpty() && inOpenedPopup(guard) ? stillFrames + 1 : 0;
+            last = now;
+        });
+        const bool still = QTest::qWaitFor(
+            [&] {
+                window->update();
+                return stillFrames >= 2;
+            },
+            10000);
+        QObject::disconnect(connection);
+        return still && guard;
     }
 
     // An item of any window (sheets are shown in an overlay of the window or their own popup).
@@ -192,11 +246,6 @@ class TestSubjectScreens : public QObject
         return page;
     }
 
-    static QRectF sceneRect(QQuickItem *item)
-    {
-        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    }
-
     // How far apart the lightest and the darkest pixel of `rect` (scene coordinates) of `shot` are,
     // 0 to 1: a control drawn in the colour of what lies under it leaves nothing apart.
     static qreal spreadIn(const QImage &shot, const QRectF &rect)
@@ -219,7 +268,7 @@ class TestSubjectScreens : public QObject
     void expectVisible(NavFixture &nav, QQuickItem *page, const QStringList &names, const QString &shotName)
     {
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(nav.window()->contentItem()), 10000);
-        QTest::qWait(1100); // the background picture fades in over a second
+        QTRY_VERIFY_WITH_TIMEOUT(pictureFadedIn(nav.window()->contentItem()), 10000);
         const QImage shot = nav.window()->grabWindow();
         QVERIFY(shot.save(outDir() + QLatin1Char('/') + shotName + QStringLiteral(".png")));
         for (const QString &name : names) {
@@ -234,7 +283,7 @@ class TestSubjectScreens : public QObject
     {
         QQuickItem *root = nav.window()->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
-        QTest::qWait(1100); // the background picture fades in over a second
+        QTRY_VERIFY_WITH_TIMEOUT(pictureFadedIn(root), 10000);
         const QImage shot = nav.window()->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
@@ -327,9 +376,10 @@ private Q_SLOTS:
         QVERIFY(page);
         auto *bar = page->findChild<SubjectAppBarState *>();
         QQuickItem *barTitle = find(page, QStringLiteral("subjectAppBarTitle"));
+        QQuickItem *fill = find(page, QStringLiteral("subjectAppBarFill"));
         QQuickItem *headerTitle
             = find(page, event ? QStringLiteral("subjectEventTitle") : QStringLiteral("subjectInterestTitleRow"));
-        QVERIFY(bar && barTitle && headerTitle);
+        QVERIFY(bar && barTitle && headerTitle && fill);
         QObject *engine
             = find(page, event ? QStringLiteral("subjectDetailEventListPage") : QStringLiteral("subjectDetailListPage"))
                   ->property("refreshList")
@@ -343,6 +393,11 @@ private Q_SLOTS:
             if (barTitle->opacity() > 0) {
                 QVERIFY2(!sceneRect(barTitle).intersects(sceneRect(headerTitle)),
                     qPrintable(QStringLiteral("both titles at offset %1").arg(offset)));
+                // Nothing of the header (its description) shows through the bar under its title.
+                QVERIFY2(fill->opacity() == 1.0,
+                    qPrintable(QStringLiteral("the bar's fill at %1 under its title at offset %2")
+                                   .arg(fill->opacity())
+                                   .arg(offset)));
             }
             shown = shown || barTitle->opacity() > 0.99;
         }
@@ -561,7 +616,7 @@ private Q_SLOTS:
         QQuickItem *choice = nullptr;
         QTRY_VERIFY((choice = findAnywhere(QStringLiteral("sheetItem0"))) != nullptr);
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/1302/unsubscribe/")).size(), 0);
-        QTest::qWait(400); // the sheet slides up
+        QVERIFY(waitSettled(choice));
         QQuickWindow *sheetWindow = choice->window();
         tap(sheetWindow, choice);
         QTRY_VERIFY(!header->isSubscribed());
@@ -608,6 +663,11 @@ private Q_SLOTS:
         tap(nav.window(), strip);
         QTRY_COMPARE(sheet->commentListShowType(), int(DetailPageCommentListShowType::showComplicate));
         QVERIFY(find(page, QStringLiteral("subjectAppBarMask")));
+        // Open, the room's card starts 100 below the top of the topic page, below the bar.
+        QQuickItem *panel = find(page, QStringLiteral("chatRoomPanel"));
+        QVERIFY(panel);
+        QTRY_COMPARE(sceneRect(panel).top() - sceneRect(page).top(), 100.0);
+        QVERIFY(sceneRect(find(page, QStringLiteral("subjectAppBar"))).bottom() < sceneRect(panel).top());
         // The masked bar over the open sheet keeps its buttons in sight.
         expectVisible(nav, page, { QStringLiteral("subjectBackButton"), QStringLiteral("subjectLongImageButton") },
             QStringLiteral("event-open-bar-") + theme);
@@ -695,10 +755,16 @@ private Q_SLOTS:
             }
             return out;
         };
-        auto longPress = [&nav](QQuickItem *cell) {
+        // Held until `held` says the long press was taken (a loaded machine may see it late; let
+        // go before, it would be a tap), or past the hold time where nothing is to happen.
+        auto longPress = [&nav](QQuickItem *cell, const std::function<bool()> &held) {
             const QPoint at = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint();
             QTest::mousePress(nav.window(), Qt::LeftButton, {}, at);
-            QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+            if (held) {
+                QTest::qWaitFor(held, 10000);
+            } else {
+                QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+            }
             QTest::mouseRelease(nav.window(), Qt::LeftButton, {}, at);
         };
         const auto own = std::find_if(rows.begin(), rows.end(), [vm](const auto &r) { return vm->rowIsOwn(r.second); });
@@ -708,12 +774,12 @@ private Q_SLOTS:
         QCOMPARE(
             vm->rowBean(own->second).value<TopicCommentBean>().user.raw()->userId.raw(), std::optional<qint64>(31002));
 
-        longPress(other->first);
+        longPress(other->first, nullptr);
         QTest::qWait(300);
         QCOMPARE(selectedRows(), QList<int>());
         QVERIFY(!findTextAnywhere(QStringLiteral("删除评论")));
 
-        longPress(own->first);
+        longPress(own->first, [&] { return !selectedRows().isEmpty(); });
         QTRY_COMPARE(selectedRows(), QList<int>({ own->second }));
         QTRY_VERIFY(findTextAnywhere(QStringLiteral("删除评论")));
         QTest::keyClick(nav.window(), Qt::Key_Escape);
@@ -834,12 +900,24 @@ private Q_SLOTS:
         QVERIFY(vm->rowIsReplyToReply(row));
         room->itemScrollController()->jumpTo(row, 0.3);
         QTRY_VERIFY(room->itemPositionsListener()->contains(row));
-        QTest::qWait(100);
+        {
+            // The jump is over once the row stays where it is.
+            qreal last = -1;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const qreal edge
+                        = room->itemPositionsListener()->positionOf(row).value<ItemPosition>().itemLeadingEdge;
+                    const bool still = qFuzzyCompare(edge + 1, last + 1);
+                    last = edge;
+                    return still;
+                },
+                10000));
+        }
 
         room->deleteRow(find(page, QStringLiteral("eventCommentListPage")), row);
         QQuickItem *choice = nullptr;
         QTRY_VERIFY((choice = findAnywhere(QStringLiteral("sheetItem0"))) != nullptr);
-        QTest::qWait(400); // the sheet slides up
+        QVERIFY(waitSettled(choice));
         tap(choice->window(), choice);
         QTRY_COMPARE(rowOf(QStringLiteral("9010103")), -1);
         QVERIFY(rowOf(QStringLiteral("9010102")) >= 0);
@@ -946,10 +1024,10 @@ private Q_SLOTS:
         tap(nav.window(), push);
         QQuickItem *sheet = nullptr;
         QTRY_VERIFY((sheet = findAnywhere(QStringLiteral("subjectDetailNotificationSettingPage"))) != nullptr);
-        QTest::qWait(400); // the sheet slides up
-        shoot(nav, QStringLiteral("push-sheet-event"));
         QQuickItem *toggle = findAnywhere(QStringLiteral("notificationSwitch"));
         QVERIFY(toggle);
+        QVERIFY(waitSettled(toggle));
+        shoot(nav, QStringLiteral("push-sheet-event"));
         tap(toggle->window(), toggle);
         QTRY_VERIFY(findTextAnywhere(QStringLiteral("打开手机系统通知，才能收到消息")));
         QVERIFY(!toggle->property("checked").toBool());

@@ -89,8 +89,11 @@ Item {
                 anchors.fill: parent
                 anchors.margins: -7
                 enabled: clearButton.visible
+                // The field takes the focus too: after another page it may have none, and the
+                // user clears it to type anew.
                 onClicked: {
                     field.clear()
+                    field.forceActiveFocus()
                     root.clear()
                 }
             }

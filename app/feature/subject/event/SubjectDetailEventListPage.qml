@@ -20,9 +20,10 @@ Item {
     readonly property alias sheetState: sheet
     readonly property alias refreshList: refresh
     readonly property ChatRoomHolder chatRoom: listModel.chatRoomData
-    // The topic page's bar lies over this much of the top; the open sheet stops below it, so the
-    // bar's back button and long-image button keep the background they are drawn for.
-    readonly property real barHeight: 44 + (pageState ? pageState.topInset : 0)
+    // The open sheet's card starts this far below the top of the topic page, clear of the bar
+    // over it, so the bar's back button and long-image button keep the background they are drawn
+    // for.
+    readonly property real sheetOpenTop: 100
     // The mask over the app bar while the sheet is up; a tap on it closes the sheet.
     readonly property bool appBarMaskShown: sheet.maskShown
     function appBarMaskTapped() { sheet.dismissCommentList() }
@@ -42,7 +43,7 @@ Item {
         hasChatRoom: root.chatRoom !== null
         roomHasContent: root.chatRoom !== null && root.chatRoom.roomHasContent
         topicId: listModel.topicId
-        screenHeight: root.height - root.barHeight
+        screenHeight: root.height - root.sheetOpenTop
     }
 
     QZRefresh {
@@ -214,7 +215,7 @@ Item {
     }
 
     // The sheet layer: a dark veil and the chat-room sheet, from just above the strip (closed) to
-    // the top of the page (open).
+    // `sheetOpenTop` (open).
     Item {
         objectName: "sheetLayer"
         anchors.fill: parent
@@ -227,9 +228,9 @@ Item {
         BoundLoader {
             objectName: "sheetLoader"
             active: sheet.commentListVisible
-            y: root.barHeight + sheet.sheetTop
+            y: root.sheetOpenTop + sheet.sheetTop
             width: root.width
-            height: root.height - root.barHeight
+            height: root.height - root.sheetOpenTop
             fillWidth: true
             fillHeight: true
             sourceComponent: EventCommentListPage {

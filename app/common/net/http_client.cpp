@@ -37,6 +37,17 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 QString watchdogText(HttpClientError::Kind kind, const HttpClient::Timeouts &t, qint64 maxBytes);
 
+} // namespace
+
+// What the client knows of one host's connections (per manager and origin).
+struct HttpHostLink {
+    int reached = 0; // requests in flight whose connection reached the host
+    // Bumped when a request finds the host unreached: later requests go out on new connections.
+    int generation = 0;
+};
+
+namespace {
+
 // Enforces the time-outs Qt does not have, each with a timer of its own: connect (from the request
 // handed to Qt until the host is reached), send (inactivity while the request is written), receive
 // (inactivity while the answer arrives) and the deadline of the answer, from the request sent to
@@ -52,16 +63,17 @@ QString watchdogText(HttpClientError::Kind kind, const HttpClient::Timeouts &t, 
 class Watchdog : public QObject
 {
 public:
-    // `hostReached` counts the host's requests in flight whose connection reached it; shared by
-    // the watchdogs of that host's requests.
-    Watchdog(
-        QNetworkReply *reply, HttpClient::Timeouts t, qint64 maxBytes, int deadlineMs, std::shared_ptr<int> hostReached)
+    // `host` is shared by the watchdogs of that host's requests; the request went out on the
+    // host's connection of its `generation` then.
+    Watchdog(QNetworkReply *reply, HttpClient::Timeouts t, qint64 maxBytes, int deadlineMs,
+        std::shared_ptr<HttpHostLink> host)
         : QObject(reply)
         , m_reply(reply)
         , m_t(t)
         , m_maxBytes(maxBytes)
         , m_deadlineMs(std::max(0, deadlineMs))
-        , m_hostReached(std::move(hostReached))
+        , m_host(std::move(host))
+        , m_generation(m_host->generation)
     {
         m_handedOver.start();
         for (QTimer *timer : { &m_connect, &m_queue, &m_sendIdle, &m_receiveIdle, &m_deadline }) {
@@ -133,9 +145,15 @@ public:
 private:
     void connectLimitReached()
     {
-        if (!m_ownConnection && *m_hostReached > 0) {
+        if (!m_ownConnection && m_host->reached > 0) {
             m_queue.start(int(std::max<qint64>(0, m_deadlineMs - m_handedOver.elapsed())));
             return;
+        }
+        // The connection Qt began for it stays in its handshake (or lookup) after the request has
+        // gone, and Qt would queue the next request for this host behind it: that one goes out on
+        // a connection of its own instead.
+        if (m_host->generation == m_generation) {
+            ++m_host->generation;
         }
         fail(HttpClientError::ConnectTimeout);
     }
@@ -155,14 +173,14 @@ private:
         m_queue.stop();
         if (!m_reachedHost) {
             m_reachedHost = true;
-            ++*m_hostReached;
+            ++m_host->reached;
         }
     }
     void leaveHost()
     {
         if (m_reachedHost) {
             m_reachedHost = false;
-            --*m_hostReached;
+            --m_host->reached;
         }
     }
     // The request has gone out (or its answer begun): from here the answer's deadline runs and
@@ -203,7 +221,8 @@ private:
     const HttpClient::Timeouts m_t;
     const qint64 m_maxBytes;
     const int m_deadlineMs;
-    const std::shared_ptr<int> m_hostReached;
+    const std::shared_ptr<HttpHostLink> m_host;
+    const int m_generation;
     QElapsedTimer m_handedOver; // since the request was handed to Qt
     qint64 m_waitedForConnection = -1;
     QTimer m_connect; // until the host is reached
@@ -212,7 +231,7 @@ private:
     QTimer m_receiveIdle;
     QTimer m_deadline; // of the answer
     bool m_ownConnection = false; // Qt opened a connection for it
-    bool m_reachedHost = false; // counted in m_hostReached
+    bool m_reachedHost = false; // counted in m_host
     bool m_sent = false;
     std::optional<HttpClientError> m_failure;
 };
@@ -673,16 +692,16 @@ void HttpClient::endNetworkThreads()
     }
 }
 
-std::shared_ptr<int> HttpClient::hostReached(QNetworkAccessManager *manager, const QUrl &url)
+std::shared_ptr<HttpHostLink> HttpClient::hostLink(QNetworkAccessManager *manager, const QUrl &url)
 {
     const QString key = QString::number(quintptr(manager), 16) + QLatin1Char(' ') + url.scheme().toLower()
         + QLatin1String("://") + url.host().toLower() + QLatin1Char(':')
         + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
-    std::shared_ptr<int> &count = m_hostReached[key];
-    if (!count) {
-        count = std::make_shared<int>(0);
+    std::shared_ptr<HttpHostLink> &link = m_hosts[key];
+    if (!link) {
+        link = std::make_shared<HttpHostLink>();
     }
-    return count;
+    return link;
 }
 
 QNetworkAccessManager *HttpClient::networkAccessManager(const HttpProxy &proxy)
@@ -795,8 +814,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             throw HttpClientError { HttpClientError::Other, 0,
                 QStringLiteral("Unsupported address: %1").arg(url.scheme()), {} };
         }
+        const std::shared_ptr<HttpHostLink> host = hostLink(manager, url);
         QNetworkRequest req(url);
         req.setSslConfiguration(sslConfiguration());
+        // Qt keeps one set of connections per address and name verified: naming the host itself
+        // verifies it as the address does, on a set of connections apart from the one before.
+        if (host->generation % 2 == 1) {
+            req.setPeerVerifyName(url.host());
+        }
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         // Named here, Qt leaves the body as it comes and BodyReader inflates it within the bound;
         // Qt's own inflating, with the chunked reading, stalls on a body that expands a
@@ -806,7 +831,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         for (const auto &[name, value] : headers) {
             const bool credentials = isCredentials(name);
             if (credentials && !sameOrigin(url, origin)) {
-                continue; // never the case today: such a request is not redirected there
+                continue; // a second guard: a request with the session is not redirected there
             }
             sentCredentials = sentCredentials || credentials;
             req.setRawHeader(name, value);
@@ -819,8 +844,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             reply = manager->sendCustomRequest(req, method.toLatin1(), device);
             device->setParent(reply);
         }
-        auto *watchdog = new Watchdog(
-            reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()), hostReached(manager, url));
+        auto *watchdog = new Watchdog(reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()), host);
         auto *received = new BodyReader(reply, maxBytes);
         if (abortable) {
             // The wait below ends inside the owner's destructor, also while the body of a reply

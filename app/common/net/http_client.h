@@ -72,6 +72,7 @@ struct HttpResponse {
 };
 
 class HttpClient;
+struct HttpHostLink;
 
 // The client's manager of transfers. Once the client is closed it answers every new transfer with
 // a cancellation at once, so nothing starts Qt's network thread again after the client ended it.
@@ -159,10 +160,10 @@ private:
     // main returns. Left running, they went on with handshakes while the process's libraries were
     // torn down. The client itself stays: what holds it stays valid to the end.
     void endNetworkThreads();
-    // How many of the requests in flight to `url`'s origin through `manager` reached the host.
-    std::shared_ptr<int> hostReached(QNetworkAccessManager *manager, const QUrl &url);
+    // What is known of the connections to `url`'s origin through `manager`.
+    std::shared_ptr<HttpHostLink> hostLink(QNetworkAccessManager *manager, const QUrl &url);
 
-    std::map<QString, std::shared_ptr<int>> m_hostReached;
+    std::map<QString, std::shared_ptr<HttpHostLink>> m_hosts;
     ClosableNetworkManager m_nam;
     // Declared after m_nam, so they go first: they share its cookie jar.
     std::map<QString, std::unique_ptr<ClosableNetworkManager>> m_proxied; // by "host:port"

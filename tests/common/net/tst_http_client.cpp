@@ -102,6 +102,36 @@ private:
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
     }
 };
+// A host whose TLS does not answer while it is stalled: each connection made then is held open and
+// never hears a word, also after. Connections made later are passed on to `target`.
+class StallingHost : public QTcpServer
+{
+public:
+    bool stalled = true;
+    quint16 target = 0;
+
+    StallingHost()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = nextPendingConnection()) {
+                if (!stalled) {
+                    pass(client);
+                }
+            }
+        });
+    }
+
+private:
+    void pass(QTcpSocket *client)
+    {
+        auto *up = new QTcpSocket(client);
+        connect(client, &QTcpSocket::readyRead, up, [client, up] { up->write(client->readAll()); });
+        connect(up, &QTcpSocket::readyRead, client, [client, up] { client->write(up->readAll()); });
+        connect(up, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        up->connectToHost(QHostAddress::LocalHost, target);
+    }
+};
 } // namespace
 
 class TestHttpClient : public QObject
@@ -508,15 +538,14 @@ private Q_SLOTS:
         constexpr int kTotalMs = 60000;
         m_server->route("GET", "/x", FakeBackend::Reply::json(R"({"x":1})"));
         const quint16 backendPort = QUrl(m_server->baseUrl()).port();
-        auto silent = std::make_unique<QTcpServer>(); // takes the connection and never says a word
-        quint16 silentPort = 0;
+        StallingHost host;
+        host.target = backendPort;
         if (lookupHangs) {
             g_lookupsHang = true;
             m_base = QStringLiteral("https://localhost:%1").arg(backendPort);
         } else {
-            QVERIFY(silent->listen(QHostAddress::LocalHost));
-            silentPort = silent->serverPort();
-            m_base = QStringLiteral("https://127.0.0.1:%1").arg(silentPort);
+            QVERIFY(host.listen(QHostAddress::LocalHost));
+            m_base = QStringLiteral("https://127.0.0.1:%1").arg(host.serverPort());
         }
         const auto reopen = qScopeGuard([] { g_lookupsHang = false; });
         m_client->setTimeouts({ kConnectMs, 30000, 30000, kTotalMs });
@@ -551,20 +580,19 @@ private Q_SLOTS:
         }
         QVERIFY(m_server->requestsTo("/x").isEmpty());
 
-        // The host is back: the name resolves, the port answers TLS.
-        FakeBackend back;
-        back.setRejectBadSignature(false);
-        back.route("GET", "/x", FakeBackend::Reply::json(R"({"x":2})"));
-        if (lookupHangs) {
-            g_lookupsHang = false;
-        } else {
-            silent.reset();
-            QCOMPARE(back.start(silentPort), silentPort);
+        // The host is back: the name resolves, new connections are answered (the ones it held
+        // stay silent).
+        g_lookupsHang = false;
+        host.stalled = false;
+        m_client->setTimeouts({ 10000, 30000, 30000, 60000 });
+        std::optional<HttpResponse> answer;
+        try {
+            answer = awaitFor(send(HttpRequest { "GET", "/x", {}, {}, {} }), 60000);
+        } catch (const HttpClientError &e) {
+            QFAIL(qPrintable(QStringLiteral("the host is back, the request failed: ") + e.toString()));
         }
-        m_client->setTimeouts({ 30000, 30000, 30000, 60000 });
-        const auto answer = awaitFor(send(HttpRequest { "GET", "/x", {}, {}, {} }), 60000);
         QVERIFY(answer);
-        QCOMPARE(answer->body, lookupHangs ? QByteArray(R"({"x":1})") : QByteArray(R"({"x":2})"));
+        QCOMPARE(answer->body, QByteArray(R"({"x":1})"));
     }
 
     // The program quits at any moment of its transfers (name lookups, handshakes, answers awaited,

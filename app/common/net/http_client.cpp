@@ -35,133 +35,206 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
         == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-// Enforces the time-outs Qt does not have: connect (until the request can be written), send
-// (until it is written), receive (inactivity while the answer arrives) and the deadline of the
-// answer, from the request sent to its end; and the maximum reply size, from the announced length
-// and from the bytes as they arrive, so an oversized reply is never read to its end.
+QString watchdogText(HttpClientError::Kind kind, const HttpClient::Timeouts &t, qint64 maxBytes);
+
+} // namespace
+
+// What the client knows of one host's connections (per manager and origin).
+struct HttpHostLink {
+    int reached = 0; // requests in flight whose connection reached the host
+    // Bumped when a request finds the host unreached: later requests go out on new connections.
+    int generation = 0;
+};
+
+namespace {
+
+// Enforces the time-outs Qt does not have, each with a timer of its own: connect (from the request
+// handed to Qt until the host is reached), send (inactivity while the request is written), receive
+// (inactivity while the answer arrives) and the deadline of the answer, from the request sent to
+// its end; and the maximum reply size, from the announced length and from the bytes as they
+// arrive, so an oversized reply is never read to its end.
 //
-// Qt keeps a few connections per host and queues the requests beyond them until one is free. A
-// queued request has not begun to connect, so its connect limit only starts once Qt gives it a
-// connection: a new one starts connecting (socketStartedConnecting), and an open one kept from an
-// earlier request is written to at once (uploadProgress, requestSent). Until then its wait is
-// bounded by the request's own deadline, which also counts it.
+// The connect limit runs from the start: a name lookup, a TCP connect or a TLS handshake that does
+// not come to an end fails every request for that host within it. Qt keeps a few connections per
+// host and queues the requests beyond them; a request still without a connection of its own when
+// its connect limit runs out, while the host's other requests hold connections that reached it, is
+// known to be queued behind them: it waits for a connection instead (bounded by its deadline,
+// which also counts that wait), and a new connection given to it later has the connect limit again.
 class Watchdog : public QObject
 {
 public:
-    Watchdog(QNetworkReply *reply, HttpClient::Timeouts t, qint64 maxBytes, int deadlineMs)
+    // `host` is shared by the watchdogs of that host's requests; the request went out on the
+    // host's connection of its `generation` then.
+    Watchdog(QNetworkReply *reply, HttpClient::Timeouts t, qint64 maxBytes, int deadlineMs,
+        std::shared_ptr<HttpHostLink> host)
         : QObject(reply)
         , m_reply(reply)
         , m_t(t)
         , m_maxBytes(maxBytes)
         , m_deadlineMs(std::max(0, deadlineMs))
+        , m_host(std::move(host))
+        , m_generation(m_host->generation)
     {
-        m_waited.start();
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_expiredQueued = m_queued;
-            fail(m_queued ? HttpClientError::Deadline : m_phase);
+        m_handedOver.start();
+        for (QTimer *timer : { &m_connect, &m_queue, &m_sendIdle, &m_receiveIdle, &m_deadline }) {
+            timer->setSingleShot(true);
+        }
+        connect(&m_connect, &QTimer::timeout, this, [this] { connectLimitReached(); });
+        connect(&m_queue, &QTimer::timeout, this, [this] {
+            fail(HttpClientError::Deadline,
+                QStringLiteral("No connection to the host was free within the request's deadline [%1ms]")
+                    .arg(m_t.totalMs));
         });
-        m_deadline.setSingleShot(true);
+        connect(&m_sendIdle, &QTimer::timeout, this, [this] { fail(HttpClientError::SendTimeout); });
+        connect(&m_receiveIdle, &QTimer::timeout, this, [this] { fail(HttpClientError::ReceiveTimeout); });
         connect(&m_deadline, &QTimer::timeout, this, [this] { fail(HttpClientError::Deadline); });
-        m_timer.start(m_deadlineMs); // the wait for a connection
+        m_connect.start(m_t.connectMs);
+
+        // Qt opens a connection for this request: a queued one that gets it connects under the
+        // connect limit from here.
         connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
-            if (m_queued) {
-                arm(HttpClientError::ConnectTimeout, m_t.connectMs);
+            m_ownConnection = true;
+            gotConnection();
+            if (m_queue.isActive()) {
+                m_queue.stop();
+                m_connect.start(m_t.connectMs);
             }
         });
         connect(reply, &QNetworkReply::encrypted, this, [this] {
-            if (m_queued || m_phase == HttpClientError::ConnectTimeout) {
-                arm(HttpClientError::SendTimeout, m_t.sendMs);
+            reached();
+            if (!m_sent) {
+                m_sendIdle.start(m_t.sendMs);
             }
         });
         // A body going out on a connection: the send limit is one of inactivity.
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-            if (sent > 0 && (m_queued || m_phase == HttpClientError::ConnectTimeout
-                                || m_phase == HttpClientError::SendTimeout)) {
-                arm(HttpClientError::SendTimeout, m_t.sendMs);
+            if (sent > 0 && !m_sent) {
+                reached();
+                m_sendIdle.start(m_t.sendMs);
             }
         });
         // The deadline bounds the answer, not the upload: a large body on a slow link is bounded by
-        // the send time-out's inactivity rule instead. It runs from the first request sent, through
-        // any redirect, less the time the request waited in the queue.
-        connect(reply, &QNetworkReply::requestSent, this, [this] {
-            startDeadline();
-            arm(HttpClientError::ReceiveTimeout, m_t.receiveMs);
-        });
+        // the send time-out's inactivity rule instead.
+        connect(reply, &QNetworkReply::requestSent, this, [this] { answerAwaited(); });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-            startDeadline(); // also where Qt said nothing of the sending
+            answerAwaited(); // also where Qt said nothing of the sending
             const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() > m_maxBytes) {
                 fail(HttpClientError::TooLarge);
-                return;
             }
-            arm(HttpClientError::ReceiveTimeout, m_t.receiveMs);
         });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
             if (received > m_maxBytes) {
                 fail(HttpClientError::TooLarge);
                 return;
             }
-            arm(HttpClientError::ReceiveTimeout, m_t.receiveMs);
+            if (m_sent && !m_failure) {
+                m_receiveIdle.start(m_t.receiveMs);
+            }
         });
         connect(reply, &QNetworkReply::finished, this, [this] {
-            m_timer.stop();
-            m_deadline.stop();
+            stopTimers();
+            leaveHost();
         });
     }
+    ~Watchdog() override { leaveHost(); }
 
-    std::optional<HttpClientError::Kind> expired() const { return m_expired; }
-
-    // Whether the request ran out of time before Qt gave it a connection.
-    bool expiredQueued() const { return m_expiredQueued; }
+    // Why the watchdog ended the transfer, if it did.
+    const std::optional<HttpClientError> &failure() const { return m_failure; }
 
 private:
-    void arm(HttpClientError::Kind phase, int ms)
+    void connectLimitReached()
     {
-        if (m_queued) {
-            m_queued = false;
-            m_queuedFor = m_waited.elapsed();
+        if (!m_ownConnection && m_host->reached > 0) {
+            m_queue.start(int(std::max<qint64>(0, m_deadlineMs - m_handedOver.elapsed())));
+            return;
         }
-        m_phase = phase;
-        m_timer.start(ms);
+        // The connection Qt began for it stays in its handshake (or lookup) after the request has
+        // gone, and Qt would queue the next request for this host behind it: that one goes out on
+        // a connection of its own instead.
+        if (m_host->generation == m_generation) {
+            ++m_host->generation;
+        }
+        fail(HttpClientError::ConnectTimeout);
     }
-    void startDeadline()
+    // The first connection Qt gives the request: what it waited until then counts against the
+    // deadline of its answer.
+    void gotConnection()
     {
-        if (!m_deadline.isActive() && !m_expired) {
-            const qint64 queued = m_queued ? m_waited.elapsed() : m_queuedFor;
-            m_deadline.start(int(std::max<qint64>(0, m_deadlineMs - queued)));
+        if (m_waitedForConnection < 0) {
+            m_waitedForConnection = m_handedOver.elapsed();
         }
     }
-    void fail(HttpClientError::Kind why)
+    // The request's connection is up: connecting is over, for it and as a sign the host answers.
+    void reached()
     {
-        if (m_expired) {
+        gotConnection();
+        m_connect.stop();
+        m_queue.stop();
+        if (!m_reachedHost) {
+            m_reachedHost = true;
+            ++m_host->reached;
+        }
+    }
+    void leaveHost()
+    {
+        if (m_reachedHost) {
+            m_reachedHost = false;
+            --m_host->reached;
+        }
+    }
+    // The request has gone out (or its answer begun): from here the answer's deadline runs and
+    // the receive limit bounds each silence.
+    void answerAwaited()
+    {
+        reached();
+        m_sent = true;
+        m_sendIdle.stop();
+        if (m_failure) {
+            return;
+        }
+        if (!m_deadline.isActive()) {
+            m_deadline.start(int(std::max<qint64>(0, m_deadlineMs - m_waitedForConnection)));
+        }
+        m_receiveIdle.start(m_t.receiveMs);
+    }
+    void stopTimers()
+    {
+        for (QTimer *timer : { &m_connect, &m_queue, &m_sendIdle, &m_receiveIdle, &m_deadline }) {
+            timer->stop();
+        }
+    }
+    void fail(HttpClientError::Kind why, QString message = {})
+    {
+        if (m_failure) {
             return;
         }
         // Also when the reply has just finished: its last bytes may be the ones over the limit.
-        m_expired = why;
-        m_timer.stop();
-        m_deadline.stop();
+        m_failure = HttpClientError { why, 0, message.isEmpty() ? watchdogText(why, m_t, m_maxBytes) : message, {} };
+        stopTimers();
         if (!m_reply->isFinished()) {
             m_reply->abort();
         }
     }
 
     QNetworkReply *m_reply;
-    HttpClient::Timeouts m_t;
-    qint64 m_maxBytes;
+    const HttpClient::Timeouts m_t;
+    const qint64 m_maxBytes;
     const int m_deadlineMs;
-    QTimer m_timer;
-    QTimer m_deadline;
-    QElapsedTimer m_waited; // since the request was handed to Qt
-    qint64 m_queuedFor = 0; // how long it waited for a connection
-    // Until Qt gives the request a connection, the timer bounds that wait (by the deadline).
-    bool m_queued = true;
-    HttpClientError::Kind m_phase = HttpClientError::ConnectTimeout;
-    std::optional<HttpClientError::Kind> m_expired;
-    bool m_expiredQueued = false;
+    const std::shared_ptr<HttpHostLink> m_host;
+    const int m_generation;
+    QElapsedTimer m_handedOver; // since the request was handed to Qt
+    qint64 m_waitedForConnection = -1;
+    QTimer m_connect; // until the host is reached
+    QTimer m_queue; // a request known to be queued: its wait for a connection
+    QTimer m_sendIdle;
+    QTimer m_receiveIdle;
+    QTimer m_deadline; // of the answer
+    bool m_ownConnection = false; // Qt opened a connection for it
+    bool m_reachedHost = false; // counted in m_host
+    bool m_sent = false;
+    std::optional<HttpClientError> m_failure;
 };
-
-QString watchdogText(HttpClientError::Kind kind, const HttpClient::Timeouts &t, qint64 maxBytes);
 
 // A compressed body (gzip or zlib), inflated as its pieces arrive into at most `maxBytes`: a small
 // reply that would expand to gigabytes stops at the bound like a plain one that large.
@@ -490,6 +563,11 @@ QList<QSslCertificate> loadExtraAuthorities()
     return certs;
 }
 
+bool isCredentials(const QByteArray &headerName)
+{
+    return headerName.compare("Authorization", Qt::CaseInsensitive) == 0;
+}
+
 bool isHeaderSafe(const QByteArray &name, const QByteArray &value)
 {
     const auto control = [](char c) { return (uchar(c) < 0x20 && c != '\t') || uchar(c) == 0x7f; };
@@ -498,7 +576,44 @@ bool isHeaderSafe(const QByteArray &name, const QByteArray &value)
         && std::none_of(value.cbegin(), value.cend(), control);
 }
 
+// What a closed client's manager answers a new transfer with: a cancellation, reported as a
+// transfer's failure is (after the caller had the reply in hand), and nothing sent anywhere.
+class RefusedReply : public QNetworkReply
+{
+public:
+    RefusedReply(const QNetworkRequest &request, QNetworkAccessManager::Operation operation, QObject *parent)
+        : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(operation);
+        setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+        open(QIODevice::ReadOnly);
+        setFinished(true);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit errorOccurred(OperationCanceledError);
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    }
+    void abort() override { }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
 } // namespace
+
+QNetworkReply *ClosableNetworkManager::createRequest(
+    Operation operation, const QNetworkRequest &request, QIODevice *outgoingData)
+{
+    if (m_refusing) {
+        return new RefusedReply(request, operation, this);
+    }
+    return QNetworkAccessManager::createRequest(operation, request, outgoingData);
+}
 
 QString HttpClientError::toString() const
 {
@@ -521,6 +636,7 @@ HttpClient::HttpClient(QObject *parent)
     AppQuit::whenQuitting([self = QPointer<HttpClient>(this)] {
         if (self) {
             self->close();
+            self->endNetworkThreads();
         }
     });
 }
@@ -528,6 +644,10 @@ HttpClient::HttpClient(QObject *parent)
 void HttpClient::close()
 {
     m_closed = true;
+    m_nam.refuseNewTransfers();
+    for (const auto &[address, manager] : m_proxied) {
+        manager->refuseNewTransfers();
+    }
     // Aborting resumes the caller at once, and its error path may send or drop other replies.
     QList<QPointer<QNetworkReply>> open;
     const auto collect = [&open](QNetworkAccessManager *manager) {
@@ -555,15 +675,47 @@ void HttpClient::close()
     }
 }
 
+void HttpClient::endNetworkThreads()
+{
+    const auto end = [](QNetworkAccessManager *manager) {
+        // Every reply has finished (close), and its owner has had its end. One left would still
+        // be the receiver of Qt's network thread at a point where that thread waits for this one
+        // (a handshake that has just completed): the thread could not end while this one waits
+        // for it. Gone, it is no receiver.
+        qDeleteAll(manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly));
+        // Ends the manager's network thread and waits for it, closing its connections there.
+        manager->clearConnectionCache();
+    };
+    end(&m_nam);
+    for (const auto &[address, manager] : m_proxied) {
+        end(manager.get());
+    }
+}
+
+std::shared_ptr<HttpHostLink> HttpClient::hostLink(QNetworkAccessManager *manager, const QUrl &url)
+{
+    const QString key = QString::number(quintptr(manager), 16) + QLatin1Char(' ') + url.scheme().toLower()
+        + QLatin1String("://") + url.host().toLower() + QLatin1Char(':')
+        + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    std::shared_ptr<HttpHostLink> &link = m_hosts[key];
+    if (!link) {
+        link = std::make_shared<HttpHostLink>();
+    }
+    return link;
+}
+
 QNetworkAccessManager *HttpClient::networkAccessManager(const HttpProxy &proxy)
 {
     if (proxy.isDirect()) {
         return &m_nam;
     }
-    std::unique_ptr<QNetworkAccessManager> &manager
+    std::unique_ptr<ClosableNetworkManager> &manager
         = m_proxied[proxy.host + QLatin1Char(':') + QString::number(proxy.port)];
     if (!manager) {
-        manager = std::make_unique<QNetworkAccessManager>();
+        manager = std::make_unique<ClosableNetworkManager>();
+        if (m_closed) {
+            manager->refuseNewTransfers();
+        }
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port));
         // One cookie jar for all: the jar stays the direct manager's.
@@ -643,6 +795,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     QString method = request.method.toUpper();
     QByteArray body = method == QLatin1String("POST") ? request.body : QByteArray();
     const QUrl origin = url;
+    const bool bodyOrSession = !body.isEmpty() || std::any_of(headers.cbegin(), headers.cend(), [](const auto &header) {
+        return isCredentials(header.first);
+    });
     const Timeouts timeouts = m_timeouts;
     const qint64 maxBytes = m_maxReplyBytes;
     const bool abortable = !request.abortWith.isNull();
@@ -659,8 +814,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             throw HttpClientError { HttpClientError::Other, 0,
                 QStringLiteral("Unsupported address: %1").arg(url.scheme()), {} };
         }
+        const std::shared_ptr<HttpHostLink> host = hostLink(manager, url);
         QNetworkRequest req(url);
         req.setSslConfiguration(sslConfiguration());
+        // Qt keeps one set of connections per address and name verified: naming the host itself
+        // verifies it as the address does, on a set of connections apart from the one before.
+        if (host->generation % 2 == 1) {
+            req.setPeerVerifyName(url.host());
+        }
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         // Named here, Qt leaves the body as it comes and BodyReader inflates it within the bound;
         // Qt's own inflating, with the chunked reading, stalls on a body that expands a
@@ -668,9 +829,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         req.setRawHeader("Accept-Encoding", "gzip, deflate");
         bool sentCredentials = false;
         for (const auto &[name, value] : headers) {
-            const bool credentials = name.compare("Authorization", Qt::CaseInsensitive) == 0;
+            const bool credentials = isCredentials(name);
             if (credentials && !sameOrigin(url, origin)) {
-                continue;
+                continue; // a second guard: a request with the session is not redirected there
             }
             sentCredentials = sentCredentials || credentials;
             req.setRawHeader(name, value);
@@ -683,7 +844,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             reply = manager->sendCustomRequest(req, method.toLatin1(), device);
             device->setParent(reply);
         }
-        auto *watchdog = new Watchdog(reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()));
+        auto *watchdog = new Watchdog(reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()), host);
         auto *received = new BodyReader(reply, maxBytes);
         if (abortable) {
             // The wait below ends inside the owner's destructor, also while the body of a reply
@@ -695,14 +856,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         reply->deleteLater();
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (const auto expired = watchdog->expired()) {
-            if (watchdog->expiredQueued()) {
-                throw HttpClientError { *expired, 0,
-                    QStringLiteral("No connection to the host was free within the request's deadline [%1ms]")
-                        .arg(timeouts.totalMs),
-                    {} };
-            }
-            throw HttpClientError { *expired, 0, watchdogText(*expired, timeouts, maxBytes), {} };
+        if (const auto &expired = watchdog->failure()) {
+            throw *expired;
         }
         if (const auto &failure = received->failure()) {
             throw *failure;
@@ -717,6 +872,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             if (url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")) {
                 throw HttpClientError { HttpClientError::Other, status,
                     QStringLiteral("Redirect to a less safe address refused: %1").arg(next.scheme()), {} };
+            }
+            // The body and the session are the request's own: they never go to another origin, and
+            // sent there without them it would be another request. It fails here, as itself, and
+            // nothing reaches that origin.
+            if (bodyOrSession && !sameOrigin(next, origin)) {
+                throw HttpClientError { HttpClientError::Other, status,
+                    QStringLiteral("Redirect to another origin refused: %1").arg(next.host()), {} };
             }
             url = next;
             if (status == 303 || ((status == 301 || status == 302) && method == QLatin1String("POST"))) {

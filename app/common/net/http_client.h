@@ -66,12 +66,28 @@ struct HttpResponse {
     QByteArray body;
     QUrl url; // after redirects
     // Whether the answer came from the host the request's "Authorization" went to, on a hop that
-    // carried it: only such an answer speaks of that session. After a redirect to another origin
-    // (which gets no credentials) the answer is that host's, about a request without a session.
+    // carried it: only such an answer speaks of that session. A request without one may be
+    // redirected to another origin; the answer is then that host's.
     bool answeredWithCredentials = false;
 };
 
 class HttpClient;
+struct HttpHostLink;
+
+// The client's manager of transfers. Once the client is closed it answers every new transfer with
+// a cancellation at once, so nothing starts Qt's network thread again after the client ended it.
+class ClosableNetworkManager : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+    void refuseNewTransfers() { m_refusing = true; }
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *outgoingData) override;
+
+private:
+    bool m_refusing = false;
+};
 
 // The shared client as one caller obtained it: the base address and proxy of that moment, copied.
 // Typed clients and raw transfers keep one, so what another caller obtains later (another host,
@@ -93,10 +109,12 @@ class HttpClient : public QObject
 public:
     explicit HttpClient(QObject *parent = nullptr);
 
-    // Connect, send and receive are idle limits of their phase; a reply that keeps trickling in
-    // resets the receive one for ever, so the whole request also has a deadline. Connecting starts
-    // when Qt gives the request a connection: the wait in Qt's queue for one (its few connections
-    // per host all busy) is bounded by the deadline, and counts against it.
+    // Send and receive are idle limits of their phase; a reply that keeps trickling in resets the
+    // receive one for ever, so the whole request also has a deadline. The connect limit bounds the
+    // time from the request handed over until its host is reached (name lookup, TCP connect, TLS
+    // handshake). A request that waits in Qt's queue for one of the host's few connections, all
+    // busy with requests the host is answering, waits for a connection instead: that wait is
+    // bounded by the deadline, and counts against it.
     struct Timeouts {
         int connectMs = 10000;
         int sendMs = 30000;
@@ -117,7 +135,8 @@ public:
 
     // Sends the request to its own address with its own headers, through its own proxy. Fails
     // with HttpClientError on a transport error, a time-out or a status outside 200..299.
-    // Redirects are followed; "Authorization" never goes to another origin.
+    // Redirects are followed; a request with a body or with "Authorization" (the session) is never
+    // sent to another origin: its redirect there fails it.
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
     // The manager of raw transfers (downloads, pictures) through `proxy`. Direct transfers share
@@ -132,14 +151,22 @@ public:
     static QByteArray encodeQuery(const QueryList &query);
 
     // Ends every transfer in flight (its caller fails with Cancel) and fails every later send
-    // the same way at once. Runs when the program quits: a reply that went with the client
-    // unfinished would leave its caller suspended for ever.
+    // and raw transfer the same way at once. Runs when the program quits: a reply that went with
+    // the client unfinished would leave its caller suspended for ever.
     void close();
 
 private:
-    QNetworkAccessManager m_nam;
+    // At quit, after close: Qt's network threads end while the application still exists, before
+    // main returns. Left running, they went on with handshakes while the process's libraries were
+    // torn down. The client itself stays: what holds it stays valid to the end.
+    void endNetworkThreads();
+    // What is known of the connections to `url`'s origin through `manager`.
+    std::shared_ptr<HttpHostLink> hostLink(QNetworkAccessManager *manager, const QUrl &url);
+
+    std::map<QString, std::shared_ptr<HttpHostLink>> m_hosts;
+    ClosableNetworkManager m_nam;
     // Declared after m_nam, so they go first: they share its cookie jar.
-    std::map<QString, std::unique_ptr<QNetworkAccessManager>> m_proxied; // by "host:port"
+    std::map<QString, std::unique_ptr<ClosableNetworkManager>> m_proxied; // by "host:port"
     bool m_closed = false;
     Timeouts m_timeouts;
     qint64 m_maxReplyBytes = kMaxReplyBytes;

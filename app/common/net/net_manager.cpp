@@ -13,13 +13,12 @@ constexpr quint16 kDebugProxyPort = 8888;
 HttpEndpoint NetManager::_createInstance(std::optional<QString> baseUrl, HostType hostType)
 {
     if (!g_client) {
-        // Kept to the end of the process and never destroyed; its transfers end when the program
-        // quits (HttpClient::close). Destroying it would end Qt's network thread, which waits for
-        // that thread only so long: with a transfer still in it (a request aborted at quit, a
-        // handshake under way) the thread was given up, and everything it held was lost memory at
-        // exit, on a loaded machine now and then. Destroyed with the application's children, that
-        // thread also closed its TLS sockets with no application left, and Qt warned of a connect
-        // to nothing at every quit. Kept, it stays reachable and closes nothing late.
+        // Kept to the end of the process and never destroyed, so every holder of it stays valid.
+        // When the program quits, its transfers end and so do Qt's network threads, while the
+        // application still exists and before main returns (HttpClient's quit hook); nothing
+        // starts them again after. Destroyed with the application's children instead, those
+        // threads closed their TLS sockets with no application left; left running, they went on
+        // with handshakes while the process's libraries were torn down.
         g_client = new HttpClient;
     }
     HttpEndpoint endpoint;

@@ -5,17 +5,47 @@
 #include "hostile_payloads.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <dlfcn.h>
+#include <netdb.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 using nlohmann::ordered_json;
 using TestSupport::awaitFor;
+
+namespace {
+// While set, a lookup of "localhost" waits (as a resolver that does not answer would), at most a
+// minute; LUMO_TEST_LOOKUP_WAIT_MS makes a child process's lookups of it wait that long.
+std::atomic_bool g_lookupsHang { false };
+} // namespace
+
+// Defined in the executable, this takes the place of the C library's for Qt's own lookups.
+extern "C" __attribute__((visibility("default"))) int getaddrinfo(
+    const char *node, const char *service, const struct addrinfo *hints, struct addrinfo **res)
+{
+    using Real = int (*)(const char *, const char *, const struct addrinfo *, struct addrinfo **);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    if (node && qstrcmp(node, "localhost") == 0) {
+        static const int childWaitMs = qEnvironmentVariableIntValue("LUMO_TEST_LOOKUP_WAIT_MS");
+        std::this_thread::sleep_for(std::chrono::milliseconds(childWaitMs));
+        for (int i = 0; i < 6000 && g_lookupsHang.load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return real(node, service, hints, res);
+}
 
 namespace {
 HttpClientError failureOf(QCoro::Task<HttpResponse> task, int timeoutMs = 30000)
@@ -70,6 +100,36 @@ private:
             up->connectToHost(target.section(QLatin1Char(':'), 0, 0), target.section(QLatin1Char(':'), 1).toUShort());
         });
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    }
+};
+// A host whose TLS does not answer while it is stalled: each connection made then is held open and
+// never hears a word, also after. Connections made later are passed on to `target`.
+class StallingHost : public QTcpServer
+{
+public:
+    bool stalled = true;
+    quint16 target = 0;
+
+    StallingHost()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = nextPendingConnection()) {
+                if (!stalled) {
+                    pass(client);
+                }
+            }
+        });
+    }
+
+private:
+    void pass(QTcpSocket *client)
+    {
+        auto *up = new QTcpSocket(client);
+        connect(client, &QTcpSocket::readyRead, up, [client, up] { up->write(client->readAll()); });
+        connect(up, &QTcpSocket::readyRead, client, [client, up] { client->write(up->readAll()); });
+        connect(up, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        up->connectToHost(QHostAddress::LocalHost, target);
     }
 };
 } // namespace
@@ -388,10 +448,10 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
-    // Qt opens at most six connections to one host and queues the requests beyond them. The connect
-    // limit starts when a request gets its connection, not while it waits in that queue; the wait
-    // is bounded by the request's deadline alone. The connect limit still ends a connection that
-    // never comes up.
+    // Qt opens at most six connections to one host and queues the requests beyond them. A request
+    // waiting in that queue while the host answers the six is not failed by the connect limit; the
+    // wait is bounded by the request's deadline alone. The connect limit still ends a connection
+    // that never comes up.
     void connectLimitStartsWithTheConnection_data()
     {
         QTest::addColumn<bool>("sixHeld"); // six requests hold the host's connections meanwhile
@@ -399,8 +459,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("lastTotalMs"); // the last request's deadline
         QTest::addColumn<int>("expected"); // -1: answered, else the HttpClientError kind
         QTest::newRow("seventh waits for a held connection") << true << false << 60000 << -1;
-        QTest::newRow("seventh waits past its deadline")
-            << true << false << 700 << int(HttpClientError::Deadline);
+        QTest::newRow("seventh waits past its deadline") << true << false << 700 << int(HttpClientError::Deadline);
         QTest::newRow("connection never comes up") << false << true << 60000 << int(HttpClientError::ConnectTimeout);
     }
 
@@ -449,7 +508,8 @@ private Q_SLOTS:
             QCOMPARE(int(e.kind), expected);
             if (sixHeld) {
                 // Never reported as a connect failure: the request was never sent.
-                QVERIFY2(e.message.contains(QLatin1String("No connection to the host was free")), qPrintable(e.message));
+                QVERIFY2(
+                    e.message.contains(QLatin1String("No connection to the host was free")), qPrintable(e.message));
                 QVERIFY(m_server->requestsTo("/quick").isEmpty());
             }
             release = true;
@@ -458,6 +518,125 @@ private Q_SLOTS:
             const auto answer = awaitFor(std::move(task), 30000);
             QVERIFY(answer);
             QCOMPARE(answer->body, QByteArray(R"({"held":1})"));
+        }
+    }
+
+    // Until the host is reached (its name looked up, the connection made, TLS through), every
+    // request for it fails at the connect limit with the connect message, however many there are
+    // and whether or not Qt gave each a connection; the request's deadline is far away. Once the
+    // host is back, the next request is answered.
+    void unreachedHostFailsEveryRequestAtTheConnectLimit_data()
+    {
+        QTest::addColumn<bool>("lookupHangs"); // else the host takes the connection and never answers TLS
+        QTest::newRow("name lookup hangs") << true;
+        QTest::newRow("TLS handshake never completes") << false;
+    }
+    void unreachedHostFailsEveryRequestAtTheConnectLimit()
+    {
+        QFETCH(bool, lookupHangs);
+        constexpr int kConnectMs = 500;
+        constexpr int kTotalMs = 60000;
+        m_server->route("GET", "/x", FakeBackend::Reply::json(R"({"x":1})"));
+        const quint16 backendPort = QUrl(m_server->baseUrl()).port();
+        StallingHost host;
+        host.target = backendPort;
+        if (lookupHangs) {
+            g_lookupsHang = true;
+            m_base = QStringLiteral("https://localhost:%1").arg(backendPort);
+        } else {
+            QVERIFY(host.listen(QHostAddress::LocalHost));
+            m_base = QStringLiteral("https://127.0.0.1:%1").arg(host.serverPort());
+        }
+        const auto reopen = qScopeGuard([] { g_lookupsHang = false; });
+        m_client->setTimeouts({ kConnectMs, 30000, 30000, kTotalMs });
+        struct Outcome {
+            std::optional<HttpClientError> failure;
+            qint64 atMs = -1;
+        };
+        std::vector<Outcome> outcomes(6);
+        QElapsedTimer clock;
+        clock.start();
+        const auto record = [&clock](QCoro::Task<HttpResponse> task, Outcome &into) -> QCoro::Task<> {
+            try {
+                co_await std::move(task);
+            } catch (const HttpClientError &e) {
+                into.failure = e;
+            }
+            into.atMs = clock.elapsed();
+        };
+        std::vector<QCoro::Task<>> tasks;
+        for (Outcome &outcome : outcomes) {
+            tasks.push_back(record(send(HttpRequest { "GET", "/x", {}, {}, {} }), outcome));
+        }
+        // Far inside the deadline: the old watchdog left all of them (or all but the first) to it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(outcomes.cbegin(), outcomes.cend(), [](const Outcome &o) { return o.atMs >= 0; }),
+            kTotalMs / 3);
+        for (const Outcome &outcome : outcomes) {
+            QVERIFY(outcome.failure);
+            QVERIFY2(outcome.failure->kind == HttpClientError::ConnectTimeout, qPrintable(outcome.failure->toString()));
+            QCOMPARE(outcome.failure->toString(), QStringLiteral("Connecting timed out [%1ms]").arg(kConnectMs));
+            QVERIFY(outcome.atMs >= kConnectMs - 50);
+        }
+        QVERIFY(m_server->requestsTo("/x").isEmpty());
+
+        // The host is back: the name resolves, new connections are answered (the ones it held
+        // stay silent).
+        g_lookupsHang = false;
+        host.stalled = false;
+        m_client->setTimeouts({ 10000, 30000, 30000, 60000 });
+        std::optional<HttpResponse> answer;
+        try {
+            answer = awaitFor(send(HttpRequest { "GET", "/x", {}, {}, {} }), 60000);
+        } catch (const HttpClientError &e) {
+            QFAIL(qPrintable(QStringLiteral("the host is back, the request failed: ") + e.toString()));
+        }
+        QVERIFY(answer);
+        QCOMPARE(answer->body, QByteArray(R"({"x":1})"));
+    }
+
+    // The program quits at any moment of its transfers (name lookups, handshakes, answers awaited,
+    // bodies going out), the client made as the program makes it: each run ends normally, says
+    // nothing (no warning from Qt, no leak or fault from the sanitizers) and Qt's network thread has
+    // ended before main returns. Each run is a child process of this test.
+    void quitAtAnyMomentEndsCleanly_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("name lookups") << "lookup";
+        QTest::newRow("handshakes") << "handshake";
+        QTest::newRow("answers awaited") << "answer";
+        QTest::newRow("uploads") << "upload";
+    }
+    void quitAtAnyMomentEndsCleanly()
+    {
+        QFETCH(QString, phase);
+        FakeBackend::Reply hang;
+        hang.hang = true;
+        m_server->route("GET", "/slow", hang);
+        m_server->route("POST", "/slow", hang);
+        const quint16 port = QUrl(m_server->baseUrl()).port();
+        const QString base
+            = phase == QLatin1String("lookup") ? QStringLiteral("https://localhost:%1").arg(port) : m_server->baseUrl();
+        // Spread over the first moments: the handshakes of six connections take that long here.
+        for (int run = 0; run < 12; ++run) {
+            const int quitAfterMs = phase == QLatin1String("handshake") ? run * 4 : run * 15;
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            if (phase == QLatin1String("lookup")) {
+                environment.insert(QStringLiteral("LUMO_TEST_LOOKUP_WAIT_MS"), QStringLiteral("1000"));
+            }
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--quit-child"), base, phase, QString::number(quitAfterMs) });
+            QVERIFY(child.waitForStarted());
+            // This process serves the child's handshakes meanwhile.
+            QVERIFY(QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 240000));
+            const QString output = QString::fromLocal8Bit(child.readAll());
+            const QString run_ = QStringLiteral("%1 after %2 ms: ").arg(phase).arg(quitAfterMs);
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                qPrintable(run_ + QString::number(child.exitCode()) + '\n' + output.right(6000)));
+            QVERIFY2(output.trimmed().isEmpty(), qPrintable(run_ + output.right(6000)));
         }
     }
 
@@ -489,29 +668,75 @@ private Q_SLOTS:
         QVERIFY(!m_server->requests().first().hasHeader("X-Injected"));
     }
 
-    void redirectKeepsAuthorizationOnlyOnSameOrigin()
+    // Where a redirected request goes, and what it takes there: within its origin it is followed
+    // (a 301/302 of a POST and any 303 as a GET without the body, a 307/308 as it was, body and
+    // session included); to another origin only a request without a body and without the session
+    // is followed, and any other fails there as itself, with nothing sent to that origin.
+    void redirectTable_data()
     {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("otherOrigin");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("session");
+        for (int status : { 301, 302, 303, 307, 308 }) {
+            for (bool other : { false, true }) {
+                for (const char *method : { "GET", "POST" }) {
+                    for (bool session : { true, false }) {
+                        QTest::addRow("%d, %s origin, %s%s", status, other ? "other" : "same", method,
+                            session ? " with the session" : "")
+                            << status << other << QString::fromLatin1(method) << session;
+                    }
+                }
+            }
+        }
+    }
+    void redirectTable()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, otherOrigin);
+        QFETCH(QString, method);
+        QFETCH(bool, session);
         FakeBackend other;
         other.setRejectBadSignature(false);
         QVERIFY(other.start());
-        other.route("GET", "/landing", FakeBackend::Reply::json("{}"));
-        m_server->route("GET", "/landing", FakeBackend::Reply::json("{}"));
-        FakeBackend::Reply away = FakeBackend::Reply::json("", 302);
-        away.headers = { { "Location", (other.baseUrl() + "/landing").toLatin1() } };
-        FakeBackend::Reply here = FakeBackend::Reply::json("", 302);
-        here.headers = { { "Location", "/landing" } };
-        m_server->route("GET", "/away", away);
-        m_server->route("GET", "/here", here);
-        m_headers = { { "Authorization", "token secret" } };
+        for (FakeBackend *server : { m_server, &other }) {
+            server->route("GET", "/landing", FakeBackend::Reply::json("{}"));
+            server->route("POST", "/landing", FakeBackend::Reply::json("{}"));
+        }
+        FakeBackend::Reply moved = FakeBackend::Reply::json("", status);
+        moved.headers = { { "Location", otherOrigin ? (other.baseUrl() + "/landing").toLatin1() : "/landing" } };
+        m_server->route(method, "/moved", moved);
+        if (session) {
+            m_headers = { { "Authorization", "token secret" } };
+        }
+        const QByteArray body = method == QLatin1String("POST") ? QByteArray(R"({"code":"123456"})") : QByteArray();
+        QCoro::Task<HttpResponse> task = send(HttpRequest { method, "/moved", {}, body, {} });
 
-        QVERIFY(awaitFor(send(HttpRequest { "GET", "/away", {}, {}, {} })));
-        QCOMPARE(other.requests().size(), 1);
-        QVERIFY(!other.requests()[0].hasHeader("Authorization"));
-
-        QVERIFY(awaitFor(send(HttpRequest { "GET", "/here", {}, {}, {} })));
-        const auto landed = m_server->requestsTo("/landing");
+        const bool followed = !otherOrigin || (body.isEmpty() && !session);
+        FakeBackend &landing = otherOrigin ? other : *m_server;
+        if (!followed) {
+            const HttpClientError e = failureOf(std::move(task));
+            QCOMPARE(e.statusCode, status);
+            QCOMPARE(e.kind, HttpClientError::Other);
+            QVERIFY2(e.message.startsWith(QLatin1String("Redirect to another origin refused")), qPrintable(e.message));
+            TestSupport::spin(50); // where a request sent on would arrive
+            QVERIFY(other.requests().isEmpty());
+            return;
+        }
+        std::optional<HttpResponse> answer;
+        try {
+            answer = awaitFor(std::move(task), 10000);
+        } catch (const HttpClientError &e) {
+            QFAIL(qPrintable(QStringLiteral("the redirect was not followed: ") + e.toString()));
+        }
+        QVERIFY(answer);
+        QCOMPARE(answer->answeredWithCredentials, session);
+        const auto landed = landing.requestsTo("/landing");
         QCOMPARE(landed.size(), 1);
-        QCOMPARE(landed[0].header("Authorization"), QByteArray("token secret"));
+        const bool keepsMethod = status == 307 || status == 308 || (status != 303 && method == QLatin1String("GET"));
+        QCOMPARE(landed[0].method, keepsMethod ? method : QStringLiteral("GET"));
+        QCOMPARE(landed[0].body, keepsMethod ? body : QByteArray());
+        QCOMPARE(landed[0].hasHeader("Authorization"), session);
     }
 
     // Down from TLS to plain text is refused before anything reaches the plain address; a POST
@@ -710,5 +935,71 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHttpClient)
+namespace {
+
+// The names of this process's threads, as the system has them (at most 15 characters).
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly)) {
+            names << QString::fromLocal8Bit(comm.readAll().trimmed());
+        }
+    }
+    return names;
+}
+
+QCoro::Task<> sendIgnoringItsEnd(HttpEndpoint endpoint, HttpRequest request)
+{
+    try {
+        co_await endpoint.client->send(std::move(request));
+    } catch (const HttpClientError &) {
+    }
+}
+
+// A program as the client's host is one: the shared client, six transfers to `base` in `phase`, a
+// quit after `quitAfterMs`, and the end of main. Says nothing unless something is wrong.
+int quitChild(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString base = QString::fromLocal8Bit(argv[2]);
+    const QByteArray phase = argv[3];
+    const int quitAfterMs = QByteArray(argv[4]).toInt();
+    const HttpEndpoint endpoint = NetManager::getHttpClient(base);
+    for (int i = 0; i < 6; ++i) {
+        HttpRequest request = endpoint.request(QStringLiteral("GET"), QStringLiteral("/slow"));
+        if (phase == "upload") {
+            request.method = QStringLiteral("POST");
+            request.body = QByteArray(1 << 20, 'u');
+        }
+        QCoro::connect(sendIgnoringItsEnd(endpoint, request), &app, [] {});
+    }
+    QTimer::singleShot(quitAfterMs, &app, &QCoreApplication::quit);
+    const int code = app.exec();
+    // Ended, the thread may take a moment more to leave the system's list.
+    const auto running = [] { return threadNames().contains(QStringLiteral("QNetworkAccessM")); };
+    for (int i = 0; i < 300 && running(); ++i) {
+        QThread::msleep(10);
+    }
+    if (running()) {
+        std::fputs("Qt's network thread still runs after the event loop\n", stderr);
+        return 3;
+    }
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], "--quit-child") == 0) {
+        return quitChild(argc, argv);
+    }
+    QGuiApplication app(argc, argv);
+    TestHttpClient test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_http_client.moc"

@@ -335,15 +335,15 @@ private Q_SLOTS:
         }
     }
 
-    // A refusal acts on the session only when the host the token went to gives it, on the hop that
-    // carried the token: after a redirect to another origin (which gets no token) the other host's
-    // refusal is that request's failure alone.
+    // A refusal acts on the session only when the host the token went to gives it. A request with
+    // the session is never sent on to another origin: the redirect there fails it, that request's
+    // failure alone, and the other host hears nothing (nor any refusal it would send back).
     void redirectedRefusal_data()
     {
         QTest::addColumn<QString>("via"); // where the first host sends the request
         QTest::addColumn<bool>("endsSession");
         QTest::newRow("302 to another origin") << "other" << false;
-        QTest::newRow("302 to another origin and back") << "other-back" << true;
+        QTest::newRow("302 to another origin and back") << "other-back" << false;
         QTest::newRow("302 on the same origin") << "same" << true;
     }
 
@@ -385,10 +385,11 @@ private Q_SLOTS:
             10000));
         QCOMPARE(out.calls, 1);
         QVERIFY(out.error);
-        QCOMPARE(out.error->toString(), QStringLiteral("登录已失效"));
-        // The other host never saw the token.
-        for (const auto &request : other.requests()) {
-            QVERIFY(!request.hasHeader("Authorization"));
+        if (via == QLatin1String("same")) {
+            QCOMPARE(out.error->toString(), QStringLiteral("登录已失效"));
+        } else {
+            QVERIFY(out.error->toString() != QStringLiteral("登录已失效"));
+            QVERIFY(other.requests().isEmpty());
         }
         QCOMPARE(UserModel::get().isTokenEmpty(), endsSession);
         if (endsSession) {

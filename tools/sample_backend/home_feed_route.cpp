@@ -1,5 +1,6 @@
 #include "home_feed_route.h"
 
+#include "cursor_page.h"
 #include "fake_backend.h"
 #include "sample_state.h"
 
@@ -17,24 +18,11 @@ constexpr int kTopicPage = 20;
 // from the cursor "c_<index>" the previous page handed out.
 FakeBackend::Reply topicTab(const SampleState &state, qint64 topicId, const FakeBackend::Received &request)
 {
-    const Json all = state.topicFeeds(topicId);
     const QString cursor = request.queryValue(QStringLiteral("cursor"));
-    const int from = cursor.startsWith(QLatin1String("c_")) ? std::clamp(cursor.mid(2).toInt(), 0, int(all.size())) : 0;
     bool limitOk = false;
     const int asked = request.queryValue(QStringLiteral("limit")).toInt(&limitOk);
     const int limit = limitOk && asked > 0 ? std::min(asked, 100) : kTopicPage;
-    Json page = Json::array();
-    for (int i = from; i < int(all.size()) && int(page.size()) < limit; ++i) {
-        page.push_back(all[i]);
-    }
-    const int next = from + int(page.size());
-    Json data = Json::object();
-    data["cursor"] = next < int(all.size()) ? QStringLiteral("c_%1").arg(next).toStdString() : std::string();
-    data["hasMore"] = next < int(all.size());
-    data["data"] = page;
-    const Json reply = { { "status", 200 }, { "message", "成功" }, { "data", data } };
-    return FakeBackend::Reply::json(
-        QByteArray::fromStdString(reply.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    return cursorPage(state.topicFeeds(topicId), cursor, limit);
 }
 } // namespace
 

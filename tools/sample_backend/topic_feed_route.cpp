@@ -1,5 +1,6 @@
 #include "topic_feed_route.h"
 
+#include "cursor_page.h"
 #include "fake_backend.h"
 #include "sample_state.h"
 
@@ -46,20 +47,6 @@ void installTopicFeedRoute(FakeBackend &backend, const QString &fixtureDir)
         if (r.queryValue(QStringLiteral("sort")) == QLatin1String("1")) {
             std::reverse(all.begin(), all.end());
         }
-        const QString cursor = r.queryValue(QStringLiteral("cursor"));
-        const int from
-            = cursor.startsWith(QLatin1String("c_")) ? std::clamp(cursor.mid(2).toInt(), 0, int(all.size())) : 0;
-        Json page = Json::array();
-        for (int i = from; i < int(all.size()) && int(page.size()) < pageSize; ++i) {
-            page.push_back(all[i]);
-        }
-        const int next = from + int(page.size());
-        Json data = Json::object();
-        data["cursor"] = next < int(all.size()) ? QStringLiteral("c_%1").arg(next).toStdString() : std::string();
-        data["hasMore"] = next < int(all.size());
-        data["data"] = page;
-        const Json reply = { { "status", 200 }, { "message", "成功" }, { "data", data } };
-        return FakeBackend::Reply::json(
-            QByteArray::fromStdString(reply.dump(-1, ' ', false, Json::error_handler_t::replace)));
+        return cursorPage(all, r.queryValue(QStringLiteral("cursor")), pageSize);
     });
 }

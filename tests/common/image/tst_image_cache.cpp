@@ -8,6 +8,7 @@
 #include "common/session/user_model.h"
 #include "fake_backend.h"
 #include "hostile_payloads.h"
+#include "process_memory.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -58,27 +59,8 @@ void stamp(const QString &path, const QDateTime &when)
     QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
-// The process's resident memory in KiB: now ("VmRSS") or at its peak ("VmHWM").
-qint64 residentKiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':')) {
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
-// From here on the peak is measured from what is resident now.
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
+using TestSupport::residentKiB;
+using TestSupport::resetPeak;
 
 // How a picture reaches the client.
 enum class Sent { Whole, CutShort, Gzipped };

@@ -3,6 +3,7 @@
 #include "common/image/qz_cache_file_image.h"
 #include "fake_backend.h"
 #include "hostile_payloads.h"
+#include "process_memory.h"
 #include "scene_items.h"
 
 #include <QDir>
@@ -21,27 +22,8 @@ namespace {
 constexpr int kPictures = 40;
 const QSize kStored(7000, 7000);
 
-// The process's resident memory in KiB: now ("VmRSS") or at its peak ("VmHWM").
-qint64 residentKiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':')) {
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
-// From here on the peak is measured from what is resident now.
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
+using TestSupport::residentKiB;
+using TestSupport::resetPeak;
 
 // The image element inside a picture of the list.
 QQuickItem *imageOf(QQuickItem *picture)

@@ -1107,7 +1107,10 @@ private Q_SLOTS:
         QCOMPARE(after.first, before.first);
         QVERIFY2(std::abs(after.second - before.second) < 1,
             qPrintable(QStringLiteral("%1 moved to %2").arg(before.second).arg(after.second)));
-        QVERIFY2(!s.atEnd(), "the new rows were scrolled past");
+        // The list's extent takes in the new rows once they are laid out, which a slow machine may
+        // not have done yet; the rows shown stay where they are meanwhile.
+        QTRY_VERIFY2_WITH_TIMEOUT(!s.atEnd(), "the new rows were scrolled past", 5000);
+        QCOMPARE(s.shown().first, before.first);
     }
 
     // Logged in, a sideways notch over the feed turns the home pager to the next topic's page and

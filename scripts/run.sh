@@ -50,7 +50,8 @@ if [ -z "${LUMO_SETTINGS:-}" ]; then
         >"$backend_log" 2>&1 &
     backend_pid=$!
     trap '[ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null || true' EXIT
-    settings="$build/sample-settings.ini"
+    # One settings file a port: a second run on another port does not redirect the first one's client.
+    settings="$build/sample-settings-$port.ini"
     # The client takes the page script only with a digest it was given: the sample back end's own
     # script, as it is in the tree now.
     script="$root/tools/sample_backend/fixtures/static/lumo_js_embed/auto_expand.js"

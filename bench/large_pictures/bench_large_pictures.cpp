@@ -24,6 +24,7 @@
 #include "common/image/qz_cache_file_image.h"
 #include "fake_backend.h"
 #include "hostile_payloads.h"
+#include "process_memory.h"
 #include "scene_items.h"
 #include "source_folder.h"
 #include "test_support.h"
@@ -48,27 +49,8 @@ constexpr int kColumns = 3;
 constexpr int kRowHeight = 100;
 constexpr int kStepMs = 100;
 
-qint64 statusKiB(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':')) {
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly)) {
-        refs.write("5");
-    }
-}
+using TestSupport::resetPeak;
+using TestSupport::residentKiB;
 
 struct Pass {
     double longestFrameMs = 0;
@@ -129,8 +111,8 @@ Pass scroll(QQuickItem *grid, int rows, double startKiB)
     look();
     frames.stop();
     pass.longestFrameMs = frames.longestMs();
-    pass.peakAddedMiB = (double(statusKiB("VmHWM")) - startKiB) / 1024.0;
-    pass.endAddedMiB = (double(statusKiB("VmRSS")) - startKiB) / 1024.0;
+    pass.peakAddedMiB = (double(residentKiB("VmHWM")) - startKiB) / 1024.0;
+    pass.endAddedMiB = (double(residentKiB("VmRSS")) - startKiB) / 1024.0;
     pass.shown = int(shown.size());
     pass.failed = int((failed - shown).size());
     return pass;
@@ -174,7 +156,7 @@ bool gridPasses(QTextStream &out, const QString &base, const QString &suffix, in
     window.resize(300, 600);
     window.show();
     window.grabWindow();
-    const double startKiB = double(statusKiB("VmRSS"));
+    const double startKiB = double(residentKiB("VmRSS"));
     std::unique_ptr<QObject> created(component.create());
     auto *grid = qobject_cast<QQuickItem *>(created.get());
     if (!grid) {
@@ -221,7 +203,7 @@ void viewerPass(QTextStream &out, const QString &base, const QList<QPair<QString
     }
     viewer->setParentItem(window.contentItem());
     for (int i = 0; i < photos.size(); ++i) {
-        const double startKiB = double(statusKiB("VmRSS"));
+        const double startKiB = double(residentKiB("VmRSS"));
         resetPeak();
         screen_bench::FrameWatch frames;
         viewer->setProperty("url", base + QString::number(i));
@@ -239,7 +221,7 @@ void viewerPass(QTextStream &out, const QString &base, const QList<QPair<QString
         frames.stop();
         out << "viewer, " << photos.at(i).first << ": " << (status == 1 ? "shown" : "placeholder") << " after "
             << waited.elapsed() << " ms, longest frame " << frames.longestMs() << " ms, peak resident memory +"
-            << (double(statusKiB("VmHWM")) - startKiB) / 1024.0 << " MiB" << Qt::endl;
+            << (double(residentKiB("VmHWM")) - startKiB) / 1024.0 << " MiB" << Qt::endl;
     }
 }
 

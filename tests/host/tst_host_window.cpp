@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyleHints>
@@ -115,10 +116,18 @@ class TestHostWindow : public QObject
         }
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         QVERIFY2(!openbox.isEmpty(), "openbox is missing (scripts/setup.sh installs it)");
-        m_windowManager = std::make_unique<QProcess>();
-        m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_windowManager->start(openbox, { QStringLiteral("--sm-disable") });
-        QVERIFY(m_windowManager->waitForStarted(10000));
+        // Kept only once it manages windows: a start that failed is tried again by the next test
+        // instead of leaving the rest to run without a window manager.
+        auto windowManager = std::make_unique<QProcess>();
+        windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        windowManager->start(openbox, { QStringLiteral("--sm-disable") });
+        const auto stop = qScopeGuard([&windowManager] {
+            if (windowManager) {
+                windowManager->terminate();
+                windowManager->waitForFinished(10000);
+            }
+        });
+        QVERIFY(windowManager->waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(HostWindowFrame::windowSystemMaximizes(), 20000);
         // Openbox announces itself before it takes the windows mapped next: a window shown in
         // that moment is never managed nor shown. It is up once a probe window shows.
@@ -130,6 +139,7 @@ class TestHostWindow : public QObject
             managing = QTest::qWaitForWindowExposed(&probe, 5000);
         }
         QVERIFY2(managing, "openbox shows no window");
+        m_windowManager = std::move(windowManager);
     }
 
 private Q_SLOTS:

@@ -35,13 +35,11 @@ void LiveFeed::update(const FeedBeanData &fresh)
     execNotify();
 }
 
-bool LiveFeed::takeAddress(const std::optional<QString> &url)
+void LiveFeed::takeAddress(const std::optional<QString> &url)
 {
-    if (!url || url->isEmpty() || !m_record->urlText().isEmpty()) {
-        return false;
+    if (url && !url->isEmpty() && m_record->urlText().isEmpty()) {
+        m_record->url = url;
     }
-    m_record->url = url;
-    return true;
 }
 
 void LiveFeed::markRead(bool countRead)

@@ -51,8 +51,8 @@ public:
     void endSession();
 
 private:
-    // Sets `url` when it is an address and the record has none; whether it did.
-    bool takeAddress(const std::optional<QString> &url);
+    // Sets `url` when it is an address and the record has none.
+    void takeAddress(const std::optional<QString> &url);
 
     std::shared_ptr<FeedBeanData> m_record;
 };

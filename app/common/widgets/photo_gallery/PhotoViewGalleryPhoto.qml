@@ -45,7 +45,7 @@ Item {
     // double-click time: a double click zooms.
     Timer {
         id: closeWait
-        interval: page.galleryState.doubleClickInterval
+        interval: Qt.styleHints.mouseDoubleClickInterval
         onTriggered: page.tapped()
     }
 

@@ -77,7 +77,6 @@ class EasyRefresh : public RefreshIndicatorHost, public QQmlParserStatus
     Q_PROPERTY(int loadState READ loadState NOTIFY geometryChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY geometryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY geometryChanged)
-    Q_PROPERTY(bool endHeld READ endHeld NOTIFY geometryChanged)
 
 public:
     explicit EasyRefresh(QObject *parent = nullptr);

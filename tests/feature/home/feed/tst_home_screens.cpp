@@ -212,6 +212,17 @@ class TestHomeScreens : public QObject
         });
     }
 
+    // The row at a list view's top edge (its index) and where it lies on screen.
+    static QPair<int, double> shownRow(QQuickItem *view)
+    {
+        const double top = view->property("contentY").toDouble();
+        int index = -1;
+        QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 0), Q_ARG(qreal, top));
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        return { index, row ? row->mapToScene(QPointF()).y() : -1e9 };
+    }
+
     // A list page as the first of two tabs in a StackView, which can push a page over it: the home
     // tab (its combined feed) or the topic page of topic 1002, its list served in `pages` pages of 6
     // (the ones after the first answered once `heldUntil` holds).
@@ -237,16 +248,7 @@ class TestHomeScreens : public QObject
 
         double pixels() const { return engine->property("pixels").toDouble(); }
         bool atEnd() const { return pixels() >= engine->property("maxScrollExtent").toDouble() - 0.5; }
-        // The row at the list's top edge (its index) and where it lies on screen.
-        QPair<int, double> shown() const
-        {
-            const double top = view->property("contentY").toDouble();
-            int index = -1;
-            QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 0), Q_ARG(qreal, top));
-            QQuickItem *row = nullptr;
-            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
-            return { index, row ? row->mapToScene(QPointF()).y() : -1e9 };
-        }
+        QPair<int, double> shown() const { return shownRow(view); }
         void notch() const
         {
             QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton,
@@ -834,14 +836,7 @@ private Q_SLOTS:
 
         // What shows: the row at the list's top edge (its index) and where it lies on screen, once
         // nothing moves any more.
-        const auto shown = [view]() -> QPair<int, double> {
-            const double top = view->property("contentY").toDouble();
-            int index = -1;
-            QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 0), Q_ARG(qreal, top));
-            QQuickItem *row = nullptr;
-            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
-            return { index, row ? row->mapToScene(QPointF()).y() : -1e9 };
-        };
+        const auto shown = [view] { return shownRow(view); };
         // Down to the end, a notch at a time; the list grows as rows are built and pages come. A
         // busy machine can leave the discover list short of rows it has not built yet, and the list
         // then walks back up by itself (noticed, not what this test is about): the wheel goes on.

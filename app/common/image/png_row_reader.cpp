@@ -72,6 +72,9 @@ struct PngRead {
     // The rows left to read (over every pass), and the row being read.
     qint64 rowsLeft = 0;
     int y = 0;
+    // The interlace pass and its row being read (interlaced, reduced).
+    int pass = 0;
+    int passRow = 0;
     int rowsInBlock = 0;
     int blockRow = 0;
 
@@ -138,31 +141,39 @@ void readRow(PngRead &r, uchar *target)
     png_read_row(r.png, target, nullptr);
 }
 
-// Interlaced, reduced: the pixels of each pass into the sums of their blocks. Factor at most
-// kMaxFactor, so a block's sums fit in 32 bits.
-void readPasses(PngRead &r)
+// Interlaced, reduced: the pixels of the pass row just read into the sums of their blocks.
+void addPassRow(PngRead &r)
 {
     const int columns = r.out.width();
-    for (int pass = 0; pass < 7; ++pass) {
-        const int passColumns = int(PNG_PASS_COLS(png_uint_32(r.width), pass));
-        const int passRows = int(PNG_PASS_ROWS(png_uint_32(r.height), pass));
+    const int passColumns = int(PNG_PASS_COLS(png_uint_32(r.width), r.pass));
+    const int y = int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r.passRow), r.pass));
+    quint32 *line = &r.blockSums[size_t(y / r.factor) * size_t(columns) * 4];
+    const uchar *px = r.row.data();
+    for (int pc = 0; pc < passColumns; ++pc, px += 4) {
+        const int x = int(PNG_COL_FROM_PASS_COL(png_uint_32(pc), r.pass));
+        quint32 *s = line + size_t(x / r.factor) * 4;
+        const quint32 a = r.alpha ? px[3] : 1;
+        s[0] += px[0] * a;
+        s[1] += px[1] * a;
+        s[2] += px[2] * a;
+        s[3] += px[3];
+    }
+}
+
+// Interlaced, reduced: every pass, row by row. Factor at most kMaxFactor, so a block's sums fit in
+// 32 bits. The pass and row being read stay on `r`, for the last row read when the reading stops
+// at the data after the rows.
+void readPasses(PngRead &r)
+{
+    for (r.pass = 0; r.pass < 7; ++r.pass) {
+        const int passColumns = int(PNG_PASS_COLS(png_uint_32(r.width), r.pass));
+        const int passRows = int(PNG_PASS_ROWS(png_uint_32(r.height), r.pass));
         if (passColumns == 0 || passRows == 0) {
             continue;
         }
-        for (int pr = 0; pr < passRows; ++pr) {
+        for (r.passRow = 0; r.passRow < passRows; ++r.passRow) {
             readRow(r, r.row.data());
-            const int y = int(PNG_ROW_FROM_PASS_ROW(png_uint_32(pr), pass));
-            quint32 *line = &r.blockSums[size_t(y / r.factor) * size_t(columns) * 4];
-            const uchar *px = r.row.data();
-            for (int pc = 0; pc < passColumns; ++pc, px += 4) {
-                const int x = int(PNG_COL_FROM_PASS_COL(png_uint_32(pc), pass));
-                quint32 *s = line + size_t(x / r.factor) * 4;
-                const quint32 a = r.alpha ? px[3] : 1;
-                s[0] += px[0] * a;
-                s[1] += px[1] * a;
-                s[2] += px[2] * a;
-                s[3] += px[3];
-            }
+            addPassRow(r);
         }
     }
 }
@@ -277,6 +288,7 @@ QImage readReduced(const QByteArray &bytes, int factor, const std::atomic<bool> 
         // Refused only the data after the rows: the picture is complete.
         if (r->source.pastLimit && r->rowsLeft == 0 && !r->out.isNull()) {
             if (r->interlaced && factor > 1) {
+                addPassRow(*r);
                 writeBlocks(*r);
             } else if (!r->interlaced) {
                 r->alpha ? addRow<true>(*r) : addRow<false>(*r);

@@ -1,5 +1,6 @@
 #include "camera_pictures.h"
 
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <csetjmp>
 #include <cstdio>
@@ -147,7 +148,12 @@ QByteArray interlacedPng(QSize size, bool alpha)
     });
 }
 
-QByteArray pngBomb(QSize size, qint64 extraBytes)
+namespace {
+// An 8-bit RGBA PNG whose one deflate stream holds `rows` (filtered, in the order the interlace
+// asks) and then `extraBytes` more that no row needs: zeros, or noise that does not compress.
+enum class Extra { Zeros, Noise };
+QByteArray deflatedPng(
+    QSize size, bool interlaced, const QByteArray &rows, qint64 extraBytes, Extra extra, int strategy)
 {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray header(13, '\0');
@@ -155,22 +161,20 @@ QByteArray pngBomb(QSize size, qint64 extraBytes)
     qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
     header[8] = 8; // bit depth
     header[9] = 6; // RGBA
+    header[12] = interlaced ? 1 : 0;
     appendChunk(out, "IHDR", header);
-    // The rows (each a filter byte and transparent black pixels), then the zeros past them, in one
-    // deflate stream; runs of zeros compress about a thousand to one.
     z_stream stream {};
-    deflateInit2(&stream, 9, Z_DEFLATED, 15, 9, Z_RLE);
+    deflateInit2(&stream, 9, Z_DEFLATED, 15, 9, strategy);
     QByteArray compressed;
-    std::vector<Bytef> input(1 << 20, 0);
+    std::vector<Bytef> filler(1 << 20, 0);
+    if (extra == Extra::Noise) {
+        QRandomGenerator noise(7);
+        noise.fillRange(reinterpret_cast<quint32 *>(filler.data()), filler.size() / 4);
+    }
     std::vector<Bytef> output(1 << 16);
-    qint64 left = qint64(size.height()) * (1 + qint64(size.width()) * 4) + extraBytes;
-    int flush = Z_NO_FLUSH;
-    do {
-        const qint64 piece = std::min<qint64>(left, qint64(input.size()));
-        left -= piece;
-        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        stream.next_in = input.data();
-        stream.avail_in = uInt(piece);
+    const auto feed = [&](const Bytef *in, qint64 n, int flush) {
+        stream.next_in = const_cast<Bytef *>(in);
+        stream.avail_in = uInt(n);
         do {
             stream.next_out = output.data();
             stream.avail_out = uInt(output.size());
@@ -178,13 +182,52 @@ QByteArray pngBomb(QSize size, qint64 extraBytes)
             compressed.append(
                 reinterpret_cast<const char *>(output.data()), qsizetype(output.size() - stream.avail_out));
         } while (stream.avail_out == 0);
-    } while (flush != Z_FINISH);
+    };
+    feed(reinterpret_cast<const Bytef *>(rows.constData()), rows.size(), extraBytes > 0 ? Z_NO_FLUSH : Z_FINISH);
+    for (qint64 left = extraBytes; left > 0;) {
+        const qint64 piece = std::min<qint64>(left, qint64(filler.size()));
+        left -= piece;
+        feed(filler.data(), piece, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    }
     deflateEnd(&stream);
     for (qsizetype at = 0; at < compressed.size(); at += 1 << 16) {
         appendChunk(out, "IDAT", compressed.mid(at, 1 << 16));
     }
     appendChunk(out, "IEND", QByteArray());
     return out;
+}
+} // namespace
+
+QByteArray pngBomb(QSize size, qint64 extraBytes)
+{
+    // Transparent black rows are zeros too; runs of zeros compress about a thousand to one.
+    const QByteArray rows(qsizetype(size.height()) * (1 + qsizetype(size.width()) * 4), '\0');
+    return deflatedPng(size, false, rows, extraBytes, Extra::Zeros, Z_RLE);
+}
+
+QByteArray pngWithDataPastRows(QSize size, QRgb colour, bool interlaced, qint64 extraBytes)
+{
+    const char px[4] = { char(qRed(colour)), char(qGreen(colour)), char(qBlue(colour)), char(qAlpha(colour)) };
+    QByteArray rows;
+    const auto addRows = [&](int count, int columns) {
+        for (int y = 0; y < count; ++y) {
+            rows.append('\0'); // no filter
+            for (int x = 0; x < columns; ++x) {
+                rows.append(px, 4);
+            }
+        }
+    };
+    if (!interlaced) {
+        addRows(size.height(), size.width());
+    }
+    for (int pass = 0; interlaced && pass < 7; ++pass) {
+        const int columns = int(PNG_PASS_COLS(png_uint_32(size.width()), pass));
+        const int count = int(PNG_PASS_ROWS(png_uint_32(size.height()), pass));
+        if (columns > 0) {
+            addRows(count, columns);
+        }
+    }
+    return deflatedPng(size, interlaced, rows, extraBytes, Extra::Noise, Z_DEFAULT_STRATEGY);
 }
 
 QByteArray icoHolding(const QByteArray &png)

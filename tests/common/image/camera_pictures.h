@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRgb>
 #include <QSize>
 #include <QtGlobal>
 
@@ -22,6 +23,9 @@ QByteArray interlacedPng(const QImage &picture);
 // A valid 8-bit RGBA PNG whose image data go on, past its last row, with `extraBytes` more
 // inflated bytes (zeros): a small file that decompresses to far more than its size needs.
 QByteArray pngBomb(QSize size, qint64 extraBytes);
+// A PNG of one `colour` (interlaced or not) whose image data go on past the last row with
+// `extraBytes` of noise, more than a reader's slack after the rows.
+QByteArray pngWithDataPastRows(QSize size, QRgb colour, bool interlaced, qint64 extraBytes);
 
 // An icon file whose header declares one 256 x 256 picture, holding `png` of any size.
 QByteArray icoHolding(const QByteArray &png);

@@ -3,6 +3,7 @@
 #include "common/image/network_image_key.h"
 #include "common/image/network_image_loader.h"
 #include "common/image/network_image_provider.h"
+#include "common/image/png_row_reader.h"
 #include "common/image/qz_cache_file_image.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
@@ -59,8 +60,8 @@ void stamp(const QString &path, const QDateTime &when)
     QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
-using TestSupport::residentKiB;
 using TestSupport::resetPeak;
+using TestSupport::residentKiB;
 
 // How a picture reaches the client.
 enum class Sent { Whole, CutShort, Gzipped };
@@ -576,6 +577,35 @@ private Q_SLOTS:
         QVERIFY(!loader->isCached(QStringLiteral("https://h/1.png"), QSize()));
         loader->setMaximumSize(NetworkImageLoader::kDefaultMaxCount);
         loader->setMaximumSizeBytes(NetworkImageLoader::kDefaultMaxBytes);
+    }
+
+    // Data past the last row stop the reading once the rows are in, and the picture read is
+    // whole: the last row (the last of the last pass when interlaced) counts like every other.
+    void dataPastTheRowsKeepTheLastRow_data()
+    {
+        QTest::addColumn<bool>("interlaced");
+        QTest::addColumn<int>("factor");
+        QTest::newRow("plain, whole") << false << 1;
+        QTest::newRow("plain, reduced") << false << 2;
+        QTest::newRow("interlaced, whole") << true << 1;
+        QTest::newRow("interlaced, reduced") << true << 2;
+        QTest::newRow("interlaced, reduced by 4") << true << 4;
+    }
+    void dataPastTheRowsKeepTheLastRow()
+    {
+        QFETCH(bool, interlaced);
+        QFETCH(int, factor);
+        const QRgb colour = qRgba(200, 120, 40, 255);
+        const QByteArray png = CameraPictures::pngWithDataPastRows(QSize(64, 64), colour, interlaced, 256 * 1024);
+        const QImage read = PngRowReader::readReduced(png, factor);
+        QCOMPARE(read.size(), QSize(64 / factor, 64 / factor));
+        for (int y = 0; y < read.height(); ++y) {
+            for (int x = 0; x < read.width(); ++x) {
+                const QRgb got = read.pixel(x, y);
+                QVERIFY2(qAbs(qRed(got) - 200) <= 1 && qAbs(qGreen(got) - 120) <= 1 && qAbs(qBlue(got) - 40) <= 1,
+                    qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(got, 8, 16)));
+            }
+        }
     }
 
     // A PNG shown far smaller than it is stored is read row by row and reduced as it comes: each

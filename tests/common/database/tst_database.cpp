@@ -106,13 +106,6 @@ void captureUpgrades(QtMsgType type, const QMessageLogContext &context, const QS
     g_previousHandler(type, context, message);
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 std::string dumped(const FeedBeanData &feed)
 {
     return feed.toJson().dump();
@@ -257,7 +250,7 @@ private slots:
         DbFixture::removeAppDatabase();
         const QString path = DbFixture::appDatabasePath();
         writeOldFile(kind == "v5" ? 5 : 2, kind == "v5" ? kVersion4Columns : kVersion1Columns + kAddedIn2);
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = DbFixture::fileBytes(path);
 
         if (kind == "v2-no-migrations") {
             // A builder given no migrations has no way from version 2 to 4.
@@ -267,7 +260,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DatabaseException, awaitVoid(DatabaseUtil::initDatabase()));
             QVERIFY(!DatabaseUtil::database());
         }
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(DbFixture::fileBytes(path), before);
         // The failed opening left no connection behind: a later good file opens.
         DbFixture::removeAppDatabase();
         QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
@@ -290,9 +283,7 @@ private slots:
         DbFixture::removeAppDatabase();
         const QString path = DbFixture::appDatabasePath();
         const QDir folder = QFileInfo(path).dir();
-        const QString asidePattern = QFileInfo(path).fileName() + QStringLiteral(".damaged-*");
-        for (const QString &old : folder.entryList({ asidePattern }, QDir::Files))
-            QFile::remove(folder.filePath(old));
+        DbFixture::removeDamagedAside();
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -302,9 +293,9 @@ private slots:
         QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
         auto db = DatabaseUtil::database();
         QVERIFY(db);
-        const QStringList aside = folder.entryList({ asidePattern }, QDir::Files, QDir::Name);
+        const QStringList aside = DbFixture::damagedAside();
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(fileBytes(folder.filePath(aside.first())), bytes);
+        QCOMPARE(DbFixture::fileBytes(folder.filePath(aside.first())), bytes);
 
         QVERIFY(awaitVoid(db->feedDao().insertFeed(feedWithReadTime(7, 70))));
         auto found = awaitFor(db->feedDao().findFeedBeanDataById(7));
@@ -316,9 +307,8 @@ private slots:
         DatabaseUtil::resetForTest();
         QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
         QCOMPARE(storedIds(), QList<qint64> { 7 });
-        QCOMPARE(folder.entryList({ asidePattern }, QDir::Files), aside);
-        for (const QString &old : aside)
-            QFile::remove(folder.filePath(old));
+        QCOMPARE(DbFixture::damagedAside(), aside);
+        DbFixture::removeDamagedAside();
     }
 
     void sameFileSharesOneConnection()

@@ -45,7 +45,7 @@ Item {
     // double-click time: a double click zooms.
     Timer {
         id: closeWait
-        interval: Qt.styleHints.mouseDoubleClickInterval
+        interval: page.galleryState.doubleClickInterval
         onTriggered: page.tapped()
     }
 

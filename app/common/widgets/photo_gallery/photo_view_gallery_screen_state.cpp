@@ -6,6 +6,8 @@
 #include "common/widgets/qz_toast/qz_toast.h"
 
 #include <QEasingCurve>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QUrl>
 #include <QVariantAnimation>
 #include <QVariantMap>
@@ -103,6 +105,10 @@ QSizeF PhotoViewGalleryScreenState::listedSize(int index) const
     return { image.value(QStringLiteral("width")).toDouble(), image.value(QStringLiteral("height")).toDouble() };
 }
 
+int PhotoViewGalleryScreenState::doubleClickInterval()
+{
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
 
 bool PhotoViewGalleryScreenState::isLongImage(int index) const
 {

@@ -30,6 +30,7 @@ class PhotoViewGalleryScreenState : public QObject
     Q_PROPERTY(qreal viewHeight MEMBER m_viewHeight NOTIFY viewSizeChanged)
     // The desktop's double-click time: a click closes the viewer only once it has passed without
     // a second click, which makes a double click (a zoom).
+    Q_PROPERTY(int doubleClickInterval READ doubleClickInterval CONSTANT)
 
 public:
     // How far the pages must be dragged before a release closes the viewer.
@@ -52,6 +53,7 @@ public:
     bool showPageLabel() const { return m_images.size() > 1; }
     qreal dragOffset() const { return m_dragOffset; }
     bool closeFlag() const { return m_close; }
+    static int doubleClickInterval();
 
     // Taller in proportion than the view: it opens filling the width at its top, and vertical
     // drags on it move the picture rather than the pages.

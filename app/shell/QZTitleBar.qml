@@ -72,10 +72,10 @@ Rectangle {
             MouseArea {
                 id: mover
                 anchors.fill: parent
-                onPressed: mouse => bar.appState.titleBarPressed(mover.mapToGlobal(mouse.x, mouse.y))
-                onPositionChanged: mouse => {
+                onPressed: bar.appState.titleBarPressed()
+                onPositionChanged: {
                     if (pressed)
-                        bar.appState.titleBarMoved(mover.mapToGlobal(mouse.x, mouse.y))
+                        bar.appState.titleBarMoved()
                 }
                 onReleased: bar.appState.titleBarReleased()
                 onCanceled: bar.appState.titleBarReleased()

@@ -11,6 +11,7 @@
 #include "shell/shell_hooks.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQuickWindow>
 #include <QStyleHints>
 #include <QTimer>
@@ -92,9 +93,11 @@ void MyAppState::setWindow(QQuickWindow *window)
     }
     if (m_window) {
         disconnect(m_window, nullptr, this, nullptr);
+        m_window->removeEventFilter(this);
     }
     m_window = window;
     if (m_window) {
+        m_window->installEventFilter(this);
         connect(m_window, &QWindow::widthChanged, this, &MyAppState::didChangeMetrics);
         connect(m_window, &QWindow::heightChanged, this, &MyAppState::didChangeMetrics);
         connect(m_window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
@@ -198,15 +201,25 @@ bool MyAppState::startSystemMove()
     return f && f->startSystemMove();
 }
 
-void MyAppState::titleBarPressed(QPointF global)
+bool MyAppState::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        m_pointerGlobal = static_cast<QMouseEvent *>(event)->globalPosition();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MyAppState::titleBarPressed()
 {
     m_titleBarDrag = TitleBarDrag::Pressed;
-    m_titleBarPressedAt = global;
+    m_titleBarPressedAt = m_pointerGlobal;
     m_titleBarWindowStart = m_window ? m_window->position() : QPoint();
 }
 
-void MyAppState::titleBarMoved(QPointF global)
+void MyAppState::titleBarMoved()
 {
+    const QPointF global = m_pointerGlobal;
     if (m_titleBarDrag == TitleBarDrag::Pressed) {
         const QPointF moved = global - m_titleBarPressedAt;
         if (moved.manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {

@@ -69,7 +69,16 @@ HostWindowFrame::HostWindowFrame(QWindow *window, QObject *parent)
 
 void HostWindowFrame::keepOnScreen()
 {
-    if (!m_window || m_window->visibility() != QWindow::Windowed) {
+    if (!m_window) {
+        return;
+    }
+    const QWindow::Visibility visibility = m_window->visibility();
+    if (visibility == QWindow::Maximized || visibility == QWindow::FullScreen) {
+        // What comes back after the restore is the window system's, until the user moves it again.
+        m_userMoving = false;
+        return;
+    }
+    if (visibility != QWindow::Windowed) {
         return;
     }
     const QRect area = availableArea();
@@ -77,13 +86,18 @@ void HostWindowFrame::keepOnScreen()
     if (!area.isValid() || frame.isEmpty()) {
         return;
     }
+    if (m_userMoving) {
+        m_userFrame = frame;
+    }
     if (frame.width() < area.width() || frame.height() < area.height()) {
         m_lastOrdinary = frame;
         return;
     }
     // As large as the area and inside it is a frame the user may have made (or a maximize on its
-    // way); out of it, the window's bottom or side would be out of reach.
-    if (area.contains(frame)) {
+    // way); out of it, the window's bottom or side would be out of reach, unless the user put it
+    // there: a window as large as the screen moves out of the area with every drag, and a restore
+    // brings it back where the user left it.
+    if (area.contains(frame) || m_userMoving || (m_userFrame && frame == *m_userFrame)) {
         return;
     }
     const QRect back = m_lastOrdinary && area.contains(*m_lastOrdinary)
@@ -133,7 +147,14 @@ void HostWindowFrame::show()
 
 bool HostWindowFrame::startSystemMove()
 {
-    return m_window && m_window->startSystemMove();
+    if (!m_window) {
+        return false;
+    }
+    // Every frame from here to the next maximize is where the user's drag put the window, whether
+    // the window manager moves it (its last move may come after the button is let go) or the
+    // caller does.
+    m_userMoving = true;
+    return m_window->startSystemMove();
 }
 
 void HostWindowFrame::minimize()

@@ -13,7 +13,7 @@
 // edges would go until the next toggle: there the window is given the screen's free area itself.
 // A window left as large as the screen's free area without being maximized, and not inside it
 // (a restore a window manager did not finish, past the bottom of the screen), goes back to its
-// last ordinary frame.
+// last ordinary frame; where the user's drag of the title bar put it, it stays.
 class HostWindowFrame final : public WindowFrameService
 {
     Q_OBJECT
@@ -41,6 +41,9 @@ private:
     std::optional<QRect> m_restoreGeometry;
     // The window's last frame smaller than the screen's free area while it was not maximized.
     std::optional<QRect> m_lastOrdinary;
+    // From the start of the user's move to the next maximize, and the last frame in that time.
+    bool m_userMoving = false;
+    std::optional<QRect> m_userFrame;
 };
 
 class HostNetworkState final : public NetworkStateService

@@ -3,10 +3,14 @@
 // host's frame, the resize edges follow what the window is, the top edge and corners resize the
 // window and the rest of the title bar moves it. Then under a window manager (openbox), clicked
 // and dragged through the X server as a user's mouse is (xdotool), so the window manager sees the
-// same events the window does.
+// same events the window does. Last, the drag of a window opened as the client opens its own, on
+// a laptop's screen (where it fills the screen) and on a larger one, each on an X server of that
+// size: the program runs itself there (a Qt program keeps the X server it started on).
 #include "common/platform/platform_services.h"
+#include "common/platform/window_placement.h"
 #include "platform_services_impl.h"
 
+#include <QCursor>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -19,38 +23,145 @@
 #include <QtTest>
 #include <memory>
 
+namespace {
+
+// The root object's frame, as the root object lays it over its pages: its state, the title bar and
+// the resize edges, on a frameless window.
+QQuickWindow *makeFrameWindow(QQmlEngine &engine)
+{
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import App.common.widgets
+        import App.shell
+        Window {
+            id: window
+            width: 640; height: 480; minimumWidth: 400; minimumHeight: 300
+            flags: Qt.Window | Qt.FramelessWindowHint
+            MyAppState { id: appState; window: window }
+            Rectangle {
+                y: frame.titleBarHeight; width: parent.width; height: parent.height - y; color: "#F2F3F4"
+            }
+            QZWindowFrame { id: frame; anchors.fill: parent; appState: appState }
+        })",
+        QUrl(QStringLiteral("qrc:/test/FrameWindow.qml")));
+    auto *window = qobject_cast<QQuickWindow *>(component.create());
+    if (!window) {
+        qWarning() << component.errorString();
+    }
+    return window;
+}
+
+// Runs xdotool with `arguments` and waits for it while the window takes its events: the window
+// must answer the press (and ask the window manager to move it) while the clicks go on.
+bool xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForStarted(10000)) {
+        return false;
+    }
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The middle of the title bar's drag area, on the screen.
+QPoint barCentre(QQuickWindow *window)
+{
+    auto *bar = window->findChild<QQuickItem *>(QStringLiteral("titleBarDragArea"));
+    return bar ? window->mapToGlobal(bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)).toPoint())
+               : QPoint();
+}
+
+// Moves the pointer to `at` and waits until it is there. xdotool's own wait would wait for a
+// motion that never comes when the pointer is there already (where a drag of the window left it).
+QStringList pointerTo(QPoint at)
+{
+    if (QCursor::pos() == at) {
+        return {};
+    }
+    return { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+        QString::number(at.y()) };
+}
+
+bool doubleClickOnScreen(QQuickWindow *window, int intervalMs)
+{
+    return xdotool(pointerTo(barCentre(window))
+        << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2") << QStringLiteral("--delay")
+        << QString::number(intervalMs) << QStringLiteral("1"));
+}
+
+// A drag of the title bar by the pointer through the X server: pressed in its middle, moved by
+// `steps` times `step` and let go. The first step goes past the drag distance; a window manager
+// has the pointer before the rest follow.
+bool dragOnScreen(QQuickWindow *window, QPoint step, int steps)
+{
+    QStringList arguments = pointerTo(barCentre(window)) << QStringLiteral("mousedown") << QStringLiteral("1");
+    for (int i = 0; i < steps; ++i) {
+        arguments << QStringLiteral("sleep") << QString::fromLatin1(i == 1 ? "0.3" : "0.03")
+                  << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(step.x())
+                  << QString::number(step.y());
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
+    return xdotool(arguments);
+}
+
+// Starts openbox on the program's X server; kept only once it manages windows, so that a start
+// that failed is tried again by the next test instead of leaving the rest to run without a window
+// manager. Fails the test otherwise.
+void startWindowManager(std::unique_ptr<QProcess> &running)
+{
+    if (running) {
+        return;
+    }
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    QVERIFY2(!openbox.isEmpty(), "openbox is missing (scripts/setup.sh installs it)");
+    auto windowManager = std::make_unique<QProcess>();
+    windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowManager->start(openbox, { QStringLiteral("--sm-disable") });
+    const auto stop = qScopeGuard([&windowManager] {
+        if (windowManager) {
+            windowManager->terminate();
+            windowManager->waitForFinished(10000);
+        }
+    });
+    QVERIFY(windowManager->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(HostWindowFrame::windowSystemMaximizes(), 20000);
+    // Openbox announces itself before it takes the windows mapped next: a window shown in that
+    // moment is never managed nor shown. It is up once a probe window shows.
+    bool managing = false;
+    for (int attempt = 0; attempt < 4 && !managing; ++attempt) {
+        QWindow probe;
+        probe.resize(40, 40);
+        probe.show();
+        managing = QTest::qWaitForWindowExposed(&probe, 5000);
+    }
+    QVERIFY2(managing, "openbox shows no window");
+    running = std::move(windowManager);
+}
+
+void stopWindowManager(std::unique_ptr<QProcess> &running)
+{
+    if (running) {
+        running->terminate();
+        running->waitForFinished(10000);
+        running.reset();
+    }
+}
+
+} // namespace
+
 class TestHostWindow : public QObject
 {
     Q_OBJECT
 
     QQmlEngine m_engine;
 
-    // The root object's frame, as the root object lays it over its pages: its state, the title bar
-    // and the resize edges, on a frameless window.
-    QQuickWindow *makeWindow()
-    {
-        QQmlComponent component(&m_engine);
-        component.setData(R"(
-            import QtQuick
-            import App.common.widgets
-            import App.shell
-            Window {
-                id: window
-                width: 640; height: 480; minimumWidth: 400; minimumHeight: 300
-                flags: Qt.Window | Qt.FramelessWindowHint
-                MyAppState { id: appState; window: window }
-                Rectangle {
-                    y: frame.titleBarHeight; width: parent.width; height: parent.height - y; color: "#F2F3F4"
-                }
-                QZWindowFrame { id: frame; anchors.fill: parent; appState: appState }
-            })",
-            QUrl(QStringLiteral("qrc:/test/FrameWindow.qml")));
-        auto *window = qobject_cast<QQuickWindow *>(component.create());
-        if (!window) {
-            qWarning() << component.errorString();
-        }
-        return window;
-    }
+    QQuickWindow *makeWindow() { return makeFrameWindow(m_engine); }
 
     static void doubleClickTitleBar(QQuickWindow *window)
     {
@@ -71,87 +182,16 @@ class TestHostWindow : public QObject
         QTest::mouseRelease(window, Qt::LeftButton, {}, start + delta - window->position(), 16);
     }
 
-    // Runs xdotool with `arguments` and waits for it while the window takes its events: the window
-    // must answer the press (and ask the window manager to move it) while the clicks go on.
-    static bool xdotool(const QStringList &arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        if (!process.waitForStarted(10000)) {
-            return false;
-        }
-        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000)) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-
-    // The middle of the title bar's drag area, on the screen.
-    static QPoint barCentre(QQuickWindow *window)
-    {
-        auto *bar = window->findChild<QQuickItem *>(QStringLiteral("titleBarDragArea"));
-        return bar ? window->mapToGlobal(bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)).toPoint())
-                   : QPoint();
-    }
-
-    static bool doubleClickOnScreen(QQuickWindow *window, int intervalMs)
-    {
-        const QPoint at = barCentre(window);
-        return xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                   QString::number(at.y()) })
-            && xdotool({ QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                QStringLiteral("--delay"), QString::number(intervalMs), QStringLiteral("1") });
-    }
-
     // A window manager on the test's own X server, from the first test that needs it to the end:
     // openbox maximizes, restores and moves the window, and takes the pointer while it moves it.
     // The functions that run without one come first.
     std::unique_ptr<QProcess> m_windowManager;
-    void ensureWindowManager()
-    {
-        if (m_windowManager) {
-            return;
-        }
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        QVERIFY2(!openbox.isEmpty(), "openbox is missing (scripts/setup.sh installs it)");
-        // Kept only once it manages windows: a start that failed is tried again by the next test
-        // instead of leaving the rest to run without a window manager.
-        auto windowManager = std::make_unique<QProcess>();
-        windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        windowManager->start(openbox, { QStringLiteral("--sm-disable") });
-        const auto stop = qScopeGuard([&windowManager] {
-            if (windowManager) {
-                windowManager->terminate();
-                windowManager->waitForFinished(10000);
-            }
-        });
-        QVERIFY(windowManager->waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(HostWindowFrame::windowSystemMaximizes(), 20000);
-        // Openbox announces itself before it takes the windows mapped next: a window shown in
-        // that moment is never managed nor shown. It is up once a probe window shows.
-        bool managing = false;
-        for (int attempt = 0; attempt < 4 && !managing; ++attempt) {
-            QWindow probe;
-            probe.resize(40, 40);
-            probe.show();
-            managing = QTest::qWaitForWindowExposed(&probe, 5000);
-        }
-        QVERIFY2(managing, "openbox shows no window");
-        m_windowManager = std::move(windowManager);
-    }
+    void ensureWindowManager() { startWindowManager(m_windowManager); }
 
 private Q_SLOTS:
     void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
     void cleanup() { PlatformServices::clearForTest(); }
-    void cleanupTestCase()
-    {
-        if (m_windowManager) {
-            m_windowManager->terminate();
-            m_windowManager->waitForFinished(10000);
-        }
-    }
+    void cleanupTestCase() { stopWindowManager(m_windowManager); }
 
     // Nothing here maximizes a window but the host itself: the window takes the screen's free
     // area, its edges rest while it does, and after the restore it has its old frame and resizes.
@@ -307,18 +347,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(window->contentItem()->width(), 640.0);
         const QPoint before = window->position();
-        const QPoint at = barCentre(window.get());
-        QStringList steps { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-            QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1") };
-        // The first step goes past the drag distance; the window manager has the pointer before
-        // the rest follow.
-        for (int i = 0; i < 12; ++i) {
-            steps << QStringLiteral("sleep") << QString::fromLatin1(i == 1 ? "0.3" : "0.03")
-                  << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QStringLiteral("10")
-                  << QStringLiteral("6");
-        }
-        steps << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
-        QVERIFY(xdotool(steps));
+        QVERIFY(dragOnScreen(window.get(), QPoint(10, 6), 12));
         const int slack = 10 + 6 + 4; // the first step and a few pixels
         QTRY_VERIFY2_WITH_TIMEOUT((window->position() - (before + QPoint(120, 72))).manhattanLength() <= slack,
             qPrintable(QStringLiteral("at %1,%2 from %3,%4")
@@ -329,7 +358,168 @@ private Q_SLOTS:
             10000);
         QCOMPARE(window->visibility(), QWindow::Windowed);
     }
+
+    // The window opened as the client opens its own, on a laptop's screen (where it is as large
+    // as the screen) and on a larger one, with and without a window manager: a title-bar drag
+    // moves it by what the pointer moved, and a window the window system leaves as large as the
+    // screen and past its bottom still goes back (TestDragOnScreen). Each row runs this program
+    // again on an X server of its own of the row's size.
+    void titleBarDragOnScreen_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("windowManager");
+        for (const char *screen : { "1366x768", "1920x1080" }) {
+            QTest::addRow("%s, no window manager", screen) << QString::fromLatin1(screen) << false;
+            QTest::addRow("%s, openbox", screen) << QString::fromLatin1(screen) << true;
+        }
+    }
+    void titleBarDragOnScreen()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, windowManager);
+        // The server takes a free display itself and names it on its output.
+        QProcess server;
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start(QStringLiteral("Xvfb"),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                screen + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        QVERIFY2(server.waitForStarted(10000), "Xvfb is missing (scripts/setup.sh installs it)");
+        const auto stop = qScopeGuard([&server] {
+            server.terminate();
+            if (!server.waitForFinished(10000)) {
+                server.kill();
+                server.waitForFinished();
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+        const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
+
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("LUMO_HOST_WINDOW_SCREEN"), screen);
+        environment.insert(QStringLiteral("LUMO_HOST_WINDOW_MANAGER"), windowManager ? QStringLiteral("openbox") : QString());
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(run.waitForStarted(10000));
+        QVERIFY2(run.waitForFinished(150000), "the drag on its own screen did not end");
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+            qPrintable(QStringLiteral("the drag on a %1 screen failed (its output is above)").arg(screen)));
+    }
 };
 
-QTEST_MAIN(TestHostWindow)
+// Run by TestHostWindow::titleBarDragOnScreen on an X server of the size LUMO_HOST_WINDOW_SCREEN
+// names, under openbox when LUMO_HOST_WINDOW_MANAGER says so.
+class TestDragOnScreen : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine m_engine;
+    std::unique_ptr<QProcess> m_windowManager;
+    bool m_underManager = false;
+
+    // A drag of the title bar by `steps` times `step`: the window ends where the pointer took it
+    // and stays there once the button is let go. A window manager's move starts once the pointer
+    // has gone past the drag distance, so there the window trails the pointer by that first step.
+    void dragBy(QQuickWindow *window, QPoint step, int steps)
+    {
+        const QPoint before = window->position();
+        const QPoint moved = step * steps;
+        QVERIFY(dragOnScreen(window, step, steps));
+        const int slack = m_underManager ? step.manhattanLength() + 4 : 0;
+        const auto where = [&] {
+            return QStringLiteral("at %1,%2, from %3,%4 moved by %5,%6")
+                .arg(window->x())
+                .arg(window->y())
+                .arg(before.x())
+                .arg(before.y())
+                .arg(moved.x())
+                .arg(moved.y());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (window->position() - (before + moved)).manhattanLength() <= slack, qPrintable(where()), 10000);
+        // Nothing takes it back once the move has ended.
+        const QPoint there = window->position();
+        QTest::qWait(500);
+        QVERIFY2(window->position() == there, qPrintable(where()));
+        QCOMPARE(window->visibility(), QWindow::Windowed);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        const QStringList size = qEnvironmentVariable("LUMO_HOST_WINDOW_SCREEN").split(QLatin1Char('x'));
+        QCOMPARE(size.size(), 2);
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(size[0].toInt(), size[1].toInt()));
+        m_underManager = qEnvironmentVariable("LUMO_HOST_WINDOW_MANAGER") == QLatin1String("openbox");
+        if (m_underManager) {
+            startWindowManager(m_windowManager);
+        } else {
+            QVERIFY(!HostWindowFrame::windowSystemMaximizes());
+        }
+    }
+    void cleanup() { PlatformServices::clearForTest(); }
+    void cleanupTestCase() { stopWindowManager(m_windowManager); }
+
+    void titleBarDragMovesTheWindow()
+    {
+        std::unique_ptr<QQuickWindow> window(makeFrameWindow(m_engine));
+        QVERIFY(window);
+        HostWindowFrame frame(window.get());
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), &frame);
+        // As the client opens its window: 1400 by 900 where the screen's free area holds it,
+        // else as large as that area.
+        const QSize minimum(500, 700);
+        frame.setMinimumSize(minimum);
+        frame.setSize(QSize(1400, 900));
+        frame.center();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect area = window->screen()->availableGeometry();
+        const QRect opened = WindowPlacement::fit(QSize(1400, 900), minimum, area);
+        QTRY_COMPARE(window->geometry(), opened);
+        QTRY_COMPARE(window->contentItem()->width(), qreal(opened.width()));
+
+        dragBy(window.get(), QPoint(10, 6), 12);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QRect dragged = window->geometry();
+
+        // Maximized and restored, the window is back where the user put it.
+        QVERIFY(doubleClickOnScreen(window.get(), 100));
+        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Maximized, 10000);
+        QTRY_COMPARE(window->geometry(), area);
+        QVERIFY(doubleClickOnScreen(window.get(), 100));
+        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Windowed, 10000);
+        QTRY_COMPARE(window->geometry(), dragged);
+
+        // Left by the window system as large as the screen's free area and past its bottom (a
+        // restore it did not finish), the window goes back to its last smaller frame, or else
+        // to the area.
+        window->setGeometry(area.translated(0, 17));
+        const bool smaller = dragged.width() < area.width() || dragged.height() < area.height();
+        QTRY_COMPARE(window->geometry(), smaller ? dragged : area);
+
+        // And the user moves it again: to the left (the pointer stays on the screen, and a window
+        // manager holds a window at a screen's edge only over the first pixels past it).
+        dragBy(window.get(), QPoint(-12, 0), 8);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (qEnvironmentVariableIsSet("LUMO_HOST_WINDOW_SCREEN")) {
+        TestDragOnScreen test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    TestHostWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_host_window.moc"

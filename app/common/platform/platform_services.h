@@ -17,8 +17,8 @@ public:
     virtual void setSize(QSize size) = 0;
     virtual void center() = 0;
     virtual void show() = 0;
-    // False when the window system has no move for the window (no window manager): the caller
-    // moves it itself.
+    // The user starts to drag the window (by the title bar). False when the window system has no
+    // move for the window (no window manager): the caller moves it itself.
     virtual bool startSystemMove() = 0;
     virtual void minimize() = 0;
     virtual void toggleMaximize() = 0;

@@ -159,6 +159,38 @@ private Q_SLOTS:
         QVERIFY(OSMethodChannel::platformSerialNumber().value() != id);
     }
 
+    // The machine id is trimmed before it is hashed: the same id with a final line break or with
+    // blanks around it gives the same device id as the bare one.
+    void deviceIdOfMachineIdWithBlanks_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("final line break") << QByteArray("0123456789abcdef0123456789abcdef\n");
+        QTest::newRow("blanks and line break") << QByteArray(" 0123456789abcdef0123456789abcdef \n");
+        QTest::newRow("tab, carriage return and line break")
+            << QByteArray("\t0123456789abcdef0123456789abcdef\r\n");
+    }
+    void deviceIdOfMachineIdWithBlanks()
+    {
+        QFETCH(QByteArray, stored);
+        QTemporaryDir dir;
+        const QString idFile = dir.filePath("machine-id");
+        OSMethodChannel::setMachineIdPathsForTest({ idFile });
+        const auto deviceId = [&idFile](const QByteArray &machineId) {
+            QFile f(idFile);
+            if (!f.open(QIODevice::WriteOnly) || f.write(machineId) != machineId.size()) {
+                return QString();
+            }
+            f.close();
+            return QJsonDocument::fromJson(OSMethodChannel::deviceInfoJson().toUtf8())
+                .object()
+                .value("deviceId")
+                .toString();
+        };
+        const QString bare = deviceId("0123456789abcdef0123456789abcdef");
+        QCOMPARE(bare.size(), 32);
+        QCOMPARE(deviceId(stored), bare);
+    }
+
     void deviceIdWithoutMachineId_data()
     {
         QTest::addColumn<bool>("emptyMachineIdFile");

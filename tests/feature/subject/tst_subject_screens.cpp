@@ -870,6 +870,50 @@ private Q_SLOTS:
         QVERIFY(find(nav.window()->contentItem(), QStringLiteral("subjectDetailPage")));
     }
 
+    // A comment posted from the chat room's bar shows at the top: the room, scrolled down past its
+    // first rows, is back at its first row (the vote card) once the comment is in.
+    void chatRoomShowsItsTopAfterAComment()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
+        installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
+        logInAs(31005);
+        NavFixture nav(false);
+        QVERIFY(showWindow(nav));
+        QQuickItem *page = openTopic(nav, 1001);
+        QVERIFY(page);
+        EventCommentListState *room = openChatRoom(nav, page);
+        QVERIFY(room);
+        QQuickItem *list = find(page, QStringLiteral("chatRoomList"));
+        QVERIFY(list);
+        ItemPositionsNotifier *positions = room->itemPositionsListener();
+        QTRY_VERIFY(positions->contains(0));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                wheel(nav.window(), list, -240);
+                return !positions->positions().empty() && !positions->contains(0) && !positions->contains(1);
+            }(),
+            10000);
+        const int rowsBefore = room->vm()->rowCount();
+
+        tap(nav.window(), find(page, QStringLiteral("chatRoomEntry")));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findAnywhere(QStringLiteral("commentField"))) != nullptr);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const char c : QByteArrayLiteral("keep us posted")) {
+            QTest::keyClick(field->window(), c);
+        }
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("keep us posted"));
+        QQuickItem *send = findAnywhere(QStringLiteral("commentSendButton"));
+        QVERIFY(send);
+        QVERIFY(waitSettled(send));
+        tap(send->window(), send);
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/topic/comment/v1/add")).size(), 1);
+        QTRY_VERIFY(!findAnywhere(QStringLiteral("commentHalfScreenBottom")));
+        QTRY_COMPARE(room->vm()->rowCount(), rowsBefore + 1);
+        QTRY_VERIFY(positions->contains(0));
+        QTRY_COMPARE(positions->positionOf(0).value<ItemPosition>().itemLeadingEdge, 0.0);
+    }
+
     // Deleting one's reply to a reply: the row goes, and no row reads a bean that has gone.
     void chatRoomDeleteReplyToReply()
     {

@@ -107,17 +107,14 @@ void installLoginRoutes(FakeBackend &backend)
 
     backend.route(QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/user/info/"),
         [accounts, server](const FakeBackend::Received &request) {
-            const SampleState::User *it = accounts->session(SampleState::tokenOf(request));
+            // This run's session, else an earlier run's (the sample reader); an ended one is
+            // refused by the state's filter.
+            const std::optional<SampleState::User> user = accounts->userOf(request);
             ordered_json data = ordered_json::object();
-            if (it) {
-                data["uid"] = it->uid;
-                data["nickname"] = it->nickname.toStdString();
-                data["is_bind_mobile"] = it->bound;
-            } else {
-                // A session from an earlier run of the sample back end.
-                data["uid"] = 10086;
-                data["nickname"] = "小鱼读者";
-                data["is_bind_mobile"] = true;
+            if (user) {
+                data["uid"] = user->uid;
+                data["nickname"] = user->nickname.toStdString();
+                data["is_bind_mobile"] = user->bound;
             }
             data["avatar"] = avatarUrl(*server).toStdString();
             return envelope(data);

@@ -130,6 +130,13 @@ Json itemsOf(const Json &reply, const char *key = "data")
     return data.is_object() && data.contains(key) && data[key].is_array() ? data[key] : Json::array();
 }
 
+// When an item was shown: its display time, else its push time; 0 without either.
+qint64 itemTime(const Json &feed)
+{
+    const Json value = feed.value("displayTime", feed.value("pushTime", Json()));
+    return value.is_number() ? value.get<qint64>() : 0;
+}
+
 int queryInt(const Received &request, const QString &key, int fallback)
 {
     bool ok = false;
@@ -293,7 +300,20 @@ void SampleState::signIn(const QString &token, const User &user)
 
 void SampleState::signOut(const QString &token)
 {
+    if (token.isEmpty()) {
+        return;
+    }
     m_sessions.remove(token);
+    m_endedTokens.insert(token);
+}
+
+bool SampleState::sessionEnded(const QString &token) const
+{
+    if (token.isEmpty() || m_sessions.contains(token)) {
+        return false;
+    }
+    // An earlier run's session is the sample reader's: it ends with that account too.
+    return m_endedTokens.contains(token) || m_readerCancelled;
 }
 
 SampleState::User *SampleState::session(const QString &token)
@@ -317,8 +337,11 @@ std::optional<SampleState::User> SampleState::userOf(const Received &request)
     if (const User *known = session(token)) {
         return *known;
     }
+    if (sessionEnded(token)) {
+        return std::nullopt;
+    }
     // A session from an earlier run of the sample back end.
-    return User { 10086, QStringLiteral("小鱼读者"), true };
+    return User { kReaderUid, QStringLiteral("小鱼读者"), true, QString::fromLatin1(kReaderPhone) };
 }
 
 qint64 SampleState::uidForPhone(const QString &phone)
@@ -327,10 +350,9 @@ qint64 SampleState::uidForPhone(const QString &phone)
     if (uid != 0) {
         return uid;
     }
-    if (!m_readerMade) {
-        // The run's first account is the sample reader, with the fixtures' own lists.
+    if (phone == QLatin1String(kReaderPhone) && !m_readerCancelled) {
+        // The sample reader's number: the fixtures' own lists are this account's.
         uid = kReaderUid;
-        m_readerMade = true;
     } else {
         // Any other id the fixtures name is somebody's (a commenter, a topic's creator): a new
         // account taking it would be offered that one's topics and comments.
@@ -345,9 +367,17 @@ qint64 SampleState::uidForPhone(const QString &phone)
 
 void SampleState::cancelAccount(const QString &token)
 {
-    const User *user = session(token);
+    const std::optional<User> user = token.isEmpty() ? std::nullopt : [this, &token]() -> std::optional<User> {
+        if (const User *known = session(token)) {
+            return *known;
+        }
+        // An earlier run's session: the sample reader's, unless it is over.
+        if (sessionEnded(token)) {
+            return std::nullopt;
+        }
+        return User { kReaderUid, QString(), true, QString::fromLatin1(kReaderPhone) };
+    }();
     if (!user) {
-        m_sessions.remove(token);
         return;
     }
     const qint64 uid = user->uid;
@@ -358,8 +388,15 @@ void SampleState::cancelAccount(const QString &token)
     if (uid == kReaderUid) {
         m_readerCancelled = true;
     }
+    // Every session of the account ends: another client still holding one is refused from now on.
+    m_endedTokens.insert(token);
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-        it = it->uid == uid ? m_sessions.erase(it) : std::next(it);
+        if (it->uid == uid) {
+            m_endedTokens.insert(it.key());
+            it = m_sessions.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -395,16 +432,25 @@ void SampleState::remember(const Json &object, QHash<qint64, Json> &cache)
     if (id == 0 || !object.contains("title")) {
         return;
     }
+    // A search answer's hit marks belong to that answer alone, never to the record.
+    static constexpr const char *kMarks[] = { "highlightStyle", "highlight_style", "highlightField", "highlight_field" };
+    const auto isMark = [](const std::string &key) {
+        return std::any_of(std::begin(kMarks), std::end(kMarks), [&key](const char *mark) { return key == mark; });
+    };
     auto it = cache.find(id);
     if (it == cache.end()) {
-        cache.insert(id, object);
+        Json record = object;
+        for (const char *mark : kMarks) {
+            record.erase(mark);
+        }
+        cache.insert(id, record);
         return;
     }
     // The fields seen first stay (the fixtures' own, before any answer's overlay) and a later
     // copy only adds what they lack: a card's preview served again must not drop the topic the
     // index filed it under.
     for (const auto &[key, value] : object.items()) {
-        if (!it->contains(key)) {
+        if (!it->contains(key) && !isMark(key)) {
             (*it)[key] = value;
         }
     }
@@ -545,6 +591,114 @@ Json SampleState::topicFeeds(qint64 topicId) const
     return list;
 }
 
+Json SampleState::subscribedFeeds(const User &user)
+{
+    const std::vector<qint64> subscribed = stateOf(user.uid).subscriptions;
+    std::vector<Json> items;
+    for (const qint64 topicId : subscribed) {
+        for (const Json &item : topicFeeds(topicId)) {
+            items.push_back(item);
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Json &a, const Json &b) {
+        return itemTime(a) != itemTime(b) ? itemTime(a) > itemTime(b) : idOf(a["id"]) > idOf(b["id"]);
+    });
+    Json list = Json::array();
+    for (Json &item : items) {
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+namespace {
+// `text` with every hit of `query` marked, as the service marks them.
+QString markedText(QString text, const QString &query)
+{
+    const QRegularExpression hit(QLatin1Char('(') + QRegularExpression::escape(query) + QLatin1Char(')'),
+        QRegularExpression::CaseInsensitiveOption);
+    return text.replace(hit, QStringLiteral("<em>\\1</em>"));
+}
+
+// Marks the first of `fields` that holds `query`; false when none does.
+bool markHit(Json &record, const QString &query, std::initializer_list<const char *> fields)
+{
+    for (const char *key : fields) {
+        const QString text = field(record, key);
+        if (text.contains(query, Qt::CaseInsensitive)) {
+            record["highlightField"] = key;
+            record["highlightStyle"] = markedText(text, query).toStdString();
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+Json SampleState::searchTopics(const QString &query) const
+{
+    indexFixtures();
+    std::vector<Json> hits;
+    if (query.isEmpty()) {
+        return Json::array();
+    }
+    for (auto it = m_topics.constBegin(); it != m_topics.constEnd(); ++it) {
+        Json topic = *it;
+        // A topic a user edited is found by what it says now.
+        if (const auto made = m_createdTopics.constFind(it.key()); made != m_createdTopics.constEnd()) {
+            for (const char *key : { "title", "description", "icon" }) {
+                topic[key] = made->value(key, Json(""));
+            }
+        }
+        if (markHit(topic, query, { "title", "description" })) {
+            hits.push_back(std::move(topic));
+        }
+    }
+    const auto subscribers = [](const Json &topic) {
+        const Json count = topic.value("subscribeCount", topic.value("subscribe_count", Json()));
+        return count.is_number() ? count.get<qint64>() : 0;
+    };
+    std::stable_sort(hits.begin(), hits.end(), [&subscribers](const Json &a, const Json &b) {
+        const bool titleA = a["highlightField"] == "title";
+        const bool titleB = b["highlightField"] == "title";
+        if (titleA != titleB) {
+            return titleA;
+        }
+        return subscribers(a) != subscribers(b) ? subscribers(a) > subscribers(b) : idOf(a["id"]) < idOf(b["id"]);
+    });
+    Json list = Json::array();
+    for (Json &topic : hits) {
+        list.push_back(std::move(topic));
+    }
+    return list;
+}
+
+Json SampleState::searchFeeds(const QString &query) const
+{
+    indexFixtures();
+    std::vector<Json> hits;
+    if (query.isEmpty()) {
+        return Json::array();
+    }
+    for (auto it = m_feeds.constBegin(); it != m_feeds.constEnd(); ++it) {
+        if (m_deletedFeeds.contains(it.key())) {
+            continue;
+        }
+        Json item = *it;
+        if (markHit(item, query, { "title", "text" })) {
+            givePage(item);
+            hits.push_back(std::move(item));
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const Json &a, const Json &b) {
+        return itemTime(a) != itemTime(b) ? itemTime(a) > itemTime(b) : idOf(a["id"]) > idOf(b["id"]);
+    });
+    Json list = Json::array();
+    for (Json &item : hits) {
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
 void SampleState::givePage(Json &item) const
 {
     if (field(item, "url").isEmpty() && !m_inApp.contains(idOf(item["id"]))) {
@@ -577,6 +731,8 @@ void SampleState::setCounts(qint64 topicId, Json &topic) const
     topic["total_content"] = items.size();
     topic["weeklyUpdate"] = weekly;
     topic["weekly_update"] = weekly;
+    // The time of its newest item: a topic with nothing in it has nothing newer than the user saw.
+    topic["displayTime"] = items.empty() ? 0 : time(items[0]);
 }
 
 std::optional<std::pair<QByteArray, QByteArray>> SampleState::upload(const QString &name) const
@@ -1456,6 +1612,14 @@ void SampleState::filter(const Received &request, Reply &reply)
     QString path = request.path;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
         path.chop(1);
+    }
+    // A session that a logout or a cancellation ended is refused, with the status by which the
+    // client ends it too; but not at a login, nor at the logout or cancellation that just ended it.
+    const bool ending = path == QLatin1String("/tarvo/api/v1/user/logout")
+        || path == QLatin1String("/tarvo/api/v1/user/deregister");
+    if (sessionEnded(tokenOf(request)) && !ending && !path.startsWith(QLatin1String("/tarvo/api/v1/user/auth/"))) {
+        reply = envelope(nullptr, 403, QStringLiteral("登录已失效，请重新登录"), QStringLiteral("登录已失效，请重新登录"));
+        return;
     }
     const std::optional<User> user = userOf(request);
 

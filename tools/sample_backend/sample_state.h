@@ -18,8 +18,8 @@
 //
 // Per user (by uid): favourites, subscriptions, likes, votes, push settings, created topics,
 // messages and whether they were read. The fixtures' own lists (favourites, subscriptions, likes,
-// made topics, messages) are the sample reader's, the first account of a run; every later account
-// starts with none of them. For everyone: comments, replies, deletions, topic edits and the counts
+// made topics, messages) are the sample reader's, the account of kReaderPhone; every other number
+// is an account of its own from its first login and starts with none of them. For everyone: comments, replies, deletions, topic edits and the counts
 // that follow from them. A request without a token sees no favourite, subscription, like or
 // message.
 //
@@ -30,10 +30,11 @@ class SampleState
 public:
     using Json = nlohmann::ordered_json;
 
-    // The sample reader: the first account a run makes, an earlier run's session and a platform
+    // The sample reader: the account of kReaderPhone, an earlier run's session and a platform
     // sign-in. The fixtures name it as the author of "读者5678"'s comments and the maker of their
     // made topics.
     static constexpr qint64 kReaderUid = 10086;
+    static constexpr auto kReaderPhone = "13812345678";
 
     struct User {
         qint64 uid = 0;
@@ -57,10 +58,14 @@ public:
     // Whether the fixtures name this user id anywhere (a commenter, a creator, a reader).
     bool fixturesName(qint64 uid) const;
 
-    // Sessions. A token this run did not hand out (an earlier run's) is the sample reader.
+    // Sessions. A token this run did not hand out (an earlier run's) is the sample reader's, while
+    // that account was not cancelled in this run; a session ended by a logout or a cancellation
+    // stays ended.
     void signIn(const QString &token, const User &user);
     void signOut(const QString &token);
     User *session(const QString &token);
+    // Whether requests with this token are refused as of a session that is over.
+    bool sessionEnded(const QString &token) const;
     std::optional<User> userOf(const FakeBackend::Received &request);
     qint64 uidForPhone(const QString &phone);
     // Whether the account bound a number in this run (its next logins answer it as bound).
@@ -95,6 +100,13 @@ public:
     Json topicRecord(qint64 topicId) const;
     // A topic's items as the lists show them, newest first, without deleted ones.
     Json topicFeeds(qint64 topicId) const;
+    // The items of the user's subscribed topics, newest first: the home feed's combined tab.
+    Json subscribedFeeds(const User &user);
+    // Every topic or item the back end knows whose title, description or text holds `query`, each
+    // with its hit marked ("highlightField", "highlightStyle"): topics with a hit in the title
+    // first, then by subscribers; items newest first.
+    Json searchTopics(const QString &query) const;
+    Json searchFeeds(const QString &query) const;
     // Files an item under its topic, as the lists will show it (an item a topic's manager added).
     void rememberFeed(const Json &feed);
     // The most topics a user may have made and not taken offline.
@@ -169,11 +181,11 @@ private:
     const FakeBackend *m_server;
 
     QHash<QString, User> m_sessions; // by token
+    QSet<QString> m_endedTokens; // logged out or cancelled in this run
     QHash<QString, qint64> m_uidByPhone;
     QSet<qint64> m_boundUids;
-    // Later accounts take ids from here on, passing over every id the fixtures name.
+    // Other accounts take ids from here on, passing over every id the fixtures name.
     qint64 m_nextUid = 20001;
-    bool m_readerMade = false;
     bool m_readerCancelled = false;
     QHash<qint64, UserState> m_users;
 

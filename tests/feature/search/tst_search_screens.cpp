@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(topicRequests.size(), 1);
         QCOMPARE(topicRequests[0].queryValue("q"), QStringLiteral("咖啡"));
 
-        // The composite: three of the five topics, "查看更多", then the contents.
+        // The composite: three of the six topics, "查看更多", then the contents.
         QTRY_VERIFY(find(searchPage(), QStringLiteral("resultCompositeWidget")));
         QQuickItem *composite = find(searchPage(), QStringLiteral("resultCompositeWidget"));
         QTRY_COMPARE(findAll(composite, QStringLiteral("searchTopicCell")).size(), 3);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QTRY_COMPARE(result->property("currentIndex").toInt(), 1);
         QQuickItem *topicTab = find(result, QStringLiteral("resultTopicWidget"));
         QVERIFY(topicTab);
-        QTRY_COMPARE(findAll(topicTab, QStringLiteral("searchTopicCell")).size(), 5);
+        QTRY_COMPARE(findAll(topicTab, QStringLiteral("searchTopicCell")).size(), 6);
     }
 
     // A sideways wheel over the results turns their pages and leaves them standing on one: a notch
@@ -410,7 +410,7 @@ private Q_SLOTS:
         }
         QQuickItem *page = tabPage(tab);
         QVERIFY(page);
-        QCOMPARE(contents->feedCount(), 4);
+        QCOMPARE(contents->feedCount(), 8);
         QVERIFY(!contents->hasMore());
         QTRY_VERIFY(footerSaysNoMore(page));
 
@@ -423,7 +423,7 @@ private Q_SLOTS:
 
         QVERIFY(wheelUntil(page, [&] { return feedRequests(QStringLiteral("咖啡")).size() == 2; }));
         QCOMPARE(feedRequests(QStringLiteral("咖啡")).last().queryValue("offset"), QStringLiteral("20"));
-        QTRY_COMPARE(contents->feedCount(), 27);
+        QTRY_COMPARE(contents->feedCount(), 39);
         QVERIFY(!contents->hasMore());
         // The rows of the second page are there to scroll to, down to the no-more line.
         const auto lastRowShown = [&] {
@@ -437,7 +437,7 @@ private Q_SLOTS:
 
         typeAndSubmit(QStringLiteral("拿铁"));
         QTRY_COMPARE(contents->query(), QStringLiteral("拿铁"));
-        QTRY_COMPARE(contents->feedCount(), 4);
+        QTRY_COMPARE(contents->feedCount(), 8);
         QTRY_COMPARE(scrolled(page), 0.0);
         QTRY_VERIFY(footerSaysNoMore(page));
     }

@@ -39,6 +39,7 @@
 #include "model/discover/discover_lists.h"
 #include "nav_fixture.h"
 #include "sample_backend.h"
+#include "sample_state.h"
 #include "shell/link/link_events.h"
 #include "shell/link/lumo_push_protocol_analysis.h"
 #include "shell/router/qz_navigator.h"
@@ -813,23 +814,22 @@ private Q_SLOTS:
         QVERIFY(contents.hasMore());
         QCOMPARE(contents.offset(), 20);
         QVERIFY(awaitVoid(contents.loadSearchResult(true), kWait));
-        QCOMPARE(contents.feedCount(), 27);
+        QCOMPARE(contents.feedCount(), 39);
         QVERIFY(!contents.hasMore());
         QSet<qint64> ids;
         for (const FeedBeanData &feed : contents.feedList()) {
             ids.insert(feed.idValue());
             QVERIFY((feed.title.value_or(QString()) + feed.text.value_or(QString())).contains(QStringLiteral("咖啡")));
         }
-        QCOMPARE(ids.size(), 27);
+        QCOMPARE(ids.size(), 39);
 
+        // Newest first, each marked in its own title.
         contents.setQuery(QStringLiteral("云南"));
         QVERIFY(awaitVoid(contents.loadSearchResult(), kWait));
         QVERIFY(!contents.hasMore());
         FeedBeanData yunnan = contents.feedList().front();
         QCOMPARE(yunnan.idValue(), 880101);
-        QCOMPARE(yunnan.highlightStyle(),
-            std::optional<QString>(
-                QStringLiteral("今年的<em>云南</em>咖啡豆为什么涨价了？产区天气与收购价的变化说明了一切")));
+        QCOMPARE(yunnan.highlightStyle(), std::optional<QString>(QStringLiteral("今年的<em>云南</em>咖啡豆为什么涨价了？")));
 
         ResultTopicViewModel topics;
         topics.setQuery(QStringLiteral("拿铁"));
@@ -866,6 +866,236 @@ private Q_SLOTS:
         QCOMPARE(second["data"]["topics"].size(), size_t(2));
         QCOMPARE(second["data"]["hasMore"], Json(false));
         QCOMPARE(second["data"]["topics"][0]["id"], Json(2011));
+    }
+
+    // Search finds every topic and item the back end knows whose title, description or text holds
+    // the query, from any story, each hit marked in the field it names; the records are the ones
+    // the lists serve, page after page.
+    void searchFindsTheWholeCatalogue_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<qint64>("topic"); // one topic it must find, 0 for none
+        QTest::addColumn<qint64>("item"); // one item it must find
+        QTest::newRow("神舟, the spaceflight story") << QStringLiteral("神舟") << qint64(1001) << qint64(500109);
+        QTest::newRow("拿铁, items the search fixture never marked") << QStringLiteral("拿铁") << qint64(2102)
+                                                                  << qint64(880108);
+        QTest::newRow("骑行, a made topic's items") << QStringLiteral("骑行") << qint64(1003) << qint64(700109);
+    }
+    void searchFindsTheWholeCatalogue()
+    {
+        QFETCH(QString, query);
+        QFETCH(qint64, topic);
+        QFETCH(qint64, item);
+        // What the fixtures hold: every topic and item whose texts name the query.
+        const Records records = fixtureRecords();
+        const auto holds = [&query](const std::map<std::string, std::set<std::string>> &fields,
+                               std::initializer_list<const char *> keys) {
+            for (const char *key : keys) {
+                const auto found = fields.find(key);
+                if (found != fields.end()
+                    && QString::fromStdString(*found->second.begin()).contains(query, Qt::CaseInsensitive)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::set<qint64> wantedTopics;
+        std::set<qint64> wantedItems;
+        for (const auto &[id, fields] : records.topics) {
+            if (holds(fields, { "title", "description" })) {
+                wantedTopics.insert(id);
+            }
+        }
+        for (const auto &[id, fields] : records.feeds) {
+            if (holds(fields, { "title", "text" })) {
+                wantedItems.insert(id);
+            }
+        }
+        QVERIFY(wantedTopics.count(topic) && wantedItems.count(item));
+
+        // Every hit is marked where it is: the marked text is the named field with the query marked.
+        const auto checkMark = [&query](const QString &field, const QString &style, const QString &text) {
+            QVERIFY2(style.contains(QStringLiteral("<em>") + query + QStringLiteral("</em>")), qPrintable(style));
+            QString plain = style;
+            plain.remove(QStringLiteral("<em>")).remove(QStringLiteral("</em>"));
+            QCOMPARE(plain, text);
+            QVERIFY(!field.isEmpty());
+        };
+
+        ResultTopicViewModel topics;
+        topics.setQuery(query);
+        QVERIFY(awaitVoid(topics.loadSearchResult(), kWait));
+        for (int pages = 0; topics.hasMore() && pages < 20; ++pages) {
+            QVERIFY(awaitVoid(topics.loadSearchResult(true), kWait));
+        }
+        std::set<qint64> foundTopics;
+        for (const TopicBeanData &found : topics.topicList()) {
+            foundTopics.insert(found.idValue());
+            const QString field = found.highlightField.value_or(QString());
+            checkMark(field, found.highlightStyle.value_or(QString()),
+                field == QLatin1String("title") ? found.titleText() : found.descriptionText());
+        }
+        QCOMPARE(foundTopics, wantedTopics);
+
+        ResultContentViewModel contents;
+        contents.setQuery(query);
+        QVERIFY(awaitVoid(contents.loadSearchResult(), kWait));
+        for (int pages = 0; contents.hasMore() && pages < 20; ++pages) {
+            QVERIFY(awaitVoid(contents.loadSearchResult(true), kWait));
+        }
+        std::set<qint64> foundItems;
+        for (FeedBeanData found : contents.feedList()) {
+            QVERIFY2(foundItems.insert(found.idValue()).second, qPrintable(QString::number(found.idValue())));
+            const QString field = found.highlightFieldNew.value_or(QString());
+            checkMark(field, found.highlightStyle().value_or(QString()),
+                field == QLatin1String("title") ? found.title.value_or(QString()) : found.text.value_or(QString()));
+            // The record its lists serve: the same title, and its topic.
+            const auto listed = records.feeds.find(found.idValue());
+            QVERIFY(listed != records.feeds.end());
+            QCOMPARE(Json(found.title.value_or(QString()).toStdString()).dump(), *listed->second.at("title").begin());
+        }
+        QCOMPARE(foundItems, wantedItems);
+    }
+
+    // Only 138 1234 5678 is the sample reader, whatever number logs in first: another number is an
+    // account of its own from its first login, with none of the reader's likes, topics or messages.
+    void firstLoginOfAnotherNumberIsItsOwn()
+    {
+        login(QStringLiteral("13912340001"));
+        const qint64 other = uid();
+        QVERIFY(other != SampleState::kReaderUid);
+        const auto liked = [] {
+            const Json room = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } });
+            for (const Json &comment : room["data"]["topicCommentList"]["commentList"]) {
+                if (comment.value("commentId", std::string()) == "90002") {
+                    return comment.value("liked", false);
+                }
+            }
+            return false;
+        };
+        QVERIFY(!liked());
+        QVERIFY(createdTopics().empty());
+        QVERIFY(subscribedIds().isEmpty());
+
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        login();
+        QCOMPARE(uid(), SampleState::kReaderUid);
+        QVERIFY(liked());
+        QCOMPARE(createdTopics().size(), size_t(5));
+        // The other number keeps its own account at its next login.
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        login(QStringLiteral("13912340001"));
+        QCOMPARE(uid(), other);
+    }
+
+    // A session that a logout or a cancellation ended is refused (403), and the client that still
+    // holds it ends it; a session of an earlier run of the back end is still the sample reader's.
+    void endedSessionIsRefused_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("logged out") << false;
+        QTest::newRow("account cancelled in another client") << true;
+    }
+    void endedSessionIsRefused()
+    {
+        QFETCH(bool, cancel);
+        // An earlier run's session is the reader's: its favourites.
+        UserModel::get().saveUserData(UserBeanData::of(SampleState::kReaderUid, QStringLiteral("tok-earlier-run")));
+        QVERIFY(!favouriteIds().isEmpty());
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+
+        login(QStringLiteral("13912340002"));
+        const qint64 account = uid();
+        const QString held = UserModel::get().getToken();
+        if (cancel) {
+            // Another client of the same account cancels it.
+            UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+            login(QStringLiteral("13912340002"));
+            QVERIFY(UserModel::get().getToken() != held);
+            QCOMPARE(post(QStringLiteral("/tarvo/api/v1/user/deregister"), Json::object()).value("status", 0), 200);
+        } else {
+            QCOMPARE(post(QStringLiteral("/tarvo/api/v1/user/logout/"), Json::object()).value("status", 0), 200);
+        }
+        // The first client still holds the session and comments with it.
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        UserModel::get().saveUserData(UserBeanData::of(account, held));
+        QString refusal;
+        try {
+            awaitFor(qzPostFeedComment(QStringLiteral("还能评论吗"), 500201), kWait);
+        } catch (const NetException &e) {
+            refusal = e.ret();
+        }
+        QCOMPARE(refusal, QStringLiteral("登录已失效，请重新登录"));
+        QVERIFY(UserModel::get().isTokenEmpty());
+        // Nothing was posted, and every other request with it is refused too.
+        for (const CommentBean &comment : feedComments(500201)) {
+            QVERIFY(comment.content.value_or(QString()) != QStringLiteral("还能评论吗"));
+        }
+        UserModel::get().saveUserData(UserBeanData::of(account, held));
+        QCOMPARE(get(QStringLiteral("/tarvo/api/v1/user/info/")).value("status", 0), 403);
+        QCOMPARE(get(QStringLiteral("/tarvo/aggr/user/subscribed/v1/list")).value("status", 0), 403);
+        // The number logs in again: after a logout its own account, after a cancellation a new one.
+        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
+        login(QStringLiteral("13912340002"));
+        QCOMPARE(uid() == account, !cancel);
+    }
+
+    // The home tab's combined feed holds the items of every subscribed topic, newest first, a page
+    // at a time by cursor; a topic's tab has a second page too; a topic with no items has nothing
+    // newer than the user saw.
+    void combinedFeedPagesThroughTheSubscriptions()
+    {
+        login();
+        const QList<qint64> subscribed = subscribedIds();
+        QVERIFY(!subscribed.isEmpty());
+        std::set<qint64> expected;
+        for (const qint64 topicId : subscribed) {
+            for (const qint64 id : topicListIds(topicId)) {
+                expected.insert(id);
+            }
+        }
+        std::vector<qint64> combined;
+        qint64 previous = std::numeric_limits<qint64>::max();
+        Json query = { { "limit", 20 } };
+        int pages = 0;
+        for (; pages < 20; ++pages) {
+            const Json page = get(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"), query);
+            QCOMPARE(page.value("status", 0), 200);
+            QVERIFY(page["data"]["data"].size() <= 20);
+            for (const Json &item : page["data"]["data"]) {
+                QVERIFY(subscribed.contains(item["topic"]["id"].get<qint64>()));
+                const qint64 time = item.value("displayTime", item.value("pushTime", qint64(0)));
+                QVERIFY(time <= previous);
+                previous = time;
+                combined.push_back(item["id"].get<qint64>());
+            }
+            if (!page["data"].value("hasMore", false)) {
+                break;
+            }
+            query["cursor"] = page["data"]["cursor"];
+        }
+        QVERIFY2(pages >= 1, "the combined feed has no second page");
+        QCOMPARE(std::set<qint64>(combined.begin(), combined.end()), expected);
+        QCOMPARE(combined.size(), expected.size());
+        QVERIFY(topicListIds(1002).size() > 20);
+
+        // 航天那些事 holds nothing: subscribed, it shows no time newer than any seen.
+        QVERIFY(topicListIds(4005).empty());
+        QVERIFY(need(awaitFor(SubscribeManager::get().changeSubscribeStatus(
+                                  SubscribeActions::toSubscribe, nullptr, std::nullopt, QStringLiteral("4005")),
+            kWait)));
+        SubscribedTopicsLoader loader;
+        QVERIFY(awaitVoid(loader.getList(20), kWait));
+        for (const TopicBeanData &topic : loader.list) {
+            const std::vector<qint64> items = topicListIds(topic.idValue());
+            const qint64 newest = items.empty() ? 0 : [&] {
+                const Json page = get(QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"),
+                    { { "topicId", QString::number(topic.idValue()).toStdString() } });
+                const Json &first = page["data"]["data"][0];
+                return first.value("displayTime", first.value("pushTime", qint64(0)));
+            }();
+            QCOMPARE(topic.displayTime, newest);
+        }
     }
 
     // Looking at the messages reads them: the count drops and stays down; logged out it is 0.

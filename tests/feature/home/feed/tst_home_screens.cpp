@@ -18,6 +18,7 @@
 #include "feature/home/subscribe_recommend_viewmodel.h"
 #include "model/live/live_topic.h"
 #include "model/topic/topic_bean_data.h"
+#include "sample_backend.h"
 #include "scene_items.h"
 #include "source_folder.h"
 #include "test_support.h"
@@ -714,6 +715,83 @@ private Q_SLOTS:
         QQuickItem *topicPage = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((topicPage = firstTopicPage()), 5000);
         wheelToTheEnd(topicPage, topicPage->property("topicId").toString());
+    }
+
+    // The demo as the sample back end serves it: the combined feed and a topic's tab load their
+    // second page when wheeled to the end, the combined one by the cursor its first page gave.
+    void demoFeedsLoadTheirSecondPage_data()
+    {
+        QTest::addColumn<qint64>("topicId"); // 0: the combined tab
+        QTest::newRow("综合") << qint64(0);
+        QTest::newRow("咖啡与城市生活") << qint64(1002);
+    }
+    void demoFeedsLoadTheirSecondPage()
+    {
+        QFETCH(qint64, topicId);
+        installSampleBackend(*m_server, SourceFolder::sampleFixtures());
+        // A session the back end did not hand out in its run: the sample reader's.
+        auto scene = openLoggedIn();
+        QVERIFY(scene);
+        QQuickItem *home = scene->page();
+        auto *state = home->property("state").value<QZHomePageState *>();
+        QTRY_COMPARE(state->topicCount(), 5);
+        QQuickItem *listPage = find(home, QStringLiteral("homeSubcribeListPage"));
+        const QString topic = topicId ? QString::number(topicId) : QString();
+        if (topicId) {
+            int index = -1;
+            const QVariantList topics = state->topics();
+            for (int i = 0; i < int(topics.size()); ++i) {
+                if (topics.at(i).toMap().value(QStringLiteral("idText")).toString() == topic) {
+                    index = i + 1;
+                }
+            }
+            QVERIFY(index > 0);
+            auto *pager = home->property("pager").value<QQuickItem *>();
+            QMetaObject::invokeMethod(pager, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 0));
+            QTRY_COMPARE(state->tabIndex(), index);
+            listPage = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (listPage = [&]() -> QQuickItem * {
+                    for (QQuickItem *item : TestSupport::visibleItems(home, QStringLiteral("homeTopicFeedPage"))) {
+                        if (item->property("topicId").toString() == topic) {
+                            return item;
+                        }
+                    }
+                    return nullptr;
+                }()),
+                5000);
+        }
+        QVERIFY(listPage);
+        auto *list = listPage->property("refreshList").value<QQuickItem *>();
+        auto *vm = listPage->property("vm").value<SubscribeRecommendViewmodel *>();
+        QVERIFY(list && vm);
+        QTRY_COMPARE_WITH_TIMEOUT(vm->userFeedCount(), 20, 10000);
+        const QString feedPath = QStringLiteral("/tarvo/aggr/user/userFeed/v1/list");
+        const auto secondPageAsked = [&] {
+            for (const FakeBackend::Received &r : m_server->requestsTo(feedPath)) {
+                if (r.queryValue(QStringLiteral("topicId")) == topic
+                    && r.queryValue(QStringLiteral("cursor")) == QLatin1String("c_20")) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(!secondPageAsked());
+        const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int notch = 0; notch < 400 && !(vm->userFeedCount() > 20 && !vm->isRequesting()); ++notch) {
+            QWheelEvent wheel(at, scene->window.mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(&scene->window, &wheel);
+            QTest::qWait(20);
+        }
+        QVERIFY(secondPageAsked());
+        QTRY_VERIFY(vm->userFeedCount() > 20);
+        QSet<qint64> ids;
+        for (int row = 0; row < vm->userFeedCount(); ++row) {
+            ids.insert(vm->userFeed(row)->id());
+        }
+        QCOMPARE(ids.size(), vm->userFeedCount());
+        shoot(*scene, QStringLiteral("demo-second-page-") + (topicId ? topic : QStringLiteral("combined")));
     }
 
     // A topic subscribed on one recommended card shows "已订阅" on every card of the topic, and

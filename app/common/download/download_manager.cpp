@@ -3,6 +3,7 @@
 #include "common/net/base_request_params.h"
 #include "common/net/http_client.h"
 #include "common/net/net_manager.h"
+#include "common/net/redirect_rule.h"
 #include "common/utils/coro_utils.h"
 #include "common/utils/log.h"
 
@@ -26,35 +27,22 @@ bool isHttpAddress(const QUrl &url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == QLatin1String("http") ? 80 : 443)
-        == b.port(b.scheme() == QLatin1String("http") ? 80 : 443);
-}
-
-// The session's headers of this moment; "Authorization" only for the endpoint's own host. Qt
-// carries every header it was given to wherever a redirect points, so a request with it follows
+// The session's headers of this moment; credentials only for the endpoint's own host. Qt carries
+// every header it was given to wherever a redirect points, so a request with them follows
 // redirects on its own origin only.
 QNetworkRequest requestFor(const HttpEndpoint &endpoint, const QUrl &url, QNetworkRequest::RedirectPolicy redirects)
 {
     QNetworkRequest request(url);
     request.setSslConfiguration(HttpClient::sslConfiguration());
     const QUrl base(endpoint.baseUrl);
-    bool authorized = false;
     for (const auto &[name, value] : BaseRequestParams::getBaseHeader()) {
-        if (name.compare("Authorization", Qt::CaseInsensitive) == 0) {
-            if (!sameOrigin(url, base)) {
-                continue;
-            }
-            authorized = true;
+        if (RedirectRule::isCredentials(name) && !RedirectRule::sameOrigin(url, base)) {
+            continue;
         }
         request.setRawHeader(name, value);
     }
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-        authorized && redirects == QNetworkRequest::NoLessSafeRedirectPolicy ? QNetworkRequest::SameOriginRedirectPolicy
-                                                                             : redirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, redirects);
+    RedirectRule::apply(request, false);
     // Byte counts must match the announced length, so no transparent decompression.
     request.setRawHeader("Accept-Encoding", "identity");
     return request;

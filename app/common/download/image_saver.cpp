@@ -5,6 +5,7 @@
 #include "common/net/base_request_params.h"
 #include "common/net/http_client.h"
 #include "common/net/net_manager.h"
+#include "common/net/redirect_rule.h"
 #include "common/platform/platform_services.h"
 #include "common/utils/coro_utils.h"
 #include "common/utils/log.h"
@@ -83,14 +84,12 @@ QCoro::Task<QByteArray> fetchImage(QString url)
     QNetworkRequest request(address);
     request.setSslConfiguration(HttpClient::sslConfiguration());
     if (isServiceHost(address)) {
-        // The service's own pictures may need the session; it never follows a redirect elsewhere.
+        // The service's own pictures may need the session (and then follow no redirect elsewhere).
         for (const auto &header : BaseRequestParams::getBaseHeader()) {
             request.setRawHeader(header.first, header.second);
         }
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    } else {
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     }
+    RedirectRule::apply(request, false);
     request.setMaximumRedirectsAllowed(kMaxPictureRedirects);
     request.setTransferTimeout(kFetchTimeoutMs);
     QNetworkReply *reply = endpoint.networkAccessManager()->get(request);

@@ -3,6 +3,7 @@
 #include "common/image/network_image_error.h"
 #include "common/net/http_client.h"
 #include "common/net/net_manager.h"
+#include "common/net/redirect_rule.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -55,7 +56,7 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
     QNetworkRequest request { QUrl(url) };
     request.setSslConfiguration(HttpClient::sslConfiguration());
     // Only the request's own headers: the session's "Authorization" never goes to image hosts.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    RedirectRule::apply(request, false);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(m_limits.idleTimeoutMs);
     QNetworkReply *reply = NetManager::getHttpClient().networkAccessManager()->get(request);

@@ -1,5 +1,7 @@
 #include "common/net/http_client.h"
 
+#include "common/net/redirect_rule.h"
+
 #include "common/config/build_settings.h"
 #include "common/utils/app_quit.h"
 #include "common/utils/log.h"
@@ -12,6 +14,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -27,23 +30,21 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
 QString watchdogText(HttpClientError::Kind kind, const HttpClient::Timeouts &t, qint64 maxBytes);
 
 } // namespace
 
-// What the client knows of one host's connections (per manager and origin).
+// One origin's requests (through one proxy) and the manager of their own they go out on. A
+// connection that never reached the host (a lookup or a TLS handshake that does not end) stays in
+// Qt's hands after its request has gone, and Qt would queue the origin's next requests behind it;
+// so a request that runs into the connect limit gives its lane up: later requests go out on a new
+// manager, and the old one is deleted (closing its connections) once its last request has ended.
 struct HttpHostLink {
+    ClosableNetworkManager *manager = nullptr; // owned by the client's m_lanes
     int reached = 0; // requests in flight whose connection reached the host
-    // Bumped when a request finds the host unreached: later requests go out on new connections.
-    int generation = 0;
+    int inFlight = 0; // requests handed to the manager and not yet ended
+    bool givenUp = false; // no new request goes out on it
+    quint64 lastUsed = 0;
 };
 
 namespace {
@@ -63,8 +64,7 @@ namespace {
 class Watchdog : public QObject
 {
 public:
-    // `host` is shared by the watchdogs of that host's requests; the request went out on the
-    // host's connection of its `generation` then.
+    // `host` is shared by the watchdogs of the requests on that lane.
     Watchdog(QNetworkReply *reply, HttpClient::Timeouts t, qint64 maxBytes, int deadlineMs,
         std::shared_ptr<HttpHostLink> host)
         : QObject(reply)
@@ -73,7 +73,6 @@ public:
         , m_maxBytes(maxBytes)
         , m_deadlineMs(std::max(0, deadlineMs))
         , m_host(std::move(host))
-        , m_generation(m_host->generation)
     {
         m_handedOver.start();
         for (QTimer *timer : { &m_connect, &m_queue, &m_sendIdle, &m_receiveIdle, &m_deadline }) {
@@ -150,11 +149,9 @@ private:
             return;
         }
         // The connection Qt began for it stays in its handshake (or lookup) after the request has
-        // gone, and Qt would queue the next request for this host behind it: that one goes out on
-        // a connection of its own instead.
-        if (m_host->generation == m_generation) {
-            ++m_host->generation;
-        }
+        // gone, and Qt would queue the next request for this host behind it: the next goes out on
+        // a new lane, and this one goes with its last request.
+        m_host->givenUp = true;
         fail(HttpClientError::ConnectTimeout);
     }
     // The first connection Qt gives the request: what it waited until then counts against the
@@ -222,7 +219,6 @@ private:
     const qint64 m_maxBytes;
     const int m_deadlineMs;
     const std::shared_ptr<HttpHostLink> m_host;
-    const int m_generation;
     QElapsedTimer m_handedOver; // since the request was handed to Qt
     qint64 m_waitedForConnection = -1;
     QTimer m_connect; // until the host is reached
@@ -563,11 +559,6 @@ QList<QSslCertificate> loadExtraAuthorities()
     return certs;
 }
 
-bool isCredentials(const QByteArray &headerName)
-{
-    return headerName.compare("Authorization", Qt::CaseInsensitive) == 0;
-}
-
 bool isHeaderSafe(const QByteArray &name, const QByteArray &value)
 {
     const auto control = [](char c) { return (uchar(c) < 0x20 && c != '\t') || uchar(c) == 0x7f; };
@@ -648,6 +639,9 @@ void HttpClient::close()
     for (const auto &[address, manager] : m_proxied) {
         manager->refuseNewTransfers();
     }
+    for (const auto &[key, manager] : m_lanes) {
+        manager->refuseNewTransfers();
+    }
     // Aborting resumes the caller at once, and its error path may send or drop other replies.
     QList<QPointer<QNetworkReply>> open;
     const auto collect = [&open](QNetworkAccessManager *manager) {
@@ -657,6 +651,9 @@ void HttpClient::close()
     };
     collect(&m_nam);
     for (const auto &[address, manager] : m_proxied) {
+        collect(manager.get());
+    }
+    for (const auto &[key, manager] : m_lanes) {
         collect(manager.get());
     }
     for (const QPointer<QNetworkReply> &reply : open) {
@@ -690,18 +687,84 @@ void HttpClient::endNetworkThreads()
     for (const auto &[address, manager] : m_proxied) {
         end(manager.get());
     }
+    for (const auto &[key, manager] : m_lanes) {
+        end(manager.get());
+    }
 }
 
-std::shared_ptr<HttpHostLink> HttpClient::hostLink(QNetworkAccessManager *manager, const QUrl &url)
+std::shared_ptr<HttpHostLink> HttpClient::lane(const HttpProxy &proxy, const QUrl &url)
 {
-    const QString key = QString::number(quintptr(manager), 16) + QLatin1Char(' ') + url.scheme().toLower()
-        + QLatin1String("://") + url.host().toLower() + QLatin1Char(':')
+    const QString key = proxy.host + QLatin1Char(':') + QString::number(proxy.port) + QLatin1Char(' ')
+        + url.scheme().toLower() + QLatin1String("://") + url.host().toLower() + QLatin1Char(':')
         + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
     std::shared_ptr<HttpHostLink> &link = m_hosts[key];
-    if (!link) {
+    if (!link || link->givenUp) {
         link = std::make_shared<HttpHostLink>();
+        auto manager = std::make_unique<ClosableNetworkManager>();
+        if (m_closed) {
+            manager->refuseNewTransfers();
+        }
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        manager->setProxy(proxy.isDirect() ? QNetworkProxy(QNetworkProxy::NoProxy)
+                                           : QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port));
+        // One cookie jar for all: the jar stays the direct manager's.
+        manager->setCookieJar(m_nam.cookieJar());
+        m_nam.cookieJar()->setParent(&m_nam);
+        link->manager = manager.get();
+        m_lanes[manager.get()] = std::move(manager);
+        link->lastUsed = ++m_laneUses;
+        std::shared_ptr<HttpHostLink> made = link;
+        dropIdleLanes(key);
+        return made;
     }
+    link->lastUsed = ++m_laneUses;
     return link;
+}
+
+void HttpClient::dropIdleLanes(const QString &keep)
+{
+    for (auto it = m_hosts.begin(); it != m_hosts.end();) {
+        // Already on its way out (see leaveLane).
+        it = it->first != keep && it->second->givenUp && it->second->inFlight == 0 ? m_hosts.erase(it) : std::next(it);
+    }
+    // Each origin a request went to (a redirect's too) has a lane: beyond a few, the idle ones
+    // least used of late go, their connections with them.
+    while (m_hosts.size() > kMaxKeptLanes) {
+        auto oldest = m_hosts.end();
+        for (auto it = m_hosts.begin(); it != m_hosts.end(); ++it) {
+            if (it->first != keep && it->second->inFlight == 0 && !it->second->givenUp
+                && (oldest == m_hosts.end() || it->second->lastUsed < oldest->second->lastUsed)) {
+                oldest = it;
+            }
+        }
+        if (oldest == m_hosts.end()) {
+            return;
+        }
+        ClosableNetworkManager *manager = oldest->second->manager;
+        m_hosts.erase(oldest);
+        deleteLane(manager);
+    }
+}
+
+void HttpClient::leaveLane(const std::shared_ptr<HttpHostLink> &link)
+{
+    if (--link->inFlight == 0 && link->givenUp) {
+        deleteLane(link->manager);
+    }
+}
+
+void HttpClient::deleteLane(ClosableNetworkManager *manager)
+{
+    // Not at once: this may run inside a signal of one of its replies. Deleting the manager
+    // frees all it holds, its connections among them.
+    QMetaObject::invokeMethod(
+        this,
+        [this, manager, alive = QPointer<ClosableNetworkManager>(manager)] {
+            if (alive) {
+                m_lanes.erase(manager);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QNetworkAccessManager *HttpClient::networkAccessManager(const HttpProxy &proxy)
@@ -796,12 +859,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     QByteArray body = method == QLatin1String("POST") ? request.body : QByteArray();
     const QUrl origin = url;
     const bool bodyOrSession = !body.isEmpty() || std::any_of(headers.cbegin(), headers.cend(), [](const auto &header) {
-        return isCredentials(header.first);
+        return RedirectRule::isCredentials(header.first);
     });
     const Timeouts timeouts = m_timeouts;
     const qint64 maxBytes = m_maxReplyBytes;
     const bool abortable = !request.abortWith.isNull();
-    QNetworkAccessManager *manager = networkAccessManager(request.proxy);
     // One deadline for the request, redirects included.
     QElapsedTimer elapsed;
     elapsed.start();
@@ -814,14 +876,16 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             throw HttpClientError { HttpClientError::Other, 0,
                 QStringLiteral("Unsupported address: %1").arg(url.scheme()), {} };
         }
-        const std::shared_ptr<HttpHostLink> host = hostLink(manager, url);
+        const std::shared_ptr<HttpHostLink> host = lane(request.proxy, url);
+        QNetworkAccessManager *manager = host->manager;
+        ++host->inFlight;
+        const auto leave = qScopeGuard([self = QPointer<HttpClient>(this), host] {
+            if (self) {
+                self->leaveLane(host);
+            }
+        });
         QNetworkRequest req(url);
         req.setSslConfiguration(sslConfiguration());
-        // Qt keeps one set of connections per address and name verified: naming the host itself
-        // verifies it as the address does, on a set of connections apart from the one before.
-        if (host->generation % 2 == 1) {
-            req.setPeerVerifyName(url.host());
-        }
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         // Named here, Qt leaves the body as it comes and BodyReader inflates it within the bound;
         // Qt's own inflating, with the chunked reading, stalls on a body that expands a
@@ -829,8 +893,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         req.setRawHeader("Accept-Encoding", "gzip, deflate");
         bool sentCredentials = false;
         for (const auto &[name, value] : headers) {
-            const bool credentials = isCredentials(name);
-            if (credentials && !sameOrigin(url, origin)) {
+            const bool credentials = RedirectRule::isCredentials(name);
+            if (credentials && !RedirectRule::sameOrigin(url, origin)) {
                 continue; // a second guard: a request with the session is not redirected there
             }
             sentCredentials = sentCredentials || credentials;
@@ -876,7 +940,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             // The body and the session are the request's own: they never go to another origin, and
             // sent there without them it would be another request. It fails here, as itself, and
             // nothing reaches that origin.
-            if (bodyOrSession && !sameOrigin(next, origin)) {
+            if (!RedirectRule::mayFollow(origin, next, bodyOrSession)) {
                 throw HttpClientError { HttpClientError::Other, status,
                     QStringLiteral("Redirect to another origin refused: %1").arg(next.host()), {} };
             }

@@ -160,13 +160,23 @@ private:
     // main returns. Left running, they went on with handshakes while the process's libraries were
     // torn down. The client itself stays: what holds it stays valid to the end.
     void endNetworkThreads();
-    // What is known of the connections to `url`'s origin through `manager`.
-    std::shared_ptr<HttpHostLink> hostLink(QNetworkAccessManager *manager, const QUrl &url);
+    // The lane the requests to `url`'s origin through `proxy` go out on: a new one when there was
+    // none or it was given up.
+    std::shared_ptr<HttpHostLink> lane(const HttpProxy &proxy, const QUrl &url);
+    // A request's end on its lane: a lane given up goes with its last request.
+    void leaveLane(const std::shared_ptr<HttpHostLink> &link);
+    void dropIdleLanes(const QString &keep);
+    void deleteLane(ClosableNetworkManager *manager);
+    static constexpr size_t kMaxKeptLanes = 8;
 
-    std::map<QString, std::shared_ptr<HttpHostLink>> m_hosts;
     ClosableNetworkManager m_nam;
     // Declared after m_nam, so they go first: they share its cookie jar.
     std::map<QString, std::unique_ptr<ClosableNetworkManager>> m_proxied; // by "host:port"
+    // The requests' lanes: the one in use for each proxy and origin, and the manager of every lane
+    // (given up ones too, until they are deleted).
+    std::map<QString, std::shared_ptr<HttpHostLink>> m_hosts;
+    std::map<ClosableNetworkManager *, std::unique_ptr<ClosableNetworkManager>> m_lanes;
+    quint64 m_laneUses = 0;
     bool m_closed = false;
     Timeouts m_timeouts;
     qint64 m_maxReplyBytes = kMaxReplyBytes;

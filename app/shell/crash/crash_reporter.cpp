@@ -7,6 +7,7 @@
 #include "common/net/http_client.h"
 #include "common/net/net_api.h"
 #include "common/net/net_exception.h"
+#include "common/net/redirect_rule.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 
@@ -311,6 +312,8 @@ QCoro::Task<int> CrashReporter::sendPending()
         request.setRawHeader("X-Sentry-Auth",
             QByteArrayLiteral("Sentry sentry_version=7, sentry_client=lumo_pc/1.0, sentry_key=") + key.toUtf8());
         request.setTransferTimeout(30000);
+        // The report and its key stay with the crash service's own origin.
+        RedirectRule::apply(request, true);
         static QPointer<QNetworkAccessManager> manager;
         if (!manager) {
             manager = new QNetworkAccessManager(QCoreApplication::instance());

@@ -114,11 +114,19 @@ public:
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *client = nextPendingConnection()) {
+                m_accepted.append(client);
                 if (!stalled) {
                     pass(client);
                 }
             }
         });
+    }
+    // The connections the client holds open to it now.
+    int openConnections() const
+    {
+        return int(std::count_if(m_accepted.cbegin(), m_accepted.cend(), [](const QPointer<QTcpSocket> &socket) {
+            return socket && socket->state() == QAbstractSocket::ConnectedState;
+        }));
     }
 
 private:
@@ -131,6 +139,8 @@ private:
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
         up->connectToHost(QHostAddress::LocalHost, target);
     }
+
+    QList<QPointer<QTcpSocket>> m_accepted;
 };
 } // namespace
 
@@ -593,6 +603,70 @@ private Q_SLOTS:
         }
         QVERIFY(answer);
         QCOMPARE(answer->body, QByteArray(R"({"x":1})"));
+    }
+
+    // However many tries in a row ran into the connect limit on a host whose handshakes hang, the
+    // first request once the host is back is answered: no connection left hanging by an earlier
+    // try stands in front of it, and those connections do not stay open. A request to another host
+    // in flight meanwhile is answered too.
+    void hostIsReachedAgainAfterHungTries_data()
+    {
+        QTest::addColumn<int>("hungTries");
+        for (int tries : { 1, 2, 3, 5 }) {
+            QTest::addRow("%d hung", tries) << tries;
+        }
+    }
+    void hostIsReachedAgainAfterHungTries()
+    {
+        QFETCH(int, hungTries);
+        constexpr int kConnectMs = 300;
+        m_server->route("GET", "/x", FakeBackend::Reply::json(R"({"x":1})"));
+        bool release = false;
+        FakeBackend::Reply held = FakeBackend::Reply::json(R"({"held":1})");
+        held.heldUntil = [&release] { return release; };
+        m_server->route("GET", "/held", held);
+        StallingHost host;
+        host.target = QUrl(m_server->baseUrl()).port();
+        QVERIFY(host.listen(QHostAddress::LocalHost));
+        const QString hungBase = QStringLiteral("https://127.0.0.1:%1").arg(host.serverPort());
+
+        // Another host's request, under a connect limit of its own: a sanitized handshake on a busy
+        // machine takes seconds.
+        m_client->setTimeouts({ 60000, 30000, 30000, 120000 });
+        HttpRequest healthy { "GET", "/held", {}, {}, {} };
+        healthy.baseUrl = m_server->baseUrl();
+        QCoro::Task<HttpResponse> elsewhere = m_client->send(healthy);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo("/held").size(), 1, 60000);
+
+        m_base = hungBase;
+        m_client->setTimeouts({ kConnectMs, 30000, 30000, 60000 });
+        int mostOpen = 0;
+        for (int i = 0; i < hungTries; ++i) {
+            const HttpClientError e = failureOf(send(HttpRequest { "GET", "/x", {}, {}, {} }));
+            QVERIFY2(e.kind == HttpClientError::ConnectTimeout, qPrintable(e.toString()));
+            mostOpen = std::max(mostOpen, host.openConnections());
+        }
+        QVERIFY(m_server->requestsTo("/x").isEmpty());
+
+        host.stalled = false;
+        m_client->setTimeouts({ 10000, 30000, 30000, 60000 });
+        std::optional<HttpResponse> answer;
+        try {
+            answer = awaitFor(send(HttpRequest { "GET", "/x", {}, {}, {} }), 60000);
+        } catch (const HttpClientError &e) {
+            QFAIL(qPrintable(QStringLiteral("the host is back, the request failed: ") + e.toString()));
+        }
+        QVERIFY(answer);
+        QCOMPARE(answer->body, QByteArray(R"({"x":1})"));
+        // Each try's connection went with it (the one before may still be closing as a try ends);
+        // the answered one is all that stays.
+        QVERIFY2(mostOpen <= 2, qPrintable(QStringLiteral("%1 connections open at once").arg(mostOpen)));
+        QTRY_COMPARE_WITH_TIMEOUT(host.openConnections(), 1, 10000);
+
+        release = true;
+        const auto other = awaitFor(std::move(elsewhere), 30000);
+        QVERIFY(other);
+        QCOMPARE(other->body, QByteArray(R"({"held":1})"));
     }
 
     // The program quits at any moment of its transfers (name lookups, handshakes, answers awaited,

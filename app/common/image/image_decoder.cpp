@@ -1,11 +1,13 @@
 #include "common/image/image_decoder.h"
 
+#include "common/image/jpeg_scaled_reader.h"
 #include "common/image/png_row_reader.h"
 #include "common/image/qz_cache_file_image.h"
 #include "common/utils/log.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QtEndian>
 #include <QImageReader>
 #include <QMutex>
 #include <QThread>
@@ -124,13 +126,76 @@ void closeDecoding()
     pool()->waitForDone();
 }
 
-// The formats a content service sends. Any other (an icon, a bitmap) is refused from its first
-// bytes: its container may declare one size and hold a picture of another, and the memory a
-// decode may take is decided from the declared size.
-bool servedFormat(const QByteArray &format)
+// The formats a content service sends, told by their first bytes (never by the address or the
+// type the server names). Any other is refused: an icon or a bitmap may declare one size and
+// hold a picture of another, and the memory a decode may take is decided from the declared
+// size; an SVG is a program for its renderer, which reads the files and devices it names, holds
+// any picture it embeds whole and draws paths for as long as they take.
+QByteArray servedFormat(const QByteArray &bytes)
 {
-    return format == "jpeg" || format == "png" || format == "gif" || format == "webp" || format == "svg"
-        || format == "svgz";
+    const auto starts = [&bytes](const char *magic, qsizetype at = 0) {
+        const qsizetype length = qsizetype(std::strlen(magic));
+        return bytes.size() >= at + length && std::memcmp(bytes.constData() + at, magic, size_t(length)) == 0;
+    };
+    if (starts("\xff\xd8\xff")) {
+        return "jpeg";
+    }
+    if (starts("\x89PNG\r\n\x1a\n")) {
+        return "png";
+    }
+    if (starts("GIF87a") || starts("GIF89a")) {
+        return "gif";
+    }
+    if (starts("RIFF") && starts("WEBP", 8)) {
+        return "webp";
+    }
+    return {};
+}
+
+// The blocks of a GIF walked to its trailer: a GIF sent half shows its first rows and leaves the
+// rest of the frame grey, and nothing in what arrived tells it is cut short but the missing end.
+bool gifComplete(const QByteArray &bytes)
+{
+    const auto *d = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    const auto colourTable = [](uchar packed) { return (packed & 0x80) ? qsizetype(3) << ((packed & 0x07) + 1) : 0; };
+    // Data sub-blocks from `i`, each a length byte and that many bytes, up to an empty one.
+    const auto skipBlocks = [d, n](qsizetype i) -> qsizetype {
+        while (i < n && d[i] != 0) {
+            i += 1 + d[i];
+        }
+        return i < n ? i + 1 : -1;
+    };
+    if (n < 13) {
+        return false;
+    }
+    qsizetype i = 13 + colourTable(d[10]);
+    while (i >= 0 && i < n) {
+        switch (d[i]) {
+        case 0x3b: // trailer
+            return true;
+        case 0x21: // extension: its label, then its sub-blocks
+            i = i + 2 <= n ? skipBlocks(i + 2) : -1;
+            break;
+        case 0x2c: // image: descriptor, colour table, LZW code size, then its sub-blocks
+            if (i + 10 > n) {
+                return false;
+            }
+            i += 10 + colourTable(d[i + 9]);
+            i = i < n ? skipBlocks(i + 1) : -1;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+// A WebP is a RIFF file: its header gives the length of what follows.
+bool webpComplete(const QByteArray &bytes)
+{
+    return bytes.size() >= 12
+        && qint64(qFromLittleEndian<quint32>(bytes.constData() + 4)) + 8 <= qint64(bytes.size());
 }
 
 // The size that just covers `box` with the aspect of `original` kept, or none when the picture
@@ -162,6 +227,8 @@ struct JpegLayout {
     // The entropy-coded data end in the end-of-image marker: nothing was cut off.
     bool complete = false;
     int scans = 0;
+    // As stored, before its EXIF orientation.
+    QSize size;
     // What the decoder keeps besides its output: a progressive picture (or one whose colours
     // come in separate scans) is read scan by scan into a buffer of every coefficient of the
     // whole picture (two bytes each), whatever size it is read at. Zero for a single scan.
@@ -215,6 +282,7 @@ JpegLayout jpegLayout(const QByteArray &bytes)
             progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
             const qint64 height = (d[i + 5] << 8) | d[i + 6];
             const qint64 width = (d[i + 7] << 8) | d[i + 8];
+            out.size = QSize(int(width), int(height));
             const int components = std::min<int>(d[i + 9], (length - 8) / 3);
             int hMax = 1;
             int vMax = 1;
@@ -269,27 +337,62 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
         out.error = kClosing;
         return out;
     }
-    DecodeSource buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QByteArray format = reader.format();
-    if (!servedFormat(format)) {
-        out.error = format.isEmpty()
-            ? QStringLiteral("Cannot decode the image")
-            : QStringLiteral("Cannot decode the image: %1 is no picture format of the web").arg(QLatin1String(format));
+    const QByteArray format = servedFormat(bytes);
+    if (format.isEmpty()) {
+        out.error = QStringLiteral("Cannot decode the image: no picture format of the web");
         return out;
     }
+    // A picture whose data stop before its format's end is a transfer or a file cut short: what
+    // arrived would show with the rest left grey, and be kept as if whole.
+    // (A PNG's rows are read to their last; a JPEG's end is found with its layout below.)
+    const bool complete = format == "gif" ? gifComplete(bytes) : format == "webp" ? webpComplete(bytes) : true;
+    if (!complete) {
+        out.error = QStringLiteral("Cannot decode the image: the picture is incomplete");
+        return out;
+    }
+    DecodeSource buffer;
+    std::optional<QImageReader> reader;
     const std::optional<PngRowReader::Header> png = format == "png" ? PngRowReader::header(bytes) : std::nullopt;
-    if (format == "png" && !png) {
+    std::optional<JpegLayout> jpeg;
+    int orientation = 1;
+    if (format == "png") {
+        if (!png) {
+            out.error = QStringLiteral("Cannot decode the image");
+            return out;
+        }
+        out.original = png->size;
+    } else if (format == "jpeg") {
+        jpeg = jpegLayout(bytes);
+        if (!jpeg->complete) {
+            out.error = QStringLiteral("Cannot decode the image: the picture is incomplete");
+            return out;
+        }
+        if (jpeg->scans > kMaxJpegScans) {
+            out.error = QStringLiteral("Cannot decode the image: %1 scans").arg(jpeg->scans);
+            return out;
+        }
+        orientation = JpegScaledReader::orientation(bytes);
+        out.original = orientation >= 5 ? jpeg->size.transposed() : jpeg->size;
+    } else {
+        // Read by Qt's reader of that format alone: nothing in the bytes picks another.
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.emplace(&buffer, format);
+        reader->setAutoDetectImageFormat(false);
+        reader->setAutoTransform(true);
+        if (!reader->canRead()) {
+            out.error = QStringLiteral("Cannot decode the image");
+            return out;
+        }
+        out.original = reader->size();
+    }
+    // The decoder reads every pixel even when asked for a small copy: the header's dimensions
+    // decide before any of that work.
+    if (!out.original.isValid() || out.original.isEmpty()) {
         out.error = QStringLiteral("Cannot decode the image");
         return out;
     }
-    out.original = png ? png->size : reader.size();
-    // The decoder reads every pixel even when asked for a small copy: the header's dimensions
-    // decide before any of that work.
-    if (out.original.isValid() && qint64(out.original.width()) * out.original.height() > maxPixels) {
+    if (qint64(out.original.width()) * out.original.height() > maxPixels) {
         out.overPixels = true;
         out.atAnySize = true;
         out.error = QStringLiteral("Picture too large to decode: %1 x %2")
@@ -305,6 +408,7 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
     qint64 need = 2 * pixelBytes(target);
     qint64 fixed = 0;
     int factor = 1;
+    int eighths = 8;
     if (png) {
         // Read row by row, each block of factor x factor pixels averaged as it comes; the rest
         // of the way (less than half, or past the largest factor) is a smooth scaling of that copy.
@@ -314,21 +418,10 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
         }
         const QSize reduced((png->size.width() + factor - 1) / factor, (png->size.height() + factor - 1) / factor);
         need += pixelBytes(reduced) + PngRowReader::workingBytes(*png, factor);
-    } else if (format == "jpeg") {
-        const JpegLayout layout = jpegLayout(bytes);
-        if (!layout.complete) {
-            // A transfer or a file cut short: the decoder would fill the rest with grey.
-            out.error = QStringLiteral("Cannot decode the image: the picture is incomplete");
-            return out;
-        }
-        if (layout.scans > kMaxJpegScans) {
-            out.error = QStringLiteral("Cannot decode the image: %1 scans").arg(layout.scans);
-            return out;
-        }
-        fixed = layout.coefficientBytes;
+    } else if (jpeg) {
+        fixed = jpeg->coefficientBytes;
         // libjpeg reads at a multiple of 1/8 of the size that still covers the box, then the
-        // reader scales smoothly.
-        int eighths = 8;
+        // rest of the way is a smooth scaling.
         if (out.cover) {
             const double f = std::min(
                 double(out.original.width()) / target.width(), double(out.original.height()) / target.height());
@@ -336,9 +429,9 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
         }
         need += pixelBytes(QSize((out.original.width() * eighths + 7) / 8, (out.original.height() * eighths + 7) / 8))
             + fixed;
-    } else if (format != "svg" && format != "svgz") {
+    } else {
         // Read whole, then scaled.
-        const int depth = std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
+        const int depth = std::max(4, QImage::toPixelFormat(reader->imageFormat()).bitsPerPixel() / 8);
         fixed = pixelBytes(out.original, depth);
         need += fixed;
     }
@@ -358,14 +451,16 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
     }
     if (png) {
         out.image = PngRowReader::readReduced(bytes, factor, &decodeRoom().closing());
-        if (!out.image.isNull() && out.image.size() != target) {
-            out.image = out.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
+    } else if (jpeg) {
+        out.image = JpegScaledReader::read(bytes, eighths, &decodeRoom().closing());
     } else {
         if (out.cover) {
-            reader.setScaledSize(*out.cover);
+            reader->setScaledSize(*out.cover);
         }
-        out.image = reader.read();
+        out.image = reader->read();
+    }
+    if (!out.image.isNull() && out.image.size() != target) {
+        out.image = out.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (decodeRoom().closing().load()) {
         out.image = QImage();

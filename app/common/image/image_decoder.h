@@ -22,9 +22,10 @@ QThreadPool *pool();
 // Decodes `bytes` at the size that just covers `requestedSize` with the picture's aspect kept
 // (never larger than the picture; an invalid or empty size keeps the picture's own size), as RGB32
 // or ARGB32_Premultiplied, the formats the scene graph takes as they are. A null image when the
-// bytes are no picture of a format a content service sends (JPEG, PNG, GIF, WebP, SVG), are
-// incomplete, declare more than `maxPixels`, or would need more than `maxDecodeBytes` on the way
-// to that size; such a picture is refused from its header, before any decoding. Decodes under
+// bytes are no picture of a format a content service sends (JPEG, PNG, GIF, WebP, told by their
+// content; never SVG, whose renderer reads what the file names), do not reach their format's
+// end, declare more than `maxPixels`, or would need more than `maxDecodeBytes` on the way to
+// that size; such a picture is refused from its header, before any decoding. Decodes under
 // way together take at most ImageLimits::kDecodeRoomBytes: one that needs more waits until it
 // can run alone.
 QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels,

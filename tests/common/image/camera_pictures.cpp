@@ -230,6 +230,77 @@ QByteArray pngWithDataPastRows(QSize size, QRgb colour, bool interlaced, qint64 
     return deflatedPng(size, interlaced, rows, extraBytes, Extra::Noise, Z_DEFAULT_STRATEGY);
 }
 
+QByteArray pngWithTextChunks(const QByteArray &png, int chunks, qint64 zerosEach)
+{
+    const std::vector<Bytef> zeros(size_t(zerosEach), 0);
+    uLongf packedLength = compressBound(uLong(zerosEach));
+    std::vector<Bytef> packed(packedLength);
+    compress2(packed.data(), &packedLength, zeros.data(), uLong(zerosEach), 9);
+    // Keyword, its end, the compression method (deflate), then the compressed text.
+    QByteArray text("Comment\0\0", 9);
+    text.append(reinterpret_cast<const char *>(packed.data()), qsizetype(packedLength));
+    // After the signature (8 bytes) and the header chunk (25).
+    QByteArray out = png.left(33);
+    for (int i = 0; i < chunks; ++i) {
+        appendChunk(out, "zTXt", text);
+    }
+    out.append(png.mid(33));
+    return out;
+}
+
+QByteArray gif(QSize size, int frames)
+{
+    QByteArray out("GIF89a");
+    const auto put16 = [&out](int v) {
+        out.append(char(v & 0xff));
+        out.append(char((v >> 8) & 0xff));
+    };
+    put16(size.width());
+    put16(size.height());
+    out.append(char(0x80 | (6 << 4) | 6)); // a global table of 128 colours
+    out.append('\0'); // background
+    out.append('\0'); // aspect
+    for (int i = 0; i < 128; ++i) {
+        out.append(char(i * 2));
+        out.append(char(255 - i * 2));
+        out.append(char(128));
+    }
+    if (frames > 1) {
+        out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
+    }
+    for (int frame = 0; frame < frames; ++frame) {
+        out.append("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8); // a tenth of a second each
+        out.append('\x2c');
+        put16(0);
+        put16(0);
+        put16(size.width());
+        put16(size.height());
+        out.append('\0'); // no local table, not interlaced
+        // LZW codes of 8 bits: each pixel its own code, the table cleared before it would grow
+        // past 8 bits.
+        out.append('\x07');
+        QByteArray codes;
+        const qint64 pixels = qint64(size.width()) * size.height();
+        for (qint64 p = 0; p < pixels; ++p) {
+            if (p % 100 == 0) {
+                codes.append(char(0x80)); // clear
+            }
+            const qint64 x = p % size.width();
+            const qint64 y = p / size.width();
+            codes.append(char(((x * 127 / size.width()) + (y * 64 / size.height()) + frame * 16) % 128));
+        }
+        codes.append(char(0x81)); // end of information
+        for (qsizetype at = 0; at < codes.size(); at += 255) {
+            const QByteArray block = codes.mid(at, 255);
+            out.append(char(block.size()));
+            out.append(block);
+        }
+        out.append('\0');
+    }
+    out.append('\x3b');
+    return out;
+}
+
 QByteArray icoHolding(const QByteArray &png)
 {
     QByteArray out;

@@ -27,6 +27,15 @@ QByteArray pngBomb(QSize size, qint64 extraBytes);
 // `extraBytes` of noise, more than a reader's slack after the rows.
 QByteArray pngWithDataPastRows(QSize size, QRgb colour, bool interlaced, qint64 extraBytes);
 
+// `png` with `chunks` compressed text chunks (zTXt) put in before its image data, each holding
+// `zerosEach` zero bytes (a thousandth of that in the file): text a reader that inflated it would
+// pay for at every view.
+QByteArray pngWithTextChunks(const QByteArray &png, int chunks, qint64 zerosEach);
+
+// A GIF of `size` with `frames` frames (an animation when more than one) of 128 colours, its
+// pixels a gradient.
+QByteArray gif(QSize size, int frames);
+
 // An icon file whose header declares one 256 x 256 picture, holding `png` of any size.
 QByteArray icoHolding(const QByteArray &png);
 

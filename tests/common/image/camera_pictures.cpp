@@ -1,6 +1,7 @@
 #include "camera_pictures.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <QtEndian>
 #include <csetjmp>
 #include <cstdio>
@@ -48,6 +49,11 @@ void flushNothing(png_structp) { }
 
 QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality)
 {
+    return noisyJpeg(size, progressive, sampling, quality, 0);
+}
+
+QByteArray noisyJpeg(QSize size, bool progressive, Sampling sampling, int quality, int noise)
+{
     jpeg_compress_struct info {};
     jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors);
@@ -73,10 +79,16 @@ QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality)
     }
     jpeg_start_compress(&info, TRUE);
     std::vector<uchar> row(size_t(size.width()) * 3);
+    quint32 seed = 1;
     while (info.next_scanline < info.image_height) {
         const int y = int(info.next_scanline);
         for (int x = 0; x < size.width(); ++x) {
             pixel(size, x, y, &row[size_t(x) * 3]);
+        }
+        for (size_t i = 0; noise > 0 && i < row.size(); ++i) {
+            // A cheap generator is enough: the noise only has to defeat the compression.
+            seed = seed * 1103515245u + 12345u;
+            row[i] = uchar(std::clamp(int(row[i]) + int((seed >> 16) % quint32(2 * noise + 1)) - noise, 0, 255));
         }
         JSAMPROW rows[1] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);

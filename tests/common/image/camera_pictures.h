@@ -14,6 +14,9 @@ namespace CameraPictures {
 enum class Sampling { Full /* 4:4:4 */, Half /* 4:2:0, as most cameras write */ };
 
 QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality = 85);
+// The same with a sensor's noise of up to `noise` levels on every channel: the entropy of a real
+// photo, so the file is about as large, and as slow to decode, as a camera's.
+QByteArray noisyJpeg(QSize size, bool progressive, Sampling sampling, int quality, int noise);
 
 // An Adam7-interlaced PNG, 8-bit RGB (RGBA with a transparent border when `alpha`).
 QByteArray interlacedPng(QSize size, bool alpha = false);

@@ -59,7 +59,7 @@ int quitWhileDecoding(int argc, char **argv)
 }
 
 // The child program of quitDuringLargePhoto: one camera photo (the file `argv[2]`) decoding for the
-// viewer when the application quits after `argv[3]` ms. It says "quit" as it quits; exit code 5
+// viewer when the application quits `argv[3]` ms after the decode started. It says "quit" as it quits; exit code 5
 // when the decode had already ended by then (the photo proves nothing).
 int quitDuringPhoto(int argc, char **argv)
 {
@@ -72,12 +72,21 @@ int quitDuringPhoto(int argc, char **argv)
     QFuture<QImage> decode
         = QtConcurrent::run(ImageDecoder::pool(), [photo] { return ImageDecoder::decode(photo, QSize(1400, 900)); });
     bool decoding = false;
-    QTimer::singleShot(QByteArray(argv[3]).toInt(), &app, [&app, &decode, &decoding] {
+    const auto quit = [&app, &decode, &decoding] {
         decoding = !decode.isFinished();
         std::fputs("quit\n", stdout);
         std::fflush(stdout);
         app.quit();
+    };
+    // The time counts from the decode's start on its thread.
+    QTimer started;
+    QObject::connect(&started, &QTimer::timeout, &app, [&started, &app, &quit, afterMs = QByteArray(argv[3]).toInt()] {
+        if (ImageDecoder::pool()->activeThreadCount() > 0) {
+            started.stop();
+            QTimer::singleShot(afterMs, &app, quit);
+        }
     });
+    started.start(5);
     app.exec();
     return decoding ? 0 : 5;
 }
@@ -235,7 +244,7 @@ private Q_SLOTS:
     void quitDuringLargePhoto_data()
     {
         QTest::addColumn<int>("afterMs");
-        QTest::newRow("in its first scans") << 100;
+        QTest::newRow("in its first scans") << 200;
         QTest::newRow("later") << 500;
     }
     void quitDuringLargePhoto()
@@ -246,7 +255,7 @@ private Q_SLOTS:
         if (!QFileInfo::exists(path)) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(CameraPictures::jpeg(QSize(8160, 6120), true, CameraPictures::Sampling::Half));
+            file.write(CameraPictures::noisyJpeg(QSize(8160, 6120), true, CameraPictures::Sampling::Full, 92, 12));
         }
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -263,8 +272,10 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("exit %1: %2")
                            .arg(child.exitCode())
                            .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
-        // Seconds of decoding left at the quit: a bound it meets only by stopping.
-        QVERIFY2(ended < 3000, qPrintable(QString::number(ended)));
+        // About two seconds of decoding are left at the quit (the photo's 300 MiB of coefficients
+        // go through the output pass even once its input is refused): the bound is met only by
+        // stopping between rows.
+        QVERIFY2(ended < 1000, qPrintable(QString::number(ended)));
     }
 
     void cleanupTestCase()

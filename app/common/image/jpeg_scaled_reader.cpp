@@ -199,7 +199,8 @@ QImage read(const QByteArray &bytes, int eighths, const std::atomic<bool> *stop)
     r->error.manager.emit_message = ignoreJpegMessage;
     r->progress.manager.progress_monitor = checkStop;
     r->progress.stop = stop;
-    // Only C code runs between here and a jump back: libjpeg and the callbacks above.
+    // Nothing between here and a jump back holds an object with a destructor: libjpeg, the
+    // callbacks above, and decodeRows, whose locals are plain values (what it makes lives on `r`).
     if (setjmp(r->error.jump)) {
         return {};
     }

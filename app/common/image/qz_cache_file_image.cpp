@@ -117,6 +117,23 @@ void QZCacheFileImage::writeSync(const QString &url, const QByteArray &bytes)
     }
 }
 
+void QZCacheFileImage::adoptSync(const QString &url, const QString &path)
+{
+    const QString target = cacheDirSync() + getUrlMd5(url);
+    if (QFileInfo(target).size() > 0) {
+        return; // never overwrite a complete entry
+    }
+    QFile::remove(target); // an empty one is a miss
+    // Never replaces a file: one made meanwhile by another download of the address stays.
+    if (!QFile::rename(path, target) && QFileInfo(target).size() <= 0) {
+        throw std::runtime_error("cannot move the image into the cache");
+    }
+    QFile stamped(target);
+    if (stamped.open(QIODevice::ReadOnly)) {
+        stamped.setFileTime(now(), QFileDevice::FileModificationTime);
+    }
+}
+
 void QZCacheFileImage::removeFile(const QString &url)
 {
     QFile::remove(cacheRoot() + QStringLiteral("/newZolImageCache/") + getUrlMd5(url));

@@ -120,12 +120,15 @@ void QZCacheFileImage::writeSync(const QString &url, const QByteArray &bytes)
 void QZCacheFileImage::adoptSync(const QString &url, const QString &path)
 {
     const QString target = cacheDirSync() + getUrlMd5(url);
-    if (QFileInfo(target).size() > 0) {
-        return; // never overwrite a complete entry
+    // Loads of one download (several sizes, several elements) finish on several threads: one
+    // moves the file, the others find the entry there.
+    static QMutex adopting;
+    QMutexLocker lock(&adopting);
+    if (QFileInfo(target).size() > 0 || !QFileInfo::exists(path)) {
+        return; // never overwrite a complete entry; the file is the entry already
     }
     QFile::remove(target); // an empty one is a miss
-    // Never replaces a file: one made meanwhile by another download of the address stays.
-    if (!QFile::rename(path, target) && QFileInfo(target).size() <= 0) {
+    if (!QFile::rename(path, target)) {
         throw std::runtime_error("cannot move the image into the cache");
     }
     QFile stamped(target);

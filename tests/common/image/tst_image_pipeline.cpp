@@ -280,6 +280,35 @@ private Q_SLOTS:
         }
     }
 
+    // One download shown at many sizes at once: its loads finish on several threads, one makes
+    // the file the address's entry and the others find it there; every size shows, nothing is
+    // left under a temporary name.
+    void oneDownloadServesEverySize()
+    {
+        const QString path = QStringLiteral("/img/shared.jpg");
+        const QString u = url(path);
+        bool answer = false;
+        FakeBackend::Reply reply { 200, jpegOf(QSize(1000, 1000)), {}, 0, false };
+        reply.heldUntil = [&answer] { return answer; };
+        m_server->route("GET", path, reply);
+        std::vector<QCoro::Task<QImage>> loads;
+        for (int i = 0; i < 8; ++i) {
+            loads.push_back(NetworkImageLoader::instance()->load(u, QSize(50 + 10 * i, 50 + 10 * i)));
+        }
+        // Every load has looked into the file cache and waits on the download.
+        ImageDecoder::pool()->waitForDone();
+        QCoreApplication::processEvents();
+        answer = true;
+        for (int i = 0; i < 8; ++i) {
+            const auto image = awaitFor(std::move(loads[i]), 30000);
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(50 + 10 * i, 50 + 10 * i));
+        }
+        QCOMPARE(m_server->requestsTo(path).size(), 1);
+        QVERIFY(QFileInfo(cachePath(u)).size() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(cacheFolder().filter(QStringLiteral(".download-")), QStringList(), 10000);
+    }
+
     // Downloads that wait for their decode wait as files, not in memory: many camera photos'
     // worth of bytes queued behind busy decode threads leave the memory as it was; once the
     // threads are free every one shows.

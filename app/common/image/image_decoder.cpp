@@ -1,5 +1,6 @@
 #include "common/image/image_decoder.h"
 
+#include "common/image/image_decode_room.h"
 #include "common/image/jpeg_scaled_reader.h"
 #include "common/image/png_row_reader.h"
 #include "common/image/qz_cache_file_image.h"
@@ -25,59 +26,10 @@ namespace ImageDecoder {
 
 namespace {
 
-// The memory the decodes under way take on their way to the size shown. A decode waits until
-// its share is free, in the order the decodes asked, so the pictures being decoded at one time
-// never need more than the room together, however many arrive at once; one that needs more than
-// the room waits until it is empty and then takes all of it. Once the program closes, nobody
-// waits any more and nothing new starts.
-class DecodeRoom
-{
-public:
-    // False once the program is closing: the decode is dropped.
-    bool take(qint64 bytes)
-    {
-        QMutexLocker lock(&m_mutex);
-        bytes = std::min(bytes, ImageLimits::kDecodeRoomBytes);
-        const quint64 ticket = m_nextTicket++;
-        while (!m_closing.load()
-            && (ticket != m_serving || (m_used > 0 && m_used + bytes > ImageLimits::kDecodeRoomBytes))) {
-            m_changed.wait(&m_mutex);
-        }
-        if (m_closing.load()) {
-            return false;
-        }
-        m_used += bytes;
-        ++m_serving;
-        m_changed.wakeAll(); // the next in line may fit beside it
-        return true;
-    }
-    void give(qint64 bytes)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_used -= std::min(bytes, ImageLimits::kDecodeRoomBytes);
-        m_changed.wakeAll();
-    }
-    void close()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_closing.store(true);
-        m_changed.wakeAll();
-    }
-    const std::atomic<bool> &closing() const { return m_closing; }
-
-private:
-    QMutex m_mutex;
-    QWaitCondition m_changed;
-    qint64 m_used = 0;
-    quint64 m_nextTicket = 0;
-    quint64 m_serving = 0;
-    std::atomic<bool> m_closing { false };
-};
-
 // Never destroyed: pool threads may still hold it while the program's statics go.
-DecodeRoom &decodeRoom()
+ImageDecodeRoom &decodeRoom()
 {
-    static DecodeRoom *room = new DecodeRoom;
+    static ImageDecodeRoom *room = new ImageDecodeRoom;
     return *room;
 }
 
@@ -123,7 +75,9 @@ void closeDecoding()
 {
     decodeRoom().close();
     pool()->clear();
+    largePool()->clear();
     pool()->waitForDone();
+    largePool()->waitForDone();
 }
 
 // The formats a content service sends, told by their first bytes (never by the address or the
@@ -316,6 +270,8 @@ struct Decoded {
     bool overPixels = false; // declares more pixels than any picture may have
     bool overMemory = false; // would need more memory on its way to the size asked for
     bool atAnySize = false; // would need more memory at every size
+    bool largeLane = false; // not decoded: needs the large lane
+    bool dropped = false; // not decoded: no longer wanted
     QString error;
 };
 
@@ -329,8 +285,15 @@ QImage shownFormat(QImage image)
 }
 
 const QString kClosing = QStringLiteral("Picture not decoded: the program is closing");
+const QString kDropped = QStringLiteral("Picture not decoded: no longer shown");
 
-Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes)
+bool unwanted(const Wanted &wanted)
+{
+    return wanted && !wanted();
+}
+
+Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes,
+    Lane lane = Lane::Any, const Wanted &wanted = {})
 {
     Decoded out;
     if (decodeRoom().closing().load()) {
@@ -444,9 +407,19 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
                         .arg(need);
         return out;
     }
+    if (lane == Lane::Shared && !decodeRoom().fitsShared(need)) {
+        out.largeLane = true;
+        return out;
+    }
     const RoomTaken room(need);
     if (!room.taken()) {
         out.error = kClosing;
+        return out;
+    }
+    // The wait for memory may have been long.
+    if (unwanted(wanted)) {
+        out.dropped = true;
+        out.error = kDropped;
         return out;
     }
     if (png) {
@@ -523,6 +496,18 @@ QString thumbnailKey(const QString &url, QSize box)
     return QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + url;
 }
 
+QThreadPool *largePool()
+{
+    static QThreadPool *threads = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        created->setExpiryTimeout(5000);
+        pool(); // whose end waits for this one's too
+        return created;
+    }();
+    return threads;
+}
+
 QThreadPool *pool()
 {
     // Its own threads: a decode waiting for room must not hold a thread the rest of the program
@@ -544,13 +529,35 @@ QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qi
     return decodeAt(bytes, requestedSize, maxPixels, maxDecodeBytes).image;
 }
 
-FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes)
+FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes,
+    Lane lane, const Wanted &wanted)
 {
     FileLookup result;
+    // Not decoded: dropped, or for the large lane; the files stay as they are.
+    const auto notDecoded = [&result](const Decoded &decoded) {
+        if (!decoded.largeLane && !decoded.dropped) {
+            return false;
+        }
+        result.found = true;
+        result.largeLane = decoded.largeLane;
+        result.dropped = decoded.dropped;
+        result.error = decoded.error;
+        return true;
+    };
+    if (unwanted(wanted)) {
+        result.found = true;
+        result.dropped = true;
+        result.error = kDropped;
+        return result;
+    }
     if (requestedSize.width() > 0 || requestedSize.height() > 0) {
         const QString key = thumbnailKey(url, requestedSize);
         if (const std::optional<QByteArray> thumbnail = readEntry(key)) {
-            result.image = decode(*thumbnail, requestedSize, maxPixels, maxDecodeBytes);
+            const Decoded copy = decodeAt(*thumbnail, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+            if (notDecoded(copy)) {
+                return result;
+            }
+            result.image = copy.image;
             if (!result.image.isNull()) {
                 result.found = true;
                 return result;
@@ -568,7 +575,10 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
         return result;
     }
     result.found = true;
-    const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels, maxDecodeBytes);
+    const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+    if (notDecoded(decoded)) {
+        return result;
+    }
     result.image = decoded.image;
     result.tooLarge = decoded.overMemory || decoded.overPixels;
     result.atAnySize = decoded.atAnySize;
@@ -586,11 +596,29 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
     return result;
 }
 
-Stored storeAndDecode(
-    const QString &url, const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes)
+Stored storeAndDecode(const QString &url, const std::shared_ptr<const PendingPicture> &picture, QSize requestedSize,
+    qint64 maxPixels, qint64 maxDecodeBytes, Lane lane, const Wanted &wanted)
 {
     Stored result;
-    const Decoded decoded = decodeAt(bytes, requestedSize, maxPixels, maxDecodeBytes);
+    if (unwanted(wanted)) {
+        result.dropped = true;
+        result.error = kDropped;
+        return result;
+    }
+    // Read now that its turn has come. Gone: another load of the same download made the file the
+    // address's entry.
+    std::optional<QByteArray> bytes = picture->read();
+    if (!bytes && !(bytes = readEntry(url))) {
+        result.error = QStringLiteral("Cannot decode the image: its download is gone");
+        return result;
+    }
+    const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+    if (decoded.largeLane || decoded.dropped) {
+        result.largeLane = decoded.largeLane;
+        result.dropped = decoded.dropped;
+        result.error = decoded.error;
+        return result;
+    }
     result.image = decoded.image;
     result.tooLarge = decoded.overMemory || decoded.overPixels;
     result.atAnySize = decoded.atAnySize;
@@ -607,7 +635,11 @@ Stored storeAndDecode(
         return result;
     }
     try {
-        QZCacheFileImage::writeSync(url, bytes);
+        if (picture->path().isEmpty()) {
+            QZCacheFileImage::writeSync(url, *bytes);
+        } else {
+            QZCacheFileImage::adoptSync(url, picture->path());
+        }
     } catch (const std::exception &e) {
         // The picture arrived and decodes: it is shown all the same, only not kept for next time.
         qCWarning(lcApp) << "image not cached:" << e.what();

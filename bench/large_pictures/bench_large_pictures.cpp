@@ -15,11 +15,18 @@
 // same way, once downloaded and once from the file cache; then each kind opened in a picture
 // viewer of 1400 x 900. Reported the same way. Last, the time one decode of a decompression bomb
 // takes (a 1000 x 1000 PNG whose image data go on for a gigabyte past its rows).
-// Run: bench_large_pictures [--rounds N] [--pictures N] [--photos N]
+//
+// Then many camera photos queued at once: `--queued` progressive JPEGs of 6000 x 4000 (11 MB
+// each, as a camera writes them with real noise) asked for at the same moment, in one window at
+// 80 x 80, and a second later, while they decode, 16 small pictures beside them. Reported: how
+// long the small pictures took to show (all 16, from when they were asked for), how long the
+// photos took, and the peak resident memory above the start.
+// Run: bench_large_pictures [--rounds N] [--pictures N] [--photos N] [--queued N] [--queued-only]
 //      (from the build folder: bin/bench_large_pictures)
 #include "../support/screen_bench.h"
 #include "camera_pictures.h"
 #include "common/image/image_decoder.h"
+#include "common/image/network_image_loader.h"
 #include "common/image/network_image_provider.h"
 #include "common/image/qz_cache_file_image.h"
 #include "fake_backend.h"
@@ -42,6 +49,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
+#include <malloc.h>
 
 namespace {
 
@@ -225,6 +233,114 @@ void viewerPass(QTextStream &out, const QString &base, const QList<QPair<QString
     }
 }
 
+// `photos` camera photos and 16 small pictures after them, all asked for at once in one window;
+// one line.
+void queuedPass(QTextStream &out, const QString &photoBase, const QString &smallBase, int photos)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
+    engine.rootContext()->setContextProperty(QStringLiteral("photoBase"), photoBase);
+    engine.rootContext()->setContextProperty(QStringLiteral("smallBase"), smallBase);
+    QQmlComponent component(&engine);
+    component.setData(QByteArray(R"(
+        import QtQuick
+        import App.common.widgets
+        Flow {
+            width: 1000
+            height: 900
+            spacing: 4
+            Repeater {
+                model: )") + QByteArray::number(photos)
+            + R"(
+                QZFasterImage {
+                    required property int index
+                    objectName: "queuedPhoto"
+                    width: 80
+                    height: 80
+                    url: photoBase + index
+                }
+            }
+            Repeater {
+                objectName: "smallPictures"
+                model: 0
+                QZFasterImage {
+                    required property int index
+                    objectName: "smallPicture"
+                    width: 80
+                    height: 80
+                    url: smallBase + index
+                }
+            }
+        })",
+        QUrl());
+    QQuickWindow window;
+    window.resize(1000, 900);
+    window.show();
+    window.grabWindow();
+    malloc_trim(0);
+    resetPeak();
+    const double startKiB = double(residentKiB("VmRSS"));
+    screen_bench::FrameWatch frames;
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QObject> created(component.create());
+    auto *flow = qobject_cast<QQuickItem *>(created.get());
+    if (!flow) {
+        out << component.errorString() << Qt::endl;
+        return;
+    }
+    flow->setParentItem(window.contentItem());
+    const auto count = [flow](const QString &name, int status) {
+        int n = 0;
+        for (QQuickItem *item : TestSupport::sceneItems(flow)) {
+            n += item->objectName() == name && item->property("status").toInt() == status;
+        }
+        return n;
+    };
+    qint64 smallMs = -1;
+    qint64 photosMs = -1;
+    run(1000);
+    QElapsedTimer smallClock;
+    smallClock.start();
+    for (QQuickItem *item : TestSupport::sceneItems(flow)) {
+        if (item->objectName() == QLatin1String("smallPictures")) {
+            item->setProperty("model", 16);
+        }
+    }
+    while (clock.elapsed() < 300000 && (photosMs < 0 || smallMs < 0)) {
+        run(20);
+        if (smallMs < 0 && count(QStringLiteral("smallPicture"), 1) + count(QStringLiteral("smallPicture"), 3) == 16) {
+            smallMs = smallClock.elapsed();
+        }
+        if (count(QStringLiteral("queuedPhoto"), 1) + count(QStringLiteral("queuedPhoto"), 3) == photos) {
+            photosMs = clock.elapsed();
+        }
+    }
+    frames.stop();
+    out << photos << " camera photos queued with 16 small pictures: the small ones shown after " << smallMs
+        << " ms (" << count(QStringLiteral("smallPicture"), 1) << " shown), the photos after " << photosMs << " ms ("
+        << count(QStringLiteral("queuedPhoto"), 1) << " shown), longest frame " << frames.longestMs()
+        << " ms, peak resident memory +" << (double(residentKiB("VmHWM")) - startKiB) / 1024.0 << " MiB" << Qt::endl;
+}
+
+// `jpeg` grown to `size` bytes by an application segment no reader looks into: the weight of a
+// camera photo with real noise, which a written gradient does not reach.
+QByteArray paddedTo(const QByteArray &jpeg, qint64 size)
+{
+    QByteArray out = jpeg.left(2);
+    qint64 left = size - jpeg.size();
+    while (left > 0) {
+        const int payload = int(std::clamp<qint64>(left - 4, 0, 65533));
+        out += char(0xff);
+        out += char(0xe9);
+        out += char((payload + 2) >> 8);
+        out += char((payload + 2) & 0xff);
+        out += QByteArray(payload, '\x5a');
+        left -= payload + 4;
+    }
+    return out + jpeg.mid(2);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -249,6 +365,9 @@ int main(int argc, char *argv[])
         { QStringLiteral("50 megapixels 8160 x 6120"), CameraPictures::jpeg(QSize(8160, 6120), false, Sampling::Half) },
         { QStringLiteral("50 megapixels progressive"), CameraPictures::jpeg(QSize(8160, 6120), true, Sampling::Half) },
     };
+    const QByteArray queuedPhoto = paddedTo(
+        CameraPictures::jpeg(QSize(6000, 4000), true, Sampling::Half, 95), qint64(11) * 1000 * 1000);
+    const QByteArray smallPicture = CameraPictures::jpeg(QSize(640, 480), false, Sampling::Half);
     QThread serverThread;
     serverThread.start();
     QObject serverContext;
@@ -265,6 +384,12 @@ int main(int argc, char *argv[])
             return FakeBackend::Reply { 200, png, { { "Content-Type", "image/png" } }, 0, false };
         });
         // /photo/<round>/<index>: the kinds in turn.
+        served->routePrefix("GET", "/queued/", [&queuedPhoto](const FakeBackend::Received &) {
+            return FakeBackend::Reply { 200, queuedPhoto, {}, 0, false };
+        });
+        served->routePrefix("GET", "/small/", [&smallPicture](const FakeBackend::Received &) {
+            return FakeBackend::Reply { 200, smallPicture, {}, 0, false };
+        });
         served->routePrefix("GET", "/photo/", [&photos](const FakeBackend::Received &request) {
             const int index = request.path.section(QLatin1Char('/'), -1).toInt();
             return FakeBackend::Reply { 200, photos.at(index % photos.size()).second, {}, 0, false };
@@ -285,7 +410,8 @@ int main(int argc, char *argv[])
     TestSupport::ScopedHosts hosts(baseUrl);
 
     const int photoCount = screen_bench::intOption(args, QStringLiteral("--photos"), 30, kColumns);
-    for (int round = 0; round < rounds; ++round) {
+    const bool queuedOnly = args.contains(QStringLiteral("--queued-only"));
+    for (int round = 0; round < rounds && !queuedOnly; ++round) {
         QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
         const bool ok = gridPasses(out, baseUrl + QStringLiteral("/big/%1/").arg(round), QStringLiteral(".png"),
             pictures, QStringLiteral("round %1, %2 pictures of 7000 x 7000 at 80 x 80").arg(round + 1).arg(pictures));
@@ -293,7 +419,7 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && !queuedOnly; ++round) {
         QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
         const bool ok = gridPasses(out, baseUrl + QStringLiteral("/photo/%1/").arg(round), QString(), photoCount,
             QStringLiteral("round %1, %2 camera photos at 80 x 80").arg(round + 1).arg(photoCount));
@@ -301,6 +427,16 @@ int main(int argc, char *argv[])
             return 1;
         }
         viewerPass(out, baseUrl + QStringLiteral("/photo/%1/").arg(round), photos);
+    }
+    const int queued = screen_bench::intOption(args, QStringLiteral("--queued"), 50, 1);
+    for (int round = 0; round < rounds; ++round) {
+        QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+        NetworkImageLoader::instance()->clearMemoryCache();
+        queuedPass(out, baseUrl + QStringLiteral("/queued/%1/").arg(round),
+            baseUrl + QStringLiteral("/small/%1/").arg(round), queued);
+    }
+    if (queuedOnly) {
+        return 0;
     }
     // One decode of the bomb, at the size of a list's picture.
     const QByteArray bomb = CameraPictures::pngBomb(QSize(1000, 1000), qint64(1) << 30);

@@ -1,11 +1,14 @@
 #include "common/image/image_decoder.h"
 
+#include "common/image/image_decode_room.h"
+#include "common/image/jpeg_scaled_reader.h"
 #include "common/image/png_row_reader.h"
 #include "common/image/qz_cache_file_image.h"
 #include "common/utils/log.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QtEndian>
 #include <QImageReader>
 #include <QMutex>
 #include <QThread>
@@ -23,59 +26,10 @@ namespace ImageDecoder {
 
 namespace {
 
-// The memory the decodes under way take on their way to the size shown. A decode waits until
-// its share is free, in the order the decodes asked, so the pictures being decoded at one time
-// never need more than the room together, however many arrive at once; one that needs more than
-// the room waits until it is empty and then takes all of it. Once the program closes, nobody
-// waits any more and nothing new starts.
-class DecodeRoom
-{
-public:
-    // False once the program is closing: the decode is dropped.
-    bool take(qint64 bytes)
-    {
-        QMutexLocker lock(&m_mutex);
-        bytes = std::min(bytes, ImageLimits::kDecodeRoomBytes);
-        const quint64 ticket = m_nextTicket++;
-        while (!m_closing.load()
-            && (ticket != m_serving || (m_used > 0 && m_used + bytes > ImageLimits::kDecodeRoomBytes))) {
-            m_changed.wait(&m_mutex);
-        }
-        if (m_closing.load()) {
-            return false;
-        }
-        m_used += bytes;
-        ++m_serving;
-        m_changed.wakeAll(); // the next in line may fit beside it
-        return true;
-    }
-    void give(qint64 bytes)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_used -= std::min(bytes, ImageLimits::kDecodeRoomBytes);
-        m_changed.wakeAll();
-    }
-    void close()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_closing.store(true);
-        m_changed.wakeAll();
-    }
-    const std::atomic<bool> &closing() const { return m_closing; }
-
-private:
-    QMutex m_mutex;
-    QWaitCondition m_changed;
-    qint64 m_used = 0;
-    quint64 m_nextTicket = 0;
-    quint64 m_serving = 0;
-    std::atomic<bool> m_closing { false };
-};
-
 // Never destroyed: pool threads may still hold it while the program's statics go.
-DecodeRoom &decodeRoom()
+ImageDecodeRoom &decodeRoom()
 {
-    static DecodeRoom *room = new DecodeRoom;
+    static ImageDecodeRoom *room = new ImageDecodeRoom;
     return *room;
 }
 
@@ -121,16 +75,81 @@ void closeDecoding()
 {
     decodeRoom().close();
     pool()->clear();
+    largePool()->clear();
     pool()->waitForDone();
+    largePool()->waitForDone();
 }
 
-// The formats a content service sends. Any other (an icon, a bitmap) is refused from its first
-// bytes: its container may declare one size and hold a picture of another, and the memory a
-// decode may take is decided from the declared size.
-bool servedFormat(const QByteArray &format)
+// The formats a content service sends, told by their first bytes (never by the address or the
+// type the server names). Any other is refused: an icon or a bitmap may declare one size and
+// hold a picture of another, and the memory a decode may take is decided from the declared
+// size; an SVG is a program for its renderer, which reads the files and devices it names, holds
+// any picture it embeds whole and draws paths for as long as they take.
+QByteArray servedFormat(const QByteArray &bytes)
 {
-    return format == "jpeg" || format == "png" || format == "gif" || format == "webp" || format == "svg"
-        || format == "svgz";
+    const auto starts = [&bytes](const char *magic, qsizetype at = 0) {
+        const qsizetype length = qsizetype(std::strlen(magic));
+        return bytes.size() >= at + length && std::memcmp(bytes.constData() + at, magic, size_t(length)) == 0;
+    };
+    if (starts("\xff\xd8\xff")) {
+        return "jpeg";
+    }
+    if (starts("\x89PNG\r\n\x1a\n")) {
+        return "png";
+    }
+    if (starts("GIF87a") || starts("GIF89a")) {
+        return "gif";
+    }
+    if (starts("RIFF") && starts("WEBP", 8)) {
+        return "webp";
+    }
+    return {};
+}
+
+// The blocks of a GIF walked to its trailer: a GIF sent half shows its first rows and leaves the
+// rest of the frame grey, and nothing in what arrived tells it is cut short but the missing end.
+bool gifComplete(const QByteArray &bytes)
+{
+    const auto *d = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    const auto colourTable = [](uchar packed) { return (packed & 0x80) ? qsizetype(3) << ((packed & 0x07) + 1) : 0; };
+    // Data sub-blocks from `i`, each a length byte and that many bytes, up to an empty one.
+    const auto skipBlocks = [d, n](qsizetype i) -> qsizetype {
+        while (i < n && d[i] != 0) {
+            i += 1 + d[i];
+        }
+        return i < n ? i + 1 : -1;
+    };
+    if (n < 13) {
+        return false;
+    }
+    qsizetype i = 13 + colourTable(d[10]);
+    while (i >= 0 && i < n) {
+        switch (d[i]) {
+        case 0x3b: // trailer
+            return true;
+        case 0x21: // extension: its label, then its sub-blocks
+            i = i + 2 <= n ? skipBlocks(i + 2) : -1;
+            break;
+        case 0x2c: // image: descriptor, colour table, LZW code size, then its sub-blocks
+            if (i + 10 > n) {
+                return false;
+            }
+            i += 10 + colourTable(d[i + 9]);
+            i = i < n ? skipBlocks(i + 1) : -1;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+// A WebP is a RIFF file: its header gives the length of what follows.
+bool webpComplete(const QByteArray &bytes)
+{
+    return bytes.size() >= 12
+        && qint64(qFromLittleEndian<quint32>(bytes.constData() + 4)) + 8 <= qint64(bytes.size());
 }
 
 // The size that just covers `box` with the aspect of `original` kept, or none when the picture
@@ -162,6 +181,8 @@ struct JpegLayout {
     // The entropy-coded data end in the end-of-image marker: nothing was cut off.
     bool complete = false;
     int scans = 0;
+    // As stored, before its EXIF orientation.
+    QSize size;
     // What the decoder keeps besides its output: a progressive picture (or one whose colours
     // come in separate scans) is read scan by scan into a buffer of every coefficient of the
     // whole picture (two bytes each), whatever size it is read at. Zero for a single scan.
@@ -215,6 +236,7 @@ JpegLayout jpegLayout(const QByteArray &bytes)
             progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
             const qint64 height = (d[i + 5] << 8) | d[i + 6];
             const qint64 width = (d[i + 7] << 8) | d[i + 8];
+            out.size = QSize(int(width), int(height));
             const int components = std::min<int>(d[i + 9], (length - 8) / 3);
             int hMax = 1;
             int vMax = 1;
@@ -248,6 +270,8 @@ struct Decoded {
     bool overPixels = false; // declares more pixels than any picture may have
     bool overMemory = false; // would need more memory on its way to the size asked for
     bool atAnySize = false; // would need more memory at every size
+    bool largeLane = false; // not decoded: needs the large lane
+    bool dropped = false; // not decoded: no longer wanted
     QString error;
 };
 
@@ -261,35 +285,77 @@ QImage shownFormat(QImage image)
 }
 
 const QString kClosing = QStringLiteral("Picture not decoded: the program is closing");
+const QString kDropped = QStringLiteral("Picture not decoded: no longer shown");
 
-Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes)
+bool unwanted(const Wanted &wanted)
+{
+    return wanted && !wanted();
+}
+
+Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes,
+    Lane lane = Lane::Any, const Wanted &wanted = {})
 {
     Decoded out;
     if (decodeRoom().closing().load()) {
         out.error = kClosing;
         return out;
     }
-    DecodeSource buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QByteArray format = reader.format();
-    if (!servedFormat(format)) {
-        out.error = format.isEmpty()
-            ? QStringLiteral("Cannot decode the image")
-            : QStringLiteral("Cannot decode the image: %1 is no picture format of the web").arg(QLatin1String(format));
+    const QByteArray format = servedFormat(bytes);
+    if (format.isEmpty()) {
+        out.error = QStringLiteral("Cannot decode the image: no picture format of the web");
         return out;
     }
+    // A picture whose data stop before its format's end is a transfer or a file cut short: what
+    // arrived would show with the rest left grey, and be kept as if whole.
+    // (A PNG's rows are read to their last; a JPEG's end is found with its layout below.)
+    const bool complete = format == "gif" ? gifComplete(bytes) : format == "webp" ? webpComplete(bytes) : true;
+    if (!complete) {
+        out.error = QStringLiteral("Cannot decode the image: the picture is incomplete");
+        return out;
+    }
+    DecodeSource buffer;
+    std::optional<QImageReader> reader;
     const std::optional<PngRowReader::Header> png = format == "png" ? PngRowReader::header(bytes) : std::nullopt;
-    if (format == "png" && !png) {
+    std::optional<JpegLayout> jpeg;
+    int orientation = 1;
+    if (format == "png") {
+        if (!png) {
+            out.error = QStringLiteral("Cannot decode the image");
+            return out;
+        }
+        out.original = png->size;
+    } else if (format == "jpeg") {
+        jpeg = jpegLayout(bytes);
+        if (!jpeg->complete) {
+            out.error = QStringLiteral("Cannot decode the image: the picture is incomplete");
+            return out;
+        }
+        if (jpeg->scans > kMaxJpegScans) {
+            out.error = QStringLiteral("Cannot decode the image: %1 scans").arg(jpeg->scans);
+            return out;
+        }
+        orientation = JpegScaledReader::orientation(bytes);
+        out.original = orientation >= 5 ? jpeg->size.transposed() : jpeg->size;
+    } else {
+        // Read by Qt's reader of that format alone: nothing in the bytes picks another.
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.emplace(&buffer, format);
+        reader->setAutoDetectImageFormat(false);
+        reader->setAutoTransform(true);
+        if (!reader->canRead()) {
+            out.error = QStringLiteral("Cannot decode the image");
+            return out;
+        }
+        out.original = reader->size();
+    }
+    // The decoder reads every pixel even when asked for a small copy: the header's dimensions
+    // decide before any of that work.
+    if (!out.original.isValid() || out.original.isEmpty()) {
         out.error = QStringLiteral("Cannot decode the image");
         return out;
     }
-    out.original = png ? png->size : reader.size();
-    // The decoder reads every pixel even when asked for a small copy: the header's dimensions
-    // decide before any of that work.
-    if (out.original.isValid() && qint64(out.original.width()) * out.original.height() > maxPixels) {
+    if (qint64(out.original.width()) * out.original.height() > maxPixels) {
         out.overPixels = true;
         out.atAnySize = true;
         out.error = QStringLiteral("Picture too large to decode: %1 x %2")
@@ -305,6 +371,7 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
     qint64 need = 2 * pixelBytes(target);
     qint64 fixed = 0;
     int factor = 1;
+    int eighths = 8;
     if (png) {
         // Read row by row, each block of factor x factor pixels averaged as it comes; the rest
         // of the way (less than half, or past the largest factor) is a smooth scaling of that copy.
@@ -314,21 +381,10 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
         }
         const QSize reduced((png->size.width() + factor - 1) / factor, (png->size.height() + factor - 1) / factor);
         need += pixelBytes(reduced) + PngRowReader::workingBytes(*png, factor);
-    } else if (format == "jpeg") {
-        const JpegLayout layout = jpegLayout(bytes);
-        if (!layout.complete) {
-            // A transfer or a file cut short: the decoder would fill the rest with grey.
-            out.error = QStringLiteral("Cannot decode the image: the picture is incomplete");
-            return out;
-        }
-        if (layout.scans > kMaxJpegScans) {
-            out.error = QStringLiteral("Cannot decode the image: %1 scans").arg(layout.scans);
-            return out;
-        }
-        fixed = layout.coefficientBytes;
+    } else if (jpeg) {
+        fixed = jpeg->coefficientBytes;
         // libjpeg reads at a multiple of 1/8 of the size that still covers the box, then the
-        // reader scales smoothly.
-        int eighths = 8;
+        // rest of the way is a smooth scaling.
         if (out.cover) {
             const double f = std::min(
                 double(out.original.width()) / target.width(), double(out.original.height()) / target.height());
@@ -336,9 +392,9 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
         }
         need += pixelBytes(QSize((out.original.width() * eighths + 7) / 8, (out.original.height() * eighths + 7) / 8))
             + fixed;
-    } else if (format != "svg" && format != "svgz") {
+    } else {
         // Read whole, then scaled.
-        const int depth = std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
+        const int depth = std::max(4, QImage::toPixelFormat(reader->imageFormat()).bitsPerPixel() / 8);
         fixed = pixelBytes(out.original, depth);
         need += fixed;
     }
@@ -351,21 +407,33 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
                         .arg(need);
         return out;
     }
+    if (lane == Lane::Shared && !decodeRoom().fitsShared(need)) {
+        out.largeLane = true;
+        return out;
+    }
     const RoomTaken room(need);
     if (!room.taken()) {
         out.error = kClosing;
         return out;
     }
+    // The wait for memory may have been long.
+    if (unwanted(wanted)) {
+        out.dropped = true;
+        out.error = kDropped;
+        return out;
+    }
     if (png) {
         out.image = PngRowReader::readReduced(bytes, factor, &decodeRoom().closing());
-        if (!out.image.isNull() && out.image.size() != target) {
-            out.image = out.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
+    } else if (jpeg) {
+        out.image = JpegScaledReader::read(bytes, eighths, &decodeRoom().closing());
     } else {
         if (out.cover) {
-            reader.setScaledSize(*out.cover);
+            reader->setScaledSize(*out.cover);
         }
-        out.image = reader.read();
+        out.image = reader->read();
+    }
+    if (!out.image.isNull() && out.image.size() != target) {
+        out.image = out.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (decodeRoom().closing().load()) {
         out.image = QImage();
@@ -428,6 +496,18 @@ QString thumbnailKey(const QString &url, QSize box)
     return QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + url;
 }
 
+QThreadPool *largePool()
+{
+    static QThreadPool *threads = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        created->setExpiryTimeout(5000);
+        pool(); // whose end waits for this one's too
+        return created;
+    }();
+    return threads;
+}
+
 QThreadPool *pool()
 {
     // Its own threads: a decode waiting for room must not hold a thread the rest of the program
@@ -449,13 +529,35 @@ QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qi
     return decodeAt(bytes, requestedSize, maxPixels, maxDecodeBytes).image;
 }
 
-FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes)
+FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes,
+    Lane lane, const Wanted &wanted)
 {
     FileLookup result;
+    // Not decoded: dropped, or for the large lane; the files stay as they are.
+    const auto notDecoded = [&result](const Decoded &decoded) {
+        if (!decoded.largeLane && !decoded.dropped) {
+            return false;
+        }
+        result.found = true;
+        result.largeLane = decoded.largeLane;
+        result.dropped = decoded.dropped;
+        result.error = decoded.error;
+        return true;
+    };
+    if (unwanted(wanted)) {
+        result.found = true;
+        result.dropped = true;
+        result.error = kDropped;
+        return result;
+    }
     if (requestedSize.width() > 0 || requestedSize.height() > 0) {
         const QString key = thumbnailKey(url, requestedSize);
         if (const std::optional<QByteArray> thumbnail = readEntry(key)) {
-            result.image = decode(*thumbnail, requestedSize, maxPixels, maxDecodeBytes);
+            const Decoded copy = decodeAt(*thumbnail, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+            if (notDecoded(copy)) {
+                return result;
+            }
+            result.image = copy.image;
             if (!result.image.isNull()) {
                 result.found = true;
                 return result;
@@ -473,7 +575,10 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
         return result;
     }
     result.found = true;
-    const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels, maxDecodeBytes);
+    const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+    if (notDecoded(decoded)) {
+        return result;
+    }
     result.image = decoded.image;
     result.tooLarge = decoded.overMemory || decoded.overPixels;
     result.atAnySize = decoded.atAnySize;
@@ -491,11 +596,29 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
     return result;
 }
 
-Stored storeAndDecode(
-    const QString &url, const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes)
+Stored storeAndDecode(const QString &url, const std::shared_ptr<const PendingPicture> &picture, QSize requestedSize,
+    qint64 maxPixels, qint64 maxDecodeBytes, Lane lane, const Wanted &wanted)
 {
     Stored result;
-    const Decoded decoded = decodeAt(bytes, requestedSize, maxPixels, maxDecodeBytes);
+    if (unwanted(wanted)) {
+        result.dropped = true;
+        result.error = kDropped;
+        return result;
+    }
+    // Read now that its turn has come. Gone: another load of the same download made the file the
+    // address's entry.
+    std::optional<QByteArray> bytes = picture->read();
+    if (!bytes && !(bytes = readEntry(url))) {
+        result.error = QStringLiteral("Cannot decode the image: its download is gone");
+        return result;
+    }
+    const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+    if (decoded.largeLane || decoded.dropped) {
+        result.largeLane = decoded.largeLane;
+        result.dropped = decoded.dropped;
+        result.error = decoded.error;
+        return result;
+    }
     result.image = decoded.image;
     result.tooLarge = decoded.overMemory || decoded.overPixels;
     result.atAnySize = decoded.atAnySize;
@@ -512,7 +635,11 @@ Stored storeAndDecode(
         return result;
     }
     try {
-        QZCacheFileImage::writeSync(url, bytes);
+        if (picture->path().isEmpty()) {
+            QZCacheFileImage::writeSync(url, *bytes);
+        } else {
+            QZCacheFileImage::adoptSync(url, picture->path());
+        }
     } catch (const std::exception &e) {
         // The picture arrived and decodes: it is shown all the same, only not kept for next time.
         qCWarning(lcApp) << "image not cached:" << e.what();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "common/image/image_limits.h"
+#include "common/image/pending_picture.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QThreadPool;
 
@@ -14,19 +17,34 @@ class QThreadPool;
 // other decodes are using.
 namespace ImageDecoder {
 
-// The threads the pictures are decoded on. When the application object goes, the decodes that
-// have not started are dropped, those waiting for memory give up, those running stop reading,
-// and it waits for them: no decode runs once the application is gone.
+// The threads the pictures are decoded on: `pool()` for the decodes that fit in the memory the
+// decodes share (ImageLimits::kDecodeRoomBytes), `largePool()` (one thread) for those that need
+// more, one at a time, so that a large photo never holds a shared thread while it waits and the
+// small pictures keep showing beside it. When the application object goes, the decodes that have
+// not started are dropped, those waiting for memory give up, those running stop reading, and it
+// waits for them: no decode runs once the application is gone.
 QThreadPool *pool();
+QThreadPool *largePool();
+
+// Where a call decodes. `Any` waits for the memory its picture needs, shared or large (for
+// callers on a thread of their own). `Shared`, on `pool()`: a picture that needs more than the
+// shared memory is not decoded and comes back marked `largeLane`, to be asked again with `Large`
+// on `largePool()`.
+enum class Lane { Any, Shared, Large };
+
+// Whether the load still wants its picture (its element is still there): asked before a decode
+// starts, so a load whose element went is dropped. None: always.
+using Wanted = std::function<bool()>;
 
 // Decodes `bytes` at the size that just covers `requestedSize` with the picture's aspect kept
 // (never larger than the picture; an invalid or empty size keeps the picture's own size), as RGB32
 // or ARGB32_Premultiplied, the formats the scene graph takes as they are. A null image when the
-// bytes are no picture of a format a content service sends (JPEG, PNG, GIF, WebP, SVG), are
-// incomplete, declare more than `maxPixels`, or would need more than `maxDecodeBytes` on the way
-// to that size; such a picture is refused from its header, before any decoding. Decodes under
-// way together take at most ImageLimits::kDecodeRoomBytes: one that needs more waits until it
-// can run alone.
+// bytes are no picture of a format a content service sends (JPEG, PNG, GIF, WebP, told by their
+// content; never SVG, whose renderer reads what the file names), do not reach their format's
+// end, declare more than `maxPixels`, or would need more than `maxDecodeBytes` on the way to
+// that size; such a picture is refused from its header, before any decoding. Decodes under
+// way together take at most ImageLimits::kDecodeRoomBytes, besides one that needs more (which
+// waits for the other large ones only).
 QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels,
     qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes);
 
@@ -45,19 +63,26 @@ struct FileLookup {
     // Refused for its size: at the size asked for, or (`atAnySize`) at every size.
     bool tooLarge = false;
     bool atAnySize = false;
+    // Not decoded: it needs the large lane (see Lane), or the load no longer wants it.
+    bool largeLane = false;
+    bool dropped = false;
 };
 FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels,
-    qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes);
+    qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes, Lane lane = Lane::Any, const Wanted &wanted = {});
 
-// Downloaded bytes: decoded, then written to the file cache (with the copy at the size shown, as
-// above). Bytes that do not decode are never stored.
+// A downloaded picture: read when its decode's turn comes, decoded, then made the address's entry
+// of the file cache (with the copy at the size shown, as above). Bytes that do not decode are
+// never stored.
 struct Stored {
     QImage image;
     QString error;
     bool tooLarge = false;
     bool atAnySize = false;
+    bool largeLane = false;
+    bool dropped = false;
 };
-Stored storeAndDecode(const QString &url, const QByteArray &bytes, QSize requestedSize,
-    qint64 maxPixels = ImageLimits::kMaxPixels, qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes);
+Stored storeAndDecode(const QString &url, const std::shared_ptr<const PendingPicture> &picture, QSize requestedSize,
+    qint64 maxPixels = ImageLimits::kMaxPixels, qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes,
+    Lane lane = Lane::Any, const Wanted &wanted = {});
 
 } // namespace ImageDecoder

@@ -1,12 +1,14 @@
 #include "common/image/image_fetch_coalescer.h"
 
 #include "common/image/network_image_error.h"
+#include "common/image/qz_cache_file_image.h"
 #include "common/net/http_client.h"
 #include "common/net/net_manager.h"
 #include "common/net/redirect_rule.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 #include <coroutine>
@@ -15,7 +17,7 @@
 // One download of an address, shared by every load that asks for it while it runs.
 struct ImageFetchCoalescer::Fetch {
     bool done = false;
-    QByteArray bytes;
+    std::shared_ptr<const PendingPicture> picture;
     QString error;
     int statusCode = 0;
     std::vector<std::coroutine_handle<>> waiters;
@@ -91,7 +93,38 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
     connect(deadline, &QTimer::timeout, reply,
         [refuse, limits] { refuse(QStringLiteral("Picture download took longer than %1ms").arg(limits.deadlineMs)); });
     deadline->start(limits.deadlineMs);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, fetch, url, refused] {
+    // The body goes to a file beside the cache entries as it arrives; the file becomes the
+    // picture's entry only once the picture decodes. Without a cache folder it is kept in memory
+    // (the limit bounds it) and the picture is shown all the same.
+    QTemporaryFile *file = nullptr;
+    try {
+        file = new QTemporaryFile(QZCacheFileImage::cacheDirSync() + QStringLiteral(".download-XXXXXX"), reply);
+        if (!file->open()) {
+            delete file;
+            file = nullptr;
+        }
+    } catch (const std::exception &) {
+        file = nullptr;
+    }
+    auto inMemory = std::make_shared<QByteArray>();
+    auto received = std::make_shared<qint64>(0);
+    // Also counts the bytes after a content encoding is undone: a small compressed body cannot
+    // grow past the limit.
+    const auto take = [reply, file, inMemory, received, refuse, tooLarge, limits] {
+        const QByteArray piece = reply->readAll();
+        *received += piece.size();
+        if (*received > limits.maxDownloadBytes) {
+            refuse(tooLarge);
+        } else if (file) {
+            if (file->write(piece) != piece.size()) {
+                refuse(QStringLiteral("Picture not written: %1").arg(file->errorString()));
+            }
+        } else {
+            inMemory->append(piece);
+        }
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, take);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, fetch, url, refused, take, file, inMemory, received] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         fetch->statusCode = status;
@@ -106,22 +139,35 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
             // A body cut short is no picture: what arrived would show, and be kept, as if whole.
             fetch->error = QStringLiteral("Picture transfer failed: %1: %2").arg(reply->errorString(), finalUrl);
         } else {
-            fetch->bytes = reply->readAll();
+            take(); // whatever came with the end
+        }
+        if (fetch->error.isEmpty() && !refused->isEmpty()) {
+            fetch->error = *refused + QStringLiteral(": ") + finalUrl;
+        } else if (fetch->error.isEmpty()) {
             // The length announced is that of the body as sent: only an unencoded body is
             // compared with it.
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-            if (fetch->bytes.isEmpty()) {
+            if (*received == 0) {
                 fetch->error = QStringLiteral("NetworkImage is an empty file: ") + finalUrl;
             } else if (length.isValid() && (encoding.isEmpty() || encoding == "identity")
-                && length.toLongLong() != fetch->bytes.size()) {
+                && length.toLongLong() != *received) {
                 fetch->error = QStringLiteral("Picture transfer cut short: %1 of %2 bytes: %3")
-                                   .arg(fetch->bytes.size())
+                                   .arg(*received)
                                    .arg(length.toLongLong())
                                    .arg(finalUrl);
-                fetch->bytes.clear();
+            } else if (file && !file->flush()) {
+                fetch->error = QStringLiteral("Picture not written: %1").arg(file->errorString());
+            } else if (file) {
+                // From here the picture's file is its waiters' to remove (or to keep).
+                file->setAutoRemove(false);
+                file->close();
+                fetch->picture = PendingPicture::inFile(file->fileName());
+            } else {
+                fetch->picture = PendingPicture::inMemory(*inMemory);
             }
         }
+        inMemory->clear();
         if (m_fetches.value(url) == fetch) {
             m_fetches.remove(url);
         }
@@ -130,7 +176,7 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
     return fetch;
 }
 
-QCoro::Task<QByteArray> ImageFetchCoalescer::fetchBytes(QString url)
+QCoro::Task<std::shared_ptr<const PendingPicture>> ImageFetchCoalescer::fetch(QString url)
 {
     std::shared_ptr<Fetch> fetch = m_fetches.value(url);
     if (!fetch) {
@@ -141,6 +187,18 @@ QCoro::Task<QByteArray> ImageFetchCoalescer::fetchBytes(QString url)
     if (!fetch->error.isEmpty()) {
         throw NetworkImageError(fetch->error, fetch->statusCode);
     }
-    QByteArray bytes = fetch->bytes;
-    co_return bytes;
+    // Held by the waiters only: the file goes with the last of them.
+    std::shared_ptr<const PendingPicture> picture = fetch->picture;
+    co_return picture;
+}
+
+QCoro::Task<QByteArray> ImageFetchCoalescer::fetchBytes(QString url)
+{
+    QCoro::Task<std::shared_ptr<const PendingPicture>> fetching = fetch(url);
+    const std::shared_ptr<const PendingPicture> picture = co_await std::move(fetching);
+    std::optional<QByteArray> bytes = picture->read();
+    if (!bytes) {
+        throw NetworkImageError(QStringLiteral("Picture file gone: ") + url);
+    }
+    co_return *bytes;
 }

@@ -55,7 +55,7 @@ bool NetworkImageLoader::isCached(const QString &url, QSize requestedSize) const
     return m_memory.contains(ImageMemoryCache::key(url, requestedSize));
 }
 
-QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
+QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, std::function<bool()> wanted)
 {
     if (!isFetchable(url)) {
         throw NetworkImageError(QStringLiteral("Unsupported image address"));
@@ -70,11 +70,33 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
         }
     }
     const ImageLimits limits = m_limits;
+    const ImageDecoder::Wanted stillWanted = wanted;
+    bool dropped = false;
+    const auto dropIfGone = [&stillWanted, &dropped] {
+        if (stillWanted && !stillWanted()) {
+            dropped = true;
+            throw NetworkImageError(QStringLiteral("Picture not decoded: no longer shown"));
+        }
+    };
     try {
+        dropIfGone();
+        // On the shared decode threads first; a picture that needs more memory than they share
+        // goes to the large lane, where it waits as an address or a file, not as a thread.
         QFuture<ImageDecoder::FileLookup> fromFile = QtConcurrent::run(ImageDecoder::pool(),
-            ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes);
+            ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes,
+            ImageDecoder::Lane::Shared, stillWanted);
         ImageDecoder::FileLookup cached = co_await fromFile;
+        if (cached.largeLane) {
+            QFuture<ImageDecoder::FileLookup> large = QtConcurrent::run(ImageDecoder::largePool(),
+                ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes,
+                ImageDecoder::Lane::Large, stillWanted);
+            cached = co_await large;
+        }
         QImage image;
+        if (cached.dropped) {
+            dropped = true;
+            throw NetworkImageError(cached.error);
+        }
         if (cached.found) {
             if (cached.image.isNull()) {
                 if (cached.tooLarge) {
@@ -84,11 +106,21 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
             }
             image = std::move(cached.image);
         } else {
-            QCoro::Task<QByteArray> fetching = m_fetcher->fetchBytes(url);
-            QByteArray bytes = co_await std::move(fetching);
-            QFuture<ImageDecoder::Stored> decoding = QtConcurrent::run(ImageDecoder::pool(),
-                ImageDecoder::storeAndDecode, url, bytes, requestedSize, limits.maxPixels, limits.maxDecodeBytes);
+            dropIfGone();
+            QCoro::Task<std::shared_ptr<const PendingPicture>> fetching = m_fetcher->fetch(url);
+            std::shared_ptr<const PendingPicture> picture = co_await std::move(fetching);
+            dropIfGone();
+            QFuture<ImageDecoder::Stored> decoding
+                = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::storeAndDecode, url, picture, requestedSize,
+                    limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
             ImageDecoder::Stored stored = co_await decoding;
+            if (stored.largeLane) {
+                QFuture<ImageDecoder::Stored> large
+                    = QtConcurrent::run(ImageDecoder::largePool(), ImageDecoder::storeAndDecode, url, picture,
+                        requestedSize, limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
+                stored = co_await large;
+            }
+            dropped = stored.dropped;
             if (!stored.error.isEmpty()) {
                 if (stored.tooLarge) {
                     refuse(stored.atAnySize ? url : key, stored.error);
@@ -107,7 +139,10 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize)
         }
         co_return image;
     } catch (const NetworkImageError &) {
-        m_memory.evict(url);
+        // A load dropped for its element says nothing of the picture's other sizes.
+        if (!dropped) {
+            m_memory.evict(url);
+        }
         throw;
     } catch (const std::exception &e) {
         m_memory.evict(url);

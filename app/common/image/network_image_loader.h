@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <qcorotask.h>
 
 class ImageFetchCoalescer;
@@ -24,8 +25,10 @@ public:
 
     // The decoded image of `url`, scaled down to cover `requestedSize` (an invalid or empty
     // size keeps the image's own size). Throws NetworkImageError, also when the picture does not
-    // fit within the memory bound beside the pictures shown.
-    QCoro::Task<QImage> load(QString url, QSize requestedSize);
+    // fit within the memory bound beside the pictures shown, and when `wanted` (asked before the
+    // download and before the decode) says the picture is no longer wanted: its decode is
+    // dropped, and the file of a download it started is not kept (other loads of it still use it).
+    QCoro::Task<QImage> load(QString url, QSize requestedSize, std::function<bool()> wanted = {});
 
     // Limits of the decoded pictures in memory (100 kept, 50 MiB with those shown, unless set).
     void setMaximumSize(int count) { m_memory.setMaximumSize(count); }

@@ -29,6 +29,12 @@ public:
         QMutexLocker lock(&m_mutex);
         m_response = nullptr;
     }
+    // Whether the response still waits for its picture (its item is still there).
+    bool attached()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_response != nullptr;
+    }
     void deliver(const QImage &image, const QString &error);
 
 private:
@@ -55,8 +61,8 @@ public:
     // Qt Quick no longer wants the picture: the item went, or the engine is being destroyed and
     // its reader thread ends once its queue is empty. Qt 6.4's reader forgets a response before
     // it cancels it and never deletes it after, so the response deletes itself here, on the
-    // reader's thread, whose end still runs pending deletions. The load is left to finish for
-    // the caches.
+    // reader's thread, whose end still runs pending deletions. The load drops its picture
+    // before its decode.
     void cancel() override
     {
         m_link->detach();
@@ -97,7 +103,8 @@ QCoro::Task<void> runLoad(std::shared_ptr<ResponseLink> link, QString url, QSize
     QImage image;
     QString error;
     try {
-        QCoro::Task<QImage> loading = NetworkImageLoader::instance()->load(url, size);
+        QCoro::Task<QImage> loading
+            = NetworkImageLoader::instance()->load(url, size, [link] { return link->attached(); });
         image = co_await std::move(loading);
     } catch (const NetworkImageError &e) {
         error = e.message();

@@ -18,7 +18,7 @@ namespace {
 // (incompressible data grow by a few bytes per block) and the stream's end. Past it libpng would
 // inflate whatever the image data hold after the rows, however much that is.
 constexpr size_t kLastRowSlack = 64 * 1024;
-// The most an ancillary chunk (text, colour profile) may take once inflated.
+// The most a chunk read may take in memory (those read, a palette or a transparency, are small).
 constexpr png_alloc_size_t kMaxChunkBytes = 1024 * 1024;
 
 struct PngSource {
@@ -301,7 +301,10 @@ QImage readReduced(const QByteArray &bytes, int factor, const std::atomic<bool> 
         return {};
     }
     png_set_read_fn(r->png, &r->source, readPngBytes);
-    // Text and colour profiles are not used; a compressed one never inflates past the bound.
+    // Only the header, the palette, the transparency and the rows make the picture: every other
+    // chunk (text, compressed or not, colour profiles, anything unknown) is passed over unread,
+    // so a file of many compressed text chunks costs its rows and nothing more.
+    png_set_keep_unknown_chunks(r->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_chunk_malloc_max(r->png, kMaxChunkBytes);
     png_read_info(r->png, r->info);
     png_uint_32 width = 0;

@@ -117,6 +117,26 @@ void QZCacheFileImage::writeSync(const QString &url, const QByteArray &bytes)
     }
 }
 
+void QZCacheFileImage::adoptSync(const QString &url, const QString &path)
+{
+    const QString target = cacheDirSync() + getUrlMd5(url);
+    // Loads of one download (several sizes, several elements) finish on several threads: one
+    // moves the file, the others find the entry there.
+    static QMutex adopting;
+    QMutexLocker lock(&adopting);
+    if (QFileInfo(target).size() > 0 || !QFileInfo::exists(path)) {
+        return; // never overwrite a complete entry; the file is the entry already
+    }
+    QFile::remove(target); // an empty one is a miss
+    if (!QFile::rename(path, target)) {
+        throw std::runtime_error("cannot move the image into the cache");
+    }
+    QFile stamped(target);
+    if (stamped.open(QIODevice::ReadOnly)) {
+        stamped.setFileTime(now(), QFileDevice::FileModificationTime);
+    }
+}
+
 void QZCacheFileImage::removeFile(const QString &url)
 {
     QFile::remove(cacheRoot() + QStringLiteral("/newZolImageCache/") + getUrlMd5(url));

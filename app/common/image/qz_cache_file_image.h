@@ -42,6 +42,10 @@ public:
     static QString cacheDirSync();
     static std::optional<QByteArray> readSync(const QString &url);
     static void writeSync(const QString &url, const QByteArray &bytes);
+    // Makes the complete file at `path`, in the cache folder, the entry of `url` (renamed into
+    // place), unless a non-empty entry exists already; the file is then left where it is. Throws
+    // std::runtime_error when it cannot be moved.
+    static void adoptSync(const QString &url, const QString &path);
 
     static QString legacyDir();
 

@@ -30,7 +30,8 @@ Column {
             width: parent.width
             height: 155
             fillMode: Image.PreserveAspectCrop
-            sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+            // In the item's units: Qt Quick draws an SVG at this size times the screen's pixel ratio.
+            sourceSize.width: Math.ceil(width)
             source: "qrc:/qt/qml/App/assets/images/img_head_pur_normal.svg"
         }
         Column {

@@ -116,7 +116,8 @@ Item {
             height: width * 1.6
             fillMode: Image.Stretch
             asynchronous: true
-            sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+            // In the item's units: Qt Quick draws an SVG at this size times the screen's pixel ratio.
+            sourceSize.width: Math.ceil(width)
             source: AppScreenMedia.isDark ? "qrc:/qt/qml/App/assets/images/img_discover_load-night.svg"
                                           : "qrc:/qt/qml/App/assets/images/img_discover_load-normal.svg"
         }

@@ -14,7 +14,8 @@ Item {
         anchors.fill: parent
         url: root.card ? root.card.cover : ""
         fillMode: Image.PreserveAspectCrop
-        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+        // In the item's units: Qt Quick asks the picture at this size times the screen's pixel ratio.
+        sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
     }
 
     Column {

@@ -35,7 +35,8 @@ Rectangle {
         url: st.url
         fillMode: Image.PreserveAspectCrop
         // Decoded at the size shown.
-        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+        // In the item's units: Qt Quick asks the picture at this size times the screen's pixel ratio.
+        sourceSize: Qt.size(Math.ceil(width), Math.ceil(height))
         clip: true
     }
 

@@ -1,6 +1,7 @@
 #include "camera_pictures.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <QtEndian>
 #include <csetjmp>
 #include <cstdio>
@@ -48,6 +49,11 @@ void flushNothing(png_structp) { }
 
 QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality)
 {
+    return noisyJpeg(size, progressive, sampling, quality, 0);
+}
+
+QByteArray noisyJpeg(QSize size, bool progressive, Sampling sampling, int quality, int noise)
+{
     jpeg_compress_struct info {};
     jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors);
@@ -73,10 +79,16 @@ QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality)
     }
     jpeg_start_compress(&info, TRUE);
     std::vector<uchar> row(size_t(size.width()) * 3);
+    quint32 seed = 1;
     while (info.next_scanline < info.image_height) {
         const int y = int(info.next_scanline);
         for (int x = 0; x < size.width(); ++x) {
             pixel(size, x, y, &row[size_t(x) * 3]);
+        }
+        for (size_t i = 0; noise > 0 && i < row.size(); ++i) {
+            // A cheap generator is enough: the noise only has to defeat the compression.
+            seed = seed * 1103515245u + 12345u;
+            row[i] = uchar(std::clamp(int(row[i]) + int((seed >> 16) % quint32(2 * noise + 1)) - noise, 0, 255));
         }
         JSAMPROW rows[1] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);
@@ -228,6 +240,77 @@ QByteArray pngWithDataPastRows(QSize size, QRgb colour, bool interlaced, qint64 
         }
     }
     return deflatedPng(size, interlaced, rows, extraBytes, Extra::Noise, Z_DEFAULT_STRATEGY);
+}
+
+QByteArray pngWithTextChunks(const QByteArray &png, int chunks, qint64 zerosEach)
+{
+    const std::vector<Bytef> zeros(size_t(zerosEach), 0);
+    uLongf packedLength = compressBound(uLong(zerosEach));
+    std::vector<Bytef> packed(packedLength);
+    compress2(packed.data(), &packedLength, zeros.data(), uLong(zerosEach), 9);
+    // Keyword, its end, the compression method (deflate), then the compressed text.
+    QByteArray text("Comment\0\0", 9);
+    text.append(reinterpret_cast<const char *>(packed.data()), qsizetype(packedLength));
+    // After the signature (8 bytes) and the header chunk (25).
+    QByteArray out = png.left(33);
+    for (int i = 0; i < chunks; ++i) {
+        appendChunk(out, "zTXt", text);
+    }
+    out.append(png.mid(33));
+    return out;
+}
+
+QByteArray gif(QSize size, int frames)
+{
+    QByteArray out("GIF89a");
+    const auto put16 = [&out](int v) {
+        out.append(char(v & 0xff));
+        out.append(char((v >> 8) & 0xff));
+    };
+    put16(size.width());
+    put16(size.height());
+    out.append(char(0x80 | (6 << 4) | 6)); // a global table of 128 colours
+    out.append('\0'); // background
+    out.append('\0'); // aspect
+    for (int i = 0; i < 128; ++i) {
+        out.append(char(i * 2));
+        out.append(char(255 - i * 2));
+        out.append(char(128));
+    }
+    if (frames > 1) {
+        out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
+    }
+    for (int frame = 0; frame < frames; ++frame) {
+        out.append("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8); // a tenth of a second each
+        out.append('\x2c');
+        put16(0);
+        put16(0);
+        put16(size.width());
+        put16(size.height());
+        out.append('\0'); // no local table, not interlaced
+        // LZW codes of 8 bits: each pixel its own code, the table cleared before it would grow
+        // past 8 bits.
+        out.append('\x07');
+        QByteArray codes;
+        const qint64 pixels = qint64(size.width()) * size.height();
+        for (qint64 p = 0; p < pixels; ++p) {
+            if (p % 100 == 0) {
+                codes.append(char(0x80)); // clear
+            }
+            const qint64 x = p % size.width();
+            const qint64 y = p / size.width();
+            codes.append(char(((x * 127 / size.width()) + (y * 64 / size.height()) + frame * 16) % 128));
+        }
+        codes.append(char(0x81)); // end of information
+        for (qsizetype at = 0; at < codes.size(); at += 255) {
+            const QByteArray block = codes.mid(at, 255);
+            out.append(char(block.size()));
+            out.append(block);
+        }
+        out.append('\0');
+    }
+    out.append('\x3b');
+    return out;
 }
 
 QByteArray icoHolding(const QByteArray &png)

@@ -14,6 +14,9 @@ namespace CameraPictures {
 enum class Sampling { Full /* 4:4:4 */, Half /* 4:2:0, as most cameras write */ };
 
 QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality = 85);
+// The same with a sensor's noise of up to `noise` levels on every channel: the entropy of a real
+// photo, so the file is about as large, and as slow to decode, as a camera's.
+QByteArray noisyJpeg(QSize size, bool progressive, Sampling sampling, int quality, int noise);
 
 // An Adam7-interlaced PNG, 8-bit RGB (RGBA with a transparent border when `alpha`).
 QByteArray interlacedPng(QSize size, bool alpha = false);
@@ -26,6 +29,15 @@ QByteArray pngBomb(QSize size, qint64 extraBytes);
 // A PNG of one `colour` (interlaced or not) whose image data go on past the last row with
 // `extraBytes` of noise, more than a reader's slack after the rows.
 QByteArray pngWithDataPastRows(QSize size, QRgb colour, bool interlaced, qint64 extraBytes);
+
+// `png` with `chunks` compressed text chunks (zTXt) put in before its image data, each holding
+// `zerosEach` zero bytes (a thousandth of that in the file): text a reader that inflated it would
+// pay for at every view.
+QByteArray pngWithTextChunks(const QByteArray &png, int chunks, qint64 zerosEach);
+
+// A GIF of `size` with `frames` frames (an animation when more than one) of 128 colours, its
+// pixels a gradient.
+QByteArray gif(QSize size, int frames);
 
 // An icon file whose header declares one 256 x 256 picture, holding `png` of any size.
 QByteArray icoHolding(const QByteArray &png);

@@ -20,8 +20,12 @@
 #include <QImageReader>
 #include <QQmlEngine>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using TestSupport::awaitFor;
 
@@ -63,8 +67,53 @@ void stamp(const QString &path, const QDateTime &when)
 using TestSupport::resetPeak;
 using TestSupport::residentKiB;
 
-// How a picture reaches the client.
-enum class Sent { Whole, CutShort, Gzipped };
+// How a picture reaches the client: whole (its length announced), cut short after half with
+// its whole length announced or with none (the end of the body is the connection's end), or
+// gzip-encoded.
+enum class Sent { Whole, CutShort, CutShortNoLength, Gzipped };
+
+// An SVG of `size` holding `content`.
+QByteArray svg(QSize size, const QByteArray &content)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\""
+        + QByteArray::number(size.width()) + "\" height=\"" + QByteArray::number(size.height()) + "\">" + content
+        + "</svg>";
+}
+
+QByteArray svgImage(QSize size, const QByteArray &href)
+{
+    return svg(size,
+        "<image x=\"0\" y=\"0\" width=\"" + QByteArray::number(size.width()) + "\" height=\""
+            + QByteArray::number(size.height()) + "\" xlink:href=\"" + href + "\"/>");
+}
+
+// A path of a thousand segments across the picture, drawn dashed with a wide round stroke: a
+// few kilobytes that take a renderer a long time.
+QByteArray svgHeavyStroke(QSize size)
+{
+    QByteArray d = "M 0 0";
+    for (int i = 1; i <= 1000; ++i) {
+        d += " L " + QByteArray::number((i * 397) % size.width()) + " " + QByteArray::number((i * 631) % size.height());
+    }
+    return svg(size,
+        "<path d=\"" + d
+            + "\" fill=\"none\" stroke=\"#336699\" stroke-width=\"120\" stroke-linecap=\"round\" "
+              "stroke-linejoin=\"round\" stroke-dasharray=\"3 2\"/>");
+}
+
+// Where the SVG pictures' references point: a picture of the user's own (a red one), by its
+// full path and by a path relative to the program's folder, and a named pipe nobody writes to.
+struct LocalFiles {
+    QTemporaryDir dir;
+    QString picture() const { return dir.filePath(QStringLiteral("own.png")); }
+    QString pipe() const { return dir.filePath(QStringLiteral("pipe")); }
+    static QString relativePicture() { return QStringLiteral("lumo-own-picture.png"); }
+};
+LocalFiles &localFiles()
+{
+    static LocalFiles files;
+    return files;
+}
 } // namespace
 
 class TestImageCache : public QObject
@@ -80,6 +129,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_png = encoded(QSize(40, 30), Qt::red, "PNG");
+        QVERIFY(localFiles().dir.isValid());
+        const QByteArray own = encoded(QSize(100, 100), Qt::red, "PNG");
+        for (const QString &path : { localFiles().picture(), LocalFiles::relativePicture() }) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(own);
+        }
+        QCOMPARE(::mkfifo(QFile::encodeName(localFiles().pipe()).constData(), 0600), 0);
         // A logged-in session: its header must still never reach an image host.
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
         UserBeanData user;
@@ -99,6 +156,8 @@ private Q_SLOTS:
     }
 
     void cleanup() { delete m_server; }
+
+    void cleanupTestCase() { QFile::remove(LocalFiles::relativePicture()); }
 
     void fileNameIsTheMd5OfTheAddressText()
     {
@@ -271,7 +330,9 @@ private Q_SLOTS:
     // placeholder), what the caches keep, and the most memory the load took. Camera photos of
     // every kind show; the decodes' memory stays within their bound
     // (ImageLimits::kMaxDecodeBytes); a picture that is incomplete, cut short or of another
-    // format than the web's shows the placeholder and leaves nothing behind.
+    // format than the web's shows the placeholder and leaves nothing behind. An SVG is such a
+    // format: its renderer would read the user's files and pipes it names, hold any picture it
+    // embeds whole and draw any path however long it takes. The time each load took is printed.
     void photoKinds_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -312,7 +373,10 @@ private Q_SLOTS:
         QTest::newRow("icon holding a large png")
             << CameraPictures::icoHolding(HostilePayloads::blackPng(QSize(7000, 7000))) << s << list << QSize() << false
             << false << 16;
-        QTest::newRow("transfer cut short") << sent << int(Sent::CutShort) << list << QSize() << false << false << 16;
+        // A photo with a video after it, as phones write motion photos, cut short where the photo
+        // ends: what arrived is a whole JPEG, and only the transfer tells it is not all.
+        QTest::newRow("transfer cut short")
+            << sent + QByteArray(sent.size(), 'v') << int(Sent::CutShort) << list << QSize() << false << false << 16;
         QTest::newRow("truncated file sent whole")
             << sent.left(sent.size() / 2) << s << list << QSize() << false << false << 16;
         QTest::newRow("gzip-encoded") << sent << int(Sent::Gzipped) << list << QSize(107, 80) << true << true << 16;
@@ -320,6 +384,35 @@ private Q_SLOTS:
         // of file). Read up to its last row only, and kept reduced, so it is not read again.
         QTest::newRow("decompression bomb") << CameraPictures::pngBomb(QSize(1000, 1000), qint64(1) << 30) << s << list
                                             << QSize(80, 80) << true << true << 24;
+        // A thousand compressed text chunks of a MiB each (a thousandth of that in the file) before
+        // the rows: passed over, never inflated.
+        QTest::newRow("png full of text")
+            << CameraPictures::pngWithTextChunks(encoded(QSize(640, 480), Qt::darkBlue, "PNG"), 1000, 1023 * 1024) << s
+            << list << QSize(107, 80) << true << true << 16;
+        const QByteArray animation = CameraPictures::gif(QSize(400, 300), 3);
+        QTest::newRow("gif") << animation << s << list << QSize(107, 80) << true << true << 16;
+        QTest::newRow("gif cut short, no length")
+            << animation << int(Sent::CutShortNoLength) << list << QSize() << false << false << 16;
+        QTest::newRow("gif cut short, sent whole")
+            << animation.left(animation.size() / 2) << s << list << QSize() << false << false << 16;
+        const QSize icon(100, 100);
+        const QByteArray ownPicture = localFiles().picture().toUtf8();
+        QTest::newRow("svg, own picture by its path") << svgImage(icon, ownPicture) << s << list << QSize() << false
+                                                      << false << 16;
+        QTest::newRow("svg, own picture by a relative path")
+            << svgImage(icon, LocalFiles::relativePicture().toUtf8()) << s << list << QSize() << false << false << 16;
+        QTest::newRow("svg, named pipe") << svgImage(icon, localFiles().pipe().toUtf8()) << s << list << QSize()
+                                         << false << false << 16;
+        QTest::newRow("svg, embedded large png")
+            << svgImage(QSize(10, 10), "data:image/png;base64," + HostilePayloads::blackPng(QSize(5700, 5700)).toBase64())
+            << s << list << QSize() << false << false << 16;
+        QTest::newRow("svg, embedded bitmap")
+            << svgImage(icon, "data:image/bmp;base64," + encoded(QSize(64, 64), Qt::red, "BMP").toBase64()) << s << list
+            << QSize() << false << false << 16;
+        QTest::newRow("svg, dashed wide round stroke")
+            << svgHeavyStroke(QSize(1400, 900)) << s << viewer << QSize() << false << false << 16;
+        QTest::newRow("svgz") << HostilePayloads::compressed(svgImage(icon, ownPicture)) << s << list << QSize() << false
+                              << false << 16;
     }
     void photoKinds()
     {
@@ -332,11 +425,21 @@ private Q_SLOTS:
         QFETCH(int, peakMiB);
         const QString path = QStringLiteral("/img/")
             + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        // A decode that opened the named pipe would wait on it for ever: it is let go.
+        const auto releasePipe = qScopeGuard([] {
+            const int fd = ::open(QFile::encodeName(localFiles().pipe()).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        });
         FakeBackend::Reply reply { 200, body, {}, 0, false };
         if (Sent(sent) == Sent::CutShort) {
             // The whole length announced, the connection closed after half of it.
             reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body.left(body.size() / 2);
+        } else if (Sent(sent) == Sent::CutShortNoLength) {
+            reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nConnection: close\r\n\r\n"
+                + body.left(body.size() / 2);
         } else if (Sent(sent) == Sent::Gzipped) {
             reply.body = HostilePayloads::compressed(body);
             reply.headers = { { "Content-Encoding", "gzip" } };
@@ -356,17 +459,23 @@ private Q_SLOTS:
         const qint64 before = residentKiB("VmRSS");
         std::optional<QImage> image;
         QString failure;
+        QElapsedTimer clock;
+        clock.start();
         try {
             image = awaitFor(loader->load(u, box), 60000);
-            QVERIFY(image);
+            if (!image) {
+                failure = QStringLiteral("no answer after %1 ms").arg(clock.elapsed());
+            }
         } catch (const NetworkImageError &e) {
             failure = e.message();
         }
         const qint64 grownKiB = residentKiB("VmHWM") - before;
-        qInfo("%s (%lld KiB): %s, file %s, peak memory +%lld MiB", QTest::currentDataTag(), qint64(body.size() / 1024),
+        qInfo("%s (%lld KiB): %s, file %s, peak memory +%lld MiB, %lld ms", QTest::currentDataTag(),
+            qint64(body.size() / 1024),
             image ? qPrintable(QStringLiteral("shown at %1 x %2").arg(image->width()).arg(image->height()))
                   : qPrintable(QStringLiteral("placeholder (%1)").arg(failure)),
-            QFileInfo::exists(cachePath(u)) ? "kept" : "not kept", grownKiB / 1024);
+            QFileInfo::exists(cachePath(u)) ? "kept" : "not kept", grownKiB / 1024, qint64(clock.elapsed()));
+        QVERIFY2(image || !failure.startsWith(QStringLiteral("no answer")), qPrintable(failure));
         if (shown.isValid()) {
             QVERIFY2(image, qPrintable(failure));
             QCOMPARE(image->size(), shown);

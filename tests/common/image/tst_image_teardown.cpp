@@ -8,19 +8,24 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 namespace {
 
 constexpr const char *kQuitWhileDecoding = "--quit-while-decoding";
+constexpr const char *kQuitDuringPhoto = "--quit-during-photo";
 
 // The child program of quitWhileDecoding: hundreds of pictures decoding, waiting for memory and
 // queued on the decode threads (from bytes and from the file cache) when the application quits
@@ -51,6 +56,39 @@ int quitWhileDecoding(int argc, char **argv)
         app.exec();
     }
     return ImageDecoder::pool()->activeThreadCount() == 0 ? 0 : 3;
+}
+
+// The child program of quitDuringLargePhoto: one camera photo (the file `argv[2]`) decoding for the
+// viewer when the application quits `argv[3]` ms after the decode started. It says "quit" as it quits; exit code 5
+// when the decode had already ended by then (the photo proves nothing).
+int quitDuringPhoto(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 2;
+    }
+    const QByteArray photo = file.readAll();
+    QFuture<QImage> decode
+        = QtConcurrent::run(ImageDecoder::pool(), [photo] { return ImageDecoder::decode(photo, QSize(1400, 900)); });
+    bool decoding = false;
+    const auto quit = [&app, &decode, &decoding] {
+        decoding = !decode.isFinished();
+        std::fputs("quit\n", stdout);
+        std::fflush(stdout);
+        app.quit();
+    };
+    // The time counts from the decode's start on its thread.
+    QTimer started;
+    QObject::connect(&started, &QTimer::timeout, &app, [&started, &app, &quit, afterMs = QByteArray(argv[3]).toInt()] {
+        if (ImageDecoder::pool()->activeThreadCount() > 0) {
+            started.stop();
+            QTimer::singleShot(afterMs, &app, quit);
+        }
+    });
+    started.start(5);
+    app.exec();
+    return decoding ? 0 : 5;
 }
 
 } // namespace
@@ -199,6 +237,47 @@ private Q_SLOTS:
         }
     }
 
+    // The program quits while a 50-megapixel progressive photo decodes, from the start of its
+    // scans to its last rows: it ends soon after, not once the decode is done. Such a photo takes
+    // seconds to decode whatever the size asked for, and reads all of its scans before its first
+    // row, so it has to stop between rows, not only when its input is refused.
+    void quitDuringLargePhoto_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("in its first scans") << 200;
+        QTest::newRow("later") << 500;
+    }
+    void quitDuringLargePhoto()
+    {
+        QFETCH(int, afterMs);
+        static QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        if (!QFileInfo::exists(path)) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(CameraPictures::noisyJpeg(QSize(8160, 6120), true, CameraPictures::Sampling::Full, 92, 12));
+        }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+            { QString::fromLatin1(kQuitDuringPhoto), path, QString::number(afterMs) });
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("quit"), 60000);
+        QElapsedTimer sinceQuit;
+        sinceQuit.start();
+        QVERIFY(child.waitForFinished(60000));
+        const qint64 ended = sinceQuit.elapsed();
+        qInfo("quit after %d ms: the program ended %lld ms later", afterMs, ended);
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+            qPrintable(QStringLiteral("exit %1: %2")
+                           .arg(child.exitCode())
+                           .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
+        // About two seconds of decoding are left at the quit (the photo's 300 MiB of coefficients
+        // go through the output pass even once its input is refused): the bound is met only by
+        // stopping between rows.
+        QVERIFY2(ended < 1000, qPrintable(QString::number(ended)));
+    }
+
     void cleanupTestCase()
     {
         ImageDecoder::pool()->waitForDone();
@@ -212,6 +291,9 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], kQuitWhileDecoding) == 0) {
         return quitWhileDecoding(argc, argv);
+    }
+    if (argc > 3 && qstrcmp(argv[1], kQuitDuringPhoto) == 0) {
+        return quitDuringPhoto(argc, argv);
     }
     QGuiApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -27,9 +27,9 @@ Item {
         fillMode: root.fit
         horizontalAlignment: root.horizontalAlignment
         verticalAlignment: root.verticalAlignment
-        // Decoded at the size shown.
-        sourceSize: Qt.size(Math.ceil(root.width * Screen.devicePixelRatio),
-                            Math.ceil(root.height * Screen.devicePixelRatio))
+        // Decoded at the size shown: Qt Quick asks a provider's picture at the source size times
+        // the screen's pixel ratio, so the size is given in the item's own units.
+        sourceSize: Qt.size(Math.ceil(root.width), Math.ceil(root.height))
         visible: status === Image.Ready
     }
 

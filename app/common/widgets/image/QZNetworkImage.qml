@@ -13,6 +13,9 @@ Image {
                                             && (sourceSize.width > 0 || sourceSize.height > 0)
 
     source: decodeSizeKnown ? ImageSource.source(url) : ""
+    // No picture will show: its load failed, or it is known to be refused and is not asked for.
+    readonly property bool failed: status === Image.Error
+                                   || (decodeSizeKnown && url !== "" && ImageSource.source(url) === "")
     asynchronous: true
     cache: false
 }

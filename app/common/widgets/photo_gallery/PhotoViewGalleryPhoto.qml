@@ -54,8 +54,17 @@ Item {
         color: "black"
         visible: photo.status !== Image.Ready
         LoadingWidget {
+            objectName: "galleryLoading_" + page.index
             anchors.centerIn: parent
-            visible: photo.status === Image.Loading || photo.status === Image.Null
+            visible: !photo.failed && (photo.status === Image.Loading || photo.status === Image.Null)
+        }
+        // A picture that cannot be shown gets the lists' placeholder, in the box it would take.
+        QZDefaultImageCover {
+            objectName: "galleryPlaceholder_" + page.index
+            anchors.centerIn: parent
+            visible: photo.failed
+            width: page.fitted.width > 0 ? page.fitted.width : implicitWidth
+            height: page.fitted.height > 0 ? page.fitted.height : implicitHeight
         }
     }
 

@@ -138,9 +138,11 @@ QSize PhotoViewGalleryScreenState::decodeSize(
     }
     QSizeF box = fittedSize(index, viewWidth, viewHeight);
     const qreal step = zoom > 1.0001 ? std::pow(2.0, std::ceil(std::log2(zoom))) : 1.0;
-    box *= step * (devicePixelRatio > 0 ? devicePixelRatio : 1.0);
+    box *= step;
+    // The picture is asked for at this size times the screen's pixel ratio: the bound is on that.
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const qreal maxPixels = qreal(NetworkImageLoader::instance()->maximumSizeBytes()) / 4 / 4;
-    const qreal pixels = box.width() * box.height();
+    const qreal pixels = box.width() * box.height() * ratio * ratio;
     if (pixels > maxPixels) {
         box *= std::sqrt(maxPixels / pixels);
     }

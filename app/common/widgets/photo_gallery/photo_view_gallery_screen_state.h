@@ -65,11 +65,12 @@ public:
     // zoomed flag does.
     Q_INVOKABLE QSizeF fittedSize(int index, qreal viewWidth, qreal viewHeight, QSizeF decoded = {}) const;
     Q_INVOKABLE bool isZoomed(int index) const;
-    // The size in device pixels to decode picture `index` at, shown in a view of the given size at
-    // `zoom` times its start scale: the box it takes on screen (the whole view when its size is
-    // not known), the zoom taken in doublings so that a pinch does not decode it again at every
-    // step, and never more pixels than a quarter of the bound on decoded pictures allows, so that
-    // one picture leaves room for the others (past that the zoom enlarges the pixels).
+    // The source size of picture `index`, in the view's units (Qt Quick asks for it times the
+    // screen's pixel ratio `devicePixelRatio`), shown in a view of the given size at `zoom` times
+    // its start scale: the box it takes on screen (the whole view when its size is not known), the
+    // zoom taken in doublings so that a pinch does not decode it again at every step, and never
+    // more device pixels than a quarter of the bound on decoded pictures allows, so that one
+    // picture leaves room for the others (past that the zoom enlarges the pixels).
     Q_INVOKABLE QSize decodeSize(
         int index, qreal viewWidth, qreal viewHeight, qreal zoom, qreal devicePixelRatio) const;
 

@@ -23,8 +23,8 @@ Item {
         horizontalAlignment: Image.AlignHCenter
         verticalAlignment: Image.AlignVCenter
         smooth: false
-        sourceSize: Qt.size(Math.ceil(root.width * Screen.devicePixelRatio),
-                            Math.ceil(root.height * Screen.devicePixelRatio))
+        // In the item's units: Qt Quick asks the picture at this size times the screen's pixel ratio.
+        sourceSize: Qt.size(Math.ceil(root.width), Math.ceil(root.height))
         // The software scene graph draws no shader effects: there the picture shows square.
         visible: root.loaded && GraphicsInfo.api === GraphicsInfo.Software
     }

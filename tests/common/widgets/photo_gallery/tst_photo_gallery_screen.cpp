@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -416,6 +417,55 @@ private Q_SLOTS:
         auto *loader = NetworkImageLoader::instance();
         QVERIFY(loader->cachedBytes() >= (qint64(shown.width()) * shown.height() + 1811 * 1811) * 4);
         QVERIFY(loader->cachedBytes() <= loader->maximumSizeBytes());
+    }
+
+    // A picture that cannot be shown gets the placeholder the lists show, not a black page: one
+    // over the download limit (refused each time), and one known to be refused at every size
+    // (not asked for any more).
+    void pictureThatCannotBeShownGetsThePlaceholder_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::newRow("over the download limit")
+            << HostilePayloads::blackPng(QSize(40, 30)) + QByteArray(200 * 1024, '\0') << false << qint64(128 * 1024);
+        QTest::newRow("refused at every size")
+            << HostilePayloads::blackPng(QSize(9000, 9000)) << true << ImageLimits::kMaxDownloadBytes;
+    }
+    void pictureThatCannotBeShownGetsThePlaceholder()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, remembered);
+        QFETCH(qint64, maxBytes);
+        auto *loader = NetworkImageLoader::instance();
+        ImageLimits limits;
+        limits.maxDownloadBytes = maxBytes;
+        loader->setLimits(limits);
+        const auto restore = qScopeGuard([loader] { loader->setLimits(ImageLimits {}); });
+        const QString url = m_server->baseUrl() + "/static/big/refused.png";
+        m_server->setRejectBadSignature(false);
+        m_server->route("GET", "/static/big/refused.png", FakeBackend::Reply { 200, body, {}, 0, false });
+        for (int view = 0; view < 2; ++view) {
+            Navigation::instance().openGallery(
+                { QVariantMap { { "url", url }, { "width", 800 }, { "height", 600 } } }, 0);
+            opened();
+            QQuickItem *cover = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((cover = find(QStringLiteral("galleryPlaceholder_0"))), 10000);
+            QTRY_COMPARE(screen()->opacity(), 1.0);
+            // In the picture's box, fitted in the page.
+            QCOMPARE(qRound(cover->width() / cover->height() * 3), 4);
+            QVERIFY(!find(QStringLiteral("galleryLoading_0")));
+            QCOMPARE(loader->isRefused(url), remembered);
+            const QImage image = m_nav->window()->grabWindow();
+            const QPoint middle = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2)).toPoint();
+            QCOMPARE(image.pixelColor(middle * image.devicePixelRatio()), QColor(0xf2, 0xf3, 0xf4));
+            QVERIFY(image.save(TestSupport::shotDir(QStringLiteral("gallery-shots")) + QStringLiteral("/refused-%1-%2.png")
+                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')).arg(view)));
+            QTest::keyClick(m_nav->window(), Qt::Key_Escape);
+            QTRY_VERIFY(!screen());
+        }
+        // The oversized one was asked for at each view, the one refused at every size once.
+        QCOMPARE(m_server->requestsTo("/static/big/refused.png").size(), remembered ? 1 : 2);
     }
 
     // A drag that scrolls a long picture is no click: the viewer stays, the picture has moved

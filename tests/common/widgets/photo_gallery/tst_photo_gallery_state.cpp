@@ -1,3 +1,4 @@
+#include "common/image/network_image_loader.h"
 #include "common/widgets/photo_gallery/photo_view_gallery_screen_state.h"
 
 #include <QSignalSpy>
@@ -248,6 +249,19 @@ private Q_SLOTS:
         if (decoded.isEmpty()) {
             QCOMPARE(state.decodeSize(0, 400, 800, 1, 1), QSize(qCeil(fitted.width()), qCeil(fitted.height())));
         }
+    }
+
+    // On a screen of pixel ratio two the source size stays in the view's units (Qt Quick asks for
+    // twice it), and the bound holds on the device pixels asked for.
+    void decodeSizeOnAHighDensityScreen()
+    {
+        PhotoViewGalleryScreenState state;
+        state.open({ image("https://a/p.jpg", 800, 400) }, 0);
+        QCOMPARE(state.decodeSize(0, 400, 800, 1, 2), state.decodeSize(0, 400, 800, 1, 1));
+        const qreal maxPixels = qreal(NetworkImageLoader::instance()->maximumSizeBytes()) / 16;
+        const QSize zoomed = state.decodeSize(0, 400, 800, 64, 2);
+        const qreal asked = qreal(zoomed.width()) * zoomed.height() * 4;
+        QVERIFY2(asked <= maxPixels * 1.01 && asked > maxPixels * 0.95, qPrintable(QString::number(asked)));
     }
 
     void zoomTracking()

@@ -1,0 +1,408 @@
+// The way from a download to a decoded picture: what waits for a decode and where, which decodes
+// run beside which, and what becomes of a load whose element has gone.
+#include "camera_pictures.h"
+#include "common/image/image_decode_room.h"
+#include "common/image/image_decoder.h"
+#include "common/image/network_image_loader.h"
+#include "common/image/network_image_provider.h"
+#include "common/image/qz_cache_file_image.h"
+#include "common/net/http_client.h"
+#include "common/net/net_manager.h"
+#include "fake_backend.h"
+#include "process_memory.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQuickImageResponse>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <QtTest>
+#include <malloc.h>
+#include <vector>
+
+using TestSupport::awaitFor;
+using TestSupport::resetPeak;
+using TestSupport::residentKiB;
+
+namespace {
+
+QString cachePath(const QString &key)
+{
+    return QZCacheFileImage::cacheDirSync() + QZCacheFileImage::getUrlMd5(key);
+}
+
+// Every file in the cache folder, temporary ones included.
+QStringList cacheFolder()
+{
+    return QDir(QZCacheFileImage::cacheDirSync()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QByteArray jpegOf(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// `jpeg` grown to `size` bytes by application segments after its start marker (data a decoder
+// skips, as it skips a camera's maker notes): a photo's weight without its decoding time.
+QByteArray paddedTo(const QByteArray &jpeg, qint64 size)
+{
+    QByteArray out = jpeg.left(2);
+    qint64 left = size - jpeg.size();
+    while (left > 0) {
+        const int payload = int(std::clamp<qint64>(left - 4, 0, 65533));
+        out += char(0xff);
+        out += char(0xe9); // APP9: no reader looks into it
+        out += char((payload + 2) >> 8);
+        out += char((payload + 2) & 0xff);
+        out += QByteArray(payload, '\x5a');
+        left -= payload + 4;
+    }
+    return out + jpeg.mid(2);
+}
+
+// The failure text of a load, or "" when it showed.
+QString failureOf(const QString &url, QSize box = QSize())
+{
+    try {
+        const auto image = awaitFor(NetworkImageLoader::instance()->load(url, box), 60000);
+        return image ? QString() : QStringLiteral("timed out");
+    } catch (const NetworkImageError &e) {
+        return e.message();
+    }
+}
+
+// Holds every thread of the decode pool until released: the decodes asked for meanwhile queue.
+class PoolHeld
+{
+public:
+    PoolHeld()
+    {
+        m_count = ImageDecoder::pool()->maxThreadCount();
+        for (int i = 0; i < m_count; ++i) {
+            m_running << QtConcurrent::run(ImageDecoder::pool(), [this] {
+                m_started.release();
+                m_gate.acquire();
+            });
+        }
+        m_started.acquire(m_count);
+    }
+    ~PoolHeld() { release(); }
+    void release()
+    {
+        if (m_count > 0) {
+            m_gate.release(m_count);
+            m_count = 0;
+            for (QFuture<void> &f : m_running) {
+                f.waitForFinished();
+            }
+        }
+    }
+
+private:
+    int m_count = 0;
+    QSemaphore m_started;
+    QSemaphore m_gate;
+    QList<QFuture<void>> m_running;
+};
+
+// What happened, in order, across threads.
+class Events
+{
+public:
+    void add(const QString &event)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_events << event;
+    }
+    QStringList list() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+    bool has(const QString &event) const { return list().contains(event); }
+    bool before(const QString &first, const QString &second) const
+    {
+        const QStringList l = list();
+        return l.contains(first) && l.contains(second) && l.indexOf(first) < l.indexOf(second);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_events;
+};
+
+} // namespace
+
+class TestImagePipeline : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> m_server;
+
+    QString url(const QString &path) const { return m_server->baseUrl() + path; }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+        NetworkImageLoader::instance()->clearMemoryCache();
+        m_server = std::make_unique<FakeBackend>();
+        m_server->setRejectBadSignature(false);
+        QVERIFY(m_server->start());
+    }
+    void cleanup()
+    {
+        ImageDecoder::pool()->waitForDone();
+        m_server.reset();
+    }
+
+    // A decode that needs more than the shared room runs beside the small ones, which keep their
+    // own room; the small ones still never take more than that room together, and the large ones
+    // run one at a time. A close wakes every decode that waits.
+    void largeDecodeLeavesRoomForSmallOnes()
+    {
+        ImageDecodeRoom room(100);
+        Events events;
+        // Whatever is left waiting when a check fails leaves before the room goes.
+        const auto closeAtEnd = qScopeGuard([&room] {
+            room.close();
+            QThreadPool::globalInstance()->waitForDone();
+        });
+        QVERIFY(room.take(300));
+        events.add(QStringLiteral("large 1 taken"));
+
+        const auto taking = [&room, &events](qint64 bytes, const QString &name) {
+            return QtConcurrent::run([&room, &events, bytes, name] {
+                const bool taken = room.take(bytes);
+                events.add(name + (taken ? QStringLiteral(" taken") : QStringLiteral(" closed")));
+                return taken;
+            });
+        };
+        QFuture<bool> small1 = taking(60, QStringLiteral("small 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(events.has(QStringLiteral("small 1 taken")), 10000);
+
+        // The shared room holds 100: the second small one waits for the first, the second large
+        // one for the first large one; neither waits for the other kind.
+        QFuture<bool> large2 = taking(200, QStringLiteral("large 2"));
+        QFuture<bool> small2 = taking(60, QStringLiteral("small 2"));
+        QFuture<bool> small3 = taking(30, QStringLiteral("small 3"));
+        events.add(QStringLiteral("small 1 given"));
+        room.give(60);
+        QTRY_VERIFY_WITH_TIMEOUT(events.has(QStringLiteral("small 2 taken")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(events.has(QStringLiteral("small 3 taken")), 10000);
+        QVERIFY2(events.before(QStringLiteral("small 1 given"), QStringLiteral("small 2 taken")),
+            qPrintable(events.list().join(QStringLiteral(", "))));
+        QVERIFY(!events.has(QStringLiteral("large 2 taken")));
+        events.add(QStringLiteral("large 1 given"));
+        room.give(300);
+        QTRY_VERIFY_WITH_TIMEOUT(events.has(QStringLiteral("large 2 taken")), 10000);
+        QVERIFY2(events.before(QStringLiteral("large 1 given"), QStringLiteral("large 2 taken")),
+            qPrintable(events.list().join(QStringLiteral(", "))));
+
+        // Full on both sides: the next ones wait until the program closes, then give up.
+        QFuture<bool> small4 = taking(90, QStringLiteral("small 4"));
+        QFuture<bool> large3 = taking(200, QStringLiteral("large 3"));
+        room.close();
+        QTRY_VERIFY_WITH_TIMEOUT(small4.isFinished() && large3.isFinished(), 10000);
+        QVERIFY(!small4.result());
+        QVERIFY(!large3.result());
+        QVERIFY(small1.result() && small2.result() && small3.result() && large2.result());
+    }
+
+    // A picture whose element went (its response cancelled) before its decode's turn is never
+    // decoded: neither while its download runs nor queued behind other decodes. A load of the
+    // same picture that is still wanted shows, from the same download.
+    void cancelledLoadIsNeverDecoded_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("cancelled while downloading") << false;
+        QTest::newRow("cancelled queued behind other decodes") << true;
+    }
+    void cancelledLoadIsNeverDecoded()
+    {
+        QFETCH(bool, fromFile);
+        const QString path = QStringLiteral("/img/cancelled.jpg");
+        const QString u = url(path);
+        const QSize gone(80, 80);
+        const QSize wanted(100, 100);
+        const QByteArray jpeg = jpegOf(QSize(1000, 1000));
+        bool answer = false;
+        FakeBackend::Reply reply { 200, jpeg, {}, 0, false };
+        reply.heldUntil = [&answer] { return answer; };
+        m_server->route("GET", path, reply);
+        if (fromFile) {
+            QZCacheFileImage::writeSync(u, jpeg);
+        }
+        std::optional<PoolHeld> held;
+        if (fromFile) {
+            held.emplace();
+        }
+        NetworkImageProvider provider;
+        QQuickImageResponse *response
+            = provider.requestImageResponse(NetworkImageProvider::sourceFor(u).section(QLatin1Char('/'), -1), gone);
+        bool finished = false;
+        connect(response, &QQuickImageResponse::finished, this, [&finished] { finished = true; });
+        if (fromFile) {
+            // The load starts, and its decode queues behind the held threads.
+            QCoreApplication::processEvents();
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(path).size(), 1, 10000);
+        }
+        response->cancel();
+        auto other = NetworkImageLoader::instance()->load(u, wanted);
+        answer = true;
+        held.reset();
+        const auto shown = awaitFor(std::move(other), 30000);
+        QVERIFY(shown);
+        QCOMPARE(shown->size(), wanted);
+        // Whatever decode had been started for the element that went has ended by now.
+        ImageDecoder::pool()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!finished);
+        QVERIFY(!NetworkImageLoader::instance()->isCached(u, gone));
+        // A decode at the list's size keeps a reduced copy: none was made for the size that went.
+        QVERIFY(QFileInfo::exists(cachePath(ImageDecoder::thumbnailKey(u, wanted))));
+        QVERIFY(!QFileInfo::exists(cachePath(ImageDecoder::thumbnailKey(u, gone))));
+        if (fromFile) {
+            QVERIFY(m_server->requestsTo(path).isEmpty());
+        }
+    }
+
+    // One download shown at many sizes at once: its loads finish on several threads, one makes
+    // the file the address's entry and the others find it there; every size shows, nothing is
+    // left under a temporary name.
+    void oneDownloadServesEverySize()
+    {
+        const QString path = QStringLiteral("/img/shared.jpg");
+        const QString u = url(path);
+        bool answer = false;
+        FakeBackend::Reply reply { 200, jpegOf(QSize(1000, 1000)), {}, 0, false };
+        reply.heldUntil = [&answer] { return answer; };
+        m_server->route("GET", path, reply);
+        std::vector<QCoro::Task<QImage>> loads;
+        for (int i = 0; i < 8; ++i) {
+            loads.push_back(NetworkImageLoader::instance()->load(u, QSize(50 + 10 * i, 50 + 10 * i)));
+        }
+        // Every load has looked into the file cache and waits on the download.
+        ImageDecoder::pool()->waitForDone();
+        QCoreApplication::processEvents();
+        answer = true;
+        for (int i = 0; i < 8; ++i) {
+            const auto image = awaitFor(std::move(loads[i]), 30000);
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(50 + 10 * i, 50 + 10 * i));
+        }
+        QCOMPARE(m_server->requestsTo(path).size(), 1);
+        QVERIFY(QFileInfo(cachePath(u)).size() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(cacheFolder().filter(QStringLiteral(".download-")), QStringList(), 10000);
+    }
+
+    // Downloads that wait for their decode wait as files, not in memory: many camera photos'
+    // worth of bytes queued behind busy decode threads leave the memory as it was; once the
+    // threads are free every one shows.
+    void queuedDownloadsWaitAsFiles()
+    {
+        constexpr int kPictures = 24;
+        constexpr qint64 kBytes = 8 * 1024 * 1024;
+        const QByteArray photo = paddedTo(jpegOf(QSize(640, 480)), kBytes);
+        m_server->routePrefix("GET", QStringLiteral("/queued/"), [photo](const FakeBackend::Received &) {
+            // In pieces: the back end, in this process, holds no whole copies in its sockets.
+            FakeBackend::Reply reply { 200, photo, {}, 0, false };
+            reply.chunkBytes = 256 * 1024;
+            reply.chunkDelayMs = 1;
+            return reply;
+        });
+        int downloaded = 0;
+        QNetworkAccessManager *network = NetManager::getHttpClient().networkAccessManager();
+        const QMetaObject::Connection counting = connect(network, &QNetworkAccessManager::finished, this,
+            [&downloaded](QNetworkReply *reply) { downloaded += reply->url().path().startsWith(QLatin1String("/queued/")); });
+        const auto disconnectCounting = qScopeGuard([counting] { disconnect(counting); });
+#ifdef __SANITIZE_ADDRESS__
+        constexpr qint64 kFreedHeldKiB = 256 * 1024; // AddressSanitizer's quarantine of freed blocks
+#else
+        constexpr qint64 kFreedHeldKiB = 0;
+#endif
+        malloc_trim(0);
+        QVERIFY(resetPeak());
+        const qint64 before = residentKiB("VmRSS");
+        std::vector<QCoro::Task<QImage>> loads;
+        {
+            for (int i = 0; i < kPictures; ++i) {
+                loads.push_back(NetworkImageLoader::instance()->load(
+                    url(QStringLiteral("/queued/%1.jpg").arg(i)), QSize(80, 80)));
+            }
+            // Behind the loads' looks into the file cache, before their decodes.
+            PoolHeld held;
+            QTRY_COMPARE_WITH_TIMEOUT(downloaded, kPictures, 60000);
+            const qint64 grownKiB = residentKiB("VmHWM") - before;
+            qInfo("%d downloads of %lld MiB waiting for their decode: peak memory +%lld MiB", kPictures,
+                kBytes / (1024 * 1024), grownKiB / 1024);
+            QVERIFY2(grownKiB < 48 * 1024 + kFreedHeldKiB, qPrintable(QString::number(grownKiB / 1024)));
+        }
+        for (auto &load : loads) {
+            const auto image = awaitFor(std::move(load), 60000);
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(107, 80));
+        }
+        QCOMPARE(m_server->requests().size(), kPictures);
+    }
+
+    // A download may be as large as a 50-megapixel photo weighs, and is kept; one over the limit
+    // ends at the limit, is kept nowhere, and so every time it is asked for.
+    void downloadLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("shows");
+        constexpr qint64 limit = ImageLimits::kMaxDownloadBytes;
+        // A camera's 50 megapixels at quality 92 with real noise.
+        QTest::newRow("50 megapixels, 21.1 MB") << qint64(21100000) << true << true;
+        QTest::newRow("50 megapixels, just under the limit") << limit - 4096 << true << true;
+        QTest::newRow("over the limit") << limit + 1 << true << false;
+        QTest::newRow("over the limit, no length") << limit + 1 << false << false;
+    }
+    void downloadLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        QFETCH(bool, shows);
+        static const QByteArray photo
+            = CameraPictures::jpeg(QSize(8160, 6120), false, CameraPictures::Sampling::Half, 60);
+        QVERIFY(photo.size() < 21000000);
+        FakeBackend::Reply reply { 200, paddedTo(photo, size), {}, 0, false };
+        reply.announceLength = announced;
+        reply.chunkBytes = 1024 * 1024;
+        const QString path = QStringLiteral("/img/photo.jpg");
+        m_server->route("GET", path, reply);
+        const QString u = url(path);
+        const int tries = shows ? 1 : 5;
+        for (int i = 0; i < tries; ++i) {
+            const QString failure = failureOf(u, QSize(80, 80));
+            if (shows) {
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                QCOMPARE(QFileInfo(cachePath(u)).size(), size);
+            } else {
+                QVERIFY2(failure.startsWith(QStringLiteral("Picture larger than %1 bytes").arg(ImageLimits::kMaxDownloadBytes)),
+                    qPrintable(failure));
+                // Tried again at each request (the second, the fifth), never kept, not even in part.
+                QCOMPARE(m_server->requestsTo(path).size(), i + 1);
+                QTRY_COMPARE_WITH_TIMEOUT(cacheFolder(), QStringList(), 10000);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestImagePipeline)
+#include "tst_image_pipeline.moc"

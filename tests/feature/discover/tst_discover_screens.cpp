@@ -756,6 +756,83 @@ private Q_SLOTS:
         QCOMPARE(root->findChild<DiscoverTabBarPageState *>()->selectIndex(), 0);
     }
 
+    // A tab clicked while a trackpad's swipe or a notch still moves the pager is where the pager
+    // ends: the swipe's pending settle ends with the click. Each action: "begin" / "end" (a
+    // trackpad's start and end of a scroll, no movement), "pad:N" (a trackpad step of N px
+    // sideways, negative towards the next page, drifting 1 px down), "notch:N" (a notch's angle
+    // sideways), "click:TAB", "rest" (wait until the pager stands on a page), "wait:MS".
+    void tabClickedDuringASwipeEndsThere_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<int>("page");
+        const QStringList swipe3 { "begin", "pad:-8", "pad:-8", "pad:-8", "end" };
+        QTest::newRow("one trackpad step, then 主题")
+            << QStringList { "begin", "pad:-30", "end", "click:主题" } << 2;
+        QTest::newRow("three trackpad steps, then 主题") << swipe3 + QStringList { "click:主题" } << 2;
+        QTest::newRow("three trackpad steps without their end, then 主题")
+            << QStringList { "begin", "pad:-8", "pad:-8", "pad:-8", "click:主题" } << 2;
+        QTest::newRow("on 主题, three trackpad steps back, then 发现")
+            << QStringList { "click:主题", "rest", "begin", "pad:30", "pad:30", "pad:30", "end", "click:发现" } << 0;
+        QTest::newRow("a notch on and back, a trackpad step, then 主题")
+            << QStringList { "notch:-120", "notch:120", "begin", "pad:-30", "end", "click:主题" } << 2;
+        QTest::newRow("a notch, then 主题 during its turn") << QStringList { "notch:-120", "click:主题" } << 2;
+        QTest::newRow("a click during the swipe's settle")
+            << QStringList { "begin", "pad:-40", "pad:-40", "pad:-40", "end", "wait:250", "click:主题" } << 2;
+        QTest::newRow("a click, a swipe during its turn, then 发现")
+            << QStringList { "click:主题", "begin", "pad:30", "pad:30", "end", "click:发现" } << 0;
+    }
+    void tabClickedDuringASwipeEndsThere()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(int, page);
+        auto view = showPage(QSize(430, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!columnsState(root)->isFirstLoading());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QVERIFY(pager);
+        auto *state = root->findChild<DiscoverTabBarPageState *>();
+        const double width = pager->width();
+        // Over the columns, clear of the carousel and strips.
+        const QPointF over = pager->mapToScene(QPointF(width / 2, 60));
+        const auto send = [&](QPoint pixels, QPoint angle, Qt::ScrollPhase phase) {
+            QWheelEvent event(over, view->mapToGlobal(over), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+            QCoreApplication::sendEvent(view.get(), &event);
+        };
+        for (const QString &action : actions) {
+            const QString argument = action.section(':', 1);
+            if (action == QLatin1String("begin") || action == QLatin1String("end")) {
+                send({}, {}, action == QLatin1String("begin") ? Qt::ScrollBegin : Qt::ScrollEnd);
+            } else if (action.startsWith(QLatin1String("pad:"))) {
+                send(QPoint(argument.toInt(), -1), QPoint(argument.toInt(), -1), Qt::ScrollUpdate);
+                QTest::qWait(16);
+            } else if (action.startsWith(QLatin1String("notch:"))) {
+                send({}, QPoint(argument.toInt(), 0), Qt::NoScrollPhase);
+                QTest::qWait(30);
+            } else if (action.startsWith(QLatin1String("click:"))) {
+                QQuickItem *label = find(root, QStringLiteral("discoverTab_") + argument);
+                QVERIFY(label);
+                tap(view.get(), label);
+            } else if (action == QLatin1String("rest")) {
+                QTRY_VERIFY_WITH_TIMEOUT(!pager->property("moving").toBool()
+                        && std::fmod(pager->property("contentX").toDouble(), width) == 0.0
+                        && (QTest::qWait(400), std::fmod(pager->property("contentX").toDouble(), width) == 0.0),
+                    5000);
+            } else if (action.startsWith(QLatin1String("wait:"))) {
+                QTest::qWait(argument.toInt());
+            } else {
+                QFAIL(qPrintable(action));
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(pager->property("contentX").toDouble(), page * width, 3000);
+        QTRY_COMPARE(state->selectIndex(), page);
+        // And stays there once every timer of the swipe has run out.
+        QTest::qWait(700);
+        QCOMPARE(pager->property("contentX").toDouble(), page * width);
+        QCOMPARE(state->selectIndex(), page);
+        QCOMPARE(root->property("position").toDouble(), double(page));
+    }
+
     // Each wheel step over a strip or the carousel inside 发现's columns goes the way it leans: one
     // that leans up or down scrolls the columns (a trackpad's vertical swipe drifts a little
     // sideways) and leaves the strip where it is; one that leans sideways moves the strip and not

@@ -11,7 +11,8 @@ import App.common.widgets
 // ones to the pager). Without this the pager's own wheel moves it by a fraction of a page and
 // leaves it there. The item itself takes no room; its gate works on the pager, in place of the
 // pager's own wheel. It is the pager's one settling motion: the page turns it to a page by
-// `turnTo` too (a tap on a tab, a drag's release), so a tap during a wheel's turn ends where the tap asked.
+// `turnTo` too (a tap on a tab, a drag's release), so a tap during a wheel's turn ends where the
+// tap asked; a page that moves the pager some other way (a jump to a tab) calls `stop` first.
 Item {
     id: wheel
 
@@ -41,8 +42,17 @@ Item {
 
     // Turns the pager to page `index` over `ms` (the wheel's own duration when not given).
     function turnTo(index, ms) {
-        byWheel = false
+        stop()
         settleTo(index, ms === undefined ? duration : ms)
+    }
+    // Ends whatever the wheel started, its pending settle included: a tab tapped during a
+    // trackpad's swipe is where the pager ends, not where the swipe would have settled it.
+    function stop() {
+        settle.stop()
+        quiet.stop()
+        byWheel = false
+        gestureFrom = -1
+        pendingAngle = 0
     }
     function settleTo(index, ms) {
         toIndex = clampIndex(index)
@@ -66,10 +76,7 @@ Item {
         takesSideways: true
         onSideways: (angleDelta, pixelDelta) => wheel.turnBy(angleDelta.x, pixelDelta.x)
     }
-    Component.onDestruction: {
-        settle.stop()
-        quiet.stop()
-    }
+    Component.onDestruction: stop()
 
     function turnBy(angle, pixels) {
         if (!pager || pageCount < 1)

@@ -48,6 +48,9 @@ Item {
             orientation: ListView.Horizontal
             // A drag here moves this list only, while it has anywhere to go.
             InnerDragHold { enabled: strip.contentWidth > strip.width + 1 }
+            // Its own wheel moves it under the steps that lean sideways only: the others scroll
+            // the columns it lies in.
+            WheelLeanGate { target: strip }
             boundsBehavior: Flickable.DragAndOvershootBounds
             clip: true
             model: root.groups

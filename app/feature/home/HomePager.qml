@@ -13,6 +13,12 @@ Item {
     property SubscribeTabBar bar: null
     readonly property alias pager: list
 
+    // Shows page `index` at once (a tab tapped): a turn of the wheel under way, or its pending
+    // settle, ends here and does not take the pager elsewhere afterwards.
+    function showPage(index) {
+        wheel.stop()
+        list.positionViewAtIndex(index, ListView.Beginning)
+    }
     function pageAt(index) {
         const holder = list.itemAtIndex(index)
         return holder ? holder.page : null
@@ -116,6 +122,7 @@ Item {
     }
     // A sideways wheel or trackpad turns the pages as a drag does.
     PagerWheel {
+        id: wheel
         pager: list
         onSettled: index => list.currentIndex = index
     }

@@ -18,7 +18,7 @@ Item {
 
     QZHomePageState {
         id: homeState
-        onJumpToPage: index => { if (root.pager) root.pager.positionViewAtIndex(index, ListView.Beginning) }
+        onJumpToPage: index => { if (root.pagerView) root.pagerView.showPage(index) }
         onCombinedResetRequested: count => {
             const page = root.pageAt(0)
             if (page)
@@ -152,8 +152,8 @@ Item {
     Connections {
         target: root.bar
         function onTabTapped(index) {
-            if (root.pager)
-                root.pager.positionViewAtIndex(index, ListView.Beginning)
+            if (root.pagerView)
+                root.pagerView.showPage(index)
             homeState.onPageChangedReport(index)
         }
     }

@@ -16,6 +16,8 @@ Item {
     readonly property var titles: ["综合", "主题", "内容"]
 
     function selectTab(index) {
+        // A swipe's pending settle would otherwise take the pager back to where the swipe went.
+        wheel.stop()
         pager.currentIndex = index
     }
 
@@ -114,6 +116,7 @@ Item {
     }
     // A sideways wheel or trackpad turns the pages as a drag does.
     PagerWheel {
+        id: wheel
         pager: pager.contentItem as Flickable
         onSettled: index => pager.currentIndex = index
     }

@@ -30,6 +30,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -752,6 +754,249 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(pager->property("contentX").toDouble(), 0.0);
         QCOMPARE(root->findChild<DiscoverTabBarPageState *>()->selectIndex(), 0);
+    }
+
+    // A tab clicked while a trackpad's swipe or a notch still moves the pager is where the pager
+    // ends: the swipe's pending settle ends with the click. Each action: "begin" / "end" (a
+    // trackpad's start and end of a scroll, no movement), "pad:N" (a trackpad step of N px
+    // sideways, negative towards the next page, drifting 1 px down), "notch:N" (a notch's angle
+    // sideways), "click:TAB", "rest" (wait until the pager stands on a page), "wait:MS".
+    void tabClickedDuringASwipeEndsThere_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<int>("page");
+        const QStringList swipe3 { "begin", "pad:-8", "pad:-8", "pad:-8", "end" };
+        QTest::newRow("one trackpad step, then 主题")
+            << QStringList { "begin", "pad:-30", "end", "click:主题" } << 2;
+        QTest::newRow("three trackpad steps, then 主题") << swipe3 + QStringList { "click:主题" } << 2;
+        QTest::newRow("three trackpad steps without their end, then 主题")
+            << QStringList { "begin", "pad:-8", "pad:-8", "pad:-8", "click:主题" } << 2;
+        QTest::newRow("on 主题, three trackpad steps back, then 发现")
+            << QStringList { "click:主题", "rest", "begin", "pad:30", "pad:30", "pad:30", "end", "click:发现" } << 0;
+        QTest::newRow("a notch on and back, a trackpad step, then 主题")
+            << QStringList { "notch:-120", "notch:120", "begin", "pad:-30", "end", "click:主题" } << 2;
+        QTest::newRow("a notch, then 主题 during its turn") << QStringList { "notch:-120", "click:主题" } << 2;
+        QTest::newRow("a click during the swipe's settle")
+            << QStringList { "begin", "pad:-40", "pad:-40", "pad:-40", "end", "wait:250", "click:主题" } << 2;
+        QTest::newRow("a click, a swipe during its turn, then 发现")
+            << QStringList { "click:主题", "begin", "pad:30", "pad:30", "end", "click:发现" } << 0;
+    }
+    void tabClickedDuringASwipeEndsThere()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(int, page);
+        auto view = showPage(QSize(430, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!columnsState(root)->isFirstLoading());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QVERIFY(pager);
+        auto *state = root->findChild<DiscoverTabBarPageState *>();
+        const double width = pager->width();
+        // Over the columns, clear of the carousel and strips.
+        const QPointF over = pager->mapToScene(QPointF(width / 2, 60));
+        const auto send = [&](QPoint pixels, QPoint angle, Qt::ScrollPhase phase) {
+            QWheelEvent event(over, view->mapToGlobal(over), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+            QCoreApplication::sendEvent(view.get(), &event);
+        };
+        for (const QString &action : actions) {
+            const QString argument = action.section(':', 1);
+            if (action == QLatin1String("begin") || action == QLatin1String("end")) {
+                send({}, {}, action == QLatin1String("begin") ? Qt::ScrollBegin : Qt::ScrollEnd);
+            } else if (action.startsWith(QLatin1String("pad:"))) {
+                send(QPoint(argument.toInt(), -1), QPoint(argument.toInt(), -1), Qt::ScrollUpdate);
+                QTest::qWait(16);
+            } else if (action.startsWith(QLatin1String("notch:"))) {
+                send({}, QPoint(argument.toInt(), 0), Qt::NoScrollPhase);
+                QTest::qWait(30);
+            } else if (action.startsWith(QLatin1String("click:"))) {
+                QQuickItem *label = find(root, QStringLiteral("discoverTab_") + argument);
+                QVERIFY(label);
+                tap(view.get(), label);
+            } else if (action == QLatin1String("rest")) {
+                QTRY_VERIFY_WITH_TIMEOUT(!pager->property("moving").toBool()
+                        && std::fmod(pager->property("contentX").toDouble(), width) == 0.0
+                        && (QTest::qWait(400), std::fmod(pager->property("contentX").toDouble(), width) == 0.0),
+                    5000);
+            } else if (action.startsWith(QLatin1String("wait:"))) {
+                QTest::qWait(argument.toInt());
+            } else {
+                QFAIL(qPrintable(action));
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(pager->property("contentX").toDouble(), page * width, 3000);
+        QTRY_COMPARE(state->selectIndex(), page);
+        // And stays there once every timer of the swipe has run out.
+        QTest::qWait(700);
+        QCOMPARE(pager->property("contentX").toDouble(), page * width);
+        QCOMPARE(state->selectIndex(), page);
+        QCOMPARE(root->property("position").toDouble(), double(page));
+    }
+
+    // Each wheel step over a strip or the carousel inside 发现's columns goes the way it leans: one
+    // that leans up or down scrolls the columns (a trackpad's vertical swipe drifts a little
+    // sideways) and leaves the strip where it is; one that leans sideways moves the strip and not
+    // the columns. Steps are {pixels} of a trackpad between its start and end of a scroll, or the
+    // angle of a mouse's notches ("notch").
+    void wheelOverAStripGoesWhereItLeans_data()
+    {
+        QTest::addColumn<QString>("strip");
+        QTest::addColumn<QPoint>("step");
+        QTest::addColumn<bool>("notch");
+        QTest::addColumn<bool>("sideways");
+        const QString carousel = QStringLiteral("discoverTemplateFivePager");
+        const QString groups = QStringLiteral("discoverTemplateTwoStrip");
+        // The carousel comes into view near the end of the columns: the steps scroll them up.
+        QTest::newRow("carousel, up drifting right") << carousel << QPoint(2, 30) << false << false;
+        QTest::newRow("carousel, up drifting left") << carousel << QPoint(-2, 30) << false << false;
+        QTest::newRow("carousel, up, as much sideways as up") << carousel << QPoint(-20, 20) << false << false;
+        QTest::newRow("carousel, a tilted notch up") << carousel << QPoint(-30, 120) << true << false;
+        QTest::newRow("carousel, sideways drifting up") << carousel << QPoint(-30, 2) << false << true;
+        QTest::newRow("carousel, sideways nearly as much down") << carousel << QPoint(-30, -29) << false << true;
+        QTest::newRow("strip, up drifting right") << groups << QPoint(2, 30) << false << false;
+        QTest::newRow("strip, down drifting left") << groups << QPoint(-2, -30) << false << false;
+        QTest::newRow("strip, a tilted notch down") << groups << QPoint(-30, -120) << true << false;
+        QTest::newRow("strip, sideways drifting up") << groups << QPoint(-30, 2) << false << true;
+    }
+    void wheelOverAStripGoesWhereItLeans()
+    {
+        QFETCH(QString, strip);
+        QFETCH(QPoint, step);
+        QFETCH(bool, notch);
+        QFETCH(bool, sideways);
+        auto view = showPage(QSize(430, 800));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(!columnsState(root)->isFirstLoading());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QQuickItem *columns = find(root, QStringLiteral("discoverColumnsPage"));
+        QVERIFY(pager && columns);
+        QObject *engine = columns->property("refreshList").value<QObject *>()->property("engine").value<QObject *>();
+        const auto pixels = [engine] { return engine->property("pixels").toDouble(); };
+        // The columns scrolled down until the middle of the strip comes into view (the 达人主题
+        // carousel is near their end: it comes in at the bottom, where the columns can still scroll
+        // either way). The list builds and releases rows as it moves, and lays its first rows out
+        // more than once: the strip is looked up again at each step, and taken once it stands still.
+        const QPointF overColumns = pager->mapToScene(QPointF(pager->width() / 2, 60));
+        const double top = pager->mapToScene(QPointF(0, 0)).y();
+        const double bottom = pager->mapToScene(QPointF(0, pager->height())).y();
+        QPointF at(-1, -1);
+        bool placed = false;
+        for (int i = 0; i < 150 && !placed; ++i) {
+            QQuickItem *now = find(root, strip);
+            const QPointF middle =
+                now && now->isVisible() ? now->mapToScene(QPointF(now->width() / 2, now->height() / 2)) : QPointF(-1, -1);
+            if (middle.y() > top + 40 && middle.y() < bottom - 30) {
+                placed = middle == at;
+            } else {
+                wheelNotch(view.get(), overColumns, middle.y() < 0 || middle.y() >= bottom - 30 ? +1 : -1);
+            }
+            at = middle;
+            QTest::qWait(100);
+        }
+        QVERIFY2(placed, qPrintable(QStringLiteral("the strip at %1, the columns at %2").arg(at.y()).arg(pixels())));
+        QPointer<QQuickItem> item = find(root, strip);
+        QVERIFY(item);
+        QTRY_VERIFY(item->property("contentWidth").toDouble() > item->width() + 1);
+        const double listFrom = pixels();
+        const double stripFrom = item->property("contentX").toDouble();
+        const QPointF over = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const auto send = [&](QPoint pixelDelta, QPoint angleDelta, Qt::ScrollPhase phase) {
+            QWheelEvent event(over, view->mapToGlobal(over), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,
+                phase, false);
+            QCoreApplication::sendEvent(view.get(), &event);
+        };
+        if (!notch) {
+            send({}, {}, Qt::ScrollBegin);
+        }
+        const double yFrom = item->mapToScene(QPointF(0, 0)).y();
+        const int steps = notch ? 3 : 6;
+        for (int i = 0; i < steps; ++i) {
+            if (notch) {
+                send({}, step, Qt::NoScrollPhase);
+            } else {
+                send(step, step, Qt::ScrollUpdate);
+            }
+            QTest::qWait(16);
+        }
+        if (!notch) {
+            send({}, {}, Qt::ScrollEnd);
+        }
+        if (sideways) {
+            QTRY_VERIFY2(item->property("contentX").toDouble() > stripFrom + 40,
+                qPrintable(QStringLiteral("the strip moved from %1 to %2")
+                               .arg(stripFrom)
+                               .arg(item->property("contentX").toDouble())));
+            QTest::qWait(500);
+            QCOMPARE(pixels(), listFrom);
+        } else {
+            // What the steps moved up or down moves the columns, the strip with them, as far as the
+            // columns go (a notch moves them by half its angle).
+            const double end = engine->property("maxScrollExtent").toDouble();
+            const double move = steps * (notch ? step.y() / 2.0 : step.y());
+            const double room = move > 0 ? listFrom : end - listFrom;
+            const double expected = move > 0 ? std::min(move, room) : -std::min(-move, room);
+            QVERIFY2(std::abs(expected) >= 60,
+                qPrintable(QStringLiteral("no room: the columns at %1 of %2").arg(listFrom).arg(end)));
+            const auto moved = [&] { return item ? item->mapToScene(QPointF(0, 0)).y() - yFrom : 0.0; };
+            QTRY_VERIFY2(moved() / expected > 0.8,
+                qPrintable(QStringLiteral("the strip moved by %1 on the screen, not by %2 (the columns from %3 to %4)")
+                               .arg(moved())
+                               .arg(expected)
+                               .arg(listFrom)
+                               .arg(pixels())));
+            QTest::qWait(500);
+            QVERIFY(item);
+            QCOMPARE(item->property("contentX").toDouble(), stripFrom);
+        }
+        QCOMPARE(pager->property("contentX").toDouble(), 0.0);
+        QCOMPARE(root->findChild<DiscoverTabBarPageState *>()->selectIndex(), 0);
+    }
+
+    // A re-tap of 主题 scrolls its list to the top; a wheel event that moves nothing (a trackpad's
+    // start or end of a scroll, or a step of neither) over the list meanwhile leaves that running.
+    void stillWheelLeavesTheScrollToTopRunning_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::newRow("a trackpad's start") << int(Qt::ScrollBegin);
+        QTest::newRow("a trackpad's end") << int(Qt::ScrollEnd);
+        QTest::newRow("no phase") << int(Qt::NoScrollPhase);
+    }
+    void stillWheelLeavesTheScrollToTopRunning()
+    {
+        QFETCH(int, phase);
+        auto view = showPage(QSize(430, 600));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto *tabs = root->findChild<DiscoverTabBarPageState *>();
+        tabs->switchTabBar(2);
+        auto *topics = root->findChild<DiscoverAllPageState *>();
+        QVERIFY(topics);
+        QTRY_COMPARE(topics->topicsVm()->topicCount(), 12);
+        QTRY_VERIFY(!topics->topicsVm()->isLoading());
+        QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
+        QTRY_COMPARE(pager->property("contentX").toDouble(), 2 * pager->width());
+        QQuickItem *page = find(root, QStringLiteral("discoverTopicsTab"));
+        QObject *engine = page->property("refreshList").value<QObject *>()->property("engine").value<QObject *>();
+        const auto pixels = [engine] { return engine->property("pixels").toDouble(); };
+        const QPointF over = page->mapToScene(QPointF(page->width() / 2, page->height() - 100));
+        for (int i = 0; i < 20 && pixels() < 400; ++i) {
+            wheelNotch(view.get(), over, +1);
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY2(pixels() >= 400, qPrintable(QString::number(pixels())));
+        const auto still = [&] {
+            QWheelEvent event(over, view->mapToGlobal(over), QPoint(), QPoint(), Qt::NoButton, Qt::NoModifier,
+                Qt::ScrollPhase(phase), false);
+            QCoreApplication::sendEvent(view.get(), &event);
+        };
+        const double from = pixels();
+        // The main tab's re-tap of 发现 while 主题 shows.
+        tabs->clickCurrentTab();
+        still();
+        QTRY_VERIFY(pixels() < from);
+        still();
+        QTRY_COMPARE_WITH_TIMEOUT(pixels(), 0.0, 3000);
     }
 
     // The events tab from the sample fixtures: the carousel card and the ranked event cards.

@@ -1,16 +1,18 @@
 import QtQuick
+import App.common.widgets
 
 // Set on a pager (`pager`: a Flickable whose pages lie side by side, each `pageWidth` wide, from
 // the start of its content): a sideways wheel turns it a page at a time and leaves it standing on a
 // page, as the release of a drag does. A mouse's notch (an angle without pixels) turns one page; a
 // trackpad's pixel steps move the pages with the fingers, and once they stop (no step for a moment)
 // the pager settles: on the next page in their direction when they took it a quarter of a page or
-// more, else back on the page they started from. A wheel that moves more up or down than sideways is
-// not taken, so the list of the page under it scrolls (the lists leave the mostly sideways ones to
-// the pager). Without this the pager's own wheel moves it by a fraction of a page and leaves it
-// there. The item itself takes no room; its handler works on the pager, ahead of the pager's own
-// wheel. It is the pager's one settling motion: the page turns it to a page by `turnTo` too (a tap
-// on a tab, a drag's release), so a tap during a wheel's turn ends where the tap asked.
+// more, else back on the page they started from. A step that does not lean sideways (the rule of
+// WheelLean) is not taken, so the list of the page under it scrolls (the lists leave the sideways
+// ones to the pager). Without this the pager's own wheel moves it by a fraction of a page and
+// leaves it there. The item itself takes no room; its gate works on the pager, in place of the
+// pager's own wheel. It is the pager's one settling motion: the page turns it to a page by
+// `turnTo` too (a tap on a tab, a drag's release), so a tap during a wheel's turn ends where the
+// tap asked; a page that moves the pager some other way (a jump to a tab) calls `stop` first.
 Item {
     id: wheel
 
@@ -40,8 +42,17 @@ Item {
 
     // Turns the pager to page `index` over `ms` (the wheel's own duration when not given).
     function turnTo(index, ms) {
-        byWheel = false
+        stop()
         settleTo(index, ms === undefined ? duration : ms)
+    }
+    // Ends whatever the wheel started, its pending settle included: a tab tapped during a
+    // trackpad's swipe is where the pager ends, not where the swipe would have settled it.
+    function stop() {
+        settle.stop()
+        quiet.stop()
+        byWheel = false
+        gestureFrom = -1
+        pendingAngle = 0
     }
     function settleTo(index, ms) {
         toIndex = clampIndex(index)
@@ -57,23 +68,15 @@ Item {
         }
     }
 
-    WheelHandler {
-        parent: wheel.pager
-        target: null
-        orientation: Qt.Horizontal
-        onWheel: event => {
-            // A mostly vertical step is the list's, wherever no list took it.
-            const sideways = event.pixelDelta.x !== 0 || event.pixelDelta.y !== 0
-                ? Math.abs(event.pixelDelta.x) >= Math.abs(event.pixelDelta.y)
-                : Math.abs(event.angleDelta.x) >= Math.abs(event.angleDelta.y)
-            if (sideways)
-                wheel.turnBy(event.angleDelta.x, event.pixelDelta.x)
-        }
+    // The pager's own wheel never moves it: the sideways steps are this item's, and every other
+    // step goes on to what lies under the pager, so the list of the page, or the list a carousel
+    // lies in, scrolls under a vertical swipe that drifts a little sideways.
+    WheelLeanGate {
+        target: wheel.pager
+        takesSideways: true
+        onSideways: (angleDelta, pixelDelta) => wheel.turnBy(angleDelta.x, pixelDelta.x)
     }
-    Component.onDestruction: {
-        settle.stop()
-        quiet.stop()
-    }
+    Component.onDestruction: stop()
 
     function turnBy(angle, pixels) {
         if (!pager || pageCount < 1)

@@ -33,6 +33,8 @@ Rectangle {
         viewWidth: pager.width
         viewHeight: pager.height
         onJumpRequested: (index) => {
+            // A key's page, not where a wheel's turn under way would have settled.
+            pagerWheel.stop()
             pager.positionViewAtIndex(index, ListView.Beginning)
             pager.currentIndex = index
         }
@@ -98,6 +100,7 @@ Rectangle {
     }
     // A sideways wheel or trackpad turns the pictures as a swipe does.
     PagerWheel {
+        id: pagerWheel
         pager: pager
         onSettled: index => pager.currentIndex = index
     }

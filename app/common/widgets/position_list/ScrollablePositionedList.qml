@@ -107,6 +107,21 @@ Item {
         onScrollEnded: root.scrollEnded()
     }
 
+    // The wheel, under the rows. A mouse area, not a wheel handler: a step that leans sideways goes
+    // on to a pager around the list, and one that moves nothing (a trackpad's start or end of a
+    // scroll) stops no motion under way.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: event => {
+            if (WheelLean.lean(event.angleDelta, event.pixelDelta) !== Qt.Vertical) {
+                event.accepted = false
+                return
+            }
+            scrollEngine.scrollBy(event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2)
+        }
+    }
+
     ListView {
         id: list
         anchors.fill: parent
@@ -223,8 +238,4 @@ Item {
         }
     }
 
-    WheelHandler {
-        target: null
-        onWheel: event => scrollEngine.scrollBy(event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2)
-    }
 }

@@ -183,16 +183,14 @@ Item {
     }
 
     // The wheel, under the rows (a row that takes the wheel itself comes first). A mouse area, not a
-    // wheel handler: a step it leaves goes on to the items below and around it, and a step that
-    // moves more sideways than up or down (a trackpad swipe is never quite level) is left to a pager
-    // around the list.
+    // wheel handler: a step it leaves goes on to the items below and around it. A step that leans
+    // sideways is left to a pager around the list, and one that moves nothing (a trackpad's start
+    // or end of a scroll) is no step: it must not stop a scroll to the top under way.
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.NoButton
         onWheel: event => {
-            const pixels = event.pixelDelta.x !== 0 || event.pixelDelta.y !== 0
-            if (pixels ? Math.abs(event.pixelDelta.x) > Math.abs(event.pixelDelta.y)
-                       : Math.abs(event.angleDelta.x) > Math.abs(event.angleDelta.y)) {
+            if (WheelLean.lean(event.angleDelta, event.pixelDelta) !== Qt.Vertical) {
                 event.accepted = false
                 return
             }

@@ -1212,6 +1212,54 @@ private Q_SLOTS:
         QTRY_COMPARE(state->tabIndex(), 0);
     }
 
+    // Logged in, a tab tapped while a sideways notch or a trackpad's swipe still moves the home
+    // pager is where it ends: the wheel's turn and its pending settle end with the tap. Each step
+    // is {angle, pixels} in x, negative towards the next page.
+    void tabTappedDuringAWheelTurn_data()
+    {
+        QTest::addColumn<QList<QPoint>>("steps");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("a notch, then the fourth tab") << QList<QPoint> { { -120, 0 } } << 3;
+        QTest::newRow("two notches, then 综合") << QList<QPoint> { { -120, 0 }, { -120, 0 } } << 0;
+        QTest::newRow("a trackpad's swipe, then the third tab") << QList<QPoint>(3, QPoint(-40, -40)) << 2;
+        QTest::newRow("a notch and a trackpad's swipe, then 综合")
+            << QList<QPoint> { { -120, 0 }, { -40, -40 }, { -40, -40 } } << 0;
+    }
+    void tabTappedDuringAWheelTurn()
+    {
+        QFETCH(QList<QPoint>, steps);
+        QFETCH(int, tab);
+        auto scene = openLoggedIn();
+        QVERIFY(scene);
+        auto *state = scene->page()->property("state").value<QZHomePageState *>();
+        QTRY_COMPARE(state->topicCount(), 5);
+        auto *pager = scene->page()->property("pager").value<QQuickItem *>();
+        QQuickItem *strip = find(scene->page(), QStringLiteral("subscribeTabStrip"));
+        QVERIFY(pager && strip);
+        const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, pager->height() / 2));
+        for (const QPoint &step : steps) {
+            const bool trackpad = step.y() != 0;
+            QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(trackpad ? step.y() : 0, 0),
+                QPoint(step.x(), 0), Qt::NoButton, Qt::NoModifier, trackpad ? Qt::ScrollUpdate : Qt::NoScrollPhase,
+                false);
+            QCoreApplication::sendEvent(&scene->window, &wheel);
+            QTest::qWait(16);
+        }
+        // Tapped while the pager still moves.
+        QTRY_VERIFY(std::fmod(pager->property("contentX").toDouble(), pager->width()) != 0);
+        QQuickItem *tabItem = nullptr;
+        QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, tabItem), Q_ARG(int, tab));
+        QVERIFY(tabItem);
+        const QPointF at = tabItem->mapToScene(QPointF(tabItem->width() / 2, 30));
+        QVERIFY(strip->contains(strip->mapFromScene(at)));
+        QTest::mouseClick(&scene->window, Qt::LeftButton, {}, at.toPoint());
+        QTRY_COMPARE(pager->property("contentX").toDouble(), tab * pager->width());
+        QTRY_COMPARE(state->tabIndex(), tab);
+        QTest::qWait(700);
+        QCOMPARE(pager->property("contentX").toDouble(), tab * pager->width());
+        QCOMPARE(state->tabIndex(), tab);
+    }
+
     // Logging out drops the logged-in pages with their lists while the lists' sections are made
     // again: no row of theirs reads its gone model or page.
     void loggingOutLogsNoScriptError()

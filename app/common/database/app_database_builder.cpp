@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <map>
@@ -103,10 +104,44 @@ void tune(const QSqlDatabase &db)
         db, QStringLiteral("CREATE INDEX IF NOT EXISTS `index_FeedBeanData_readTime` ON `FeedBeanData` (`readTime`)"));
 }
 
+// A history file in a folder that takes no new file (a read-only mount, no write permission):
+// SQLite cannot make the write-ahead log's side files there, so a normal opening fails although the
+// file itself can be read.
+bool inReadOnlyFolder(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() && !QFileInfo(file.absolutePath()).isWritable();
+}
+
+// Opens such a file for reading only: the history is shown, and each recording fails like a write
+// on a full disk. Immutable tells SQLite that nobody changes the file while it is open (nobody can
+// write there), so it reads without the side files. A file of another version stays unopened: it
+// cannot be upgraded where it is.
+void openReadOnly(QSqlDatabase &db, const QString &path)
+{
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+    if (!db.open())
+        throw DatabaseException(QStringLiteral("cannot open %1 to read: %2").arg(path, db.lastError().text()));
+    const int version = userVersion(db);
+    if (version != FeedTable::kSchemaVersion) {
+        throw DatabaseException(QStringLiteral("%1 is at version %2 in a read-only folder; this program needs %3")
+                                    .arg(path)
+                                    .arg(version)
+                                    .arg(FeedTable::kSchemaVersion));
+    }
+    qCInfo(lcApp).noquote()
+        << QStringLiteral("%1 is in a read-only folder: the history is read, not recorded").arg(path);
+}
+
 // Opens `path` over `db`, brings its table to the current version and tunes it. Throws
 // DatabaseException.
 void openPrepared(QSqlDatabase &db, const QString &path, const QList<Migration> &migrations)
 {
+    if (inReadOnlyFolder(path)) {
+        openReadOnly(db, path);
+        return;
+    }
     db.setDatabaseName(path);
     if (!db.open())
         throw DatabaseException(QStringLiteral("cannot open %1: %2").arg(path, db.lastError().text()));

@@ -101,6 +101,24 @@ Item {
         visible: columnsState.isFirstLoading
     }
 
+    // An answer whose columns could none be read, with nothing on the page yet.
+    QZBlank {
+        id: blank
+        objectName: "discoverColumnsBlank"
+        anchors.fill: parent
+        visible: columnsState.viewModel.loadFailed
+        status: BlankStatus.NoNetworkError
+        bgColor: Colors.colorsTheme("#FFF8F7FA", "#FF0B0B0D")
+        showButton: true
+        fixedHeight: true
+        onBtnClick: columnsState._refresh()
+        // A retry that failed again brings the button back.
+        Connections {
+            target: columnsState.viewModel
+            function onChanged() { blank.rebuild() }
+        }
+    }
+
     Component {
         id: searchBox
         DiscoverSearchBox {

@@ -1,5 +1,6 @@
 #include "feature/discover/discover_home_viewmodel.h"
 
+#include "common/utils/log.h"
 #include "common/widgets/refresh/easy_refresh_controller.h"
 #include "feature/discover/discover_repositories.h"
 
@@ -69,8 +70,18 @@ void DiscoverHomeViewmodel::onAnswer(bool success, std::optional<DiscoverColumns
 {
     _isLoading = false;
     if (success && data) {
-        _columnsData = std::move(data);
-        m_columns->setColumns(_columnsData->columns.value_or(std::vector<DiscoverTplData>()));
+        const bool noneRead = data->answeredColumns > 0 && (!data->columns || data->columns->empty());
+        if (noneRead) {
+            // Every column was left out as unreadable: an empty page would look like a service
+            // with nothing to show, with no way to try again. It counts as a failed request (the
+            // columns shown stay), and with nothing shown the page offers a retry.
+            qCInfo(lcApp) << "discover: none of the" << data->answeredColumns << "columns could be read";
+            _loadFailed = m_columns->count() == 0;
+        } else {
+            _loadFailed = false;
+            _columnsData = std::move(data);
+            m_columns->setColumns(_columnsData->columns.value_or(std::vector<DiscoverTplData>()));
+        }
     }
     int hold = 0;
     if (clickTime) {

@@ -24,6 +24,9 @@ class DiscoverHomeViewmodel : public BaseViewModel
     QML_ELEMENT
     QML_UNCREATABLE("made by the discover page state")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    // The last answer held columns but none of them could be read, and no columns are shown: the
+    // page shows its error view with a retry. Cleared by an answer that can be read.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     Q_PROPERTY(DiscoverColumnsModel *columns READ columns CONSTANT)
     Q_PROPERTY(EasyRefreshController *refreshController READ refreshController CONSTANT)
 
@@ -38,6 +41,7 @@ public:
     ~DiscoverHomeViewmodel() override;
 
     bool isLoading() const { return _isLoading; }
+    bool loadFailed() const { return _loadFailed; }
     DiscoverColumnsModel *columns() const { return m_columns; }
     EasyRefreshController *refreshController() const { return m_refreshController; }
     DiscoverHomeRepository *repository() const { return m_repository; }
@@ -63,6 +67,7 @@ private:
     void onAnswer(bool success, std::optional<DiscoverColumnsData> data);
 
     bool _isLoading = false;
+    bool _loadFailed = false;
     std::optional<DiscoverColumnsData> _columnsData;
     QPointer<DiscoverHomeRepository> m_repository;
     EasyRefreshController *m_refreshController = nullptr;

@@ -2,6 +2,9 @@
 
 #include "model/generated/json/base/json_convert_engine.h"
 
+#include <algorithm>
+#include <climits>
+
 // clang-format off
 LUMO_JSON_TABLE(DiscoverTplGroupMode, discoverTplGroupMode,
     jsonField("nameColor", &DiscoverTplGroupMode::nameColor),
@@ -41,6 +44,12 @@ LUMO_JSON_TABLE(DiscoverTplData, discoverTplData,
 LUMO_JSON_TABLE(DiscoverColumnsData, discoverColumnsData,
     jsonField("columns", &DiscoverColumnsData::columns))
 // clang-format on
+
+void DiscoverColumnsData::afterFromJson(const nlohmann::ordered_json &json)
+{
+    const auto it = json.find("columns");
+    answeredColumns = it != json.end() && it->is_array() ? int(std::min<std::size_t>(it->size(), INT_MAX)) : 0;
+}
 
 void DiscoverTplData::afterFromJson(const nlohmann::ordered_json &json)
 {

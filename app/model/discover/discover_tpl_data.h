@@ -94,5 +94,11 @@ struct DiscoverColumnsData : JsonConvert {
     LUMO_JSON_RECORD(DiscoverColumnsData)
 
     std::optional<std::vector<DiscoverTplData>> columns;
+
+    // Local: how many elements the answer's column list held, the unreadable ones (left out of
+    // `columns`) included.
+    int answeredColumns = 0;
+
+    void afterFromJson(const nlohmann::ordered_json &json);
 };
 LUMO_JSON_HELPERS(DiscoverColumnsData, discoverColumnsData)

@@ -17,8 +17,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
+#include <optional>
+#include <unistd.h>
 
 using TestSupport::awaitFor;
 using TestSupport::awaitVoid;
@@ -33,6 +36,58 @@ FeedRef feedNamed(std::optional<qint64> id)
     feed->title = QStringLiteral("新闻%1").arg(id.value_or(-1));
     return feed;
 }
+
+// A folder that takes no new file while it lives: as root (CI) a read-only bind mount of itself,
+// otherwise the folder without write permission. ok() tells whether a new file is refused there.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &dir)
+        : m_dir(dir)
+    {
+        if (::geteuid() == 0) {
+            m_mounted = run({ QStringLiteral("--bind"), m_dir, m_dir });
+            if (m_mounted && !run({ QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), m_dir })) {
+                unmount();
+            }
+        } else {
+            m_permissions = QFile::permissions(m_dir);
+            QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        QFile probe(m_dir + QStringLiteral("/probe"));
+        m_ok = !probe.open(QIODevice::WriteOnly);
+        if (!m_ok)
+            probe.remove();
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            unmount();
+        if (m_permissions)
+            QFile::setPermissions(m_dir, *m_permissions);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    static bool run(const QStringList &arguments, const QString &program = QStringLiteral("mount"))
+    {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+    void unmount()
+    {
+        m_mounted = !run({ m_dir }, QStringLiteral("umount"));
+    }
+
+    QString m_dir;
+    bool m_mounted = false;
+    std::optional<QFileDevice::Permissions> m_permissions;
+    bool m_ok = false;
+};
 
 QList<qint64> ids(const std::vector<FeedBeanData> &feeds)
 {
@@ -454,6 +509,56 @@ private slots:
         QCOMPARE(ids(*awaitFor(FeedDaoProxy::get().findFeedsByOffset(0))), expected);
         QCOMPARE(DbFixture::damagedAside(), aside);
         DbFixture::removeDamagedAside();
+    }
+
+    // A data folder that takes no new file, holding a good history: the history is read (every
+    // page, the marks of a list), and each recording fails as on a full disk, an error for its
+    // caller that sets nothing aside; the file stays as it was.
+    void readOnlyFolderKeepsTheHistoryReadable()
+    {
+        DatabaseUtil::resetForTest();
+        DbFixture::removeDamagedAside();
+        DbFixture::writeHistory(30, m_now);
+        const QString path = DbFixture::appDatabasePath();
+        const QByteArray before = DbFixture::fileBytes(path);
+        {
+            ReadOnlyFolder readOnly(QFileInfo(path).absolutePath());
+            if (!readOnly.ok())
+                QSKIP("no folder here refuses a new file (no mount as root, no permissions otherwise)");
+            try {
+                QVERIFY(awaitVoid(DatabaseUtil::initDatabase()));
+            } catch (const DatabaseException &e) {
+                QFAIL(qPrintable(QStringLiteral("the history was not opened: ") + e.message()));
+            }
+            QVERIFY(DatabaseUtil::database());
+            auto first = awaitFor(FeedDaoProxy::get().findFeedsByOffset(0));
+            QVERIFY(first);
+            QCOMPARE(int(first->size()), 20);
+            QCOMPARE(first->front().id.value_or(-1), qint64(1029));
+            auto rest = awaitFor(FeedDaoProxy::get().findFeedsByOffset(20));
+            QVERIFY(rest);
+            QCOMPARE(int(rest->size()), 10);
+            QCOMPARE(rest->back().id.value_or(-1), qint64(1000));
+            QList<FeedRef> list { feedNamed(1005), feedNamed(77) };
+            QVERIFY(awaitFor(FeedDaoProxy::get().parseReadFeeds(list)));
+            QVERIFY(list[0]->isLocalReadValue());
+            QVERIFY(!list[1]->isLocalReadValue());
+
+            // A first and a second recording fail alike; the history still reads after them.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                try {
+                    awaitVoid(FeedDaoProxy::get().insertFeed(feedNamed(7)));
+                    QFAIL("a read was recorded in a read-only folder");
+                } catch (const DatabaseException &e) {
+                    QVERIFY2(!e.damagedFile(), qPrintable(e.message()));
+                }
+            }
+            QVERIFY(DatabaseUtil::database());
+            QCOMPARE(int(awaitFor(FeedDaoProxy::get().findFeedsByOffset(0))->size()), 20);
+            QVERIFY(DbFixture::damagedAside().isEmpty());
+            DatabaseUtil::resetForTest();
+        }
+        QCOMPARE(DbFixture::fileBytes(path), before);
     }
 
     // Without a database: marking is optional and leaves lists unmarked; the rest fails with an error.

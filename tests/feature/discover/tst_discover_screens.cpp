@@ -240,6 +240,72 @@ private Q_SLOTS:
         QVERIFY(image.save(outDir() + QStringLiteral("/discover-tab-%1.png").arg(dark ? "dark" : "light")));
     }
 
+    // An answer whose columns can none be read (each has a value of the wrong kind, so each is
+    // left out) shows the page's error view with "点击重试", not a blank page; a retry that meets
+    // the same answer shows it again, and one that gets the columns shows them.
+    void unreadableColumnsOfferARetry()
+    {
+        auto unreadable = std::make_shared<bool>(true);
+        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/aggr/channel/v1/discovery.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray good = fixture.readAll().replace("{base}", m_server->baseUrl().toUtf8());
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/channel/v1/discovery"),
+            [unreadable, good](const FakeBackend::Received &) {
+                return FakeBackend::Reply::json(*unreadable ? QByteArray(R"({"status": 200, "message": "success",
+                    "data": {"columns": [{"id": 101, "tplType": 3, "hasMore": "yes", "tplData": []},
+                                         {"id": 102, "tplType": 1, "hasMore": {"a": 1}, "tplData": []}]}})")
+                                                           : good);
+            });
+        // Each unreadable column is left out with a line in the log.
+        auto expectLeftOut = [] {
+            for (int i = 0; i < 2; ++i) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out of its list.*hasMore")));
+            }
+        };
+        expectLeftOut();
+        auto view = showPage(QSize(430, 900));
+        QQuickItem *root = view->rootObject();
+        QVERIFY(root);
+        QZDiscoverPageState *state = columnsState(root);
+        QVERIFY(state);
+        QTRY_VERIFY(!state->isFirstLoading());
+        // The page's own retry button, shown with the network-error view.
+        auto retryButton = [&]() -> QQuickItem * {
+            for (QQuickItem *button : TestSupport::visibleItems(root, QStringLiteral("blankButton"))) {
+                if (button->property("text").toString() == QStringLiteral("点击重试")) {
+                    return button;
+                }
+            }
+            return nullptr;
+        };
+        auto retryShown = [&] { return retryButton() != nullptr; };
+        auto asked = [&] {
+            int n = 0;
+            for (const FakeBackend::Received &r : m_server->requests()) {
+                n += r.path == QLatin1String("/tarvo/aggr/channel/v1/discovery");
+            }
+            return n;
+        };
+        QTRY_VERIFY(retryShown());
+        QCOMPARE(state->viewModel()->columns()->count(), 0);
+        grab(view.get(), QStringLiteral("discover-unreadable-columns"), false);
+
+        // The same answer again: the error view comes back with its button.
+        const int before = asked();
+        expectLeftOut();
+        tap(view.get(), retryButton());
+        QVERIFY(!retryShown());
+        QTRY_COMPARE(asked(), before + 1);
+        QTRY_VERIFY(retryShown());
+        QCOMPARE(state->viewModel()->columns()->count(), 0);
+
+        *unreadable = false;
+        tap(view.get(), retryButton());
+        QTRY_COMPARE(state->viewModel()->columns()->count(), 5);
+        QTRY_VERIFY(!retryShown());
+        QVERIFY(!state->viewModel()->loadFailed());
+    }
+
     void templatesSixAndSeven_data() { screenshots_data(); }
     void templatesSixAndSeven()
     {

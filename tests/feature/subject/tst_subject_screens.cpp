@@ -372,6 +372,8 @@ private Q_SLOTS:
         const bool event = id == 1001;
         NavFixture nav(false);
         QVERIFY(showWindow(nav));
+        // Short enough that the first page of either topic scrolls the header's title well out.
+        nav.window()->resize(420, 520);
         QQuickItem *page = openTopic(nav, id);
         QVERIFY(page);
         auto *bar = page->findChild<SubjectAppBarState *>();
@@ -386,10 +388,15 @@ private Q_SLOTS:
                   .value<QQuickItem *>()
                   ->property("engine")
                   .value<QObject *>();
+        // The rows take their heights over a few frames after their answer; the offsets are asked
+        // of a list already long enough for the largest of them.
+        QTRY_VERIFY_WITH_TIMEOUT(engine->property("maxScrollExtent").toDouble() >= 240, 10000);
         bool shown = false;
         for (int offset = 0; offset <= 240; offset += 4) {
             QMetaObject::invokeMethod(engine, "jumpTo", Q_ARG(double, offset));
-            QTRY_COMPARE(bar->scrollValue(), qreal(offset));
+            // A jump past the list's end settles at the end, as any scroll does; the titles are
+            // checked where the list rests, not in the passing frame of the way back.
+            QTRY_COMPARE(bar->scrollValue(), std::min(qreal(offset), engine->property("maxScrollExtent").toReal()));
             if (barTitle->opacity() > 0) {
                 QVERIFY2(!sceneRect(barTitle).intersects(sceneRect(headerTitle)),
                     qPrintable(QStringLiteral("both titles at offset %1").arg(offset)));

@@ -155,19 +155,36 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTime();
         const qint64 shown = std::max(now.toMSecsSinceEpoch() - 60 * 1000, now.date().startOfDay().toMSecsSinceEpoch());
         const QByteArray time = QByteArray::number(shown);
+        // The back end tells one story: the item belongs to topic 1002 only (the home tab's pages of
+        // the other subscribed topics get none of it), and its counts are 27 comments until the
+        // topic page is asked, 28 in every answer after that. The home tab's topic pages load the
+        // same feed a topic at a time, on a loaded machine after the topic page's answer too: what
+        // they get then must be what the back end has by then, not the first count again.
+        auto comments = std::make_shared<int>(27);
+        const QByteArray base = m_server->baseUrl().toUtf8();
         m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"),
-            FakeBackend::Reply::json(envelope(R"({"cursor": "", "hasMore": false, "data": [{"id": 700102,
+            [comments, base, time](const FakeBackend::Received &request) {
+                const QString topic = request.queryValue(QStringLiteral("topicId"));
+                if (!topic.isEmpty() && topic != QLatin1String("1002")) {
+                    return FakeBackend::Reply::json(envelope(R"({"cursor": "", "hasMore": false, "data": []})"));
+                }
+                return FakeBackend::Reply::json(envelope(R"({"cursor": "", "hasMore": false, "data": [{"id": 700102,
                 "title": "巷子里的烘焙坊", "text": "店主坚持小批量烘焙。", "url": "", "type": 0, "contentType": 0,
                 "topic": {"id": 1002, "title": "咖啡与城市生活", "icon": ")"
-                + m_server->baseUrl().toUtf8() + R"(/static/subject/topic_coffee.png",
+                    + base + R"(/static/subject/topic_coffee.png",
                           "kind": 2, "isSubscribed": true},
                 "source": {"id": 301, "name": "城市周刊"}, "displayTime": )"
-                + time + R"(, "pushTime": )" + time + R"(, "commentNum": 27, "zols": 81, "isCollected": true}]})")));
+                    + time + R"(, "pushTime": )" + time + R"(, "commentNum": )" + QByteArray::number(*comments)
+                    + R"(, "zols": )" + (*comments == 27 ? "81" : "82") + R"(, "isCollected": true}]})"));
+            });
         m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"),
-            FakeBackend::Reply::json(envelope(R"({"cursor": "", "hasMore": false, "data": [{"id": 700102,
+            [comments, time](const FakeBackend::Received &) {
+                *comments = 28;
+                return FakeBackend::Reply::json(envelope(R"({"cursor": "", "hasMore": false, "data": [{"id": 700102,
                 "url": "", "contentType": 0, "type": 0, "source": {"id": 301, "name": "城市周刊"},
                 "topic": {"id": 1002, "title": "咖啡与城市生活", "kind": 2}, "displayTime": )"
-                + time + R"(, "pushTime": )" + time + R"(, "commentNum": 28, "zols": 82}]})")));
+                    + time + R"(, "pushTime": )" + time + R"(, "commentNum": 28, "zols": 82}]})"));
+            });
         m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/topic/management/v1/feed-list"),
             FakeBackend::Reply::json(envelope(R"({"cursor": "", "has_more": false, "data": [{"id": 700102,
                 "type": 0, "title": "巷子里的烘焙坊", "url": "", "contentType": 0, "source": {"id": 301},
@@ -186,6 +203,22 @@ private Q_SLOTS:
         QVERIFY(!homeTime.isEmpty() && !homeTime.startsWith(QStringLiteral("今天")));
         QCOMPARE(textOf(card, QStringLiteral("topicTitle")), QStringLiteral("咖啡与城市生活"));
 
+        // No list of the home tab is still waiting for an answer of the first story: one that
+        // came after the topic page's would be the newest answer, with the first count.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                int lists = 0;
+                for (QQuickItem *item : TestSupport::sceneItems(scene->page())) {
+                    if (auto *vm = item->property("vm").value<SubscribeRecommendViewmodel *>()) {
+                        ++lists;
+                        if (vm->isRequesting()) {
+                            return false;
+                        }
+                    }
+                }
+                return lists > 0;
+            }(),
+            10000);
         SubjectDetailListVM topicPage;
         topicPage.setTopicId(QStringLiteral("1002"));
         QVERIFY(TestSupport::awaitVoid(topicPage.refresh()));

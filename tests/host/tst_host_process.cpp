@@ -1,0 +1,282 @@
+// The host program (lumo_pc) as a child process on the test's X server, with the GL driver the
+// desktop has here (Mesa): SIGTERM, SIGINT and SIGHUP end it the way closing its window does
+// (exit status 0, the quit record made, the database closed, which removes its write-ahead log),
+// and a cache folder on a full or read-only file system neither crashes it nor keeps it from
+// showing its window. The folders of each child are its own; a full file system is a small tmpfs
+// mounted in a mount namespace of the child's own (as root, as CI runs), so nothing outlives it.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QString childRoot()
+{
+    return QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("children"));
+}
+
+// The program next to this test's executable.
+QString hostProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/lumo_pc");
+}
+
+// A port nothing listens on: every request of the child is refused at once, so its analytics
+// records fail and are kept, and no screen waits on a host.
+quint16 closedPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost)) {
+        return 1;
+    }
+    return server.serverPort();
+}
+
+bool runs(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// One started client and what it said.
+class Child
+{
+public:
+    // `name`: its folder under the test's home.
+    explicit Child(const QString &name)
+        : m_root(QDir(childRoot()).filePath(name))
+    {
+        QDir(m_root).removeRecursively();
+        for (const char *sub : { "config", "data", "cache", "runtime" }) {
+            QDir().mkpath(m_root + QLatin1Char('/') + QLatin1String(sub));
+        }
+        QFile::setPermissions(m_root + QStringLiteral("/runtime"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString settings = m_root + QStringLiteral("/settings.ini");
+        QFile file(settings);
+        if (file.open(QIODevice::WriteOnly)) {
+            const QByteArray host = "https://127.0.0.1:" + QByteArray::number(closedPort());
+            QByteArray text = "[hosts]\n";
+            for (const char *key :
+                { "api_dev", "api_test", "api_online", "message_dev", "message_test", "message_online" }) {
+                text += QByteArray(key) + '=' + host + '\n';
+            }
+            text += "[web]\n";
+            for (const char *key : { "domain", "domain_test", "domain_dev" }) {
+                text += QByteArray(key) + '=' + host + '\n';
+            }
+            text += "script_host=" + host + "/static\n";
+            file.write(text);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_root + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("LUMO_SETTINGS"), settings);
+        env.insert(QStringLiteral("LUMO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lumo.track.debug=true"));
+        // No session bus: the credential store falls back to memory at once.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/lumo-test-bus"));
+        // The GL driver as the desktop has it, not the software scene graph.
+        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        env.remove(QStringLiteral("MESA_SHADER_CACHE_DISABLE"));
+        env.remove(QStringLiteral("MESA_GLSL_CACHE_DISABLE"));
+        env.remove(QStringLiteral("MESA_SHADER_CACHE_DIR"));
+        env.remove(QStringLiteral("QT_DISABLE_SHADER_DISK_CACHE"));
+        m_process.setProcessEnvironment(env);
+    }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    QString cacheFolder() const { return m_root + QStringLiteral("/cache"); }
+    QString dataFolder() const { return m_root + QStringLiteral("/data/lumozol/lumo_pc"); }
+    QString databaseLog() const { return dataFolder() + QStringLiteral("/app_database.db-wal"); }
+
+    // Starts the client, through `wrapper` (a program and its arguments, the client's path last)
+    // when one is given.
+    bool start(const QStringList &wrapper = {})
+    {
+        const QStringList command
+            = wrapper.isEmpty() ? QStringList { hostProgram() } : wrapper + QStringList { hostProgram() };
+        m_process.start(command.first(), command.mid(1));
+        return m_process.waitForStarted(20000);
+    }
+
+    void read()
+    {
+        m_out += m_process.readAllStandardOutput();
+        m_err += m_process.readAllStandardError();
+    }
+    const QByteArray &out()
+    {
+        read();
+        return m_out;
+    }
+    const QByteArray &err()
+    {
+        read();
+        return m_err;
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    bool shownFirstFrame() { return out().contains("lumo: first frame"); }
+    qint64 pid() const { return m_process.processId(); }
+
+    // Waits for the end; false when it did not come in time.
+    bool finished(int ms = 60000)
+    {
+        const bool done = QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, ms);
+        read();
+        return done;
+    }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    int exitCode() const { return m_process.exitCode(); }
+    QString report()
+    {
+        read();
+        return QStringLiteral("status %1 code %2\n--- stdout\n%3\n--- stderr (end)\n%4")
+            .arg(int(m_process.exitStatus()))
+            .arg(m_process.exitCode())
+            .arg(QString::fromLocal8Bit(m_out), QString::fromLocal8Bit(m_err.right(6000)));
+    }
+
+private:
+    QString m_root;
+    QProcess m_process;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+// As root with mount namespaces (CI, this machine): a script that mounts a file system over the
+// cache folder in a namespace of the child's own and then becomes the client.
+bool namespacesWork()
+{
+    static const bool work = ::geteuid() == 0
+        && runs(QStringLiteral("unshare"),
+            { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("mount -t tmpfs -o size=64k lumo-probe /mnt") });
+    return work;
+}
+
+} // namespace
+
+class TestHostProcess : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(hostProgram()).isExecutable(), qPrintable(hostProgram()));
+        QVERIFY2(!qEnvironmentVariable("DISPLAY").isEmpty(), "runs on an X server (xvfb-run)");
+        // A child started with a signal ignored keeps it ignored (nohup's rule); the test's own
+        // starter may have ignored SIGHUP or SIGINT, so the children start with the defaults.
+        std::signal(SIGHUP, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    }
+
+    void signalTakesTheQuitPath_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void signalTakesTheQuitPath()
+    {
+        QFETCH(int, signal);
+        Child child(QStringLiteral("signal-%1").arg(signal));
+        QVERIFY(child.start());
+        QTRY_VERIFY2_WITH_TIMEOUT(child.shownFirstFrame() || !child.running(), qPrintable(child.report()), 60000);
+        QVERIFY2(child.running(), qPrintable(child.report()));
+        // The database is open (its write-ahead log exists while a connection holds it) and the
+        // launch record was made.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(child.databaseLog()), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(child.err().contains("E_APP_LAUNCH"), qPrintable(child.report()), 30000);
+        QVERIFY(!child.err().contains("E_APP_QUIT"));
+
+        QCOMPARE(::kill(pid_t(child.pid()), signal), 0);
+        QVERIFY2(child.finished(), qPrintable(child.report()));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(child.report()));
+        // The window closed as on a click of its close button: the quit record was made.
+        QVERIFY2(child.err().contains("E_APP_QUIT"), qPrintable(child.report()));
+        // The last connection closed cleanly: SQLite folds its log back into the file and removes it.
+        QVERIFY2(!QFileInfo::exists(child.databaseLog()), qPrintable(child.report()));
+    }
+
+    // The cache folder (the GL driver's shader cache and the client's own caches) on a file
+    // system with no room left, or one mounted read-only: the client shows its window, keeps
+    // drawing, and quits cleanly. A writable folder keeps the driver's cache where it was.
+    void unusableCacheFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("full") << QStringLiteral("full");
+        QTest::newRow("read-only") << QStringLiteral("read-only");
+        QTest::newRow("writable") << QStringLiteral("writable");
+    }
+    void unusableCacheFolder()
+    {
+        QFETCH(QString, kind);
+        Child child(QStringLiteral("cache-") + kind);
+        QStringList wrapper;
+        if (kind != QLatin1String("writable")) {
+            if (!namespacesWork()) {
+                QSKIP("a full or read-only file system needs root and mount namespaces (unshare --mount), "
+                      "which this machine does not give");
+            }
+            // The file system is mounted over the cache folder, checked to be full (no free block)
+            // or read-only, and then the script becomes the client.
+            const QString prepare = kind == QLatin1String("full")
+                ? QStringLiteral("mount -t tmpfs -o size=2m lumo-full \"$1\" && { cat /dev/zero > \"$1/fill\"; "
+                                 "[ \"$(stat -f -c %a \"$1\")\" = 0 ] && echo cache-full; }")
+                : QStringLiteral("mount -t tmpfs -o size=2m,ro lumo-ro \"$1\" && ! touch \"$1/probe\" 2>/dev/null && "
+                                 "echo cache-read-only");
+            wrapper = { QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                prepare + QStringLiteral(" 2>/dev/null; shift; exec \"$@\""), QStringLiteral("sh"),
+                child.cacheFolder() };
+        }
+        QVERIFY(child.start(wrapper));
+        QTRY_VERIFY2_WITH_TIMEOUT(child.shownFirstFrame() || !child.running(), qPrintable(child.report()), 60000);
+        QVERIFY2(child.running(), qPrintable(child.report()));
+        if (kind == QLatin1String("full")) {
+            QVERIFY2(child.out().contains("cache-full"), qPrintable(child.report()));
+        } else if (kind == QLatin1String("read-only")) {
+            QVERIFY2(child.out().contains("cache-read-only"), qPrintable(child.report()));
+        }
+        // Still drawing and working after its first screens came (the home feed asked for, the
+        // records made): the driver compiled what they needed.
+        QTRY_VERIFY2_WITH_TIMEOUT(child.err().contains("E_APP_LAUNCH"), qPrintable(child.report()), 30000);
+        QTest::qWait(1000);
+        QVERIFY2(child.running(), qPrintable(child.report()));
+        if (kind == QLatin1String("writable")) {
+            QVERIFY2(QFileInfo::exists(child.cacheFolder() + QStringLiteral("/mesa_shader_cache")),
+                qPrintable(child.report()));
+            QVERIFY(!child.err().contains("shader cache is off"));
+        } else {
+            QVERIFY2(child.err().contains("the GL driver's shader cache is off"), qPrintable(child.report()));
+        }
+        QCOMPARE(::kill(pid_t(child.pid()), SIGTERM), 0);
+        QVERIFY2(child.finished(), qPrintable(child.report()));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(child.report()));
+    }
+};
+
+QTEST_MAIN(TestHostProcess)
+#include "tst_host_process.moc"

@@ -60,7 +60,8 @@ Rectangle {
         width: frame.width
         height: frame.height
         source: root.image("img_head_screen_normal")
-        sourceSize: Qt.size(Math.ceil(drawn.width * cropScale) * 2, Math.ceil(drawn.height * cropScale) * 2)
+        sourceSize.width: Math.ceil(drawn.width * cropScale) * 2
+        sourceSize.height: Math.ceil(drawn.height * cropScale) * 2
     }
     Image {
         anchors.bottom: parent.bottom

@@ -196,22 +196,11 @@ QJSValue QZNavigator::callStackView(const char *method, const QJSValueList &args
     if (!engine) {
         return QJSValue();
     }
-    // A push or pop runs the transitions of the route that comes or goes: the top one (a push has
-    // listed its route already).
-    if (qstrcmp(method, "push") == 0 || qstrcmp(method, "pop") == 0) {
-        const RouteEntry *top = m_entries.isEmpty() ? nullptr : routeEntry(m_entries.constLast().route.name);
-        m_stackView->setProperty("fades", top && top->fade);
-    }
     QJSValue view = engine->newQObject(m_stackView);
-    // The stack tells of a popped page before it starts the page's exit, so the page is deleted
-    // only once the call has returned and the stack is idle: its exit (a slide, a fade) is seen.
-    ++m_stackCalls;
     QJSValue result = view.property(QString::fromLatin1(method)).callWithInstance(view, args);
-    --m_stackCalls;
     if (result.isError()) {
         qCCritical(lcApp).noquote() << "navigator: StackView." << method << "failed:" << result.toString();
     }
-    deleteIdleItems();
     return result;
 }
 
@@ -389,25 +378,20 @@ void QZNavigator::onDepthChanged()
 
 void QZNavigator::deleteWhenIdle(QQuickItem *item)
 {
-    // The StackView still animates a popped item out; it goes once the StackView is idle. A pop
-    // the navigator did not make (a page's own call) is looked at once that call has returned.
+    // The StackView still animates a popped item out; it goes once the StackView is idle.
     m_waitingDeletes.append(item);
-    if (m_stackCalls == 0) {
-        QMetaObject::invokeMethod(this, &QZNavigator::deleteIdleItems, Qt::QueuedConnection);
-    }
+    deleteIdleItems();
 }
 
 void QZNavigator::deleteIdleItems()
 {
-    if (m_stackCalls > 0 || (m_stackView && m_stackView->property("busy").toBool())) {
+    if (m_stackView && m_stackView->property("busy").toBool()) {
         return;
     }
     const auto waiting = std::exchange(m_waitingDeletes, {});
     for (const QPointer<QQuickItem> &item : waiting) {
         if (item) {
-            // Hidden, not taken out of the stack: a page sized by the stack keeps its size, so
-            // nothing of it is laid out again in the moment before it goes.
-            item->setVisible(false);
+            item->setParentItem(nullptr);
             item->deleteLater();
         }
     }

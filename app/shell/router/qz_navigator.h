@@ -110,8 +110,6 @@ private:
     QList<Entry> m_entries;
     QList<QPointer<QQuickItem>> m_waitingDeletes;
     bool m_userGesture = false;
-    // Calls into the StackView under way (a popped page is not deleted during one).
-    int m_stackCalls = 0;
     // Routes are being removed for a push that follows at once.
     bool m_replacing = false;
 };

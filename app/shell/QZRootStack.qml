@@ -19,17 +19,36 @@ StackView {
     // while its slide was still to start or to end, which a slow frame makes likely), and nothing
     // frees that node: the leak check reports it. An animation of the property keeps no node.
     readonly property real slide: mirrored ? -width : width
-    pushEnter: Transition { QZPageSlide { from: rootStack.slide; to: 0 } }
-    pushExit: Transition { QZPageSlide { from: 0; to: -rootStack.slide } }
-    popEnter: Transition { QZPageSlide { from: -rootStack.slide; to: 0 } }
-    popExit: Transition { QZPageSlide { from: 0; to: rootStack.slide } }
+    // A fading route (the picture viewer) fades in over the page under it and out again, and that
+    // page stays where it is meanwhile. The navigator sets this before each push and pop from the
+    // route that comes or goes.
+    property bool fades: false
+    pushEnter: fades ? fadeIn : slideInFromRight
+    pushExit: fades ? stayUnder : slideOutToLeft
+    popEnter: fades ? stayUnder : slideInFromLeft
+    popExit: fades ? fadeOut : slideOutToRight
     replaceEnter: Transition { QZPageSlide { from: rootStack.slide; to: 0 } }
     replaceExit: Transition { QZPageSlide { from: 0; to: -rootStack.slide } }
+
+    readonly property Transition slideInFromRight: Transition { QZPageSlide { from: rootStack.slide; to: 0 } }
+    readonly property Transition slideOutToLeft: Transition { QZPageSlide { from: 0; to: -rootStack.slide } }
+    readonly property Transition slideInFromLeft: Transition { QZPageSlide { from: -rootStack.slide; to: 0 } }
+    readonly property Transition slideOutToRight: Transition { QZPageSlide { from: 0; to: rootStack.slide } }
+    readonly property Transition fadeIn: Transition { QZPageFade { from: 0; to: 1 } }
+    readonly property Transition fadeOut: Transition { QZPageFade { from: 1; to: 0 } }
+    readonly property Transition stayUnder: Transition {
+        PropertyAction { property: "x"; value: 0 }
+        PropertyAction { property: "opacity"; value: 1 }
+    }
 
     component QZPageSlide: NumberAnimation {
         property: "x"
         duration: 400
         easing.type: Easing.OutCubic
+    }
+    component QZPageFade: NumberAnimation {
+        property: "opacity"
+        duration: 300
     }
 
     // Escape and the mouse's back button go back a page when no overlay is open (never from the

@@ -156,6 +156,7 @@ Rectangle {
                 Behavior on width { NumberAnimation { duration: 100 } }
             }
             Image {
+                objectName: "tabLogo"
                 visible: tab.index === 0
                 x: (tab.width - width) / 2
                 y: 52 - tab.size + 4
@@ -165,7 +166,10 @@ Rectangle {
                 sourceSize: Qt.size(104, 104)
                 scale: bar.avatarScale
                 opacity: tab.isSelected ? 1 : 0.6
-                layer.enabled: true
+                // Rounded as the topics' avatars are. The software scene graph draws no shader
+                // effects (the logo would not show at all): there its corners stay square.
+                layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+                layer.effect: RoundedMask { radius: 18 }
                 Behavior on width { NumberAnimation { duration: 100 } }
             }
             Row {

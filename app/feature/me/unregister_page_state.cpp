@@ -64,7 +64,6 @@ void UnregisterPageState::tapUnregister(QObject *context)
         }
     });
     QZDialogueOptions options;
-    options.canBack = false;
     options.cancel = cancel;
     options.contentText = confirmBody();
     QZRouteResult *route = QZDialogue::qzShowDialogue(confirm, context, options);

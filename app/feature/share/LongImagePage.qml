@@ -49,6 +49,47 @@ Item {
         }
     }
 
+    // Drags over the page scroll the preview and stay with it. The topic page under the sheet
+    // watches presses too; a drag the preview itself would let go (one past either end, where
+    // it does not move) is taken here and handed to nothing else.
+    DragHandler {
+        objectName: "longImageDrag"
+        property real startY: 0
+        target: null
+        xAxis.enabled: false
+        grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.CanTakeOverFromHandlersOfDifferentType
+        onActiveChanged: {
+            if (active) {
+                preview.cancelFlick()
+                startY = preview.contentY
+            } else {
+                preview.flick(0, centroid.velocity.y)
+            }
+        }
+        onTranslationChanged: {
+            if (active)
+                preview.contentY = Math.max(0, Math.min(preview.contentHeight - preview.height, startY - translation.y))
+        }
+    }
+
+    // The wheel, a mouse's notches and a trackpad's steps alike, scrolls the preview wherever it
+    // turns over the page, and goes no further: the topic page under the sheet never moves. A
+    // mouse area with no buttons, so that presses and drags still reach the preview and the sheet.
+    MouseArea {
+        objectName: "longImageWheel"
+        anchors.fill: parent
+        z: 1
+        acceptedButtons: Qt.NoButton
+        onWheel: event => {
+            event.accepted = true
+            const delta = event.pixelDelta.y !== 0 ? -event.pixelDelta.y : -event.angleDelta.y / 2
+            if (delta === 0)
+                return
+            preview.cancelFlick()
+            preview.contentY = Math.max(0, Math.min(preview.contentHeight - preview.height, preview.contentY + delta))
+        }
+    }
+
     Rectangle {
         id: sheet
         objectName: "longImageSheet"

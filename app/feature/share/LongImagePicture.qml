@@ -21,11 +21,47 @@ Rectangle {
     color: "#BBA0FF"
 
     Image {
+        id: head
         width: root.width
         height: 200
         source: root.image("img_head_pur_normal")
         sourceSize: Qt.size(root.width, 200)
         fillMode: Image.PreserveAspectCrop
+    }
+    // The header's drawing (a screen on its stand) where the header picture's design puts it,
+    // cropped to fill like the picture, unless that covers the logo, the title or the date: then
+    // at the nearest free spot of the header above what follows it; hidden without one. Its asset
+    // ends where its strokes do, so its frame is what it draws.
+    Image {
+        id: headDecoration
+        objectName: "longImageHeadDecoration"
+        // The header picture's design size and the drawing's bounds in it.
+        readonly property size design: Qt.size(360, 155)
+        readonly property rect drawn: Qt.rect(128, 50, 104, 68)
+        readonly property real cropScale: Math.max(head.width / design.width, head.height / design.height)
+        readonly property rect preferred: Qt.rect(
+            (head.width - design.width * cropScale) / 2 + drawn.x * cropScale,
+            (head.height - design.height * cropScale) / 2 + drawn.y * cropScale,
+            drawn.width * cropScale, drawn.height * cropScale)
+        readonly property point headerAt: Qt.point(body.x + headerColumn.x, body.y + headerColumn.y)
+        readonly property var taken: [
+            Qt.rect(headerAt.x + appLogo.x, headerAt.y + appLogo.y, appLogo.paintedWidth, appLogo.height),
+            Qt.rect(headerAt.x + headTitle.x, headerAt.y + headTitle.y, headTitle.contentWidth, headTitle.contentHeight),
+            Qt.rect(headerAt.x + timePill.x, headerAt.y + timePill.y, timePill.width, timePill.height)
+        ]
+        // Down to whatever follows the header (the card, or the footer).
+        readonly property rect area: Qt.rect(0, 0, root.width,
+            Math.min(head.height, body.y + headerColumn.y + headerColumn.height + body.spacing))
+        readonly property rect frame: root.pageState && root.width > 0
+            ? root.pageState.placeDecoration(preferred, taken, area) : Qt.rect(0, 0, 0, 0)
+        visible: frame.width > 0
+        x: frame.x
+        y: frame.y
+        width: frame.width
+        height: frame.height
+        source: root.image("img_head_screen_normal")
+        sourceSize.width: Math.ceil(drawn.width * cropScale) * 2
+        sourceSize.height: Math.ceil(drawn.height * cropScale) * 2
     }
     Image {
         anchors.bottom: parent.bottom
@@ -45,10 +81,12 @@ Rectangle {
 
         // Header.
         Column {
+            id: headerColumn
             x: 20
             width: root.width - 40
             spacing: 10
             Image {
+                id: appLogo
                 height: 30
                 width: 124
                 source: root.image("img_app_normal")
@@ -57,6 +95,7 @@ Rectangle {
                 horizontalAlignment: Image.AlignLeft
             }
             Text {
+                id: headTitle
                 objectName: "longImageTitle"
                 width: parent.width
                 text: SmallText.fitLines(root.pageState ? root.pageState.topicTitle : "", maximumLineCount)
@@ -68,6 +107,7 @@ Rectangle {
                 maximumLineCount: 1
             }
             Item {
+                id: timePill
                 width: timeText.implicitWidth + 20
                 height: 20
                 // Every corner but the bottom-left one is round.

@@ -216,7 +216,9 @@ QRectF LongImagePageState::freeSpot(const QRectF &preferred, const QList<QRectF>
     return best;
 }
 
-QVariantList LongImagePageState::placeDecorations(const QSizeF &cardSize, const QVariantList &taken, qreal margin) const
+namespace {
+
+QList<QRectF> obstaclesOf(const QVariantList &taken)
 {
     QList<QRectF> obstacles;
     for (const QVariant &area : taken) {
@@ -225,6 +227,22 @@ QVariantList LongImagePageState::placeDecorations(const QSizeF &cardSize, const 
             obstacles << rect;
         }
     }
+    return obstacles;
+}
+
+} // namespace
+
+QRectF LongImagePageState::placeDecoration(const QRectF &drawn, const QVariantList &taken, const QRectF &bounds) const
+{
+    if (drawn.isEmpty()) {
+        return QRectF();
+    }
+    return freeSpot(drawn, obstaclesOf(taken), bounds);
+}
+
+QVariantList LongImagePageState::placeDecorations(const QSizeF &cardSize, const QVariantList &taken, qreal margin) const
+{
+    QList<QRectF> obstacles = obstaclesOf(taken);
     const qreal w = kDecorationWidth;
     const qreal h = kDecorationHeight;
     const qreal cw = cardSize.width();

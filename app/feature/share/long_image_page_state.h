@@ -70,6 +70,9 @@ public:
     // that covers text, then at the nearest free spot on the card or its margin of `margin`
     // around it; a null rectangle for one not shown or without room.
     Q_INVOKABLE QVariantList placeDecorations(const QSizeF &cardSize, const QVariantList &taken, qreal margin) const;
+    // One decoration drawn over `drawn` (its drawing's bounds) where it covers none of `taken`
+    // and stays in `bounds`: as `freeSpot`, for the header's drawing.
+    Q_INVOKABLE QRectF placeDecoration(const QRectF &drawn, const QVariantList &taken, const QRectF &bounds) const;
 
     QString topicTitle() const;
     QString formatTime() const { return _info.formatTime(); }

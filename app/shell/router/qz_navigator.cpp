@@ -54,6 +54,9 @@ QZNavigator::~QZNavigator()
     for (const QPointer<QQuickItem> &item : std::as_const(m_waitingDeletes)) {
         delete item.data();
     }
+    for (const QPointer<QQuickItem> &item : std::as_const(m_fadingDeletes)) {
+        delete item.data();
+    }
     qDeleteAll(m_components);
 }
 
@@ -196,11 +199,22 @@ QJSValue QZNavigator::callStackView(const char *method, const QJSValueList &args
     if (!engine) {
         return QJSValue();
     }
+    // A push or pop runs the transitions of the route that comes or goes: the top one (a push has
+    // listed its route already).
+    if (qstrcmp(method, "push") == 0 || qstrcmp(method, "pop") == 0) {
+        const RouteEntry *top = m_entries.isEmpty() ? nullptr : routeEntry(m_entries.constLast().route.name);
+        m_stackView->setProperty("fades", top && top->fade);
+    }
     QJSValue view = engine->newQObject(m_stackView);
+    // The stack tells of a popped page before it starts the page's exit, so the page is deleted
+    // only once the call has returned and the stack is idle: its exit (a slide, a fade) is seen.
+    ++m_stackCalls;
     QJSValue result = view.property(QString::fromLatin1(method)).callWithInstance(view, args);
+    --m_stackCalls;
     if (result.isError()) {
         qCCritical(lcApp).noquote() << "navigator: StackView." << method << "failed:" << result.toString();
     }
+    deleteIdleItems();
     return result;
 }
 
@@ -354,7 +368,8 @@ void QZNavigator::onDepthChanged()
         changed = true;
         const QVariant result = QZPageRouteResult::resultOf(gone.item.data());
         if (gone.owned && gone.item) {
-            deleteWhenIdle(gone.item);
+            const RouteEntry *route = routeEntry(gone.route.name);
+            deleteWhenIdle(gone.item, route && route->fade);
         }
         const bool shownNow = m_entries.size() == stackDepth && !m_replacing;
         Q_EMIT popped(gone.route, shownNow ? topRoute() : std::nullopt);
@@ -376,11 +391,21 @@ void QZNavigator::onDepthChanged()
     }
 }
 
-void QZNavigator::deleteWhenIdle(QQuickItem *item)
+void QZNavigator::deleteWhenIdle(QQuickItem *item, bool afterExit)
 {
-    // The StackView still animates a popped item out; it goes once the StackView is idle.
-    m_waitingDeletes.append(item);
-    deleteIdleItems();
+    // A page that fades out is seen until its fade ends: it goes once the StackView is idle (a
+    // pop the navigator did not make is looked at once that call has returned), hidden where it
+    // is, so that it is not laid out again. Any other popped page is taken out of the window at
+    // once, as a web page needs before it is deleted.
+    if (!afterExit) {
+        m_waitingDeletes.append(item);
+        deleteIdleItems();
+        return;
+    }
+    m_fadingDeletes.append(item);
+    if (m_stackCalls == 0) {
+        QMetaObject::invokeMethod(this, &QZNavigator::deleteIdleItems, Qt::QueuedConnection);
+    }
 }
 
 void QZNavigator::deleteIdleItems()
@@ -392,6 +417,18 @@ void QZNavigator::deleteIdleItems()
     for (const QPointer<QQuickItem> &item : waiting) {
         if (item) {
             item->setParentItem(nullptr);
+            item->deleteLater();
+        }
+    }
+    if (m_stackCalls > 0) {
+        return;
+    }
+    const auto fading = std::exchange(m_fadingDeletes, {});
+    for (const QPointer<QQuickItem> &item : fading) {
+        if (item) {
+            // Hidden, not taken out of the stack: it keeps its size, so nothing of it is laid
+            // out again in the moment before it goes.
+            item->setVisible(false);
             item->deleteLater();
         }
     }

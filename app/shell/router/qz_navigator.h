@@ -102,14 +102,18 @@ private:
     QQuickItem *createPage(const RouteEntry &entry, const QVariant &arguments);
     QQuickItem *wrapInPopGesture(QQuickItem *page);
     QJSValue callStackView(const char *method, const QJSValueList &args = {});
-    void deleteWhenIdle(QQuickItem *item);
+    void deleteWhenIdle(QQuickItem *item, bool afterExit);
 
     QPointer<QQuickItem> m_stackView;
     QList<RouteEntry> m_routes;
     QHash<QString, QQmlComponent *> m_components;
     QList<Entry> m_entries;
     QList<QPointer<QQuickItem>> m_waitingDeletes;
+    // Popped pages that fade out: deleted once the stack is idle after the call that popped them.
+    QList<QPointer<QQuickItem>> m_fadingDeletes;
     bool m_userGesture = false;
+    // Calls into the StackView under way (a popped page is not deleted during one).
+    int m_stackCalls = 0;
     // Routes are being removed for a push that follows at once.
     bool m_replacing = false;
 };

@@ -223,6 +223,12 @@ bool QZRouter::back(QObject *item)
         if (!p->inherits("QQuickStackView")) {
             continue;
         }
+        // The navigator's own stack pops through it, with the leaving route's transitions.
+        QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
+        if (navigator && navigator->stackView() == p) {
+            navigator->pop();
+            return true;
+        }
         QJSEngine *engine = qmlEngine(p);
         if (engine && p->property("depth").toInt() > 1) {
             QJSValue stack = engine->newQObject(p);

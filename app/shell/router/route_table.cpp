@@ -32,7 +32,7 @@ QList<RouteEntry> qzConfigureRoutes()
         { subjectManagerPage, QStringLiteral("SubjectManagerPage"), "SubjectManagerPageArgument", false, true },
         { sourceManagerPage, QStringLiteral("SourceManagePage"), "SourceManagerPageArgument", false, true },
         { discoverBreakingNewsPage, QStringLiteral("QZDiscoverBreakingNewsPage"), {}, false, true },
-        { photoViewGallery, QStringLiteral("PhotoViewGalleryScreen"), "QVariantMap", false, false },
+        { photoViewGallery, QStringLiteral("PhotoViewGalleryScreen"), "QVariantMap", false, false, true },
     };
     // The developer tools are not in a shipped build at all, not only hidden behind its entrances.
     if (TestBuildSwitch::on()) {

@@ -18,6 +18,8 @@ struct RouteEntry {
     // The argument may be left out.
     bool argumentOptional = false;
     bool backSwipe = false;
+    // The page fades in over the page under it and fades out again, instead of sliding.
+    bool fade = false;
 };
 
 

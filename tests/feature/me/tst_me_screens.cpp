@@ -10,6 +10,7 @@
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
+#include "feature/login/user_login_api.h"
 #include "feature/login/verify_page_state.h"
 #include "feature/me/feedback_state.h"
 #include "feature/me/me_hooks.h"
@@ -379,6 +380,25 @@ private Q_SLOTS:
         m_nav->navigator()->popToRoot();
         m_nav->settle();
         QTRY_VERIFY(findText(m_mePage, QStringLiteral("立即登录")));
+    }
+
+    // Escape closes the cancellation's confirmation as it closes every dialogue, and sends nothing:
+    // the page stays, the user stays logged in, and the confirmation opens again.
+    void unregisterConfirmationClosesOnEscape()
+    {
+        loginWithProfile();
+        QVERIFY(m_nav->navigator()->pushNamed(QStringLiteral("unregisterPage")));
+        m_nav->settle();
+        for (int round = 0; round < 2; ++round) {
+            tap(find(top(), QStringLiteral("unregisterButton")));
+            QTRY_VERIFY(find(root(), QStringLiteral("dialogueMainButton")));
+            QTest::keyClick(m_nav->window(), Qt::Key_Escape);
+            QTRY_VERIFY(!find(root(), QStringLiteral("dialogueMainButton")));
+            QCOMPARE(topName(), QStringLiteral("unregisterPage"));
+        }
+        TestSupport::spin(100);
+        QVERIFY(m_server->requestsTo(QString::fromLatin1(UserLoginApi::kDeRegisterPath)).isEmpty());
+        QVERIFY(!UserModel::get().isTokenEmpty());
     }
 
     // Copying the microblog id puts exactly it on the clipboard, toasts and closes the dialogue.

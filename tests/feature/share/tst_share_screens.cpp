@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QTemporaryDir>
 #include <QtMath>
 #include <QtTest>
@@ -46,6 +47,35 @@ void tap(QQuickWindow *window, QQuickItem *item)
     QVERIFY(item);
     QTest::mouseClick(
         window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// A wheel step at `at` (scene coordinates): a mouse's notch (`pixels` null) or a trackpad's step.
+void wheelAt(QQuickWindow *window, QPointF at, QPoint angle, QPoint pixels, Qt::ScrollPhase phase)
+{
+    QWheelEvent event(at, window->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+    QGuiApplication::sendEvent(window, &event);
+}
+
+// Every scroll position of the flickables under `root`, in scene order.
+QList<QPointF> scrollPositions(QQuickItem *root)
+{
+    QList<QPointF> out;
+    for (QQuickItem *item : TestSupport::sceneItems(root)) {
+        if (item->inherits("QQuickFlickable")) {
+            out << QPointF(item->property("contentX").toReal(), item->property("contentY").toReal());
+        }
+    }
+    return out;
+}
+
+bool flickablesAtRest(QQuickItem *root)
+{
+    for (QQuickItem *item : TestSupport::sceneItems(root)) {
+        if (item->inherits("QQuickFlickable") && item->property("moving").toBool()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -333,6 +363,98 @@ private Q_SLOTS:
         QTRY_VERIFY(!findIn(window(), QStringLiteral("longImagePage")));
     }
 
+    // The long image's preview scrolls by the wheel, a mouse's notches or a trackpad's steps, down
+    // to the QR code at the picture's foot; wheel steps and a drag past its end move nothing of the
+    // topic page under the sheet, neither while the sheet is up nor once it has closed.
+    void longImagePreviewScrollsAlone_data()
+    {
+        QTest::addColumn<bool>("trackpad");
+        QTest::newRow("mouse wheel") << false;
+        QTest::newRow("trackpad") << true;
+    }
+    void longImagePreviewScrollsAlone()
+    {
+        QFETCH(bool, trackpad);
+        window()->resize(420, 700);
+        QTRY_COMPARE(window()->contentItem()->height(), 700.0);
+        Navigation::instance().openSubject(
+            QVariant::fromValue(TopicBeanData(1001, QString())), false, true, int(TrackPage::discovery));
+        m_nav->settle();
+        QQuickItem *page = findIn(window(), QStringLiteral("subjectDetailPage"));
+        QVERIFY(page);
+        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(state->vm()->topicDetail() && !state->vm()->isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(flickablesAtRest(page), 5000);
+        const QList<QPointF> under = scrollPositions(page);
+        QVERIFY(!under.isEmpty());
+
+        tap(window(), findIn(window(), QStringLiteral("subjectLongImageButton")));
+        QQuickItem *preview = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((preview = findIn(window(), QStringLiteral("longImagePreview"))), 10000);
+        QQuickItem *qr = findIn(window(), QStringLiteral("longImageQr"));
+        QVERIFY(qr);
+        QTRY_COMPARE_WITH_TIMEOUT(qr->property("status").toInt(), 1, 10000);
+        QTRY_VERIFY(preview->property("contentHeight").toReal() > preview->height() + 200);
+        const auto previewRect = [preview] { return preview->mapRectToScene(QRectF(0, 0, preview->width(), preview->height())); };
+        const auto qrShown = [&] { return previewRect().contains(qr->mapRectToScene(QRectF(0, 0, qr->width(), qr->height()))); };
+        QVERIFY(!qrShown());
+        QCOMPARE(preview->property("contentY").toReal(), 0.0);
+
+        const QPointF over = previewRect().center();
+        const auto step = [&](int sign) {
+            if (trackpad) {
+                wheelAt(window(), over, QPoint(0, sign * 40), QPoint(0, sign * 40), Qt::ScrollUpdate);
+            } else {
+                wheelAt(window(), over, QPoint(0, sign * 120), QPoint(), Qt::NoScrollPhase);
+            }
+        };
+        if (trackpad) {
+            wheelAt(window(), over, QPoint(), QPoint(), Qt::ScrollBegin);
+        }
+        // Down to the QR code, then on past the end.
+        for (int i = 0; i < 80 && !qrShown(); ++i) {
+            step(-1);
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(qrShown(), qPrintable(QStringLiteral("preview at %1 of %2")
+                                                       .arg(preview->property("contentY").toReal())
+                                                       .arg(preview->property("contentHeight").toReal())),
+            5000);
+        for (int i = 0; i < 10; ++i) {
+            step(-1);
+        }
+        if (trackpad) {
+            wheelAt(window(), over, QPoint(), QPoint(), Qt::ScrollEnd);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(flickablesAtRest(window()->contentItem()), 5000);
+        QVERIFY(qrShown());
+        QCOMPARE(scrollPositions(page), under);
+
+        // A drag up past the preview's end, then drags down until one runs past its top.
+        const auto drag = [&](int dy) {
+            const QPoint from = over.toPoint();
+            QTest::mousePress(window(), Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 10; ++i) {
+                QTest::mouseMove(window(), from + QPoint(0, dy * i / 10), 16);
+            }
+            QTest::mouseRelease(window(), Qt::LeftButton, {}, from + QPoint(0, dy), 16);
+            QTRY_VERIFY_WITH_TIMEOUT(flickablesAtRest(window()->contentItem()), 5000);
+        };
+        drag(-200);
+        QCOMPARE(scrollPositions(page), under);
+        for (int i = 0; i < 10 && preview->property("contentY").toReal() > 0; ++i) {
+            drag(200);
+        }
+        drag(200);
+        QCOMPARE(preview->property("contentY").toReal(), 0.0);
+        QCOMPARE(scrollPositions(page), under);
+
+        tap(window(), findIn(window(), QStringLiteral("shareCancel")));
+        QTRY_VERIFY(!findIn(window(), QStringLiteral("longImagePage")));
+        QTRY_VERIFY_WITH_TIMEOUT(flickablesAtRest(page), 5000);
+        QCOMPARE(scrollPositions(page), under);
+    }
+
     // The saved picture has the picture's own size whatever the window: a narrow and a wide window
     // save the same size, its own width at the window's pixel ratio and as high as its content,
     // with the timeline card across it. The page sits below the title bar and fills the rest.
@@ -403,27 +525,42 @@ private Q_SLOTS:
     }
 
     // No decoration covers text: for every count of entries that shows a decoration, with the
-    // offsets at both ends of their draw, each shown decoration lies clear of every text drawn in
-    // the picture (the saved picture is a capture of it) and of the timeline's dots, and each
-    // finds a place.
+    // offsets at both ends of their draw, and for titles of every length, each shown decoration
+    // (the card's and the header's drawing) lies clear of every text drawn in the picture (the
+    // saved picture is a capture of it), of the logo and of the timeline's dots, and each finds a
+    // place where there is room. Drawn, the picture under every text is plain background: with the
+    // texts hidden, no edge of a drawing runs through where they were.
     void longImageDecorationsCoverNoText_data()
     {
         QTest::addColumn<int>("entries");
         QTest::addColumn<bool>("highest");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("headShown");
+        // The fixture's title, "神舟二十号载人飞行", which the header's drawing ran through.
         for (const int n : { 1, 3, 5, 6, 10 }) {
-            QTest::addRow("%d entries, lowest offsets", n) << n << false;
-            QTest::addRow("%d entries, highest offsets", n) << n << true;
+            QTest::addRow("%d entries, lowest offsets", n) << n << false << QString() << true;
+            QTest::addRow("%d entries, highest offsets", n) << n << true << QString() << true;
         }
+        QTest::addRow("short title") << 3 << false << QStringLiteral("两会") << true;
+        QTest::addRow("no title") << 1 << false << QStringLiteral("") << true;
+        // A title across the whole header leaves the drawing no room: it is left out.
+        QTest::addRow("long title") << 10 << true
+                                    << QStringLiteral("神舟二十号载人飞行乘组在轨半年的每一个关键节点与返回") << false;
     }
     void longImageDecorationsCoverNoText()
     {
         QFETCH(int, entries);
         QFETCH(bool, highest);
+        QFETCH(QString, title);
+        QFETCH(bool, headShown);
         const std::optional<std::shared_ptr<PicShareInfo>> info
             = TestSupport::awaitFor(getShareInfo(QStringLiteral("1001")), 10000);
         QVERIFY(info && *info && (*info)->feeds && int((*info)->feeds->size()) >= 10);
         PicShareInfo trimmed = **info;
         trimmed.feeds->resize(size_t(entries));
+        if (!title.isNull()) {
+            trimmed.topic->title = title;
+        }
         LongImagePageState::setRandomForTest([highest](int bound) { return highest ? bound - 1 : 0; });
         QVERIFY(LongImagePageState::open(window()->contentItem(), trimmed));
         QQuickItem *picture = nullptr;
@@ -431,6 +568,7 @@ private Q_SLOTS:
         QTRY_COMPARE(TestSupport::visibleItems(picture, QStringLiteral("longImageEntry")).size(), entries);
 
         QList<QRectF> texts;
+        QList<QQuickItem *> textItems;
         const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
             if (!item->isVisible()) {
                 return;
@@ -438,30 +576,38 @@ private Q_SLOTS:
             if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
                 texts << item->mapRectToItem(picture,
                     QRectF(0, 0, item->property("contentWidth").toReal(), item->property("contentHeight").toReal()));
+                textItems << item;
             } else if (item->objectName() == QLatin1String("longImageEntry")) {
                 // The dot: the entry's first child.
                 QQuickItem *dot = item->childItems().value(0);
                 texts << dot->mapRectToItem(picture, QRectF(0, 0, dot->width(), dot->height()));
+            } else if (item->inherits("QQuickImage")
+                && item->property("source").toUrl().fileName() == QLatin1String("img_app_normal.svg")) {
+                // The logo, its name drawn in it.
+                texts << item->mapRectToItem(picture, QRectF(0, 0, item->property("paintedWidth").toReal(), item->height()));
             }
             for (QQuickItem *child : item->childItems()) {
                 collect(child);
             }
         };
-        int expected = 0;
+        int expected = headShown ? 1 : 0;
         for (int i = 0; i < 4; ++i) {
             expected += LongImagePageState::decorationShown(i, entries) ? 1 : 0;
         }
+        const QStringList names { QStringLiteral("longImageDecoration0"), QStringLiteral("longImageDecoration1"),
+            QStringLiteral("longImageDecoration2"), QStringLiteral("longImageDecoration3"),
+            QStringLiteral("longImageHeadDecoration") };
         // What is drawn once the picture has settled (the saved picture is a capture of it).
         QList<QRectF> decorations;
         QString covered;
         const auto check = [&] {
             texts.clear();
+            textItems.clear();
             decorations.clear();
             covered.clear();
             collect(picture);
-            for (int i = 0; i < 4; ++i) {
-                const QList<QQuickItem *> found
-                    = TestSupport::visibleItems(picture, QStringLiteral("longImageDecoration%1").arg(i));
+            for (const QString &name : names) {
+                const QList<QQuickItem *> found = TestSupport::visibleItems(picture, name);
                 if (!found.isEmpty()) {
                     decorations << found.first()->mapRectToItem(
                         picture, QRectF(0, 0, found.first()->width(), found.first()->height()));
@@ -486,6 +632,56 @@ private Q_SLOTS:
             return decorations.size() == expected && covered.isEmpty();
         };
         QTest::qWaitFor(check, 5000);
+        // Drawn without its texts: where each text was, only plain background (gradients and
+        // soft tints, no edge steeper than a drawing's antialiased rim would leave).
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::imagesSettled(picture), 10000);
+        QTest::qWait(200);
+        texts.clear();
+        textItems.clear();
+        collect(picture);
+        for (QQuickItem *text : std::as_const(textItems)) {
+            text->setOpacity(0);
+        }
+        QSharedPointer<QQuickItemGrabResult> grab = picture->grabToImage();
+        QVERIFY(grab);
+        QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
+        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 10000);
+        const QImage bare = grab->image().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!bare.isNull());
+        const qreal ratio = bare.width() / picture->width();
+        const auto step = [](QRgb a, QRgb b) {
+            return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b)) });
+        };
+        for (qsizetype t = 0; t < textItems.size(); ++t) {
+            QQuickItem *item = textItems[t];
+            const QRectF area = item->mapRectToItem(picture,
+                QRectF(0, 0, item->property("contentWidth").toReal(), item->property("contentHeight").toReal()));
+            const QRect pixels = QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect() & bare.rect();
+            int steepest = 0;
+            QPoint at;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                    const QRgb here = bare.pixel(x, y);
+                    const int d = std::max(x < pixels.right() ? step(here, bare.pixel(x + 1, y)) : 0,
+                        y < pixels.bottom() ? step(here, bare.pixel(x, y + 1)) : 0);
+                    if (d > steepest) {
+                        steepest = d;
+                        at = QPoint(x, y);
+                    }
+                }
+            }
+            QVERIFY2(steepest < 48,
+                qPrintable(QStringLiteral("under \"%1\": an edge of %2 at %3,%4")
+                               .arg(item->property("text").toString().left(20))
+                               .arg(steepest)
+                               .arg(at.x() / ratio)
+                               .arg(at.y() / ratio)));
+        }
+        for (QQuickItem *text : std::as_const(textItems)) {
+            text->setOpacity(1);
+        }
+
         QVERIFY2(check(),
             qPrintable(QStringLiteral("%1 of %2 decorations; %3").arg(decorations.size()).arg(expected).arg(covered)));
         QVERIFY(texts.size() > 2 * entries);
@@ -493,6 +689,7 @@ private Q_SLOTS:
             shoot(
                 highest ? QStringLiteral("long-image-decorations-high") : QStringLiteral("long-image-decorations-low"));
         }
+
         tap(window(), findIn(window(), QStringLiteral("shareCancel")));
         QTRY_VERIFY(!findIn(window(), QStringLiteral("longImagePage")));
     }

@@ -23,6 +23,7 @@
 #include "feature/subject/event/subject_event_comment_list_vm.h"
 #include "feature/subject/event/subject_event_sheet_state.h"
 #include "feature/subject/event/subject_vote_vm.h"
+#include "track_records.h"
 #include "feature/subject/subject_app_bar_state.h"
 #include "feature/subject/subject_detail_list_vm.h"
 #include "feature/subject/subject_detail_page_state.h"
@@ -702,6 +703,41 @@ private Q_SLOTS:
         QCOMPARE(rowsReset.count(), 0);
         QCOMPARE(rowsRemoved.count(), 0);
         QCOMPARE(m_server->requestsTo(QStringLiteral("/tarvo/vote/v1/vote")).size(), 1);
+        {
+            // The vote's click reaches the back end with the page, the topic, and the vote and the
+            // option voted: the vote's id under "optionId", the option under "voteId".
+            auto *holder = find(page, QStringLiteral("subjectDetailEventListPage"))
+                               ->property("chatRoom")
+                               .value<ChatRoomHolder *>();
+            QVERIFY(holder && holder->vote());
+            const std::string voteId = holder->vote()->id.value_or(QString()).toStdString();
+            const std::string voted = holder->vote()->votedVpId.value_or(QString()).toStdString();
+            QVERIFY(!voteId.empty() && !voted.empty() && voteId != voted);
+            // Records an earlier run left stored may go out with this run's: the one of this vote
+            // is the one that names it.
+            std::optional<rawlog::ClickMeta> click;
+            QStringList seen;
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                [&] {
+                    seen.clear();
+                    for (const rawlog::Log &log : TestSupport::analyticsRecords(*m_server)) {
+                        if (log.has_clickmeta() && log.clickmeta().clickposition() == rawlog::C_VOTE) {
+                            seen << QString::fromStdString(log.clickmeta().opinionid());
+                            if (log.clickmeta().opinionid() == voteId) {
+                                click = log.clickmeta();
+                            }
+                        }
+                    }
+                    return click.has_value();
+                }(),
+                qPrintable(QStringLiteral("vote clicks with optionId: ") + seen.join(QStringLiteral(", "))), 10000);
+            QCOMPARE(click->eventpage(), rawlog::P_CHAT_ROOM);
+            QCOMPARE(QString::fromStdString(click->topicid()), QStringLiteral("1001"));
+            QCOMPARE(QString::fromStdString(click->opinionid()), QString::fromStdString(voteId));
+            QCOMPARE(QString::fromStdString(click->voteid()), QString::fromStdString(voted));
+        }
+        // Its card's top corners are round by 10.
+        QCOMPARE(panel->property("radius").toReal(), 10.0);
         QTRY_VERIFY(!option->property("animating").toBool());
         QVERIFY(find(page, QStringLiteral("voteCheck")));
         shoot(nav, QStringLiteral("event-voted-") + theme);

@@ -16,17 +16,18 @@ Rectangle {
     property var routeArguments
     readonly property alias galleryState: viewer
 
-    opacity: 0
+    // Its route fades it in and out (see the root stack). Its own size, so that the stack leaves
+    // it as it is while it fades out after it has been popped.
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
     Component.onCompleted: {
         const args = routeArguments || {}
         viewer.open(args.images || [], args.index || 0)
         pager.positionViewAtIndex(viewer.currentIndex, ListView.Beginning)
         pager.currentIndex = viewer.currentIndex
-        opacity = 1
     }
     // The arrow keys page the viewer while it is on top.
     StackView.onActivated: forceActiveFocus()
-    Behavior on opacity { NumberAnimation { duration: 250 } }
 
     PhotoViewGalleryScreenState {
         id: viewer

@@ -95,8 +95,9 @@ Rectangle {
         objectName: "chatRoomPanel"
         y: root.dragOffset
         width: root.width
-        height: root.height - root.commentBarHeight - AppScreenMedia.safaBottom + 12
-        radius: 12
+        // Only the top corners are round: the bottom ones run on under the comment bar.
+        height: root.height - root.commentBarHeight - AppScreenMedia.safaBottom + radius
+        radius: 10
         color: Colors.colorsTheme("#FFFFFF", "#1C1C1E")
 
         Item {
@@ -134,7 +135,7 @@ Rectangle {
             id: listArea
             anchors.top: titleRow.bottom
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 12
+            anchors.bottomMargin: panel.radius
             width: panel.width
             policy: VisibilityPolicy.Center
             onVisibilityLost: st.reportAll()

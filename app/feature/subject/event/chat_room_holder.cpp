@@ -26,6 +26,11 @@ void ChatRoomHolder::voted(const QString &topicId)
     TrackManager::ClickArgs args;
     args.page = TrackPage::chatRoom;
     args.topicId = topicId;
+    // The report names the vote under "optionId" and the option voted under "voteId".
+    if (const VoteBean *record = vote()) {
+        args.optionId = record->id;
+        args.voteId = record->votedVpId;
+    }
     TrackManager::click(TrackClick::vote, args);
     execNotify();
 }

@@ -385,6 +385,68 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
     }
 
+    // The viewer's route fades: closing it (a tap, Escape) fades the viewer out through every
+    // step over the page under it, which stays where it is (it neither slides in nor leaves a bare
+    // window); opening fades it in the same way.
+    void closingFadesOut_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("tap") << false;
+        QTest::newRow("escape") << true;
+    }
+    void closingFadesOut()
+    {
+        QFETCH(bool, escape);
+        QQuickItem *stack = m_nav->stackView();
+        QVERIFY(stack);
+        QPointer<QQuickItem> under = stack->property("currentItem").value<QQuickItem *>();
+        QVERIFY(under);
+        QPointer<QQuickItem> viewer;
+        QList<qreal> opacities;
+        QList<qreal> underX;
+        const auto sample = [&] {
+            if (viewer) {
+                opacities << viewer->opacity();
+                underX << (under && under->isVisible() ? under->x() : 0.0);
+            }
+        };
+        const QMetaObject::Connection frames
+            = connect(m_nav->window(), &QQuickWindow::afterAnimating, this, sample, Qt::DirectConnection);
+        Navigation::instance().openGallery(
+            { QVariantMap { { "url", picture("feed_crew.jpg") }, { "width", 800 }, { "height", 600 } } }, 0);
+        QTRY_VERIFY((viewer = screen()));
+        QTRY_VERIFY(shownPhoto());
+        QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), 5000);
+        const auto between = [](const QList<qreal> &values) {
+            return std::count_if(values.begin(), values.end(), [](qreal v) { return v > 0.1 && v < 0.9; });
+        };
+        QVERIFY2(between(opacities) >= 2, qPrintable(QStringLiteral("opening: %1 frames").arg(opacities.size())));
+        QCOMPARE(viewer->x(), 0.0);
+        opacities.clear();
+        underX.clear();
+
+        if (escape) {
+            QTest::keyClick(m_nav->window(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, centre());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), 5000);
+        disconnect(frames);
+        QVERIFY(under);
+        QString seen;
+        for (const qreal v : std::as_const(opacities)) {
+            seen += QString::number(v, 'f', 2) + QLatin1Char(' ');
+        }
+        QVERIFY2(between(opacities) >= 2, qPrintable(QStringLiteral("closing opacities: ") + seen));
+        for (const qreal x : std::as_const(underX)) {
+            QCOMPARE(x, 0.0);
+        }
+        QCOMPARE(under->x(), 0.0);
+        QVERIFY(under->isVisible());
+        QCOMPARE(under->opacity(), 1.0);
+    }
+
     // A picture far larger than the screen (7000 x 7000) is decoded at the size it is shown, and
     // zoomed in (to 2.5, decoded for 4), at the zoom reached as far as a quarter of the bound on
     // decoded pictures allows (1811 x 1811 of the start-up's 50 MiB); both are counted while they

@@ -407,7 +407,30 @@ private Q_SLOTS:
         QVERIFY(grid);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         shoot(*scene, QStringLiteral("combined-expanded-") + tag);
-
+        {
+            // The "综合" logo is cut round as the topics' avatars are, by 18. The software scene
+            // graph these screens are drawn with draws no shader effects, so the cut is read from
+            // the logo's layer rather than from its pixels.
+            QQuickItem *logo = nullptr;
+            for (QQuickItem *item : TestSupport::sceneItems(page)) {
+                if (item->isVisible() && item->inherits("QQuickImage")
+                    && item->property("source").toUrl().fileName() == QLatin1String("img_synthesis_logo_normal.svg")) {
+                    logo = item;
+                }
+            }
+            QVERIFY(logo);
+            auto *layer = logo->property("layer").value<QObject *>();
+            QVERIFY(layer);
+            auto *effect = layer->property("effect").value<QQmlComponent *>();
+            QVERIFY2(effect, "the logo has no rounding effect");
+            std::unique_ptr<QObject> mask(effect->create(qmlContext(logo)));
+            QVERIFY(mask);
+            QCOMPARE(mask->property("radius").toReal(), 18.0);
+            QCOMPARE(find(page, QStringLiteral("tabAvatar"))->property("radius").toReal(), 18.0);
+            const bool software
+                = logo->window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+            QCOMPARE(layer->property("enabled").toBool(), !software);
+        }
         // An upward drag over the feed collapses the header; the release finishes it.
         auto *bar = find(page, QStringLiteral("subscribeTabBar"))->property("barState").value<SubscribeBarState *>();
         QVERIFY(bar);

@@ -86,6 +86,16 @@ void TrackManager::stop()
     if (std::exchange(m_stopped, true)) {
         return;
     }
+    // An upload cut off here may or may not have reached the back end: sending it again at the
+    // next start at worst counts it twice, where dropping it loses the quit record of every run
+    // whose back end is slow to answer.
+    QStringList unanswered;
+    for (const auto &[attempt, json] : std::exchange(m_inFlight, {})) {
+        unanswered.prepend(json);
+    }
+    if (!unanswered.isEmpty()) {
+        UnsentLogFile::store(unanswered);
+    }
     delete std::exchange(m_uploads, nullptr);
     // Records already on their way to the file get there while the application is still whole.
     UnsentLogFile::finishQueuedWork();
@@ -298,7 +308,13 @@ QCoro::Task<void> TrackManager::_sendLogTask(Log log)
     std::vector<Log> batch;
     batch.push_back(log);
     const qint64 submitTime = TimeUtil::currentTimeStamp();
+    // The stored text carries the submitTime of the failed (or cut off) attempt.
+    log.mutable_publicmeta()->set_submittime(submitTime);
+    TrackManager &manager = getInstance();
+    const quint64 attempt = manager.m_nextAttempt++;
+    manager.m_inFlight.emplace(attempt, TrackCodec::writeToJson(log));
     const bool ok = co_await _uploadLogs(batch, submitTime);
+    manager.m_inFlight.erase(attempt);
     if (self.m_stopped) {
         co_return;
     }
@@ -306,8 +322,6 @@ QCoro::Task<void> TrackManager::_sendLogTask(Log log)
         auto resend = _sendLocalLogs();
         Q_UNUSED(resend);
     } else {
-        // The stored text carries the submitTime of the failed attempt.
-        log.mutable_publicmeta()->set_submittime(submitTime);
         auto save = _saveLog(TrackCodec::writeToJson(log));
         Q_UNUSED(save);
     }

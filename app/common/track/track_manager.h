@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <map>
 #include <optional>
 #include <qcorotask.h>
 #include <vector>
@@ -62,8 +63,8 @@ public:
     int pendingOperations() const { return m_pending; }
 
     // Ends the service for good, as the program quits: uploads in flight are aborted and their
-    // records dropped, as an exit would cut them off, records already being stored are written
-    // out first, and nothing is sent or stored after this.
+    // records stored to go out at the next start (the quit record is nearly always one of them),
+    // records already being stored are written out first, and nothing is sent or stored after this.
     void stop();
     bool stopped() const { return m_stopped; }
     // Tests: the service runs again after stop().
@@ -86,4 +87,7 @@ private:
     QObject *m_uploads = new QObject(this); // aborts the uploads in flight when it goes
     bool m_batchRunning = false;
     bool m_batchAgain = false;
+    // The records of single uploads not yet answered, by attempt, in the form stop() stores.
+    std::map<quint64, QString> m_inFlight;
+    quint64 m_nextAttempt = 0;
 };

@@ -110,6 +110,12 @@ QCoro::Task<void> UnsentLogFile::commit(int total)
     co_await job;
 }
 
+void UnsentLogFile::store(const QStringList &logJson)
+{
+    QFuture<void> job = QtConcurrent::run(worker(), [logJson] { writeEntries(logJson + readEntries()); });
+    Q_UNUSED(job);
+}
+
 void UnsentLogFile::finishQueuedWork()
 {
     worker()->waitForDone();

@@ -28,6 +28,9 @@ public:
     // Blocks until the file work queued so far has run. At quit: a write still running while the
     // application object goes would crash half-way and leave the file truncated.
     static void finishQueuedWork();
+    // Puts `logJson` (newest first) in front of the stored records without waiting: for the quit,
+    // where finishQueuedWork() then waits for it.
+    static void store(const QStringList &logJson);
 
     // Parses the file's text; text that is not a JSON array of strings gives no entries.
     static QStringList decode(const QString &text);

@@ -263,7 +263,8 @@ private Q_SLOTS:
     }
 
     // Stopping, as the program quits, ends an upload the back end never answers before stop()
-    // returns: the record is neither stored nor logged as a failure, and later events send nothing.
+    // returns: the record is stored for the next start (not logged as a failure), and later
+    // events send and store nothing.
     void stopEndsAnUploadInFlight()
     {
         FakeBackend::Reply never = FakeBackend::Reply::json(R"({"status":200})");
@@ -279,7 +280,9 @@ private Q_SLOTS:
         TrackManager::click(TrackClick::share, { .content = QStringLiteral("after") });
         QCOMPARE(manager.pendingOperations(), 0);
         manager.restartForTest();
-        QCOMPARE(stored(), QStringList());
+        const QStringList file = stored();
+        QCOMPARE(file.size(), 1);
+        QCOMPARE(contentOf(TrackCodec::logFromJson(file[0])), QStringLiteral("cut off"));
     }
 
     // Many events with uploads failing and succeeding out of order: every record ends up accepted

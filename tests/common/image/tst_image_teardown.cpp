@@ -265,7 +265,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("quit"), 60000);
         QElapsedTimer sinceQuit;
         sinceQuit.start();
-        QVERIFY(child.waitForFinished(60000));
+        // It may have ended while its "quit" was being read: waitForFinished() then says false.
+        QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
         const qint64 ended = sinceQuit.elapsed();
         qInfo("quit after %d ms: the program ended %lld ms later", afterMs, ended);
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,

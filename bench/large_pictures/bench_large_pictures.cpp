@@ -323,24 +323,6 @@ void queuedPass(QTextStream &out, const QString &photoBase, const QString &small
         << " ms, peak resident memory +" << (double(residentKiB("VmHWM")) - startKiB) / 1024.0 << " MiB" << Qt::endl;
 }
 
-// `jpeg` grown to `size` bytes by an application segment no reader looks into: the weight of a
-// camera photo with real noise, which a written gradient does not reach.
-QByteArray paddedTo(const QByteArray &jpeg, qint64 size)
-{
-    QByteArray out = jpeg.left(2);
-    qint64 left = size - jpeg.size();
-    while (left > 0) {
-        const int payload = int(std::clamp<qint64>(left - 4, 0, 65533));
-        out += char(0xff);
-        out += char(0xe9);
-        out += char((payload + 2) >> 8);
-        out += char((payload + 2) & 0xff);
-        out += QByteArray(payload, '\x5a');
-        left -= payload + 4;
-    }
-    return out + jpeg.mid(2);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -365,7 +347,7 @@ int main(int argc, char *argv[])
         { QStringLiteral("50 megapixels 8160 x 6120"), CameraPictures::jpeg(QSize(8160, 6120), false, Sampling::Half) },
         { QStringLiteral("50 megapixels progressive"), CameraPictures::jpeg(QSize(8160, 6120), true, Sampling::Half) },
     };
-    const QByteArray queuedPhoto = paddedTo(
+    const QByteArray queuedPhoto = CameraPictures::paddedTo(
         CameraPictures::jpeg(QSize(6000, 4000), true, Sampling::Half, 95), qint64(11) * 1000 * 1000);
     const QByteArray smallPicture = CameraPictures::jpeg(QSize(640, 480), false, Sampling::Half);
     QThread serverThread;

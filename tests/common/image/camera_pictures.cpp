@@ -341,4 +341,20 @@ QByteArray icoHolding(const QByteArray &png)
     return out;
 }
 
+QByteArray paddedTo(const QByteArray &jpeg, qint64 size)
+{
+    QByteArray out = jpeg.left(2);
+    qint64 left = size - jpeg.size();
+    while (left > 0) {
+        const int payload = int(std::clamp<qint64>(left - 4, 0, 65533));
+        out += char(0xff);
+        out += char(0xe9); // APP9: no reader looks into it
+        out += char((payload + 2) >> 8);
+        out += char((payload + 2) & 0xff);
+        out += QByteArray(payload, '\x5a');
+        left -= payload + 4;
+    }
+    return out + jpeg.mid(2);
+}
+
 } // namespace CameraPictures

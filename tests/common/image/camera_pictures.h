@@ -42,4 +42,9 @@ QByteArray gif(QSize size, int frames);
 // An icon file whose header declares one 256 x 256 picture, holding `png` of any size.
 QByteArray icoHolding(const QByteArray &png);
 
+// `jpeg` grown to `size` bytes by application segments after its start marker (data a decoder
+// skips, as it skips a camera's maker notes): the weight of a camera photo with real noise,
+// which a written gradient does not reach, without its decoding time.
+QByteArray paddedTo(const QByteArray &jpeg, qint64 size);
+
 } // namespace CameraPictures

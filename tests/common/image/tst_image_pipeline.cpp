@@ -54,24 +54,6 @@ QByteArray jpegOf(QSize size)
     return bytes;
 }
 
-// `jpeg` grown to `size` bytes by application segments after its start marker (data a decoder
-// skips, as it skips a camera's maker notes): a photo's weight without its decoding time.
-QByteArray paddedTo(const QByteArray &jpeg, qint64 size)
-{
-    QByteArray out = jpeg.left(2);
-    qint64 left = size - jpeg.size();
-    while (left > 0) {
-        const int payload = int(std::clamp<qint64>(left - 4, 0, 65533));
-        out += char(0xff);
-        out += char(0xe9); // APP9: no reader looks into it
-        out += char((payload + 2) >> 8);
-        out += char((payload + 2) & 0xff);
-        out += QByteArray(payload, '\x5a');
-        left -= payload + 4;
-    }
-    return out + jpeg.mid(2);
-}
-
 // The failure text of a load, or "" when it showed.
 QString failureOf(const QString &url, QSize box = QSize())
 {
@@ -316,7 +298,7 @@ private Q_SLOTS:
     {
         constexpr int kPictures = 24;
         constexpr qint64 kBytes = 8 * 1024 * 1024;
-        const QByteArray photo = paddedTo(jpegOf(QSize(640, 480)), kBytes);
+        const QByteArray photo = CameraPictures::paddedTo(jpegOf(QSize(640, 480)), kBytes);
         m_server->routePrefix("GET", QStringLiteral("/queued/"), [photo](const FakeBackend::Received &) {
             // In pieces: the back end, in this process, holds no whole copies in its sockets.
             FakeBackend::Reply reply { 200, photo, {}, 0, false };
@@ -381,7 +363,7 @@ private Q_SLOTS:
         static const QByteArray photo
             = CameraPictures::jpeg(QSize(8160, 6120), false, CameraPictures::Sampling::Half, 60);
         QVERIFY(photo.size() < 21000000);
-        FakeBackend::Reply reply { 200, paddedTo(photo, size), {}, 0, false };
+        FakeBackend::Reply reply { 200, CameraPictures::paddedTo(photo, size), {}, 0, false };
         reply.announceLength = announced;
         reply.chunkBytes = 1024 * 1024;
         const QString path = QStringLiteral("/img/photo.jpg");

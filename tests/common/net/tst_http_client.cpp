@@ -153,6 +153,20 @@ class TestHttpClient : public QObject
     QString m_base; // where the requests below go unless a test says otherwise
     HeaderList m_headers; // what they carry besides their own
 
+    // The host is back: with the product's timeouts, the next request to it is answered.
+    void answeredOnceBack()
+    {
+        m_client->setTimeouts({ 10000, 30000, 30000, 60000 });
+        std::optional<HttpResponse> answer;
+        try {
+            answer = awaitFor(send(HttpRequest { "GET", "/x", {}, {}, {} }), 60000);
+        } catch (const HttpClientError &e) {
+            QFAIL(qPrintable(QStringLiteral("the host is back, the request failed: ") + e.toString()));
+        }
+        QVERIFY(answer);
+        QCOMPARE(answer->body, QByteArray(R"({"x":1})"));
+    }
+
     QCoro::Task<HttpResponse> send(HttpRequest request)
     {
         request.baseUrl = m_base;
@@ -594,15 +608,7 @@ private Q_SLOTS:
         // stay silent).
         g_lookupsHang = false;
         host.stalled = false;
-        m_client->setTimeouts({ 10000, 30000, 30000, 60000 });
-        std::optional<HttpResponse> answer;
-        try {
-            answer = awaitFor(send(HttpRequest { "GET", "/x", {}, {}, {} }), 60000);
-        } catch (const HttpClientError &e) {
-            QFAIL(qPrintable(QStringLiteral("the host is back, the request failed: ") + e.toString()));
-        }
-        QVERIFY(answer);
-        QCOMPARE(answer->body, QByteArray(R"({"x":1})"));
+        answeredOnceBack();
     }
 
     // However many tries in a row ran into the connect limit on a host whose handshakes hang, the
@@ -649,15 +655,10 @@ private Q_SLOTS:
         QVERIFY(m_server->requestsTo("/x").isEmpty());
 
         host.stalled = false;
-        m_client->setTimeouts({ 10000, 30000, 30000, 60000 });
-        std::optional<HttpResponse> answer;
-        try {
-            answer = awaitFor(send(HttpRequest { "GET", "/x", {}, {}, {} }), 60000);
-        } catch (const HttpClientError &e) {
-            QFAIL(qPrintable(QStringLiteral("the host is back, the request failed: ") + e.toString()));
+        answeredOnceBack();
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        QVERIFY(answer);
-        QCOMPARE(answer->body, QByteArray(R"({"x":1})"));
         // Each try's connection went with it (the one before may still be closing as a try ends);
         // the answered one is all that stays.
         QVERIFY2(mostOpen <= 2, qPrintable(QStringLiteral("%1 connections open at once").arg(mostOpen)));

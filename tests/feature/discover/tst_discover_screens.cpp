@@ -90,6 +90,21 @@ class TestDiscoverScreens : public QObject
     // Every item under `root` in the scene (list delegates have no object parent to find them by).
     static QList<QQuickItem *> sceneItems(QQuickItem *root) { return TestSupport::sceneItems(root); }
 
+    // The pager ends on `page` with that tab selected, and stays there once every timer of a wheel's
+    // turn or a swipe's settle has run out.
+    static void endsOnPage(QQuickItem *root, QQuickItem *pager, int page)
+    {
+        auto *state = root->findChild<DiscoverTabBarPageState *>();
+        QVERIFY(state);
+        const double width = pager->width();
+        QTRY_COMPARE_WITH_TIMEOUT(pager->property("contentX").toDouble(), page * width, 3000);
+        QTRY_COMPARE(state->selectIndex(), page);
+        QTest::qWait(700);
+        QCOMPARE(pager->property("contentX").toDouble(), page * width);
+        QCOMPARE(state->selectIndex(), page);
+        QCOMPARE(root->property("position").toDouble(), double(page));
+    }
+
     static bool imagesSettled(QQuickItem *root)
     {
         for (QQuickItem *item : sceneItems(root)) {
@@ -732,7 +747,6 @@ private Q_SLOTS:
         QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
         QQuickItem *label = find(root, QStringLiteral("discoverTab_") + tab);
         QVERIFY(pager && label);
-        auto *state = root->findChild<DiscoverTabBarPageState *>();
         const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, 60));
         QWheelEvent notch(over, view->mapToGlobal(over), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
@@ -740,13 +754,7 @@ private Q_SLOTS:
         // Tapped as soon as the turn shows, well inside its 300 ms.
         QTRY_VERIFY(pager->property("contentX").toDouble() > 0);
         tap(view.get(), label);
-        const double width = pager->width();
-        QTRY_COMPARE(pager->property("contentX").toDouble(), page * width);
-        QTRY_COMPARE(state->selectIndex(), page);
-        QTest::qWait(700);
-        QCOMPARE(pager->property("contentX").toDouble(), page * width);
-        QCOMPARE(state->selectIndex(), page);
-        QCOMPARE(root->property("position").toDouble(), double(page));
+        endsOnPage(root, pager, page);
     }
 
     // A sideways wheel over the 达人主题 carousel turns the carousel a page and leaves 发现 on its tab:
@@ -857,7 +865,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!columnsState(root)->isFirstLoading());
         QQuickItem *pager = find(root, QStringLiteral("discoverPager"));
         QVERIFY(pager);
-        auto *state = root->findChild<DiscoverTabBarPageState *>();
         const double width = pager->width();
         // Over the columns, clear of the carousel and strips.
         const QPointF over = pager->mapToScene(QPointF(width / 2, 60));
@@ -890,13 +897,7 @@ private Q_SLOTS:
                 QFAIL(qPrintable(action));
             }
         }
-        QTRY_COMPARE_WITH_TIMEOUT(pager->property("contentX").toDouble(), page * width, 3000);
-        QTRY_COMPARE(state->selectIndex(), page);
-        // And stays there once every timer of the swipe has run out.
-        QTest::qWait(700);
-        QCOMPARE(pager->property("contentX").toDouble(), page * width);
-        QCOMPARE(state->selectIndex(), page);
-        QCOMPARE(root->property("position").toDouble(), double(page));
+        endsOnPage(root, pager, page);
     }
 
     // Each wheel step over a strip or the carousel inside 发现's columns goes the way it leans: one

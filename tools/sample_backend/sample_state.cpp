@@ -650,6 +650,8 @@ Json SampleState::searchTopics(const QString &query) const
             }
         }
         if (markHit(topic, query, { "title", "description" })) {
+            // Its counts and time as its page tells them.
+            setCounts(it.key(), topic);
             hits.push_back(std::move(topic));
         }
     }

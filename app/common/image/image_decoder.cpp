@@ -390,8 +390,10 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
                 double(out.original.width()) / target.width(), double(out.original.height()) / target.height());
             eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
         }
-        need += pixelBytes(QSize((out.original.width() * eighths + 7) / 8, (out.original.height() * eighths + 7) / 8))
-            + fixed;
+        const qint64 reduced
+            = pixelBytes(QSize((out.original.width() * eighths + 7) / 8, (out.original.height() * eighths + 7) / 8));
+        // A picture stored on its side is turned as a second copy of that size.
+        need += reduced * (orientation >= 5 ? 2 : 1) + fixed;
     } else {
         // Read whole, then scaled.
         const int depth = std::max(4, QImage::toPixelFormat(reader->imageFormat()).bitsPerPixel() / 8);

@@ -168,7 +168,12 @@ QCoro::Task<void> QZCacheFileImage::manageClear()
             it.next();
             const QFileInfo info = it.fileInfo();
             const qint64 ageMs = info.fileTime(QFileDevice::FileModificationTime).msecsTo(stamp);
-            if (ageMs / kDayMs > kMaxAgeDays) {
+            // A download's file outlives its load when the program ends before the load lets go
+            // of it (a quit while it waits for its decode, a crash); one still being written or
+            // waiting in this run is younger than an hour.
+            constexpr qint64 kHourMs = 3600000;
+            const bool leftDownload = info.fileName().startsWith(QLatin1String(".download-")) && ageMs > kHourMs;
+            if (leftDownload || ageMs / kDayMs > kMaxAgeDays) {
                 // Entries are files; anything else is removed itself, never descended into.
                 if (info.isDir() && !info.isSymLink()) {
                     QDir().rmdir(info.filePath());

@@ -37,7 +37,10 @@ bool mayFollow(const QUrl &origin, const QUrl &next, bool bodyOrCredentials)
 void apply(QNetworkRequest &request, bool withBody)
 {
     const QVariant current = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
-    if (current.isValid() && current.toInt() == QNetworkRequest::ManualRedirectPolicy) {
+    // A request that already follows nothing, or only its own origin, keeps that.
+    if (current.isValid()
+        && (current.toInt() == QNetworkRequest::ManualRedirectPolicy
+            || current.toInt() == QNetworkRequest::SameOriginRedirectPolicy)) {
         return;
     }
     const QList<QByteArray> names = request.rawHeaderList();

@@ -22,7 +22,7 @@ bool mayFollow(const QUrl &origin, const QUrl &next, bool bodyOrCredentials);
 
 // For a request whose redirects Qt follows: the policy the rule asks for, from the request's own
 // headers (set them first) and whether it carries a body. A request that follows no redirect at all
-// (ManualRedirectPolicy) keeps that.
+// (ManualRedirectPolicy), or only its own origin's, keeps that.
 void apply(QNetworkRequest &request, bool withBody);
 
 } // namespace RedirectRule

@@ -301,7 +301,7 @@ void TrackManager::_sendLog(Log log)
 QCoro::Task<void> TrackManager::_sendLogTask(Log log)
 {
     PendingOperation pending;
-    const TrackManager &self = getInstance();
+    TrackManager &self = getInstance();
     if (self.m_stopped) {
         co_return;
     }
@@ -310,11 +310,11 @@ QCoro::Task<void> TrackManager::_sendLogTask(Log log)
     const qint64 submitTime = TimeUtil::currentTimeStamp();
     // The stored text carries the submitTime of the failed (or cut off) attempt.
     log.mutable_publicmeta()->set_submittime(submitTime);
-    TrackManager &manager = getInstance();
-    const quint64 attempt = manager.m_nextAttempt++;
-    manager.m_inFlight.emplace(attempt, TrackCodec::writeToJson(log));
+    const QString stored = TrackCodec::writeToJson(log);
+    const quint64 attempt = self.m_nextAttempt++;
+    self.m_inFlight.emplace(attempt, stored);
     const bool ok = co_await _uploadLogs(batch, submitTime);
-    manager.m_inFlight.erase(attempt);
+    self.m_inFlight.erase(attempt);
     if (self.m_stopped) {
         co_return;
     }
@@ -322,7 +322,7 @@ QCoro::Task<void> TrackManager::_sendLogTask(Log log)
         auto resend = _sendLocalLogs();
         Q_UNUSED(resend);
     } else {
-        auto save = _saveLog(TrackCodec::writeToJson(log));
+        auto save = _saveLog(stored);
         Q_UNUSED(save);
     }
 }

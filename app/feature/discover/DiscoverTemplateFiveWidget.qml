@@ -174,6 +174,7 @@ Item {
 
     // A sideways wheel or trackpad over the carousel turns its pages, not the discover pager's.
     PagerWheel {
+        id: carouselWheel
         pager: pager
         onSettled: index => pager.currentIndex = index
     }
@@ -191,8 +192,10 @@ Item {
         count: root.pages.length
         visible: root.pages.length > 0
         onDotTap: index => {
-            if (root.pageState && root.pageState.desktopBuild)
+            if (root.pageState && root.pageState.desktopBuild) {
+                carouselWheel.stop()
                 pager.currentIndex = index
+            }
         }
     }
 }

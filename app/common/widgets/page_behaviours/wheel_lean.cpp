@@ -6,8 +6,8 @@
 
 WheelLean *WheelLean::create(QQmlEngine *, QJSEngine *)
 {
-    static WheelLean *lean = new WheelLean;
-    QQmlEngine::setObjectOwnership(lean, QQmlEngine::CppOwnership);
+    auto *lean = new WheelLean;
+    QQmlEngine::setObjectOwnership(lean, QQmlEngine::JavaScriptOwnership);
     return lean;
 }
 

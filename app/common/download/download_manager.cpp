@@ -149,7 +149,7 @@ QCoro::Task<void> DownloadManager::downLoadFile(
     const HttpEndpoint endpoint = NetManager::getHttpClient();
     QNetworkRequest request = requestFor(endpoint, address, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    QNetworkReply *reply = endpoint.networkAccessManager()->get(request);
+    QNetworkReply *reply = endpoint.get(request);
     _cancelTokenMap.insert(url, reply);
     if (onStart) {
         onStart(transfer->fileName);
@@ -248,7 +248,7 @@ QCoro::Task<void> DownloadManager::download2SysDownloadDir(QString url, QString 
     }
     const HttpEndpoint endpoint = NetManager::getHttpClient();
     QNetworkRequest request = requestFor(endpoint, address, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = endpoint.networkAccessManager()->get(request);
+    QNetworkReply *reply = endpoint.get(request);
     ReplyFinished finished { reply };
     co_await finished;
     reply->deleteLater();

@@ -92,7 +92,7 @@ QCoro::Task<QByteArray> fetchImage(QString url)
     RedirectRule::apply(request, false);
     request.setMaximumRedirectsAllowed(kMaxPictureRedirects);
     request.setTransferTimeout(kFetchTimeoutMs);
-    QNetworkReply *reply = endpoint.networkAccessManager()->get(request);
+    QNetworkReply *reply = endpoint.get(request);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxImageBytes) {
             reply->abort();

@@ -61,7 +61,7 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
     RedirectRule::apply(request, false);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(m_limits.idleTimeoutMs);
-    QNetworkReply *reply = NetManager::getHttpClient().networkAccessManager()->get(request);
+    QNetworkReply *reply = NetManager::getHttpClient().get(request);
     // A picture over the limit is never read to its end: its announced length or the bytes as
     // they come end the transfer; so does the deadline, which a trickle cannot push back.
     const ImageLimits limits = m_limits;

@@ -11,9 +11,10 @@
 #include <qcorotask.h>
 
 // Downloads image bytes. Loads of one address that overlap share a single download. Requests go
-// through the process's one network manager but carry none of the session's headers. The bytes
-// are written to a file of the image cache folder as they arrive (into memory only when no file
-// can be written there), so a download holds no picture in memory. Lives on the UI thread.
+// through the process's one HTTP client (on its lane of the picture's origin) but carry none of
+// the session's headers. The bytes are written to a file of the image cache folder as they arrive
+// (into memory only when no file can be written there), so a download holds no picture in memory.
+// Lives on the UI thread.
 class ImageFetchCoalescer : public QObject
 {
     Q_OBJECT

@@ -37,48 +37,138 @@ QString watchdogText(HttpClientError::Kind kind, const HttpClient::Timeouts &t, 
 // One origin's requests (through one proxy) and the manager of their own they go out on. A
 // connection that never reached the host (a lookup or a TLS handshake that does not end) stays in
 // Qt's hands after its request has gone, and Qt would queue the origin's next requests behind it;
-// so a request that runs into the connect limit gives its lane up: later requests go out on a new
-// manager, and the old one is deleted (closing its connections) once its last request has ended.
+// so a request that runs into the connect limit, or ends some other way before its connection
+// reached the host, gives its lane up: later requests go out on a new manager, and the old one is
+// deleted (closing its connections) once its last request has ended.
 struct HttpHostLink {
     ClosableNetworkManager *manager = nullptr; // owned by the client's m_lanes
     int reached = 0; // requests in flight whose connection reached the host
-    int inFlight = 0; // requests handed to the manager and not yet ended
+    int inFlight = 0; // replies made on the manager and not yet deleted
     bool givenUp = false; // no new request goes out on it
     quint64 lastUsed = 0;
 };
 
 namespace {
 
-// Enforces the time-outs Qt does not have, each with a timer of its own: connect (from the request
-// handed to Qt until the host is reached), send (inactivity while the request is written), receive
-// (inactivity while the answer arrives) and the deadline of the answer, from the request sent to
-// its end; and the maximum reply size, from the announced length and from the bytes as they
-// arrive, so an oversized reply is never read to its end.
-//
-// The connect limit runs from the start: a name lookup, a TCP connect or a TLS handshake that does
-// not come to an end fails every request for that host within it. Qt keeps a few connections per
-// host and queues the requests beyond them; a request still without a connection of its own when
-// its connect limit runs out, while the host's other requests hold connections that reached it, is
-// known to be queued behind them: it waits for a connection instead (bounded by its deadline,
-// which also counts that wait), and a new connection given to it later has the connect limit again.
+// The rule for an origin that stops answering, the same for every request the client makes (its
+// own sends and the raw transfers alike). The connect limit runs from the request handed to Qt
+// until its connection reaches the host (name lookup, TCP connect, TLS handshake). Qt keeps a few
+// connections per host and queues the requests beyond them: a request still without a connection
+// of its own when its limit runs out, while the origin's other requests hold connections that
+// reached it, is queued behind them and waits (the owner bounds that wait); a connection given to
+// it later has the connect limit again. Any other request that runs into the limit gives its lane
+// up, and so does one that ends before its own connection reached the host (cut by its caller's
+// own limit, say), as that connection may go on with its handshake for ever.
+class LaneWatch : public QObject
+{
+public:
+    // `limitReached(queued)` runs when the connect limit runs out: the lane has been given up
+    // unless the request is known to be queued. `leave` runs once the reply is gone.
+    LaneWatch(QNetworkReply *reply, int connectMs, std::shared_ptr<HttpHostLink> lane,
+        std::function<void(bool queued)> limitReached, std::function<void()> leave)
+        : QObject(reply)
+        , m_connectMs(connectMs)
+        , m_lane(std::move(lane))
+        , m_limitReached(std::move(limitReached))
+        , m_leave(std::move(leave))
+    {
+        m_connect.setSingleShot(true);
+        connect(&m_connect, &QTimer::timeout, this, [this] {
+            m_queued = !m_ownConnection && m_lane->reached > 0;
+            if (!m_queued) {
+                m_lane->givenUp = true;
+            }
+            m_limitReached(m_queued);
+        });
+        m_connect.start(m_connectMs);
+        // Qt opens a connection for this request: a queued one that gets it connects under the
+        // connect limit from here.
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+            m_ownConnection = true;
+            if (m_queued) {
+                m_queued = false;
+                m_connect.start(m_connectMs);
+            }
+        });
+        connect(reply, &QNetworkReply::encrypted, this, &LaneWatch::reached);
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (sent > 0) {
+                reached();
+            }
+        });
+        connect(reply, &QNetworkReply::requestSent, this, &LaneWatch::reached);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &LaneWatch::reached);
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            m_connect.stop();
+            if (!m_reached && (m_ownConnection || m_lane->reached == 0)) {
+                m_lane->givenUp = true;
+            }
+            leaveHost();
+        });
+    }
+    ~LaneWatch() override
+    {
+        leaveHost();
+        m_leave();
+    }
+
+    // The request's connection is up: connecting is over, for it and as a sign the host answers.
+    void reached()
+    {
+        m_connect.stop();
+        m_queued = false;
+        if (!m_reached) {
+            m_reached = true;
+            m_counted = true;
+            ++m_lane->reached;
+        }
+    }
+    bool isQueued() const { return m_queued; }
+
+private:
+    void leaveHost()
+    {
+        if (m_counted) {
+            m_counted = false;
+            --m_lane->reached;
+        }
+    }
+
+    const int m_connectMs;
+    const std::shared_ptr<HttpHostLink> m_lane;
+    const std::function<void(bool)> m_limitReached;
+    const std::function<void()> m_leave;
+    QTimer m_connect;
+    bool m_ownConnection = false; // Qt opened a connection for it
+    bool m_queued = false; // past the connect limit, behind connections that reached the host
+    bool m_reached = false;
+    bool m_counted = false; // counted in the lane's `reached`
+};
+
+} // namespace
+
+namespace {
+
+// Enforces the time-outs Qt does not have, each with a timer of its own: connect (the lane's
+// rule, see LaneWatch), send (inactivity while the request is written), receive (inactivity while
+// the answer arrives) and the deadline of the answer, from the request sent to its end; and the
+// maximum reply size, from the announced length and from the bytes as they arrive, so an
+// oversized reply is never read to its end. A request queued behind the host's other requests
+// waits for a connection within its deadline, which also counts that wait.
 class Watchdog : public QObject
 {
 public:
-    // `host` is shared by the watchdogs of the requests on that lane.
-    Watchdog(QNetworkReply *reply, HttpClient::Timeouts t, qint64 maxBytes, int deadlineMs,
-        std::shared_ptr<HttpHostLink> host)
+    Watchdog(QNetworkReply *reply, HttpClient::Timeouts t, qint64 maxBytes, int deadlineMs)
         : QObject(reply)
         , m_reply(reply)
         , m_t(t)
         , m_maxBytes(maxBytes)
         , m_deadlineMs(std::max(0, deadlineMs))
-        , m_host(std::move(host))
     {
         m_handedOver.start();
-        for (QTimer *timer : { &m_connect, &m_queue, &m_sendIdle, &m_receiveIdle, &m_deadline }) {
+        for (QTimer *timer : { &m_queue, &m_sendIdle, &m_receiveIdle, &m_deadline }) {
             timer->setSingleShot(true);
         }
-        connect(&m_connect, &QTimer::timeout, this, [this] { connectLimitReached(); });
         connect(&m_queue, &QTimer::timeout, this, [this] {
             fail(HttpClientError::Deadline,
                 QStringLiteral("No connection to the host was free within the request's deadline [%1ms]")
@@ -87,17 +177,10 @@ public:
         connect(&m_sendIdle, &QTimer::timeout, this, [this] { fail(HttpClientError::SendTimeout); });
         connect(&m_receiveIdle, &QTimer::timeout, this, [this] { fail(HttpClientError::ReceiveTimeout); });
         connect(&m_deadline, &QTimer::timeout, this, [this] { fail(HttpClientError::Deadline); });
-        m_connect.start(m_t.connectMs);
 
-        // Qt opens a connection for this request: a queued one that gets it connects under the
-        // connect limit from here.
         connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
-            m_ownConnection = true;
             gotConnection();
-            if (m_queue.isActive()) {
-                m_queue.stop();
-                m_connect.start(m_t.connectMs);
-            }
+            m_queue.stop(); // the lane's connect limit runs again
         });
         connect(reply, &QNetworkReply::encrypted, this, [this] {
             reached();
@@ -131,29 +214,24 @@ public:
                 m_receiveIdle.start(m_t.receiveMs);
             }
         });
-        connect(reply, &QNetworkReply::finished, this, [this] {
-            stopTimers();
-            leaveHost();
-        });
+        connect(reply, &QNetworkReply::finished, this, [this] { stopTimers(); });
     }
-    ~Watchdog() override { leaveHost(); }
+
+    // The lane's connect limit ran out: a request queued behind the host's other requests waits
+    // for a connection within its deadline; any other fails.
+    void connectLimitReached(bool queued)
+    {
+        if (queued) {
+            m_queue.start(int(std::max<qint64>(0, m_deadlineMs - m_handedOver.elapsed())));
+            return;
+        }
+        fail(HttpClientError::ConnectTimeout);
+    }
 
     // Why the watchdog ended the transfer, if it did.
     const std::optional<HttpClientError> &failure() const { return m_failure; }
 
 private:
-    void connectLimitReached()
-    {
-        if (!m_ownConnection && m_host->reached > 0) {
-            m_queue.start(int(std::max<qint64>(0, m_deadlineMs - m_handedOver.elapsed())));
-            return;
-        }
-        // The connection Qt began for it stays in its handshake (or lookup) after the request has
-        // gone, and Qt would queue the next request for this host behind it: the next goes out on
-        // a new lane, and this one goes with its last request.
-        m_host->givenUp = true;
-        fail(HttpClientError::ConnectTimeout);
-    }
     // The first connection Qt gives the request: what it waited until then counts against the
     // deadline of its answer.
     void gotConnection()
@@ -162,23 +240,10 @@ private:
             m_waitedForConnection = m_handedOver.elapsed();
         }
     }
-    // The request's connection is up: connecting is over, for it and as a sign the host answers.
     void reached()
     {
         gotConnection();
-        m_connect.stop();
         m_queue.stop();
-        if (!m_reachedHost) {
-            m_reachedHost = true;
-            ++m_host->reached;
-        }
-    }
-    void leaveHost()
-    {
-        if (m_reachedHost) {
-            m_reachedHost = false;
-            --m_host->reached;
-        }
     }
     // The request has gone out (or its answer begun): from here the answer's deadline runs and
     // the receive limit bounds each silence.
@@ -197,7 +262,7 @@ private:
     }
     void stopTimers()
     {
-        for (QTimer *timer : { &m_connect, &m_queue, &m_sendIdle, &m_receiveIdle, &m_deadline }) {
+        for (QTimer *timer : { &m_queue, &m_sendIdle, &m_receiveIdle, &m_deadline }) {
             timer->stop();
         }
     }
@@ -218,16 +283,12 @@ private:
     const HttpClient::Timeouts m_t;
     const qint64 m_maxBytes;
     const int m_deadlineMs;
-    const std::shared_ptr<HttpHostLink> m_host;
     QElapsedTimer m_handedOver; // since the request was handed to Qt
     qint64 m_waitedForConnection = -1;
-    QTimer m_connect; // until the host is reached
     QTimer m_queue; // a request known to be queued: its wait for a connection
     QTimer m_sendIdle;
     QTimer m_receiveIdle;
     QTimer m_deadline; // of the answer
-    bool m_ownConnection = false; // Qt opened a connection for it
-    bool m_reachedHost = false; // counted in m_host
     bool m_sent = false;
     std::optional<HttpClientError> m_failure;
 };
@@ -567,24 +628,26 @@ bool isHeaderSafe(const QByteArray &name, const QByteArray &value)
         && std::none_of(value.cbegin(), value.cend(), control);
 }
 
-// What a closed client's manager answers a new transfer with: a cancellation, reported as a
-// transfer's failure is (after the caller had the reply in hand), and nothing sent anywhere.
+// What a lane's manager answers a transfer it does not make with (the client closed, an address
+// that is not http(s)): the error, reported as a transfer's failure is (after the caller had the
+// reply in hand), and nothing sent anywhere.
 class RefusedReply : public QNetworkReply
 {
 public:
-    RefusedReply(const QNetworkRequest &request, QNetworkAccessManager::Operation operation, QObject *parent)
+    RefusedReply(const QNetworkRequest &request, QNetworkAccessManager::Operation operation, NetworkError error,
+        const QString &text, QObject *parent)
         : QNetworkReply(parent)
     {
         setRequest(request);
         setUrl(request.url());
         setOperation(operation);
-        setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+        setError(error, text);
         open(QIODevice::ReadOnly);
         setFinished(true);
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                emit errorOccurred(OperationCanceledError);
+            [this, error] {
+                emit errorOccurred(error);
                 emit finished();
             },
             Qt::QueuedConnection);
@@ -601,7 +664,13 @@ QNetworkReply *ClosableNetworkManager::createRequest(
     Operation operation, const QNetworkRequest &request, QIODevice *outgoingData)
 {
     if (m_refusing) {
-        return new RefusedReply(request, operation, this);
+        return new RefusedReply(
+            request, operation, QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"), this);
+    }
+    const QString scheme = request.url().scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
+        return new RefusedReply(request, operation, QNetworkReply::ProtocolUnknownError,
+            QStringLiteral("Unsupported address: %1").arg(scheme.left(32)), this);
     }
     return QNetworkAccessManager::createRequest(operation, request, outgoingData);
 }
@@ -620,10 +689,8 @@ QString HttpClientError::toString() const
 
 HttpClient::HttpClient(QObject *parent)
     : QObject(parent)
+    , m_cookies(new QNetworkCookieJar(this))
 {
-    // Redirects are followed by hand so that credentials never cross to another origin.
-    m_nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_nam.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     AppQuit::whenQuitting([self = QPointer<HttpClient>(this)] {
         if (self) {
             self->close();
@@ -632,29 +699,27 @@ HttpClient::HttpClient(QObject *parent)
     });
 }
 
+HttpClient::~HttpClient()
+{
+    // The lanes' replies go with their managers, each telling its lane it has ended: while this
+    // client is still whole, and with no lane left to be deleted later.
+    m_tearingDown = true;
+    m_hosts.clear();
+    m_lanes.clear();
+}
+
 void HttpClient::close()
 {
     m_closed = true;
-    m_nam.refuseNewTransfers();
-    for (const auto &[address, manager] : m_proxied) {
-        manager->refuseNewTransfers();
-    }
     for (const auto &[key, manager] : m_lanes) {
         manager->refuseNewTransfers();
     }
     // Aborting resumes the caller at once, and its error path may send or drop other replies.
     QList<QPointer<QNetworkReply>> open;
-    const auto collect = [&open](QNetworkAccessManager *manager) {
+    for (const auto &[key, manager] : m_lanes) {
         for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
             open.append(reply);
         }
-    };
-    collect(&m_nam);
-    for (const auto &[address, manager] : m_proxied) {
-        collect(manager.get());
-    }
-    for (const auto &[key, manager] : m_lanes) {
-        collect(manager.get());
     }
     for (const QPointer<QNetworkReply> &reply : open) {
         if (!reply) {
@@ -674,21 +739,22 @@ void HttpClient::close()
 
 void HttpClient::endNetworkThreads()
 {
-    const auto end = [](QNetworkAccessManager *manager) {
-        // Every reply has finished (close), and its owner has had its end. One left would still
-        // be the receiver of Qt's network thread at a point where that thread waits for this one
-        // (a handshake that has just completed): the thread could not end while this one waits
-        // for it. Gone, it is no receiver.
-        qDeleteAll(manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly));
-        // Ends the manager's network thread and waits for it, closing its connections there.
-        manager->clearConnectionCache();
-    };
-    end(&m_nam);
-    for (const auto &[address, manager] : m_proxied) {
-        end(manager.get());
+    // Every reply has finished (close), and its owner has had its end. One left would still be the
+    // receiver of Qt's network thread at a point where that thread waits for this one (a
+    // handshake that has just completed): the thread could not end while this one waits for it.
+    // Gone, it is no receiver.
+    QList<QPointer<QNetworkReply>> left;
+    for (const auto &[key, manager] : m_lanes) {
+        for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+            left.append(reply);
+        }
+    }
+    for (const QPointer<QNetworkReply> &reply : left) {
+        delete reply.data();
     }
     for (const auto &[key, manager] : m_lanes) {
-        end(manager.get());
+        // Ends the manager's network thread and waits for it, closing its connections there.
+        manager->clearConnectionCache();
     }
 }
 
@@ -704,12 +770,13 @@ std::shared_ptr<HttpHostLink> HttpClient::lane(const HttpProxy &proxy, const QUr
         if (m_closed) {
             manager->refuseNewTransfers();
         }
+        // Redirects are followed by hand (send) or by the caller's own policy (raw transfers).
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         manager->setProxy(proxy.isDirect() ? QNetworkProxy(QNetworkProxy::NoProxy)
                                            : QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port));
-        // One cookie jar for all: the jar stays the direct manager's.
-        manager->setCookieJar(m_nam.cookieJar());
-        m_nam.cookieJar()->setParent(&m_nam);
+        manager->setCookieJar(m_cookies);
+        m_cookies->setParent(this); // the manager takes the jar for its own otherwise
+        connect(manager.get(), &QNetworkAccessManager::finished, this, &HttpClient::transferFinished);
         link->manager = manager.get();
         m_lanes[manager.get()] = std::move(manager);
         link->lastUsed = ++m_laneUses;
@@ -748,7 +815,7 @@ void HttpClient::dropIdleLanes(const QString &keep)
 
 void HttpClient::leaveLane(const std::shared_ptr<HttpHostLink> &link)
 {
-    if (--link->inFlight == 0 && link->givenUp) {
+    if (--link->inFlight == 0 && link->givenUp && !m_tearingDown) {
         deleteLane(link->manager);
     }
 }
@@ -767,25 +834,30 @@ void HttpClient::deleteLane(ClosableNetworkManager *manager)
         Qt::QueuedConnection);
 }
 
-QNetworkAccessManager *HttpClient::networkAccessManager(const HttpProxy &proxy)
+void HttpClient::watchLane(
+    QNetworkReply *reply, const std::shared_ptr<HttpHostLink> &link, std::function<void(bool queued)> limitReached)
 {
-    if (proxy.isDirect()) {
-        return &m_nam;
-    }
-    std::unique_ptr<ClosableNetworkManager> &manager
-        = m_proxied[proxy.host + QLatin1Char(':') + QString::number(proxy.port)];
-    if (!manager) {
-        manager = std::make_unique<ClosableNetworkManager>();
-        if (m_closed) {
-            manager->refuseNewTransfers();
+    ++link->inFlight;
+    new LaneWatch(
+        reply, m_timeouts.connectMs, link, std::move(limitReached), [self = QPointer<HttpClient>(this), link] {
+            if (self) {
+                self->leaveLane(link);
+            }
+        });
+}
+
+QNetworkReply *HttpClient::get(const QNetworkRequest &request, const HttpProxy &proxy)
+{
+    const std::shared_ptr<HttpHostLink> link = lane(proxy, request.url());
+    QNetworkReply *reply = link->manager->get(request);
+    const QPointer<QNetworkReply> ended(reply);
+    watchLane(reply, link, [ended](bool queued) {
+        // Queued behind the origin's answered requests, it waits: the caller's own limits bound that.
+        if (!queued && ended && !ended->isFinished()) {
+            ended->abort();
         }
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port));
-        // One cookie jar for all: the jar stays the direct manager's.
-        manager->setCookieJar(m_nam.cookieJar());
-        m_nam.cookieJar()->setParent(&m_nam);
-    }
-    return manager.get();
+    });
+    return reply;
 }
 
 HttpRequest HttpEndpoint::request(QString method, QString path) const
@@ -798,9 +870,9 @@ HttpRequest HttpEndpoint::request(QString method, QString path) const
     return request;
 }
 
-QNetworkAccessManager *HttpEndpoint::networkAccessManager() const
+QNetworkReply *HttpEndpoint::get(const QNetworkRequest &request) const
 {
-    return client->networkAccessManager(proxy);
+    return client->get(request, proxy);
 }
 
 QSslConfiguration HttpClient::sslConfiguration()
@@ -877,13 +949,6 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
                 QStringLiteral("Unsupported address: %1").arg(url.scheme()), {} };
         }
         const std::shared_ptr<HttpHostLink> host = lane(request.proxy, url);
-        QNetworkAccessManager *manager = host->manager;
-        ++host->inFlight;
-        const auto leave = qScopeGuard([self = QPointer<HttpClient>(this), host] {
-            if (self) {
-                self->leaveLane(host);
-            }
-        });
         QNetworkRequest req(url);
         req.setSslConfiguration(sslConfiguration());
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -902,13 +967,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         }
         QNetworkReply *reply = nullptr;
         if (method == QLatin1String("GET")) {
-            reply = manager->get(req); // sending a GET again changes nothing on the server
+            reply = host->manager->get(req); // sending a GET again changes nothing on the server
         } else {
             auto *device = new OneShotBody(body);
-            reply = manager->sendCustomRequest(req, method.toLatin1(), device);
+            reply = host->manager->sendCustomRequest(req, method.toLatin1(), device);
             device->setParent(reply);
         }
-        auto *watchdog = new Watchdog(reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()), host);
+        auto *watchdog = new Watchdog(reply, timeouts, maxBytes, timeouts.totalMs - int(elapsed.elapsed()));
+        watchLane(reply, host, [watchdog](bool queued) { watchdog->connectLimitReached(queued); });
         auto *received = new BodyReader(reply, maxBytes);
         if (abortable) {
             // The wait below ends inside the owner's destructor, also while the body of a reply

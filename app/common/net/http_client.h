@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <map>
 #include <memory>
 #include <qcorotask.h>
@@ -74,8 +76,10 @@ struct HttpResponse {
 class HttpClient;
 struct HttpHostLink;
 
-// The client's manager of transfers. Once the client is closed it answers every new transfer with
-// a cancellation at once, so nothing starts Qt's network thread again after the client ended it.
+// The manager of one lane of transfers. Once the client is closed it answers every new transfer
+// with a cancellation at once, so nothing starts Qt's network thread again after the client ended
+// it. It never fetches anything but an http(s) address: a "file:" or "data:" address taken from a
+// reply would otherwise have Qt read a local file or hand back whatever the address holds.
 class ClosableNetworkManager : public QNetworkAccessManager
 {
 public:
@@ -99,8 +103,8 @@ struct HttpEndpoint {
 
     // A request to `path` under this endpoint's base address, through its proxy, with no header yet.
     HttpRequest request(QString method, QString path) const;
-    // The manager for a raw transfer (a download, a picture) through this endpoint's proxy.
-    QNetworkAccessManager *networkAccessManager() const;
+    // A raw transfer (a download, a picture) through this endpoint's proxy: HttpClient::get.
+    QNetworkReply *get(const QNetworkRequest &request) const;
 };
 
 class HttpClient : public QObject
@@ -108,6 +112,7 @@ class HttpClient : public QObject
     Q_OBJECT
 public:
     explicit HttpClient(QObject *parent = nullptr);
+    ~HttpClient() override;
 
     // Send and receive are idle limits of their phase; a reply that keeps trickling in resets the
     // receive one for ever, so the whole request also has a deadline. The connect limit bounds the
@@ -139,11 +144,13 @@ public:
     // sent to another origin: its redirect there fails it.
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
-    // The manager of raw transfers (downloads, pictures) through `proxy`. Direct transfers share
-    // one manager; a proxy gets a manager of its own, as Qt sets a proxy per manager and not per
-    // request. Its connections could not be shared with direct ones anyway, and it shares the
-    // cookies; so nothing one caller sets reroutes another caller's transfers.
-    QNetworkAccessManager *networkAccessManager(const HttpProxy &proxy = {});
+    // A raw transfer (a picture, a download, a saved picture): the caller reads the reply itself
+    // and sets its own limits, redirect policy and headers. It goes out on the lane of its origin
+    // under the same connect limit as send(): one that does not reach its host within it is
+    // aborted (OperationCanceledError), and the origin's later requests, raw or not, go out on new
+    // connections. The reply is the caller's to delete (deleteLater once it has finished); its
+    // lane's connections are closed no sooner. Only http(s) addresses are fetched.
+    QNetworkReply *get(const QNetworkRequest &request, const HttpProxy &proxy = {});
 
     // The TLS set-up every request uses: system authorities plus network/extra_ca_file.
     static QSslConfiguration sslConfiguration();
@@ -155,6 +162,10 @@ public:
     // the client unfinished would leave its caller suspended for ever.
     void close();
 
+Q_SIGNALS:
+    // A transfer has finished (a send's or a raw one), whichever lane it went on.
+    void transferFinished(QNetworkReply *reply);
+
 private:
     // At quit, after close: Qt's network threads end while the application still exists, before
     // main returns. Left running, they went on with handshakes while the process's libraries were
@@ -163,21 +174,29 @@ private:
     // The lane the requests to `url`'s origin through `proxy` go out on: a new one when there was
     // none or it was given up.
     std::shared_ptr<HttpHostLink> lane(const HttpProxy &proxy, const QUrl &url);
-    // A request's end on its lane: a lane given up goes with its last request.
+    // A request's end on its lane (its reply is gone): a lane given up goes with its last request.
     void leaveLane(const std::shared_ptr<HttpHostLink> &link);
     void dropIdleLanes(const QString &keep);
     void deleteLane(ClosableNetworkManager *manager);
+    // Puts `reply`, just made on `link`'s manager, under the lane's rule (see LaneWatch): the
+    // connect limit calls `limitReached`, and the lane is left once the reply is gone.
+    void watchLane(
+        QNetworkReply *reply, const std::shared_ptr<HttpHostLink> &link, std::function<void(bool queued)> limitReached);
     static constexpr size_t kMaxKeptLanes = 8;
 
-    ClosableNetworkManager m_nam;
-    // Declared after m_nam, so they go first: they share its cookie jar.
-    std::map<QString, std::unique_ptr<ClosableNetworkManager>> m_proxied; // by "host:port"
-    // The requests' lanes: the one in use for each proxy and origin, and the manager of every lane
-    // (given up ones too, until they are deleted).
+    // Every transfer goes out on a lane: one manager for each origin (and proxy) in use. Qt keeps
+    // a connection that never reached its host (a handshake that does not end) for as long as its
+    // manager lives, with no way to close that one connection and queues the origin's later
+    // requests behind it: the manager is the unit such a connection can be dropped with. Qt sets a
+    // proxy per manager too, so a proxy is part of a lane's key.
+    QNetworkCookieJar *m_cookies; // one jar for every lane; this client's child
+    // The lane in use for each proxy and origin, and the manager of every lane (given up ones
+    // too, until they are deleted).
     std::map<QString, std::shared_ptr<HttpHostLink>> m_hosts;
     std::map<ClosableNetworkManager *, std::unique_ptr<ClosableNetworkManager>> m_lanes;
     quint64 m_laneUses = 0;
     bool m_closed = false;
+    bool m_tearingDown = false;
     Timeouts m_timeouts;
     qint64 m_maxReplyBytes = kMaxReplyBytes;
 };

@@ -7,7 +7,7 @@
 #include "common/net/http_client.h"
 #include "common/net/net_api.h"
 #include "common/net/net_exception.h"
-#include "common/net/redirect_rule.h"
+#include "common/net/net_manager.h"
 #include "common/utils/log.h"
 #include "common/utils/sp_utils.h"
 
@@ -17,9 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
@@ -29,7 +26,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
-#include <qcoronetworkreply.h>
 #include <unistd.h>
 
 namespace {
@@ -306,25 +302,23 @@ QCoro::Task<int> CrashReporter::sendPending()
             QFile::remove(path);
             continue;
         }
-        QNetworkRequest request { QUrl(target) };
-        request.setSslConfiguration(HttpClient::sslConfiguration());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        request.setRawHeader("X-Sentry-Auth",
-            QByteArrayLiteral("Sentry sentry_version=7, sentry_client=lumo_pc/1.0, sentry_key=") + key.toUtf8());
-        request.setTransferTimeout(30000);
-        // The report and its key stay with the crash service's own origin.
-        RedirectRule::apply(request, true);
-        static QPointer<QNetworkAccessManager> manager;
-        if (!manager) {
-            manager = new QNetworkAccessManager(QCoreApplication::instance());
-            // Its connections' thread must end while the application still exists (see NetManager).
-            qAddPostRoutine([] { delete manager.data(); });
+        // The client's own rules, as for every request: a host that stopped answering is given
+        // up at the connect limit, and the report and its key stay with the crash service's own
+        // origin. Straight to the service, never through the developers' debug proxy.
+        const HttpEndpoint endpoint = NetManager::_createInstance(target, HostType::defaultHost);
+        HttpRequest request = endpoint.request(QStringLiteral("POST"), target);
+        request.body = body;
+        request.headers = { { QByteArrayLiteral("X-Sentry-Auth"),
+            QByteArrayLiteral("Sentry sentry_version=7, sentry_client=lumo_pc/1.0, sentry_key=") + key.toUtf8() } };
+        bool accepted = false;
+        int status = 0;
+        try {
+            co_await endpoint.client->send(std::move(request));
+            accepted = true;
+        } catch (const HttpClientError &e) {
+            // Not accepted: no answer, a status outside 2xx, or a redirect not followed.
+            status = e.statusCode;
         }
-        QNetworkReply *reply = manager->post(request, body);
-        co_await reply;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool accepted = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-        reply->deleteLater();
         if (!accepted && status >= 400 && status < 500) {
             // The service refuses this report itself: it would be refused again; the others go on.
             qCInfo(lcApp) << "crash report refused, status" << status;

@@ -15,7 +15,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QMutex>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQuickImageResponse>
 #include <QScopeGuard>
@@ -307,9 +306,10 @@ private Q_SLOTS:
             return reply;
         });
         int downloaded = 0;
-        QNetworkAccessManager *network = NetManager::getHttpClient().networkAccessManager();
-        const QMetaObject::Connection counting = connect(network, &QNetworkAccessManager::finished, this,
-            [&downloaded](QNetworkReply *reply) { downloaded += reply->url().path().startsWith(QLatin1String("/queued/")); });
+        const QMetaObject::Connection counting = connect(NetManager::getHttpClient().client,
+            &HttpClient::transferFinished, this, [&downloaded](QNetworkReply *reply) {
+                downloaded += reply->url().path().startsWith(QLatin1String("/queued/"));
+            });
         const auto disconnectCounting = qScopeGuard([counting] { disconnect(counting); });
 #ifdef __SANITIZE_ADDRESS__
         constexpr qint64 kFreedHeldKiB = 256 * 1024; // AddressSanitizer's quarantine of freed blocks

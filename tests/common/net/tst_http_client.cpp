@@ -3,6 +3,7 @@
 #include "common/net/net_manager.h"
 #include "fake_backend.h"
 #include "hostile_payloads.h"
+#include "stalling_host.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -101,46 +102,6 @@ private:
         });
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
     }
-};
-// A host whose TLS does not answer while it is stalled: each connection made then is held open and
-// never hears a word, also after. Connections made later are passed on to `target`.
-class StallingHost : public QTcpServer
-{
-public:
-    bool stalled = true;
-    quint16 target = 0;
-
-    StallingHost()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *client = nextPendingConnection()) {
-                m_accepted.append(client);
-                if (!stalled) {
-                    pass(client);
-                }
-            }
-        });
-    }
-    // The connections the client holds open to it now.
-    int openConnections() const
-    {
-        return int(std::count_if(m_accepted.cbegin(), m_accepted.cend(), [](const QPointer<QTcpSocket> &socket) {
-            return socket && socket->state() == QAbstractSocket::ConnectedState;
-        }));
-    }
-
-private:
-    void pass(QTcpSocket *client)
-    {
-        auto *up = new QTcpSocket(client);
-        connect(client, &QTcpSocket::readyRead, up, [client, up] { up->write(client->readAll()); });
-        connect(up, &QTcpSocket::readyRead, client, [client, up] { client->write(up->readAll()); });
-        connect(up, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-        connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-        up->connectToHost(QHostAddress::LocalHost, target);
-    }
-
-    QList<QPointer<QTcpSocket>> m_accepted;
 };
 } // namespace
 

@@ -1010,11 +1010,16 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
                 throw HttpClientError { HttpClientError::Other, status,
                     QStringLiteral("Redirect to another origin refused: %1").arg(next.host()), {} };
             }
-            url = next;
-            if (status == 303 || ((status == 301 || status == 302) && method == QLatin1String("POST"))) {
-                method = QStringLiteral("GET");
-                body.clear();
+            // Sent on as a GET without its body (a 303, or a 301 or 302 to a POST, as browsers do),
+            // it would be another request, and that one's answer would pass for this one's: an
+            // upload counted as accepted though its body never arrived. Only 307 and 308, which
+            // resend it whole, are followed.
+            if (method != QLatin1String("GET")
+                && (status == 303 || ((status == 301 || status == 302) && method == QLatin1String("POST")))) {
+                throw HttpClientError { HttpClientError::Other, status,
+                    QStringLiteral("Redirect that drops the request's body refused: %1").arg(status), {} };
             }
+            url = next;
             continue;
         }
         const auto error = reply->error();

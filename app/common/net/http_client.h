@@ -141,7 +141,8 @@ public:
     // Sends the request to its own address with its own headers, through its own proxy. Fails
     // with HttpClientError on a transport error, a time-out or a status outside 200..299.
     // Redirects are followed; a request with a body or with "Authorization" (the session) is never
-    // sent to another origin: its redirect there fails it.
+    // sent to another origin: its redirect there fails it. Nor is a request other than a GET ever
+    // sent on as a GET: a redirect that asks for that (303; 301 or 302 to a POST) fails it too.
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
     // A raw transfer (a picture, a download, a saved picture): the caller reads the reply itself

@@ -704,10 +704,11 @@ private Q_SLOTS:
         QVERIFY(!m_server->requests().first().hasHeader("X-Injected"));
     }
 
-    // Where a redirected request goes, and what it takes there: within its origin it is followed
-    // (a 301/302 of a POST and any 303 as a GET without the body, a 307/308 as it was, body and
-    // session included); to another origin only a request without a body and without the session
-    // is followed, and any other fails there as itself, with nothing sent to that origin.
+    // Where a redirected request goes, and what it takes there: within its origin it is followed as
+    // it was, body and session included; to another origin only a request without a body and
+    // without the session is followed. A POST is never sent on as a GET without its body (a 301,
+    // 302 or 303): that GET's answer would pass for the POST's. Any request not followed fails as
+    // itself, with nothing sent on.
     void redirectTable_data()
     {
         QTest::addColumn<int>("status");
@@ -748,15 +749,20 @@ private Q_SLOTS:
         const QByteArray body = method == QLatin1String("POST") ? QByteArray(R"({"code":"123456"})") : QByteArray();
         QCoro::Task<HttpResponse> task = send(HttpRequest { method, "/moved", {}, body, {} });
 
-        const bool followed = !otherOrigin || (body.isEmpty() && !session);
+        const bool leavesOrigin = otherOrigin && (!body.isEmpty() || session);
+        const bool dropsBody = method == QLatin1String("POST") && status <= 303;
         FakeBackend &landing = otherOrigin ? other : *m_server;
-        if (!followed) {
+        if (leavesOrigin || dropsBody) {
             const HttpClientError e = failureOf(std::move(task));
             QCOMPARE(e.statusCode, status);
             QCOMPARE(e.kind, HttpClientError::Other);
-            QVERIFY2(e.message.startsWith(QLatin1String("Redirect to another origin refused")), qPrintable(e.message));
+            QVERIFY2(
+                e.message.startsWith(leavesOrigin ? QLatin1String("Redirect to another origin refused")
+                                                  : QLatin1String("Redirect that drops the request's body refused")),
+                qPrintable(e.message));
             TestSupport::spin(50); // where a request sent on would arrive
             QVERIFY(other.requests().isEmpty());
+            QVERIFY(m_server->requestsTo("/landing").isEmpty());
             return;
         }
         std::optional<HttpResponse> answer;
@@ -769,9 +775,8 @@ private Q_SLOTS:
         QCOMPARE(answer->answeredWithCredentials, session);
         const auto landed = landing.requestsTo("/landing");
         QCOMPARE(landed.size(), 1);
-        const bool keepsMethod = status == 307 || status == 308 || (status != 303 && method == QLatin1String("GET"));
-        QCOMPARE(landed[0].method, keepsMethod ? method : QStringLiteral("GET"));
-        QCOMPARE(landed[0].body, keepsMethod ? body : QByteArray());
+        QCOMPARE(landed[0].method, method);
+        QCOMPARE(landed[0].body, body);
         QCOMPARE(landed[0].hasHeader("Authorization"), session);
     }
 

@@ -3,6 +3,7 @@
 #include "common/image/image_fetch_coalescer.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
+#include "common/track/track_net_api.h"
 #include "fake_backend.h"
 #include "feature/create_subject/upload_image_repository.h"
 #include "feature/web/js_inject_utils.h"
@@ -20,7 +21,7 @@ using TestSupport::awaitVoid;
 
 namespace {
 // Every way the client sends a request, each through its own code and manager.
-enum class Path { CrashReport, FileDownload, PictureSave, PictureFetch, PageScript, Upload };
+enum class Path { CrashReport, FileDownload, PictureSave, PictureFetch, PageScript, Upload, Analytics };
 
 const char *nameOf(Path path)
 {
@@ -37,19 +38,23 @@ const char *nameOf(Path path)
         return "page script";
     case Path::Upload:
         return "upload";
+    case Path::Analytics:
+        return "analytics";
     }
     return "";
 }
 
-const QList<Path> kPaths
-    = { Path::CrashReport, Path::FileDownload, Path::PictureSave, Path::PictureFetch, Path::PageScript, Path::Upload };
+const QList<Path> kPaths = { Path::CrashReport, Path::FileDownload, Path::PictureSave, Path::PictureFetch,
+    Path::PageScript, Path::Upload, Path::Analytics };
 
 const QByteArray kLanded = "\x89PNG landed";
 } // namespace
 
-// Whichever manager sends it, a request with a body or credentials never goes to another origin:
-// a 307 or 308 there fails the caller and nothing reaches that origin, while the same redirect on
-// its own origin is followed with all it carries. A request that carries neither may go anywhere
+// Whichever way it is sent, a request with a body or credentials never goes to another origin:
+// a redirect there fails the caller and nothing reaches that origin, while a 307 or 308 on its own
+// origin is followed with all it carries. A request with a body is never sent on as a GET without
+// it (a 301, 302 or 303): what that GET was answered would pass for the upload's answer, a crash
+// report deleted as sent though it never arrived. A request that carries neither may go anywhere
 // (a picture on another host); the page script follows no redirect at all.
 class TestNetRedirects : public QObject
 {
@@ -77,7 +82,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("otherOrigin");
         for (const Path path : kPaths) {
-            for (int status : { 307, 308 }) {
+            for (int status : { 301, 302, 303, 307, 308 }) {
                 for (bool other : { false, true }) {
                     QTest::addRow("%s, %d to %s origin", nameOf(path), status, other ? "another" : "the same")
                         << int(path) << status << other;
@@ -101,8 +106,12 @@ private Q_SLOTS:
         user.token = QStringLiteral("tok-7");
         QVERIFY(UserModel::get().saveUserData(user));
         const auto logOut = qScopeGuard([] { UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>()); });
+        const bool withBody = way == Path::CrashReport || way == Path::Upload || way == Path::Analytics;
         for (FakeBackend *server : { m_server, &other }) {
-            server->route("GET", "/landing", FakeBackend::Reply { 200, kLanded, {}, 0, false });
+            // An upload sent on as a GET would find an answer that reads as its own.
+            server->route("GET", "/landing",
+                withBody && way != Path::CrashReport ? FakeBackend::Reply::envelope(R"({"url":"pic/1.png"})")
+                                                     : FakeBackend::Reply { 200, kLanded, {}, 0, false });
             server->route("POST", "/landing", FakeBackend::Reply::envelope(R"({"url":"pic/1.png"})"));
         }
         FakeBackend::Reply moved = FakeBackend::Reply::json("", status);
@@ -159,18 +168,27 @@ private Q_SLOTS:
         case Path::Upload:
             m_server->route("POST", "/tarvo/api/v1/common/file_upload/", moved);
             try {
-                succeeded = bool(awaitFor(UploadImageRepository::uploadImage(
-                                              QStringLiteral("a.png"), "picture", nlohmann::ordered_json::object()),
-                    30000));
+                const auto answer = awaitFor(UploadImageRepository::uploadImage(
+                                                 QStringLiteral("a.png"), "picture", nlohmann::ordered_json::object()),
+                    30000);
+                succeeded = answer && answer->isSuccess();
+            } catch (...) {
+                // the caller sees the request fail, whichever way
+            }
+            break;
+        case Path::Analytics:
+            m_server->route("POST", QString::fromLatin1(TrackNetAPI::kPath), moved);
+            try {
+                succeeded = awaitFor(TrackNetAPI::updateLog("records", QString()), 30000).value_or(false);
             } catch (...) {
                 // the caller sees the request fail, whichever way
             }
             break;
         }
 
-        const bool withBody = way == Path::CrashReport || way == Path::Upload;
         const bool carries = way != Path::PictureFetch && way != Path::PageScript;
-        const bool followed = way != Path::PageScript && (!otherOrigin || !carries);
+        const bool followed
+            = way != Path::PageScript && (!otherOrigin || !carries) && (!withBody || status == 307 || status == 308);
         QCOMPARE(succeeded, followed);
         TestSupport::spin(50); // where a request sent on would arrive
         if (otherOrigin && carries) {

@@ -2,6 +2,7 @@
 
 #include "common/net/base_request_params.h"
 #include "common/net/json_reply.h"
+#include "common/net/net_exception.h"
 #include "common/net/net_reply.h"
 #include "common/net/request_sig_util.h"
 #include "common/session/user_model.h"
@@ -94,5 +95,6 @@ QCoro::Task<NetReply> NetApi::fetchReply(
     if (!decoded.json.is_object()) {
         throw ReplyFormatError { QStringLiteral("reply of %1 is not a JSON object").arg(path), true };
     }
+    NetException::replyRead(decoded.json, session);
     co_return NetReply { std::move(decoded.json), session };
 }

@@ -3,6 +3,8 @@
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 NetException::SubscriptionNotice &subscriptionNotice()
 {
@@ -44,6 +46,26 @@ NetException NetException::withMessage(std::optional<EnvelopeHead> envelope, con
     return e;
 }
 
+void NetException::endRefusedSession(std::optional<quint64> session)
+{
+    // The session the request went out with ends now; requests still running finish without the
+    // token. A refusal of a request sent before the last login (or with no session) says nothing
+    // of the session held now. An envelope read from a reply has ended its session already.
+    if (!session) {
+        UserModel::get().clearUserData();
+    } else if (!UserModel::get().clearSession(*session) && UserModel::get().sessionTag() != 0) {
+        qCInfo(lcNet) << "a refusal that speaks for another session (or for none) leaves the session as it is";
+    }
+}
+
+void NetException::replyRead(const nlohmann::ordered_json &reply, quint64 session)
+{
+    const auto status = reply.find("status");
+    if (status != reply.end() && status->is_number_integer() && status->get<qint64>() == 403) {
+        UserModel::get().clearSession(session);
+    }
+}
+
 void NetException::handleMsg()
 {
     if (m_error) {
@@ -60,14 +82,7 @@ void NetException::handleMsg()
         break;
     case 403:
         m_ret = m_envelope->desc ? *m_envelope->desc : QStringLiteral("网络异常");
-        // The session the request went out with ends now; requests still running finish without
-        // the token. A refusal of a request sent before the last login (or with no session) says
-        // nothing of the session held now.
-        if (!m_envelope->sentWithSession) {
-            UserModel::get().clearUserData();
-        } else if (!UserModel::get().clearSession(*m_envelope->sentWithSession) && UserModel::get().sessionTag() != 0) {
-            qCInfo(lcNet) << "a refusal that speaks for another session (or for none) leaves the session as it is";
-        }
+        endRefusedSession(m_envelope->sentWithSession);
         break;
     case 500:
         m_ret = QStringLiteral("用户信息更新失败");

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 // The one failure of a request as pages see it: `ret` is the text shown in a toast. Building one
@@ -30,8 +31,16 @@ public:
     using SubscriptionNotice = std::function<void(bool subscribed, const QString &topicId)>;
     static void setSubscriptionNotice(SubscriptionNotice notice);
 
+    // Every reply object of the back end passes here as it is read, before its caller looks at it:
+    // an envelope with status 403 ends the session its request went out with (`session`, 0 for
+    // none), whatever the caller makes of the answer. A page that takes any refusal as "no data"
+    // still logs the user out.
+    static void replyRead(const nlohmann::ordered_json &reply, quint64 session);
+
 private:
     void handleMsg();
+    // The side effect of a 403: the session the refused request went out with ends.
+    static void endRefusedSession(std::optional<quint64> session);
 
     std::optional<EnvelopeHead> m_envelope;
     std::optional<QString> m_error;

@@ -38,11 +38,8 @@ QCoro::Task<void> updateUserInfo()
             co_return;
         }
         UserModel::get().saveUserInfo(*response->data);
-    } else if (response && response->status == 403) {
-        // The session is over, as on every other request: a stale token must not stay logged in.
-        // Only the one the request went out with, though: a login meanwhile is another session.
-        UserModel::get().clearSession(response->sentWithSession.value_or(UserModel::get().sessionTag()));
     }
+    // A refusal (403) has ended the session it went out with as the reply was read.
 }
 
 QCoro::Task<void> defaultLogin()

@@ -4,7 +4,9 @@
 #include "common/net/base_response.h"
 #include "common/net/json_reply.h"
 #include "common/net/net_api.h"
+#include "common/net/net_exception.h"
 #include "common/net/net_manager.h"
+#include "common/session/user_model.h"
 
 #include <QRandomGenerator>
 #include <nlohmann/json.hpp>
@@ -44,7 +46,11 @@ QCoro::Task<bool> TrackNetAPI::updateLog(QByteArray body, QString debugText, QOb
     request.headers = BaseRequestParams::getBaseHeader();
     request.headers.append({ QByteArrayLiteral("Content-Type"), form.contentType });
     request.abortWith = abortWith;
+    quint64 session = UserModel::get().sessionTag();
     HttpResponse response = co_await endpoint.client->send(std::move(request));
+    if (!response.answeredWithCredentials) {
+        session = 0; // another origin answered after a redirect: not the session's refusal
+    }
 
     const nlohmann::ordered_json json = JsonReply::parse(response.body);
     if (json.is_discarded()) {
@@ -53,6 +59,7 @@ QCoro::Task<bool> TrackNetAPI::updateLog(QByteArray body, QString debugText, QOb
     if (!json.is_object()) {
         throw ReplyFormatError { QStringLiteral("the reply is not a JSON object") };
     }
+    NetException::replyRead(json, session);
     EnvelopeHead head;
     head.readHead(json);
     co_return head.status == 200 || head.status == 1002;

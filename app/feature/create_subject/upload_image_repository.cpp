@@ -4,6 +4,7 @@
 #include "common/net/base_response_impl.h"
 #include "common/net/json_reply.h"
 #include "common/net/net_api.h"
+#include "common/net/net_exception.h"
 #include "common/net/net_manager.h"
 #include "common/session/user_model.h"
 #include "common/utils/log.h"
@@ -198,6 +199,7 @@ QCoro::Task<BaseResponse<UploadImageBean>> UploadImageRepository::uploadImage(
         throw ReplyFormatError { QStringLiteral("reply of the image upload is not a JSON object"),
             !decoded.is_discarded() };
     }
+    NetException::replyRead(decoded, session);
     co_return BaseResponse<UploadImageBean>::fromReply(NetReply { decoded, session });
 }
 

@@ -53,17 +53,21 @@ class TestSubjectScene : public QObject
         QObject::disconnect(&Navigation::instance(), &Navigation::feedRequested, &QZRouter::instance(), nullptr);
         Navigation::instance().openSubject(
             QVariant::fromValue(TopicBeanData(1001, QString())), false, true, int(TrackPage::discovery));
-        scene.settle();
-        QQuickItem *page = scene.find(QStringLiteral("subjectDetailPage"));
-        if (!page) {
+        // A loaded machine (the sanitized build) takes a while for each step.
+        QQuickItem *page = nullptr;
+        if (!QTest::qWaitFor([&] { return (page = scene.find(QStringLiteral("subjectDetailPage"))); }, 30000)) {
+            qWarning("the topic page was not pushed");
             return nullptr;
         }
+        scene.settle();
         auto *state = page->property("pageState").value<SubjectDetailPageState *>();
-        auto *timeline = page->findChild<SubjectDetailEventListVM *>();
-        if (!timeline
-            || !QTest::qWaitFor(
-                [&] { return timeline->count() > 0 && !state->vm()->isLoading() && state->vm()->topicDetail(); },
-                10000)) {
+        // The timeline is built once the topic has loaded as an event topic.
+        const auto loaded = [&] {
+            auto *timeline = page->findChild<SubjectDetailEventListVM *>();
+            return timeline && timeline->count() > 0 && !state->vm()->isLoading() && state->vm()->topicDetail();
+        };
+        if (!QTest::qWaitFor(loaded, 30000)) {
+            qWarning("the topic did not load");
             return nullptr;
         }
         return page;

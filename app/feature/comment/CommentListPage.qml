@@ -145,7 +145,12 @@ Item {
                     source: "qrc:/qt/qml/App/assets/images/"
                             + (AppScreenMedia.isDark ? "ic_pulldown_night.svg" : "ic_packup_normal.svg")
                 }
-                TapHandler { onTapped: root.close() }
+                // An area, not a pointer handler: in Qt 6.4 a handler's tap also reaches the
+                // handlers of the page under the panel.
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.close()
+                }
             }
         }
 

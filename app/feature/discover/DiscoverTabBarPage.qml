@@ -84,14 +84,15 @@ Item {
         // page beside the shown one would be drawn over the side bar.
         function shows(tab: Item): bool { return tab.x + tab.width > contentX && tab.x < contentX + width }
         Component.onCompleted: jumpToSelected()
-        onWidthChanged: if (!wheel.turning) jumpToSelected()
+        // A turn under way is ended on its page by the wheel, in the new size.
+        onWidthChanged: {
+            cancelFlick()
+            if (!wheel.turning)
+                jumpToSelected()
+        }
 
-        onDraggingChanged: {
-            if (dragging) {
-                page.tapDriven = false
-                return
-            }
-            // A quick release turns the page in its direction; otherwise the nearer page wins.
+        // A quick release turns the page in its direction; otherwise the nearer page wins.
+        function settleFromRelease() {
             const velocity = horizontalVelocity
             let target = Math.round(page.position)
             if (velocity > 400)
@@ -102,6 +103,18 @@ Item {
             cancelFlick()
             wheel.turnTo(target, 300)
         }
+        onDraggingChanged: {
+            if (dragging) {
+                page.tapDriven = false
+                return
+            }
+            settleFromRelease()
+        }
+        // The pager's own flick never decides where it stops: it starts after a drag's release
+        // (settled above), and also from a press and a release with no drag between them, whose
+        // moves went elsewhere (the window's edge dragged by the window manager ends over the
+        // pager), which would leave it between two pages.
+        onFlickStarted: settleFromRelease()
         onContentXChanged: pageState.handleAnimationPosition(page.position, page.tapDriven)
 
         Row {

@@ -195,6 +195,8 @@ Item {
             if (root.pageState && root.pageState.desktopBuild) {
                 carouselWheel.stop()
                 pager.currentIndex = index
+                // Mid-swipe the index may already be the tapped one: the pages come back onto it.
+                pager.positionViewAtIndex(index, ListView.Beginning)
             }
         }
     }

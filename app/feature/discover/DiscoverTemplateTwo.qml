@@ -49,8 +49,12 @@ Item {
             // A drag here moves this list only, while it has anywhere to go.
             InnerDragHold { enabled: strip.contentWidth > strip.width + 1 }
             // Its own wheel moves it under the steps that lean sideways only: the others scroll
-            // the columns it lies in.
-            WheelLeanGate { target: strip }
+            // the columns it lies in. As a drag, a sideways step stays here, the list at its end
+            // too, while it has anywhere to go.
+            WheelLeanGate {
+                target: strip
+                keepsSideways: strip.contentWidth > strip.width + 1
+            }
             boundsBehavior: Flickable.DragAndOvershootBounds
             clip: true
             model: root.groups

@@ -25,8 +25,13 @@ Item {
         height: parent.height
         contentWidth: nameRow.width + 28
         flickableDirection: Flickable.HorizontalFlick
-        // A drag here moves this list only, while it has anywhere to go.
+        // A drag here moves this list only, while it has anywhere to go; so does a sideways step,
+        // the list at its end too, while the others scroll the page it lies in.
         InnerDragHold { enabled: row.contentWidth > row.width + 1 }
+        WheelLeanGate {
+            target: row
+            keepsSideways: row.contentWidth > row.width + 1
+        }
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         Row {

@@ -17,6 +17,12 @@ Item {
 
     function selectTab(index) {
         // A swipe's pending settle would otherwise take the pager back to where the swipe went.
+        // The tab of the page the swipe started from is still the current one: the pager's index
+        // does not change, and only the wheel's own turn brings the pages back onto it.
+        if (index === pager.currentIndex) {
+            wheel.turnTo(index)
+            return
+        }
         wheel.stop()
         pager.currentIndex = index
     }

@@ -104,29 +104,40 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 20
 
-            Row {
+            Item {
                 objectName: "subjectLongImageButton"
                 visible: root.pageState !== null && root.pageState.vm.isEvent
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                width: longImageRow.width
+                height: longImageRow.height
                 opacity: root.dark && !barModel.immerse ? 0.7 : 1
-                Image {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 22
-                    height: 23
-                    sourceSize: Qt.size(44, 46)
-                    source: root.lightIcons ? "qrc:/qt/qml/App/assets/images/ic_picture_white_normal.svg"
-                                            : "qrc:/qt/qml/App/assets/images/ic_picture_blk_normal.svg"
+                Row {
+                    id: longImageRow
+                    spacing: 4
+                    Image {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 22
+                        height: 23
+                        sourceSize: Qt.size(44, 46)
+                        source: root.lightIcons ? "qrc:/qt/qml/App/assets/images/ic_picture_white_normal.svg"
+                                                : "qrc:/qt/qml/App/assets/images/ic_picture_blk_normal.svg"
+                    }
+                    Text {
+                        visible: root.overPicture
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "生成长图"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        color: "#FFFFFF"
+                    }
                 }
-                Text {
-                    visible: root.overPicture
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "生成长图"
-                    textFormat: Text.PlainText
-                    font.pixelSize: 14
-                    color: "#FFFFFF"
+                // An area that takes the press, not a pointer handler: in Qt 6.4 a handler's tap
+                // stops the items under it (the bar's own area) but not the handlers of the list
+                // row under the bar, which then opens too.
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.longImageTapped()
                 }
-                TapHandler { onTapped: root.longImageTapped() }
             }
 
             Image {
@@ -139,7 +150,10 @@ Item {
                 opacity: root.dark && !barModel.immerse ? 0.7 : 1
                 source: root.lightIcons ? "qrc:/qt/qml/App/assets/images/ic_share_white_normal.svg"
                                         : "qrc:/qt/qml/App/assets/images/ic_share_normal.svg"
-                TapHandler { onTapped: root.shareTapped() }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.shareTapped()
+                }
             }
 
             // White over the picture and the dark bar, dark once the light bar has turned white.

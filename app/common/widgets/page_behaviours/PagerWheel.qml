@@ -78,6 +78,19 @@ Item {
     }
     Component.onDestruction: stop()
 
+    // A pager resized under a turn (its window's edge dragged): the turn was aimed at the old page
+    // size and would leave it between two pages, so it ends at once on the page it was going to
+    // (a swipe under way on the page it started from), in the new size.
+    onPageWidthChanged: {
+        if (!turning || !pager)
+            return
+        const index = settle.running ? toIndex : gestureFrom >= 0 ? gestureFrom : clampIndex(Math.round(position()))
+        stop()
+        toIndex = clampIndex(index)
+        pager.contentX = pager.originX + toIndex * pageWidth
+        wheel.settled(toIndex)
+    }
+
     function turnBy(angle, pixels) {
         if (!pager || pageCount < 1)
             return

@@ -1,5 +1,6 @@
 #include "common/widgets/page_behaviours/wheel_lean.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 #include <QWheelEvent>
 #include <cmath>
@@ -49,17 +50,26 @@ void WheelLeanGate::setTarget(QQuickItem *target)
 
 bool WheelLeanGate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_target || event->type() != QEvent::Wheel) {
+    if (watched != m_target || event->type() != QEvent::Wheel || m_forwarding) {
         return QObject::eventFilter(watched, event);
     }
     auto *wheel = static_cast<QWheelEvent *>(event);
     const int lean = WheelLean::of(wheel->angleDelta(), wheel->pixelDelta());
     if (lean == Qt::Horizontal) {
-        if (!m_takesSideways) {
+        if (m_takesSideways) {
+            wheel->accept();
+            emit sideways(wheel->angleDelta(), wheel->pixelDelta());
+            return true;
+        }
+        if (!m_keepsSideways) {
             return false;
         }
+        // The list's own wheel moves it as far as it goes; a step it leaves (at its end) is kept
+        // all the same rather than going on to the pager under it.
+        m_forwarding = true;
+        QCoreApplication::sendEvent(m_target, wheel);
+        m_forwarding = false;
         wheel->accept();
-        emit sideways(wheel->angleDelta(), wheel->pixelDelta());
         return true;
     }
     // A list using its own wheel keeps seeing a trackpad's start and end of a scroll, which its

@@ -35,12 +35,16 @@ public:
 // cannot hand a step it took on to the items below.
 // With `takesSideways` the sideways steps are the gate's: reported by `sideways` and taken, so
 // neither the list's own wheel nor anything under it moves (a pager settles them on a page).
+// With `keepsSideways` the list's own wheel has the sideways steps and none goes on, also when the
+// list is at its end and moves no further: a strip inside a pager keeps them, as it keeps a drag,
+// and the pager turns only under steps that start beside the strip.
 class WheelLeanGate : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickItem *target READ target WRITE setTarget NOTIFY targetChanged)
     Q_PROPERTY(bool takesSideways MEMBER m_takesSideways NOTIFY takesSidewaysChanged)
+    Q_PROPERTY(bool keepsSideways MEMBER m_keepsSideways NOTIFY keepsSidewaysChanged)
 
 public:
     explicit WheelLeanGate(QObject *parent = nullptr);
@@ -52,6 +56,7 @@ public:
 Q_SIGNALS:
     void targetChanged();
     void takesSidewaysChanged();
+    void keepsSidewaysChanged();
     void sideways(QPointF angleDelta, QPointF pixelDelta);
 
 protected:
@@ -60,4 +65,7 @@ protected:
 private:
     QPointer<QQuickItem> m_target;
     bool m_takesSideways = false;
+    bool m_keepsSideways = false;
+    // The step handed to the list's own wheel passes the gate.
+    bool m_forwarding = false;
 };

@@ -4,7 +4,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 SmoothIndicator::SmoothIndicator(QQuickItem *parent)
     : QQuickPaintedItem(parent)
@@ -64,7 +63,9 @@ void SmoothIndicator::tapAt(double x)
     // Taps are tested against the dots as drawn, so a turned indicator mirrors the position.
     const double dx = m_rightToLeft ? width() - x : x;
     const int index = ExpandingDotsEffect::hitTestDots(dx, m_count, m_offset);
-    if (index != -1 && index != int(std::trunc(m_offset))) {
+    // Only the dot of the page the pager stands on asks for nothing; between two pages (a swipe
+    // under way) each dot asks for its page, the one the swipe started from too.
+    if (index != -1 && index != m_offset) {
         Q_EMIT dotTapped(index);
     }
 }

@@ -4,9 +4,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // Draws the expanding dots for `count` pages at the fractional page `offset` and turns a tap on
-// a dot into `dotTapped(index)` (not for the dot of the current page). Its implicit size is the
-// effect's size for `count`; no dots draw nothing. In a right-to-left layout the dots are turned
-// by 180°, so the first page's dot sits at the right.
+// a dot into `dotTapped(index)` (not for the dot of the page the pager stands on, while it stands). Its implicit size
+// is the effect's size for `count`; no dots draw nothing. In a right-to-left layout the dots are turned by 180°, so the
+// first page's dot sits at the right.
 class SmoothIndicator : public QQuickPaintedItem
 {
     Q_OBJECT

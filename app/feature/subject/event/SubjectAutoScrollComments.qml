@@ -6,7 +6,7 @@ import App.feature
 
 // The comment strip at the bottom of an event topic's timeline: a handle, the chat-room title and
 // a small window of lines (the vote question first, then the latest comments) that rolls upward
-// on its own. It only displays; the host takes its taps and drags.
+// on its own. It only displays; the host takes its taps and drags where `drawsAt` says it draws.
 Item {
     id: root
     objectName: "subjectAutoScrollComments"
@@ -17,6 +17,17 @@ Item {
     readonly property color panelColor: Colors.colorsTheme("#FFFFFF", "#414147")
 
     function image(name) { return "qrc:/qt/qml/App/assets/images/" + name + ".svg" }
+    // Whether the strip draws at `point` (its own coordinates): the band and the panel under it,
+    // and the bump over the band. The rest of the handle is see-through, and what shows there (the
+    // timeline's last row) takes its taps.
+    function drawsAt(point: point): bool {
+        if (point.x < 0 || point.x > width || point.y > height)
+            return false
+        if (point.y >= handle.y + band.y)
+            return true
+        const bumpPoint = bump.mapFromItem(root, point.x, point.y)
+        return st.bumpCovers(bumpPoint.x, bumpPoint.y)
+    }
 
     width: parent ? parent.width : 375
     height: 31 + panel.height
@@ -47,6 +58,7 @@ Item {
             source: root.image("ic_semicircle_shadow")
         }
         Rectangle {
+            id: band
             y: 19
             width: parent.width
             height: 12
@@ -62,6 +74,7 @@ Item {
             }
         }
         Image {
+            id: bump
             objectName: "stripHandleBump"
             anchors.horizontalCenter: parent.horizontalCenter
             y: 6

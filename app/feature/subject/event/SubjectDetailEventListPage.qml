@@ -165,7 +165,8 @@ Item {
         root.pageState.scrollValue = pulled > 0 ? -pulled : offset
     }
 
-    // The strip; a tap opens the sheet, a vertical drag pulls it along.
+    // The strip; a tap opens the sheet, a vertical drag pulls it along. It takes only the presses
+    // on what it draws.
     SubjectAutoScrollComments {
         id: strip
         visible: root.chatRoom !== null
@@ -178,6 +179,9 @@ Item {
             id: stripTouch
             objectName: "stripTouch"
             anchors.fill: parent
+            containmentMask: QtObject {
+                function contains(point: point): bool { return strip.drawsAt(point) }
+            }
             property real lastY: 0
             property real lastTime: 0
             property real velocity: 0

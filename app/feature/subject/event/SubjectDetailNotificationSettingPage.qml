@@ -63,9 +63,13 @@ Item {
                     height: 20
                     sourceSize: Qt.size(40, 40)
                     source: "qrc:/qt/qml/App/assets/images/ic_close_right_mormal.svg"
-                    TapHandler {
-                        margin: 13
-                        onTapped: if (root.closeSheet) root.closeSheet()
+                    // Areas, not pointer handlers, take the taps of this sheet: in Qt 6.4 a
+                    // handler's tap also reaches the handlers of the page under the sheet (a
+                    // timeline row would open).
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -13
+                        onClicked: if (root.closeSheet) root.closeSheet()
                     }
                 }
             }
@@ -184,9 +188,10 @@ Item {
                                         source: "qrc:/qt/qml/App/assets/images/ic_check_normal.svg"
                                     }
                                 }
-                                TapHandler {
+                                MouseArea {
+                                    anchors.fill: parent
                                     enabled: st.isPushOn && !choice.selected
-                                    onTapped: st.startChoose(root, choiceRow.modelData)
+                                    onClicked: st.startChoose(root, choiceRow.modelData)
                                 }
                             }
                         }

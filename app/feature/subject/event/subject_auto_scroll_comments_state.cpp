@@ -5,6 +5,7 @@
 #include <QEasingCurve>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace {
 int s_restMs = 2000;
@@ -224,6 +225,27 @@ std::vector<int> SubjectAutoScrollCommentsState::visibleIndexes() const
         shown.push_back((m_offset + i) % count());
     }
     return shown;
+}
+
+bool SubjectAutoScrollCommentsState::bumpCovers(qreal x, qreal y)
+{
+    // The picture is symmetric; its left half is the cubic curve (0, 25) (18, 25) (22, 0) (56.5, 0),
+    // along which x grows with the curve's parameter, so the parameter at x is found by halving.
+    const qreal fromEdge = kBumpWidth / 2 - std::abs(x - kBumpWidth / 2);
+    if (fromEdge <= 0 || y < 0 || y > kBumpHeight) {
+        return false;
+    }
+    qreal low = 0;
+    qreal high = 1;
+    for (int i = 0; i < 20; ++i) {
+        const qreal t = (low + high) / 2;
+        const qreal u = 1 - t;
+        const qreal curveX = 3 * u * u * t * 18 + 3 * u * t * t * 22 + t * t * t * kBumpWidth / 2;
+        (curveX < fromEdge ? low : high) = t;
+    }
+    const qreal u = 1 - low;
+    const qreal top = kBumpHeight * u * u * (u + 3 * low);
+    return y >= top;
 }
 
 void SubjectAutoScrollCommentsState::dispose()

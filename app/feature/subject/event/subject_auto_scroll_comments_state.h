@@ -79,6 +79,13 @@ public:
     // Stops rolling (the strip is going away): a step still waiting does not start.
     Q_INVOKABLE void dispose();
 
+    // The size of the handle's bump as drawn, and whether it covers (x, y), taken from the bump's
+    // top left corner: its outline is the curve of its picture, so the see-through corners beside
+    // the curve leave their taps to what lies under the strip.
+    static constexpr qreal kBumpWidth = 113;
+    static constexpr qreal kBumpHeight = 25;
+    Q_INVOKABLE static bool bumpCovers(qreal x, qreal y);
+
 Q_SIGNALS:
     void itemsChanged();
     void geometryChanged();

@@ -29,7 +29,7 @@
 // the file cache. Reported per pass: how long they took, how many showed, and the peak resident
 // memory above the start (the back end's memory is not the client's, so it is not counted).
 // Run: bench_large_pictures [--rounds N] [--pictures N] [--photos N] [--queued N] [--motion N]
-//      [--queued-only] [--motion-only]
+//      [--motion-server ADDRESS] [--queued-only] [--motion-only]
 //      (from the build folder: bin/bench_large_pictures)
 #include "../support/screen_bench.h"
 #include "camera_pictures.h"
@@ -509,14 +509,18 @@ int main(int argc, char *argv[])
     const bool motionOnly = args.contains(QStringLiteral("--motion-only"));
     const bool queuedOnly = args.contains(QStringLiteral("--queued-only")) || motionOnly;
     if (motionOnly || !queuedOnly) {
+        // Another server may serve them (one that speaks HTTP/2, say): its address, whose
+        // "/motion/..." paths answer such files.
+        const qsizetype outside = args.indexOf(QStringLiteral("--motion-server"));
+        QString motionBase = outside >= 0 ? args.value(outside + 1) : QString();
         QProcess server;
-        server.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--serve-motion") });
-        QString motionBase;
-        while (server.waitForReadyRead(60000)) {
+        if (motionBase.isEmpty()) {
+            server.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--serve-motion") });
+        }
+        while (motionBase.isEmpty() && server.waitForReadyRead(60000)) {
             const QByteArray said = server.readAllStandardOutput();
             if (said.startsWith("base ")) {
                 motionBase = QString::fromUtf8(said.mid(5).trimmed());
-                break;
             }
         }
         if (motionBase.isEmpty()) {

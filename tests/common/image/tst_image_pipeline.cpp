@@ -17,6 +17,7 @@
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QQuickImageResponse>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -24,6 +25,7 @@
 #include <QtConcurrent>
 #include <QtTest>
 #include <malloc.h>
+#include <unistd.h>
 #include <vector>
 
 using TestSupport::awaitFor;
@@ -37,10 +39,13 @@ QString cachePath(const QString &key)
     return QZCacheFileImage::cacheDirSync() + QZCacheFileImage::getUrlMd5(key);
 }
 
-// Every file in the cache folder, temporary ones included.
+// Every file in the cache folder, temporary ones included (but the lock this client holds there
+// while it downloads).
 QStringList cacheFolder()
 {
-    return QDir(QZCacheFileImage::cacheDirSync()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList files = QDir(QZCacheFileImage::cacheDirSync()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    files.removeIf([](const QString &name) { return name.startsWith(QLatin1String(".downloads-")); });
+    return files;
 }
 
 QByteArray jpegOf(QSize size)
@@ -125,6 +130,31 @@ private:
     QStringList m_events;
 };
 
+// The kind of file system a child run of this program has mounted over its cache folder (see
+// unwritableCacheFolder), or none.
+QString mountedCache()
+{
+    return qEnvironmentVariable("LUMO_TEST_CACHE_MOUNT");
+}
+
+// As root with mount namespaces (CI, this machine): a child can have a file system of its own
+// mounted over its cache folder.
+bool namespacesWork()
+{
+    static const bool work = [] {
+        if (::geteuid() != 0) {
+            return false;
+        }
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"),
+            { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("mount -t tmpfs -o size=64k lumo-probe /mnt") });
+        return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }();
+    return work;
+}
+
 } // namespace
 
 class TestImagePipeline : public QObject
@@ -138,7 +168,10 @@ class TestImagePipeline : public QObject
 private Q_SLOTS:
     void init()
     {
-        QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+        // A child over a mounted cache folder keeps what its parent put there.
+        if (mountedCache().isEmpty()) {
+            QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+        }
         NetworkImageLoader::instance()->clearMemoryCache();
         m_server = std::make_unique<FakeBackend>();
         m_server->setRejectBadSignature(false);
@@ -291,6 +324,97 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(cacheFolder().filter(QStringLiteral(".download-")), QStringList(), 10000);
     }
 
+    // A cache folder that takes no picture's file: on a full disk, on one that fills up while a
+    // picture is written, read-only, or removed (with the files in it) while the downloads wait
+    // for their decode. Every picture shows all the same; one whose file could not be written is
+    // not kept, and nothing is left behind. The file systems are tmpfs mounted over the folder in
+    // a child run of this test of its own (as root, as CI runs), so nothing outlives it.
+    void unwritableCacheFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("smallKept");
+        QTest::addColumn<bool>("largeKept");
+        QTest::newRow("full") << QStringLiteral("full") << false << false;
+        // Room for the small picture, not for the large one.
+        QTest::newRow("filling up") << QStringLiteral("filling") << true << false;
+        QTest::newRow("read-only") << QStringLiteral("read-only") << false << false;
+        QTest::newRow("removed") << QStringLiteral("removed") << true << true;
+    }
+    void unwritableCacheFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, smallKept);
+        QFETCH(bool, largeKept);
+        const QString dir = QZCacheFileImage::cacheDirSync();
+        if (kind != QLatin1String("removed") && mountedCache() != kind) {
+            if (!namespacesWork()) {
+                QSKIP("a full or read-only file system needs root and mount namespaces (unshare --mount)");
+            }
+            const QString prepare = kind == QLatin1String("full")
+                ? QStringLiteral("mount -t tmpfs -o size=1m lumo-full \"$1\" && { cat /dev/zero > \"$1/fill\"; "
+                                 "[ \"$(stat -f -c %a \"$1\")\" = 0 ] && echo cache-full; }")
+                : kind == QLatin1String("filling")
+                ? QStringLiteral("mount -t tmpfs -o size=1m lumo-filling \"$1\" && head -c 786432 /dev/zero > "
+                                 "\"$1/fill\" && echo cache-filling")
+                : QStringLiteral("mount -t tmpfs -o size=1m,ro lumo-ro \"$1\" && ! touch \"$1/probe\" 2>/dev/null && "
+                                 "echo cache-read-only");
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LUMO_TEST_CACHE_MOUNT"), kind);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QStringLiteral("unshare"),
+                { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                    QStringLiteral("sh"), QStringLiteral("-c"),
+                    prepare + QStringLiteral(" 2>/dev/null; shift; exec \"$@\""), QStringLiteral("sh"), dir,
+                    QCoreApplication::applicationFilePath(),
+                    QStringLiteral("unwritableCacheFolder:") + QString::fromLatin1(QTest::currentDataTag()) });
+            QVERIFY(child.waitForFinished(120000));
+            const QString said = QString::fromLocal8Bit(child.readAll());
+            QVERIFY2(said.contains(QStringLiteral("cache-") + kind), qPrintable(said));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+            QVERIFY2(
+                said.contains(QStringLiteral("PASS   : TestImagePipeline::unwritableCacheFolder(")), qPrintable(said));
+            return;
+        }
+        // A small picture and a large one (a megabyte), both shown at their own size.
+        const QByteArray small = jpegOf(QSize(64, 48));
+        const QByteArray large = CameraPictures::paddedTo(jpegOf(QSize(640, 480)), 1024 * 1024);
+        m_server->route("GET", "/img/small.jpg", FakeBackend::Reply { 200, small, {}, 0, false });
+        m_server->route("GET", "/img/large.jpg", FakeBackend::Reply { 200, large, {}, 0, false });
+        const QString smallUrl = url(QStringLiteral("/img/small.jpg"));
+        const QString largeUrl = url(QStringLiteral("/img/large.jpg"));
+        for (const bool kept : { smallKept, largeKept }) {
+            if (!kept) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image not cached: ")));
+            }
+        }
+        std::vector<QCoro::Task<QImage>> loads;
+        for (const QString &u : { smallUrl, largeUrl }) {
+            loads.push_back(NetworkImageLoader::instance()->load(u, QSize()));
+        }
+        {
+            // Behind the loads' looks into the file cache, before their decodes.
+            PoolHeld held;
+            if (kind == QLatin1String("removed")) {
+                // Both downloads wait in their files for a decode thread, and the folder goes.
+                QTRY_COMPARE_WITH_TIMEOUT(cacheFolder().filter(QStringLiteral(".download-")).size(), 2, 30000);
+                QVERIFY(QDir(dir).removeRecursively());
+            }
+        }
+        const QList<QSize> sizes { QSize(64, 48), QSize(640, 480) };
+        for (int i = 0; i < 2; ++i) {
+            const auto image = awaitFor(std::move(loads[i]), 30000);
+            QVERIFY2(image, qPrintable(QStringLiteral("picture %1 not shown").arg(i)));
+            QCOMPARE(image->size(), sizes[i]);
+        }
+        QCOMPARE(QFileInfo(cachePath(smallUrl)).size() > 0, smallKept);
+        QCOMPARE(QFileInfo(cachePath(largeUrl)).size() > 0, largeKept);
+        // Nothing left under a temporary name (nor the large picture in part).
+        QTRY_COMPARE_WITH_TIMEOUT(cacheFolder().filter(QStringLiteral(".download-")), QStringList(), 10000);
+        QCOMPARE(m_server->requestsTo("/img/large.jpg").size(), kind == QLatin1String("removed") ? 2 : 1);
+    }
+
     // Downloads that wait for their decode wait as files, not in memory: many camera photos'
     // worth of bytes queued behind busy decode threads leave the memory as it was; once the
     // threads are free every one shows.
@@ -308,8 +432,10 @@ private Q_SLOTS:
         });
         int downloaded = 0;
         QNetworkAccessManager *network = NetManager::getHttpClient().networkAccessManager();
-        const QMetaObject::Connection counting = connect(network, &QNetworkAccessManager::finished, this,
-            [&downloaded](QNetworkReply *reply) { downloaded += reply->url().path().startsWith(QLatin1String("/queued/")); });
+        const QMetaObject::Connection counting
+            = connect(network, &QNetworkAccessManager::finished, this, [&downloaded](QNetworkReply *reply) {
+                  downloaded += reply->url().path().startsWith(QLatin1String("/queued/"));
+              });
         const auto disconnectCounting = qScopeGuard([counting] { disconnect(counting); });
 #ifdef __SANITIZE_ADDRESS__
         constexpr qint64 kFreedHeldKiB = 256 * 1024; // AddressSanitizer's quarantine of freed blocks
@@ -322,8 +448,8 @@ private Q_SLOTS:
         std::vector<QCoro::Task<QImage>> loads;
         {
             for (int i = 0; i < kPictures; ++i) {
-                loads.push_back(NetworkImageLoader::instance()->load(
-                    url(QStringLiteral("/queued/%1.jpg").arg(i)), QSize(80, 80)));
+                loads.push_back(
+                    NetworkImageLoader::instance()->load(url(QStringLiteral("/queued/%1.jpg").arg(i)), QSize(80, 80)));
             }
             // Behind the loads' looks into the file cache, before their decodes.
             PoolHeld held;
@@ -376,7 +502,8 @@ private Q_SLOTS:
                 QVERIFY2(failure.isEmpty(), qPrintable(failure));
                 QCOMPARE(QFileInfo(cachePath(u)).size(), size);
             } else {
-                QVERIFY2(failure.startsWith(QStringLiteral("Picture larger than %1 bytes").arg(ImageLimits::kMaxDownloadBytes)),
+                QVERIFY2(failure.startsWith(
+                             QStringLiteral("Picture larger than %1 bytes").arg(ImageLimits::kMaxDownloadBytes)),
                     qPrintable(failure));
                 // Tried again at each request (the second, the fifth), never kept, not even in part.
                 QCOMPARE(m_server->requestsTo(path).size(), i + 1);

@@ -539,6 +539,17 @@ std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize r
             = plan.reader ? std::max(4, QImage::toPixelFormat(plan.reader->imageFormat()).bitsPerPixel() / 8) : 4;
         fixed = pixelBytes(out.original, depth);
         need += fixed;
+        // Qt's readers refuse a picture whose whole size passes their allocation limit (128 MiB
+        // unless set): refused here from its header, at every size, like one of too many pixels.
+        const qint64 readerLimit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+        if (readerLimit > 0 && fixed > readerLimit) {
+            out.overPixels = true;
+            out.atAnySize = true;
+            out.error = QStringLiteral("Picture too large to decode: %1 x %2")
+                            .arg(out.original.width())
+                            .arg(out.original.height());
+            return std::nullopt;
+        }
     }
     if (need > maxDecodeBytes) {
         out.overMemory = true;

@@ -236,6 +236,39 @@ private Q_SLOTS:
         QVERIFY(small1.result() && small2.result() && small3.result() && large2.result());
     }
 
+    // A decode from a file asks for the room of the bytes it reads beside its own: a file whose
+    // bytes and decode together pass the shared room takes the large lane, however small its
+    // picture; a motion photo (a small JPEG followed by its video) reads only its JPEG and shares
+    // the room like any small picture. Each shows.
+    void fileBytesTakeRoom_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("largeLane");
+        constexpr qint64 kFileBytes = ImageLimits::kDecodeRoomBytes + 1024 * 1024;
+        const QByteArray jpeg = jpegOf(QSize(640, 480));
+        QTest::newRow("a JPEG past the room") << CameraPictures::paddedTo(jpeg, kFileBytes) << true;
+        QTest::newRow("a motion photo past the room") << jpeg + QByteArray(kFileBytes - jpeg.size(), 'v') << false;
+        QTest::newRow("a small JPEG") << jpeg << false;
+    }
+    void fileBytesTakeRoom()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, largeLane);
+        const QString u = url(QStringLiteral("/img/file.jpg"));
+        QZCacheFileImage::writeSync(u, file);
+        file = {};
+        using ImageDecoder::Lane;
+        ImageDecoder::FileLookup shared = ImageDecoder::decodeFromFile(
+            u, QSize(80, 80), ImageLimits::kMaxPixels, ImageLimits::kMaxDecodeBytes, Lane::Shared);
+        QCOMPARE(shared.largeLane, largeLane);
+        if (largeLane) {
+            shared = ImageDecoder::decodeFromFile(
+                u, QSize(80, 80), ImageLimits::kMaxPixels, ImageLimits::kMaxDecodeBytes, Lane::Large);
+        }
+        QVERIFY2(!shared.image.isNull(), qPrintable(shared.error));
+        QCOMPARE(shared.image.size(), QSize(107, 80));
+    }
+
     // A picture whose element went (its response cancelled) before its decode's turn is never
     // decoded: neither while its download runs nor queued behind other decodes. A load of the
     // same picture that is still wanted shows, from the same download.

@@ -24,13 +24,10 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <QtTest>
-#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
 using TestSupport::awaitFor;
-using TestSupport::resetPeak;
-using TestSupport::residentKiB;
 
 namespace {
 
@@ -470,14 +467,10 @@ private Q_SLOTS:
                   downloaded += reply->url().path().startsWith(QLatin1String("/queued/"));
               });
         const auto disconnectCounting = qScopeGuard([counting] { disconnect(counting); });
-#ifdef __SANITIZE_ADDRESS__
-        constexpr qint64 kFreedHeldKiB = 256 * 1024; // AddressSanitizer's quarantine of freed blocks
-#else
-        constexpr qint64 kFreedHeldKiB = 0;
-#endif
-        malloc_trim(0);
-        QVERIFY(resetPeak());
-        const qint64 before = residentKiB("VmRSS");
+        // What the program's allocations hold (so the same in the sanitized build, whose allocator
+        // keeps freed blocks resident).
+        const qint64 before = TestSupport::heapBytes();
+        TestSupport::HeapPeak peak;
         std::vector<QCoro::Task<QImage>> loads;
         {
             for (int i = 0; i < kPictures; ++i) {
@@ -487,10 +480,10 @@ private Q_SLOTS:
             // Behind the loads' looks into the file cache, before their decodes.
             PoolHeld held;
             QTRY_COMPARE_WITH_TIMEOUT(downloaded, kPictures, 60000);
-            const qint64 grownKiB = residentKiB("VmHWM") - before;
-            qInfo("%d downloads of %lld MiB waiting for their decode: peak memory +%lld MiB", kPictures,
-                kBytes / (1024 * 1024), grownKiB / 1024);
-            QVERIFY2(grownKiB < 48 * 1024 + kFreedHeldKiB, qPrintable(QString::number(grownKiB / 1024)));
+            const qint64 grown = peak.stop() - before;
+            qInfo("%d downloads of %lld MiB waiting for their decode: the allocations' peak +%lld MiB", kPictures,
+                kBytes / (1024 * 1024), grown / (1024 * 1024));
+            QVERIFY2(grown < 48 * 1024 * 1024, qPrintable(QString::number(grown / (1024 * 1024))));
         }
         for (auto &load : loads) {
             const auto image = awaitFor(std::move(load), 60000);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -702,6 +703,21 @@ void keepThumbnail(const QString &url, QSize box, const Decoded &decoded)
     }
 }
 
+// A full or read-only cache folder refuses every picture: the warning is given once for each
+// reason, the rest go to the debug log.
+void notKept(const char *why)
+{
+    static QMutex mutex;
+    static QSet<QByteArray> said;
+    QMutexLocker lock(&mutex);
+    if (said.size() < 16 && !said.contains(why)) {
+        said.insert(why);
+        qCWarning(lcApp) << "image not cached:" << why;
+    } else {
+        qCDebug(lcApp) << "image not cached:" << why;
+    }
+}
+
 std::unique_ptr<QFile> openEntry(const QString &key)
 {
     try {
@@ -870,7 +886,7 @@ Stored storeAndDecode(const QString &url, const std::shared_ptr<const PendingPic
         }
     } catch (const std::exception &e) {
         // The picture arrived and decodes: it is shown all the same, only not kept for next time.
-        qCWarning(lcApp) << "image not cached:" << e.what();
+        notKept(e.what());
         return result;
     }
     if (!decoded.overMemory) {

@@ -414,10 +414,9 @@ private Q_SLOTS:
         m_server->route("GET", "/img/large.jpg", FakeBackend::Reply { 200, large, {}, 0, false });
         const QString smallUrl = url(QStringLiteral("/img/small.jpg"));
         const QString largeUrl = url(QStringLiteral("/img/large.jpg"));
-        for (const bool kept : { smallKept, largeKept }) {
-            if (!kept) {
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image not cached: ")));
-            }
+        // Said once (the rest go to the debug log).
+        if (!smallKept || !largeKept) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image not cached: ")));
         }
         std::vector<QCoro::Task<QImage>> loads;
         for (const QString &u : { smallUrl, largeUrl }) {

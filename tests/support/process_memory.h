@@ -7,8 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <cstddef>
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count (its public interface, sanitizer/allocator_interface.h,
+// whose header the compiler does not always ship).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif

@@ -295,7 +295,7 @@ JpegLayout jpegLayout(ByteSource &source)
     JpegLayout out;
     const qint64 n = source.size();
     const QByteArrayView start = source.at(0, 2);
-    if (n < 4 || uchar(start[0]) != 0xff || uchar(start[1]) != 0xd8) {
+    if (n < 4 || start.size() < 2 || uchar(start[0]) != 0xff || uchar(start[1]) != 0xd8) {
         return out;
     }
     bool progressive = false;
@@ -303,6 +303,9 @@ JpegLayout jpegLayout(ByteSource &source)
     qint64 i = 2;
     while (i + 1 < n) {
         const QByteArrayView two = source.at(i, 2);
+        if (two.size() < 2) {
+            break; // a file that could not be read on
+        }
         if (uchar(two[0]) != 0xff) {
             // Entropy-coded data (or stray bytes, which the decoder skips too): on to the next marker.
             i = source.find(char(0xff), i);
@@ -329,6 +332,9 @@ JpegLayout jpegLayout(ByteSource &source)
             break;
         }
         const QByteArrayView lengthBytes = source.at(i + 2, 2);
+        if (lengthBytes.size() < 2) {
+            break;
+        }
         const int length = (uchar(lengthBytes[0]) << 8) | uchar(lengthBytes[1]);
         if (length < 2 || i + 2 + length > n) {
             break;
@@ -336,7 +342,11 @@ JpegLayout jpegLayout(ByteSource &source)
         const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frame && length >= 8) {
             // The frame header: its marker, length, precision, height, width and components.
-            const auto *f = reinterpret_cast<const uchar *>(source.at(i, 2 + length).data());
+            const QByteArrayView header = source.at(i, 2 + length);
+            if (header.size() < 2 + length) {
+                break;
+            }
+            const auto *f = reinterpret_cast<const uchar *>(header.data());
             progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
             const qint64 height = (f[5] << 8) | f[6];
             const qint64 width = (f[7] << 8) | f[8];
@@ -360,7 +370,7 @@ JpegLayout jpegLayout(ByteSource &source)
             ++out.scans;
         } else if (marker == 0xe1 && out.exif.isEmpty() && out.scans == 0 && length >= 8) {
             const QByteArrayView block = source.at(i, 2 + length);
-            if (block.sliced(4, 6) == QByteArrayView("Exif\0\0", 6)) {
+            if (block.size() == 2 + length && block.sliced(4, 6) == QByteArrayView("Exif\0\0", 6)) {
                 out.exif = QByteArray("\xff\xd8", 2) + block.toByteArray();
             }
         }
@@ -538,12 +548,11 @@ std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize r
         // most Qt's readers of those formats give; once in memory its reader says.)
         const int depth
             = plan.reader ? std::max(4, QImage::toPixelFormat(plan.reader->imageFormat()).bitsPerPixel() / 8) : 4;
-        fixed = pixelBytes(out.original, depth);
-        need += fixed;
+        const qint64 whole = pixelBytes(out.original, depth);
         // Qt's readers refuse a picture whose whole size passes their allocation limit (128 MiB
         // unless set): refused here from its header, at every size, like one of too many pixels.
         const qint64 readerLimit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-        if (readerLimit > 0 && fixed > readerLimit) {
+        if (readerLimit > 0 && whole > readerLimit) {
             out.overPixels = true;
             out.atAnySize = true;
             out.error = QStringLiteral("Picture too large to decode: %1 x %2")
@@ -551,6 +560,9 @@ std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize r
                             .arg(out.original.height());
             return std::nullopt;
         }
+        // Qt's WebP reader takes a copy of the bytes first.
+        fixed = whole + (plan.format == "webp" ? source.size() : 0);
+        need += fixed;
     }
     if (need > maxDecodeBytes) {
         out.overMemory = true;

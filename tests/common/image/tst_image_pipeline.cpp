@@ -461,10 +461,8 @@ private Q_SLOTS:
         });
         int downloaded = 0;
         QNetworkAccessManager *network = NetManager::getHttpClient().networkAccessManager();
-        const QMetaObject::Connection counting
-            = connect(network, &QNetworkAccessManager::finished, this, [&downloaded](QNetworkReply *reply) {
-                  downloaded += reply->url().path().startsWith(QLatin1String("/queued/"));
-              });
+        const QMetaObject::Connection counting = connect(network, &QNetworkAccessManager::finished, this,
+            [&downloaded](QNetworkReply *reply) { downloaded += reply->url().path().startsWith(QLatin1String("/queued/")); });
         const auto disconnectCounting = qScopeGuard([counting] { disconnect(counting); });
         // What the program's allocations hold (so the same in the sanitized build, whose allocator
         // keeps freed blocks resident).

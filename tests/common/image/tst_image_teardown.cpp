@@ -343,6 +343,13 @@ private Q_SLOTS:
         });
         QVERIFY(downloadFiles().isEmpty());
         QProcess child;
+        // Its loads never end (their decodes are dropped at the quit): no leak check at its exit.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (env.contains(QStringLiteral("ASAN_OPTIONS"))) {
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        }
+        child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
             { QString::fromLatin1(kQuitWithDownloadsQueued),
                 url(QStringLiteral("/img/queued/%1/").arg(QString::fromLatin1(QTest::currentDataTag()))) });

@@ -226,7 +226,10 @@ public:
     qint64 find(char c, qint64 from)
     {
         while (from < m_size) {
-            const QByteArrayView piece = at(from, m_file ? kWindowBytes : m_size - from);
+            // The rest of the window first: a JPEG's data hold a marker byte every few hundred.
+            const bool inWindow = from >= m_start && from < m_start + m_window.size();
+            const QByteArrayView piece = inWindow ? QByteArrayView(m_window).sliced(from - m_start)
+                                                  : at(from, m_file ? kWindowBytes : m_size - from);
             if (piece.isEmpty()) {
                 return -1;
             }

@@ -21,7 +21,15 @@
 // 80 x 80, and a second later, while they decode, 16 small pictures beside them. Reported: how
 // long the small pictures took to show (all 16, from when they were asked for), how long the
 // photos took, and the peak resident memory above the start.
-// Run: bench_large_pictures [--rounds N] [--pictures N] [--photos N] [--queued N] [--queued-only]
+//
+// Then motion photos: `--motion` pictures (16) whose files are 60 MiB each, a small JPEG followed
+// by the rest of the file (the shape of a phone's motion photo, whose video follows its picture),
+// asked for at once at 80 x 80 from a back end in a process of its own, which sends them at the
+// loopback's full speed; then, the decoded pictures dropped, the same pictures at 120 x 120 from
+// the file cache. Reported per pass: how long they took, how many showed, and the peak resident
+// memory above the start (the back end's memory is not the client's, so it is not counted).
+// Run: bench_large_pictures [--rounds N] [--pictures N] [--photos N] [--queued N] [--motion N]
+//      [--motion-server ADDRESS] [--queued-only] [--motion-only]
 //      (from the build folder: bin/bench_large_pictures)
 #include "../support/screen_bench.h"
 #include "camera_pictures.h"
@@ -39,6 +47,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -49,7 +58,10 @@
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <malloc.h>
+#include <utility>
 
 namespace {
 
@@ -250,8 +262,8 @@ void queuedPass(QTextStream &out, const QString &photoBase, const QString &small
             height: 900
             spacing: 4
             Repeater {
-                model: )") + QByteArray::number(photos)
-            + R"(
+                model: )")
+            + QByteArray::number(photos) + R"(
                 QZFasterImage {
                     required property int index
                     objectName: "queuedPhoto"
@@ -317,16 +329,118 @@ void queuedPass(QTextStream &out, const QString &photoBase, const QString &small
         }
     }
     frames.stop();
-    out << photos << " camera photos queued with 16 small pictures: the small ones shown after " << smallMs
-        << " ms (" << count(QStringLiteral("smallPicture"), 1) << " shown), the photos after " << photosMs << " ms ("
+    out << photos << " camera photos queued with 16 small pictures: the small ones shown after " << smallMs << " ms ("
+        << count(QStringLiteral("smallPicture"), 1) << " shown), the photos after " << photosMs << " ms ("
         << count(QStringLiteral("queuedPhoto"), 1) << " shown), longest frame " << frames.longestMs()
         << " ms, peak resident memory +" << (double(residentKiB("VmHWM")) - startKiB) / 1024.0 << " MiB" << Qt::endl;
+}
+
+constexpr qint64 kMotionFileBytes = qint64(60) * 1024 * 1024;
+
+// The back end of the motion pass, in a process of its own: `/motion/...` answers a 60 MiB file,
+// a JPEG of 1600 x 1200 followed by data up to that size. Prints its address, then serves until
+// it is ended.
+int serveMotion(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QByteArray jpeg = CameraPictures::jpeg(QSize(1600, 1200), false, CameraPictures::Sampling::Half);
+    QByteArray file = jpeg;
+    file.reserve(kMotionFileBytes);
+    quint32 noise = 0x2545f491u;
+    while (file.size() < kMotionFileBytes) {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        file.append(char(noise & 0xff));
+    }
+    FakeBackend served;
+    served.setRejectBadSignature(false);
+    served.routePrefix("GET", "/motion/", [file](const FakeBackend::Received &) {
+        return FakeBackend::Reply { 200, file, { { "Content-Type", "image/jpeg" } }, 0, false };
+    });
+    if (!served.start()) {
+        return 1;
+    }
+    std::printf("base %s\n", qPrintable(served.baseUrl()));
+    std::fflush(stdout);
+    return app.exec();
+}
+
+// `count` motion photos from `base` asked for at once, at 80 x 80 over the network and then at
+// 120 x 120 from the file cache; one line per pass.
+void motionPass(QTextStream &out, const QString &base, int count)
+{
+    for (const auto &[kind, side] :
+        { std::pair { "downloaded at full speed", 80 }, std::pair { "from the file cache at a new size", 120 } }) {
+        NetworkImageLoader::instance()->clearMemoryCache();
+        QQmlEngine engine;
+        engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
+        engine.rootContext()->setContextProperty(QStringLiteral("motionBase"), base);
+        QQmlComponent component(&engine);
+        component.setData(QByteArray(R"(
+            import QtQuick
+            import App.common.widgets
+            Flow {
+                width: 1000
+                height: 900
+                spacing: 4
+                Repeater {
+                    model: )")
+                + QByteArray::number(count) + R"(
+                    QZFasterImage {
+                        required property int index
+                        objectName: "motionPhoto"
+                        width: )"
+                + QByteArray::number(side) + R"(
+                        height: width
+                        url: motionBase + index
+                    }
+                }
+            })",
+            QUrl());
+        QQuickWindow window;
+        window.resize(1000, 900);
+        window.show();
+        window.grabWindow();
+        malloc_trim(0);
+        resetPeak();
+        const double startKiB = double(residentKiB("VmRSS"));
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<QObject> created(component.create());
+        auto *flow = qobject_cast<QQuickItem *>(created.get());
+        if (!flow) {
+            out << component.errorString() << Qt::endl;
+            return;
+        }
+        flow->setParentItem(window.contentItem());
+        int shown = 0;
+        int ended = 0;
+        while (clock.elapsed() < 300000 && ended < count) {
+            run(20);
+            shown = 0;
+            ended = 0;
+            for (QQuickItem *item : TestSupport::sceneItems(flow)) {
+                if (item->objectName() == QLatin1String("motionPhoto")) {
+                    const int status = item->property("status").toInt();
+                    shown += status == 1;
+                    ended += status == 1 || status == 3;
+                }
+            }
+        }
+        out << count << " motion photos of 60 MiB, " << kind << " (" << side << " x " << side << "): " << shown
+            << " shown after " << clock.elapsed() << " ms, peak resident memory +"
+            << (double(residentKiB("VmHWM")) - startKiB) / 1024.0 << " MiB" << Qt::endl;
+    }
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], "--serve-motion") == 0) {
+        return serveMotion(argc, argv);
+    }
     QTemporaryDir home;
     screen_bench::sandbox(home);
     QGuiApplication app(argc, argv);
@@ -392,7 +506,38 @@ int main(int argc, char *argv[])
     TestSupport::ScopedHosts hosts(baseUrl);
 
     const int photoCount = screen_bench::intOption(args, QStringLiteral("--photos"), 30, kColumns);
-    const bool queuedOnly = args.contains(QStringLiteral("--queued-only"));
+    const bool motionOnly = args.contains(QStringLiteral("--motion-only"));
+    const bool queuedOnly = args.contains(QStringLiteral("--queued-only")) || motionOnly;
+    if (motionOnly || !queuedOnly) {
+        // Another server may serve them (one that speaks HTTP/2, say): its address, whose
+        // "/motion/..." paths answer such files.
+        const qsizetype outside = args.indexOf(QStringLiteral("--motion-server"));
+        QString motionBase = outside >= 0 ? args.value(outside + 1) : QString();
+        QProcess server;
+        if (motionBase.isEmpty()) {
+            server.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--serve-motion") });
+        }
+        while (motionBase.isEmpty() && server.waitForReadyRead(60000)) {
+            const QByteArray said = server.readAllStandardOutput();
+            if (said.startsWith("base ")) {
+                motionBase = QString::fromUtf8(said.mid(5).trimmed());
+            }
+        }
+        if (motionBase.isEmpty()) {
+            out << "the motion photos' back end did not start" << Qt::endl;
+            return 1;
+        }
+        const int motion = screen_bench::intOption(args, QStringLiteral("--motion"), 16, 1);
+        for (int round = 0; round < rounds; ++round) {
+            QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+            motionPass(out, motionBase + QStringLiteral("/motion/%1/").arg(round), motion);
+        }
+        server.kill();
+        server.waitForFinished();
+        if (motionOnly) {
+            return 0;
+        }
+    }
     for (int round = 0; round < rounds && !queuedOnly; ++round) {
         QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
         const bool ok = gridPasses(out, baseUrl + QStringLiteral("/big/%1/").arg(round), QStringLiteral(".png"),

@@ -2,9 +2,13 @@
 // desktop has here (Mesa): SIGTERM, SIGINT and SIGHUP end it the way closing its window does
 // (exit status 0, the quit record made, the database closed, which removes its write-ahead log),
 // and a cache folder on a full or read-only file system neither crashes it nor keeps it from
-// showing its window. The folders of each child are its own; a full file system is a small tmpfs
-// mounted in a mount namespace of the child's own (as root, as CI runs), so nothing outlives it.
+// showing its window and its pictures. The folders of each child are its own; a full file system
+// is a small tmpfs mounted in a mount namespace of the child's own (as root, as CI runs), so
+// nothing outlives it.
+#include "fake_backend.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -45,12 +49,67 @@ bool runs(const QString &program, const QStringList &arguments)
     return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// The sample back end (lumo_sample_backend, beside this test), in a process of its own on a free
+// port: its answers and its pictures, for a client whose screens show them. It says each request.
+class SampleBackend
+{
+public:
+    SampleBackend()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUMO_SAMPLE_LOG"), QStringLiteral("1"));
+        env.insert(QStringLiteral("LUMO_SAMPLE_CERT_DIR"), FakeBackend::certificateDir());
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumo_sample_backend"),
+            { QString::number(closedPort()) });
+        m_process.waitForStarted(20000);
+    }
+    ~SampleBackend()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    SampleBackend(const SampleBackend &) = delete;
+    SampleBackend &operator=(const SampleBackend &) = delete;
+
+    // Its address, once it listens; empty when it did not start.
+    QString baseUrl()
+    {
+        if (!QTest::qWaitFor([this] { return said().contains("sample back end on ") || !running(); }, 20000)) {
+            return {};
+        }
+        const qsizetype at = m_said.indexOf("sample back end on ");
+        return at < 0 ? QString() : QString::fromUtf8(m_said.mid(at + 19).split('\n').value(0).trimmed());
+    }
+    // The pictures asked for (its fixtures' PNG and JPEG files).
+    int picturesServed()
+    {
+        int n = 0;
+        for (const QByteArray &line : said().split('\n')) {
+            n += line.startsWith("GET /static/") && (line.contains(".png ") || line.contains(".jpg "));
+        }
+        return n;
+    }
+    const QByteArray &said()
+    {
+        m_said += m_process.readAll();
+        return m_said;
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+    QByteArray m_said;
+};
+
 // One started client and what it said.
 class Child
 {
 public:
-    // `name`: its folder under the test's home.
-    explicit Child(const QString &name)
+    // `name`: its folder under the test's home. `hostUrl`: where its requests go (by default a port
+    // nothing listens on).
+    explicit Child(const QString &name, const QString &hostUrl = {})
         : m_root(QDir(childRoot()).filePath(name))
     {
         QDir(m_root).removeRecursively();
@@ -62,7 +121,8 @@ public:
         const QString settings = m_root + QStringLiteral("/settings.ini");
         QFile file(settings);
         if (file.open(QIODevice::WriteOnly)) {
-            const QByteArray host = "https://127.0.0.1:" + QByteArray::number(closedPort());
+            const QByteArray host
+                = hostUrl.isEmpty() ? "https://127.0.0.1:" + QByteArray::number(closedPort()) : hostUrl.toUtf8();
             QByteArray text = "[hosts]\n";
             for (const char *key :
                 { "api_dev", "api_test", "api_online", "message_dev", "message_test", "message_online" }) {
@@ -73,6 +133,7 @@ public:
                 text += QByteArray(key) + '=' + host + '\n';
             }
             text += "script_host=" + host + "/static\n";
+            text += "[network]\nextra_ca_file=" + FakeBackend::caFile().toUtf8() + '\n';
             file.write(text);
         }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -104,6 +165,22 @@ public:
     Child &operator=(const Child &) = delete;
 
     QString cacheFolder() const { return m_root + QStringLiteral("/cache"); }
+    // The pictures the client keeps (non-empty files of its image cache), as it sees its cache
+    // folder: in its own mount namespace, through its root.
+    QStringList keptPictures() const
+    {
+        const QString folder = QStringLiteral("/proc/%1/root").arg(pid()) + cacheFolder()
+            + QStringLiteral("/lumozol/lumo_pc/newZolImageCache");
+        QStringList kept;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            if (it.fileInfo().size() > 0 && !it.fileName().startsWith(QLatin1Char('.'))) {
+                kept << it.fileName();
+            }
+        }
+        return kept;
+    }
     QString dataFolder() const { return m_root + QStringLiteral("/data/lumozol/lumo_pc"); }
     QString databaseLog() const { return dataFolder() + QStringLiteral("/app_database.db-wal"); }
 
@@ -222,7 +299,9 @@ private Q_SLOTS:
 
     // The cache folder (the GL driver's shader cache and the client's own caches) on a file
     // system with no room left, or one mounted read-only: the client shows its window, keeps
-    // drawing, and quits cleanly. A writable folder keeps the driver's cache where it was.
+    // drawing, shows the pictures of its first screen (today's card's cover and the others the
+    // sample back end serves) without keeping any, and quits cleanly. A writable folder keeps the
+    // driver's cache where it was, and the pictures.
     void unusableCacheFolder_data()
     {
         QTest::addColumn<QString>("kind");
@@ -233,7 +312,10 @@ private Q_SLOTS:
     void unusableCacheFolder()
     {
         QFETCH(QString, kind);
-        Child child(QStringLiteral("cache-") + kind);
+        SampleBackend backend;
+        const QString host = backend.baseUrl();
+        QVERIFY2(!host.isEmpty(), backend.said().constData());
+        Child child(QStringLiteral("cache-") + kind, host);
         QStringList wrapper;
         if (kind != QLatin1String("writable")) {
             if (!namespacesWork()) {
@@ -265,6 +347,12 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(child.err().contains("E_APP_LAUNCH"), qPrintable(child.report()), 30000);
         QTest::qWait(1000);
         QVERIFY2(child.running(), qPrintable(child.report()));
+        // The first screen's pictures come and show: no picture element reports a failure.
+        QTRY_VERIFY2_WITH_TIMEOUT(backend.picturesServed() >= 4, backend.said().constData(), 30000);
+        QTest::qWait(1000);
+        QVERIFY2(!child.err().contains("QZNetworkImage:"), qPrintable(child.report()));
+        const QStringList kept = child.keptPictures();
+        QVERIFY2(kept.isEmpty() != (kind == QLatin1String("writable")), qPrintable(kept.join(QLatin1Char(' '))));
         if (kind == QLatin1String("writable")) {
             QVERIFY2(QFileInfo::exists(child.cacheFolder() + QStringLiteral("/mesa_shader_cache")),
                 qPrintable(child.report()));

@@ -6,14 +6,14 @@
 #include <QWaitCondition>
 #include <atomic>
 
-// The memory the decodes under way take on their way to the size shown, in two lanes. The
-// decodes that fit in the shared room (`roomBytes`) share it: one waits until its share is free,
-// in the order they asked, so together they never need more than the room, however many arrive
-// at once. A decode that needs more than the room takes the large lane, which holds one decode
-// at a time (in the order they asked) and never waits for the shared room: the small pictures
-// keep showing while a large photo decodes. So decoding never takes more than the room plus the
-// largest single decode at once. Once the program closes, nobody waits any more and nothing new
-// starts.
+// The memory the decodes under way take on their way to the size shown (the bytes they read
+// included), in two lanes. The decodes that fit in the shared room (`roomBytes`) share it: one
+// waits until its share is free, in the order they asked, so together they never need more than
+// the room, however many arrive at once. A decode that needs more than the room takes the large
+// lane, which holds one decode at a time (in the order they asked) and never waits for the
+// shared room: the small pictures keep showing while a large photo decodes. So decoding never
+// takes more than the room plus the largest single decode at once. Once the program closes,
+// nobody waits any more and nothing new starts.
 class ImageDecodeRoom
 {
 public:

@@ -8,12 +8,13 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QtEndian>
 #include <QImageReader>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
+#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -146,11 +147,108 @@ bool gifComplete(const QByteArray &bytes)
 }
 
 // A WebP is a RIFF file: its header gives the length of what follows.
-bool webpComplete(const QByteArray &bytes)
+qint64 webpLength(QByteArrayView head)
 {
-    return bytes.size() >= 12
-        && qint64(qFromLittleEndian<quint32>(bytes.constData() + 4)) + 8 <= qint64(bytes.size());
+    return head.size() >= 12 ? qint64(qFromLittleEndian<quint32>(head.data() + 4)) + 8 : -1;
 }
+
+bool webpComplete(QByteArrayView head, qint64 size)
+{
+    const qint64 length = webpLength(head);
+    return length >= 0 && length <= size;
+}
+
+// The size a WebP's header declares (its canvas, or the picture of a simple file), and a GIF's
+// logical screen; invalid when the header tells none. Read from a file's first bytes, before
+// the file is read whole for Qt's reader, which then has to agree.
+QSize webpHeaderSize(QByteArrayView head)
+{
+    const auto *d = reinterpret_cast<const uchar *>(head.data());
+    const auto le24 = [d](int at) { return int(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16)); };
+    if (head.size() < 30) {
+        return {};
+    }
+    if (std::memcmp(d + 12, "VP8X", 4) == 0) {
+        return QSize(1 + le24(24), 1 + le24(27));
+    }
+    if (std::memcmp(d + 12, "VP8 ", 4) == 0 && d[23] == 0x9d && d[24] == 0x01 && d[25] == 0x2a) {
+        return QSize(qFromLittleEndian<quint16>(d + 26) & 0x3fff, qFromLittleEndian<quint16>(d + 28) & 0x3fff);
+    }
+    if (std::memcmp(d + 12, "VP8L", 4) == 0 && d[20] == 0x2f) {
+        const quint32 bits = qFromLittleEndian<quint32>(d + 21);
+        return QSize(int(bits & 0x3fff) + 1, int((bits >> 14) & 0x3fff) + 1);
+    }
+    return {};
+}
+
+QSize gifHeaderSize(QByteArrayView head)
+{
+    if (head.size() < 10) {
+        return {};
+    }
+    return QSize(qFromLittleEndian<quint16>(head.data() + 6), qFromLittleEndian<quint16>(head.data() + 8));
+}
+
+// The bytes of a picture as its header is read: in memory, or in a file read a window at a time,
+// so that what its decode will take (the bytes to read included) is known before it is read whole.
+class ByteSource
+{
+public:
+    explicit ByteSource(const QByteArray &bytes)
+        : m_window(bytes)
+        , m_size(bytes.size())
+    {
+    }
+    explicit ByteSource(QFileDevice &file)
+        : m_file(&file)
+        , m_size(file.size())
+    {
+    }
+    qint64 size() const { return m_size; }
+    bool inMemory() const { return !m_file; }
+
+    // The `length` bytes at `at`, fewer where the bytes end; valid until the next call. A file's
+    // window is read afresh when they are not in it, at least kWindowBytes at a time.
+    QByteArrayView at(qint64 at, qint64 length)
+    {
+        at = std::clamp<qint64>(at, 0, m_size);
+        length = std::clamp<qint64>(length, 0, m_size - at);
+        if (m_file && (at < m_start || at + length > m_start + m_window.size())) {
+            m_window.resize(std::max(length, std::min(kWindowBytes, m_size - at)));
+            const qint64 read = m_file->seek(at) ? m_file->read(m_window.data(), m_window.size()) : -1;
+            m_window.resize(std::max<qint64>(read, 0));
+            m_start = at;
+            length = std::min<qint64>(length, m_window.size());
+        }
+        return QByteArrayView(m_window).sliced(at - m_start, length);
+    }
+    // Where the next byte `c` is, at `from` or after, or -1.
+    qint64 find(char c, qint64 from)
+    {
+        while (from < m_size) {
+            // The rest of the window first: a JPEG's data hold a marker byte every few hundred.
+            const bool inWindow = from >= m_start && from < m_start + m_window.size();
+            const QByteArrayView piece = inWindow ? QByteArrayView(m_window).sliced(from - m_start)
+                                                  : at(from, m_file ? kWindowBytes : m_size - from);
+            if (piece.isEmpty()) {
+                return -1;
+            }
+            if (const void *hit = std::memchr(piece.data(), c, size_t(piece.size()))) {
+                return from + (static_cast<const char *>(hit) - piece.data());
+            }
+            from += piece.size();
+        }
+        return -1;
+    }
+
+private:
+    static constexpr qint64 kWindowBytes = 256 * 1024;
+
+    QFileDevice *m_file = nullptr;
+    QByteArray m_window; // in memory: all the bytes
+    qint64 m_start = 0;
+    qint64 m_size = 0;
+};
 
 // The size that just covers `box` with the aspect of `original` kept, or none when the picture
 // is no larger than that already (never scaled up) or no box is asked for.
@@ -187,31 +285,39 @@ struct JpegLayout {
     // come in separate scans) is read scan by scan into a buffer of every coefficient of the
     // whole picture (two bytes each), whatever size it is read at. Zero for a single scan.
     qint64 coefficientBytes = 0;
+    // Just past the end marker: what follows it (a motion photo's video) is never read.
+    qint64 end = 0;
+    // The start marker and the first EXIF block before the first scan: what the orientation is
+    // read from.
+    QByteArray exif;
 };
 
 // The markers of a JPEG, walked to its end (the entropy-coded data between them are skipped).
-JpegLayout jpegLayout(const QByteArray &bytes)
+JpegLayout jpegLayout(ByteSource &source)
 {
     JpegLayout out;
-    const auto *d = reinterpret_cast<const uchar *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    if (n < 4 || d[0] != 0xff || d[1] != 0xd8) {
+    const qint64 n = source.size();
+    const QByteArrayView start = source.at(0, 2);
+    if (n < 4 || start.size() < 2 || uchar(start[0]) != 0xff || uchar(start[1]) != 0xd8) {
         return out;
     }
     bool progressive = false;
     qint64 coefficients = 0;
-    qsizetype i = 2;
+    qint64 i = 2;
     while (i + 1 < n) {
-        if (d[i] != 0xff) {
+        const QByteArrayView two = source.at(i, 2);
+        if (two.size() < 2) {
+            break; // a file that could not be read on
+        }
+        if (uchar(two[0]) != 0xff) {
             // Entropy-coded data (or stray bytes, which the decoder skips too): on to the next marker.
-            const void *next = std::memchr(d + i, 0xff, size_t(n - i));
-            if (!next) {
+            i = source.find(char(0xff), i);
+            if (i < 0) {
                 break;
             }
-            i = static_cast<const uchar *>(next) - d;
             continue;
         }
-        const uchar marker = d[i + 1];
+        const uchar marker = uchar(two[1]);
         if (marker == 0xff) {
             ++i; // fill byte
             continue;
@@ -222,38 +328,54 @@ JpegLayout jpegLayout(const QByteArray &bytes)
         }
         if (marker == 0xd9) {
             out.complete = true;
+            out.end = i + 2;
             break;
         }
         if (i + 4 > n) {
             break;
         }
-        const int length = (d[i + 2] << 8) | d[i + 3];
+        const QByteArrayView lengthBytes = source.at(i + 2, 2);
+        if (lengthBytes.size() < 2) {
+            break;
+        }
+        const int length = (uchar(lengthBytes[0]) << 8) | uchar(lengthBytes[1]);
         if (length < 2 || i + 2 + length > n) {
             break;
         }
         const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frame && length >= 8) {
+            // The frame header: its marker, length, precision, height, width and components.
+            const QByteArrayView header = source.at(i, 2 + length);
+            if (header.size() < 2 + length) {
+                break;
+            }
+            const auto *f = reinterpret_cast<const uchar *>(header.data());
             progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
-            const qint64 height = (d[i + 5] << 8) | d[i + 6];
-            const qint64 width = (d[i + 7] << 8) | d[i + 8];
+            const qint64 height = (f[5] << 8) | f[6];
+            const qint64 width = (f[7] << 8) | f[8];
             out.size = QSize(int(width), int(height));
-            const int components = std::min<int>(d[i + 9], (length - 8) / 3);
+            const int components = std::min<int>(f[9], (length - 8) / 3);
             int hMax = 1;
             int vMax = 1;
             for (int c = 0; c < components; ++c) {
-                hMax = std::max(hMax, d[i + 11 + 3 * c] >> 4);
-                vMax = std::max(vMax, d[i + 11 + 3 * c] & 0x0f);
+                hMax = std::max(hMax, f[11 + 3 * c] >> 4);
+                vMax = std::max(vMax, f[11 + 3 * c] & 0x0f);
             }
             coefficients = 0;
             for (int c = 0; c < components; ++c) {
-                const int h = std::max(1, d[i + 11 + 3 * c] >> 4);
-                const int v = std::max(1, d[i + 11 + 3 * c] & 0x0f);
+                const int h = std::max(1, f[11 + 3 * c] >> 4);
+                const int v = std::max(1, f[11 + 3 * c] & 0x0f);
                 const qint64 cw = (width * h + hMax - 1) / hMax;
                 const qint64 ch = (height * v + vMax - 1) / vMax;
                 coefficients += ((cw + 7) / 8 * 8) * ((ch + 7) / 8 * 8);
             }
         } else if (marker == 0xda) {
             ++out.scans;
+        } else if (marker == 0xe1 && out.exif.isEmpty() && out.scans == 0 && length >= 8) {
+            const QByteArrayView block = source.at(i, 2 + length);
+            if (block.size() == 2 + length && block.sliced(4, 6) == QByteArrayView("Exif\0\0", 6)) {
+                out.exif = QByteArray("\xff\xd8", 2) + block.toByteArray();
+            }
         }
         i += 2 + length;
     }
@@ -292,68 +414,97 @@ bool unwanted(const Wanted &wanted)
     return wanted && !wanted();
 }
 
-Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes,
-    Lane lane = Lane::Any, const Wanted &wanted = {})
+// What a decode of a picture takes, read from its header.
+struct Plan {
+    QByteArray format;
+    std::optional<PngRowReader::Header> png;
+    std::optional<JpegLayout> jpeg;
+    int orientation = 1;
+    // GIF and WebP in memory: Qt's reader of the format, on the bytes.
+    std::unique_ptr<DecodeSource> buffer;
+    std::unique_ptr<QImageReader> reader;
+    QSize target;
+    int factor = 1;
+    int eighths = 8;
+    // The memory on the way to the size shown.
+    qint64 need = 0;
+    // The bytes of a file that its decode reads (into memory, beside `need`); none for bytes
+    // in memory already.
+    qint64 input = 0;
+};
+
+// The plan of a decode of `source` at the size that covers `requestedSize`, or none when it is
+// refused (`out` says why) or not a picture. Bytes in memory are read whole, with Qt's reader for
+// the formats it decodes; of a file only what its header takes, and of a GIF or a WebP only the
+// size its header declares.
+std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize requestedSize, qint64 maxPixels,
+    qint64 maxDecodeBytes, Decoded &out)
 {
-    Decoded out;
-    if (decodeRoom().closing().load()) {
-        out.error = kClosing;
-        return out;
-    }
-    const QByteArray format = servedFormat(bytes);
-    if (format.isEmpty()) {
+    Plan plan;
+    const QByteArray head = source.at(0, 32).toByteArray();
+    plan.format = servedFormat(head);
+    if (plan.format.isEmpty()) {
         out.error = QStringLiteral("Cannot decode the image: no picture format of the web");
-        return out;
+        return std::nullopt;
     }
     // A picture whose data stop before its format's end is a transfer or a file cut short: what
     // arrived would show with the rest left grey, and be kept as if whole.
-    // (A PNG's rows are read to their last; a JPEG's end is found with its layout below.)
-    const bool complete = format == "gif" ? gifComplete(bytes) : format == "webp" ? webpComplete(bytes) : true;
+    // (A PNG's rows are read to their last; a JPEG's end is found with its layout below; a GIF's
+    // blocks are walked once it is in memory.)
+    const bool complete = plan.format == "gif" ? !bytes || gifComplete(*bytes)
+        : plan.format == "webp"                ? webpComplete(head, source.size())
+                                               : true;
     if (!complete) {
         out.error = QStringLiteral("Cannot decode the image: the picture is incomplete");
-        return out;
+        return std::nullopt;
     }
-    DecodeSource buffer;
-    std::optional<QImageReader> reader;
-    const std::optional<PngRowReader::Header> png = format == "png" ? PngRowReader::header(bytes) : std::nullopt;
-    std::optional<JpegLayout> jpeg;
-    int orientation = 1;
-    if (format == "png") {
-        if (!png) {
+    plan.input = bytes ? 0 : source.size();
+    if (plan.format == "png") {
+        plan.png = PngRowReader::header(source.at(0, 29).toByteArray());
+        if (!plan.png) {
             out.error = QStringLiteral("Cannot decode the image");
-            return out;
+            return std::nullopt;
         }
-        out.original = png->size;
-    } else if (format == "jpeg") {
-        jpeg = jpegLayout(bytes);
-        if (!jpeg->complete) {
+        out.original = plan.png->size;
+    } else if (plan.format == "jpeg") {
+        plan.jpeg = jpegLayout(source);
+        if (!plan.jpeg->complete) {
             out.error = QStringLiteral("Cannot decode the image: the picture is incomplete");
-            return out;
+            return std::nullopt;
         }
-        if (jpeg->scans > kMaxJpegScans) {
-            out.error = QStringLiteral("Cannot decode the image: %1 scans").arg(jpeg->scans);
-            return out;
+        if (plan.jpeg->scans > kMaxJpegScans) {
+            out.error = QStringLiteral("Cannot decode the image: %1 scans").arg(plan.jpeg->scans);
+            return std::nullopt;
         }
-        orientation = JpegScaledReader::orientation(bytes);
-        out.original = orientation >= 5 ? jpeg->size.transposed() : jpeg->size;
-    } else {
+        plan.orientation = JpegScaledReader::orientation(bytes ? *bytes : plan.jpeg->exif);
+        out.original = plan.orientation >= 5 ? plan.jpeg->size.transposed() : plan.jpeg->size;
+        if (!bytes) {
+            plan.input = plan.jpeg->end;
+        }
+    } else if (bytes) {
         // Read by Qt's reader of that format alone: nothing in the bytes picks another.
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        reader.emplace(&buffer, format);
-        reader->setAutoDetectImageFormat(false);
-        reader->setAutoTransform(true);
-        if (!reader->canRead()) {
+        plan.buffer = std::make_unique<DecodeSource>();
+        plan.buffer->setData(*bytes);
+        plan.buffer->open(QIODevice::ReadOnly);
+        plan.reader = std::make_unique<QImageReader>(plan.buffer.get(), plan.format);
+        plan.reader->setAutoDetectImageFormat(false);
+        plan.reader->setAutoTransform(true);
+        if (!plan.reader->canRead()) {
             out.error = QStringLiteral("Cannot decode the image");
-            return out;
+            return std::nullopt;
         }
-        out.original = reader->size();
+        out.original = plan.reader->size();
+    } else {
+        out.original = plan.format == "gif" ? gifHeaderSize(head) : webpHeaderSize(head);
+        if (plan.format == "webp") {
+            plan.input = std::min(source.size(), webpLength(head));
+        }
     }
     // The decoder reads every pixel even when asked for a small copy: the header's dimensions
     // decide before any of that work.
     if (!out.original.isValid() || out.original.isEmpty()) {
         out.error = QStringLiteral("Cannot decode the image");
-        return out;
+        return std::nullopt;
     }
     if (qint64(out.original.width()) * out.original.height() > maxPixels) {
         out.overPixels = true;
@@ -361,43 +512,59 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
         out.error = QStringLiteral("Picture too large to decode: %1 x %2")
                         .arg(out.original.width())
                         .arg(out.original.height());
-        return out;
+        return std::nullopt;
     }
     out.cover = coverSize(out.original, requestedSize);
-    const QSize target = out.cover.value_or(out.original);
+    plan.target = out.cover.value_or(out.original);
+    const QSize target = plan.target;
     // What reaching the size shown takes: the picture at that size (and a copy in the scene
     // graph's format), plus whatever the format's reader holds on the way; `fixed` is the part
     // no smaller size saves.
     qint64 need = 2 * pixelBytes(target);
     qint64 fixed = 0;
-    int factor = 1;
-    int eighths = 8;
-    if (png) {
+    if (plan.png) {
         // Read row by row, each block of factor x factor pixels averaged as it comes; the rest
         // of the way (less than half, or past the largest factor) is a smooth scaling of that copy.
+        const PngRowReader::Header &png = *plan.png;
         if (out.cover) {
-            factor = std::clamp(std::min(png->size.width() / target.width(), png->size.height() / target.height()), 1,
-                PngRowReader::kMaxFactor);
+            plan.factor = std::clamp(std::min(png.size.width() / target.width(), png.size.height() / target.height()),
+                1, PngRowReader::kMaxFactor);
         }
-        const QSize reduced((png->size.width() + factor - 1) / factor, (png->size.height() + factor - 1) / factor);
-        need += pixelBytes(reduced) + PngRowReader::workingBytes(*png, factor);
-    } else if (jpeg) {
-        fixed = jpeg->coefficientBytes;
+        const QSize reduced(
+            (png.size.width() + plan.factor - 1) / plan.factor, (png.size.height() + plan.factor - 1) / plan.factor);
+        need += pixelBytes(reduced) + PngRowReader::workingBytes(png, plan.factor);
+    } else if (plan.jpeg) {
+        fixed = plan.jpeg->coefficientBytes;
         // libjpeg reads at a multiple of 1/8 of the size that still covers the box, then the
         // rest of the way is a smooth scaling.
         if (out.cover) {
             const double f = std::min(
                 double(out.original.width()) / target.width(), double(out.original.height()) / target.height());
-            eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
+            plan.eighths = std::clamp(int(std::ceil(8 / f)), 1, 8);
         }
-        const qint64 reduced
-            = pixelBytes(QSize((out.original.width() * eighths + 7) / 8, (out.original.height() * eighths + 7) / 8));
+        const qint64 reduced = pixelBytes(
+            QSize((out.original.width() * plan.eighths + 7) / 8, (out.original.height() * plan.eighths + 7) / 8));
         // A picture stored on its side is turned as a second copy of that size.
-        need += reduced * (orientation >= 5 ? 2 : 1) + fixed;
+        need += reduced * (plan.orientation >= 5 ? 2 : 1) + fixed;
     } else {
-        // Read whole, then scaled.
-        const int depth = std::max(4, QImage::toPixelFormat(reader->imageFormat()).bitsPerPixel() / 8);
-        fixed = pixelBytes(out.original, depth);
+        // Read whole, then scaled. (A file's GIF or WebP is counted at four bytes a pixel, the
+        // most Qt's readers of those formats give; once in memory its reader says.)
+        const int depth
+            = plan.reader ? std::max(4, QImage::toPixelFormat(plan.reader->imageFormat()).bitsPerPixel() / 8) : 4;
+        const qint64 whole = pixelBytes(out.original, depth);
+        // Qt's readers refuse a picture whose whole size passes their allocation limit (128 MiB
+        // unless set): refused here from its header, at every size, like one of too many pixels.
+        const qint64 readerLimit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+        if (readerLimit > 0 && whole > readerLimit) {
+            out.overPixels = true;
+            out.atAnySize = true;
+            out.error = QStringLiteral("Picture too large to decode: %1 x %2")
+                            .arg(out.original.width())
+                            .arg(out.original.height());
+            return std::nullopt;
+        }
+        // Qt's WebP reader takes a copy of the bytes first.
+        fixed = whole + (plan.format == "webp" ? source.size() : 0);
         need += fixed;
     }
     if (need > maxDecodeBytes) {
@@ -407,43 +574,114 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
                         .arg(target.width())
                         .arg(target.height())
                         .arg(need);
-        return out;
+        return std::nullopt;
     }
-    if (lane == Lane::Shared && !decodeRoom().fitsShared(need)) {
+    plan.need = need;
+    return plan;
+}
+
+// Waits for the room of a decode that takes `bytes`, in `room`; false (`out` says why) when the
+// decode does not run here: it needs the large lane, the program is closing, or the load no
+// longer wants it.
+bool enterRoom(std::optional<RoomTaken> &room, qint64 bytes, Lane lane, const Wanted &wanted, Decoded &out)
+{
+    if (lane == Lane::Shared && !decodeRoom().fitsShared(bytes)) {
         out.largeLane = true;
-        return out;
+        return false;
     }
-    const RoomTaken room(need);
-    if (!room.taken()) {
+    room.emplace(bytes);
+    if (!room->taken()) {
         out.error = kClosing;
-        return out;
+        return false;
     }
     // The wait for memory may have been long.
     if (unwanted(wanted)) {
         out.dropped = true;
         out.error = kDropped;
-        return out;
+        return false;
     }
-    if (png) {
-        out.image = PngRowReader::readReduced(bytes, factor, &decodeRoom().closing());
-    } else if (jpeg) {
-        out.image = JpegScaledReader::read(bytes, eighths, &decodeRoom().closing());
+    return true;
+}
+
+// Decodes `bytes` as `plan` says, its room taken.
+void decodePlanned(const QByteArray &bytes, Plan &plan, Decoded &out)
+{
+    if (plan.png) {
+        out.image = PngRowReader::readReduced(bytes, plan.factor, &decodeRoom().closing());
+    } else if (plan.jpeg) {
+        out.image = JpegScaledReader::read(bytes, plan.eighths, &decodeRoom().closing());
     } else {
         if (out.cover) {
-            reader->setScaledSize(*out.cover);
+            plan.reader->setScaledSize(*out.cover);
         }
-        out.image = reader->read();
+        out.image = plan.reader->read();
     }
-    if (!out.image.isNull() && out.image.size() != target) {
-        out.image = out.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!out.image.isNull() && out.image.size() != plan.target) {
+        out.image = out.image.scaled(plan.target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (decodeRoom().closing().load()) {
         out.image = QImage();
         out.error = kClosing;
-        return out;
+        return;
     }
     out.image = shownFormat(out.image);
+}
+
+Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes,
+    Lane lane = Lane::Any, const Wanted &wanted = {})
+{
+    Decoded out;
+    if (decodeRoom().closing().load()) {
+        out.error = kClosing;
+        return out;
+    }
+    ByteSource source(bytes);
+    std::optional<Plan> plan = analyse(source, &bytes, requestedSize, maxPixels, maxDecodeBytes, out);
+    std::optional<RoomTaken> room;
+    if (plan && enterRoom(room, plan->need, lane, wanted, out)) {
+        decodePlanned(bytes, *plan, out);
+    }
     return out;
+}
+
+// The same for a picture in a file, which is read only once its decode has the room for it and
+// for its bytes: only the bytes its decoder reads (a JPEG's to its end marker), and never more at
+// once than the room holds, whatever the files waiting.
+Decoded decodeFileAt(QFile &file, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes, Lane lane = Lane::Any,
+    const Wanted &wanted = {})
+{
+    Decoded out;
+    if (decodeRoom().closing().load()) {
+        out.error = kClosing;
+        return out;
+    }
+    ByteSource source(file);
+    const std::optional<Plan> planned = analyse(source, nullptr, requestedSize, maxPixels, maxDecodeBytes, out);
+    if (!planned) {
+        return out;
+    }
+    const qint64 taken = planned->need + planned->input;
+    std::optional<RoomTaken> room;
+    if (!enterRoom(room, taken, lane, wanted, out)) {
+        return out;
+    }
+    QByteArray bytes(planned->input, Qt::Uninitialized);
+    if (!file.seek(0) || file.read(bytes.data(), bytes.size()) != bytes.size()) {
+        out.error = QStringLiteral("Cannot read the picture's file: %1").arg(file.errorString());
+        return out;
+    }
+    // Read whole now: the bytes say what the decode takes, which never passes what was taken for it.
+    Decoded whole;
+    ByteSource inMemory(bytes);
+    std::optional<Plan> plan = analyse(inMemory, &bytes, requestedSize, maxPixels, maxDecodeBytes, whole);
+    if (plan && plan->need + bytes.size() > taken) {
+        whole.error = QStringLiteral("Cannot decode the image: it needs more than its header says");
+        plan.reset();
+    }
+    if (plan) {
+        decodePlanned(bytes, *plan, whole);
+    }
+    return whole;
 }
 
 // A picture shown much smaller than it is stored is kept a second time at the size shown: the
@@ -480,12 +718,27 @@ void keepThumbnail(const QString &url, QSize box, const Decoded &decoded)
     }
 }
 
-std::optional<QByteArray> readEntry(const QString &key)
+// A full or read-only cache folder refuses every picture: the warning is given once for each
+// reason, the rest go to the debug log.
+void notKept(const char *why)
+{
+    static QMutex mutex;
+    static QSet<QByteArray> said;
+    QMutexLocker lock(&mutex);
+    if (said.size() < 16 && !said.contains(why)) {
+        said.insert(why);
+        qCWarning(lcApp) << "image not cached:" << why;
+    } else {
+        qCDebug(lcApp) << "image not cached:" << why;
+    }
+}
+
+std::unique_ptr<QFile> openEntry(const QString &key)
 {
     try {
-        return QZCacheFileImage::readSync(key);
+        return QZCacheFileImage::openSync(key);
     } catch (const std::exception &) {
-        return std::nullopt; // no usable cache folder: go to the network
+        return nullptr; // no usable cache folder: go to the network
     }
 }
 
@@ -531,8 +784,8 @@ QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qi
     return decodeAt(bytes, requestedSize, maxPixels, maxDecodeBytes).image;
 }
 
-FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes,
-    Lane lane, const Wanted &wanted)
+FileLookup decodeFromFile(
+    const QString &url, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes, Lane lane, const Wanted &wanted)
 {
     FileLookup result;
     // Not decoded: dropped, or for the large lane; the files stay as they are.
@@ -554,8 +807,8 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
     }
     if (requestedSize.width() > 0 || requestedSize.height() > 0) {
         const QString key = thumbnailKey(url, requestedSize);
-        if (const std::optional<QByteArray> thumbnail = readEntry(key)) {
-            const Decoded copy = decodeAt(*thumbnail, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+        if (const std::unique_ptr<QFile> thumbnail = openEntry(key)) {
+            const Decoded copy = decodeFileAt(*thumbnail, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
             if (notDecoded(copy)) {
                 return result;
             }
@@ -572,12 +825,12 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
             QZCacheFileImage::removeFile(key); // damaged: made again from the picture below
         }
     }
-    const std::optional<QByteArray> bytes = readEntry(url);
-    if (!bytes) {
+    const std::unique_ptr<QFile> file = openEntry(url);
+    if (!file) {
         return result;
     }
     result.found = true;
-    const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+    const Decoded decoded = decodeFileAt(*file, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
     if (notDecoded(decoded)) {
         return result;
     }
@@ -607,14 +860,18 @@ Stored storeAndDecode(const QString &url, const std::shared_ptr<const PendingPic
         result.error = kDropped;
         return result;
     }
-    // Read now that its turn has come. Gone: another load of the same download made the file the
-    // address's entry.
-    std::optional<QByteArray> bytes = picture->read();
-    if (!bytes && !(bytes = readEntry(url))) {
+    // Read once its turn has come. Gone: another load of the same download made the file the
+    // address's entry, or the cache folder went with it.
+    Decoded decoded;
+    if (picture->path().isEmpty()) {
+        decoded = decodeAt(picture->bytes(), requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+    } else if (std::unique_ptr<QFile> file = picture->open(); file || (file = openEntry(url))) {
+        decoded = decodeFileAt(*file, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
+    } else {
+        result.gone = true;
         result.error = QStringLiteral("Cannot decode the image: its download is gone");
         return result;
     }
-    const Decoded decoded = decodeAt(*bytes, requestedSize, maxPixels, maxDecodeBytes, lane, wanted);
     if (decoded.largeLane || decoded.dropped) {
         result.largeLane = decoded.largeLane;
         result.dropped = decoded.dropped;
@@ -638,13 +895,13 @@ Stored storeAndDecode(const QString &url, const std::shared_ptr<const PendingPic
     }
     try {
         if (picture->path().isEmpty()) {
-            QZCacheFileImage::writeSync(url, *bytes);
+            QZCacheFileImage::writeSync(url, picture->bytes());
         } else {
             QZCacheFileImage::adoptSync(url, picture->path());
         }
     } catch (const std::exception &e) {
         // The picture arrived and decodes: it is shown all the same, only not kept for next time.
-        qCWarning(lcApp) << "image not cached:" << e.what();
+        notKept(e.what());
         return result;
     }
     if (!decoded.overMemory) {

@@ -51,7 +51,9 @@ QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels = I
 // What the file cache holds for an address: no file, a decoded image, or (a null image) bytes
 // that did not decode; those are removed so they are not served again. An opaque picture shown at
 // half its stored area or less is also kept at the size shown (a JPEG copy, or a PNG one when
-// it has transparency), and later lookups for that size decode that copy.
+// it has transparency), and later lookups for that size decode that copy. A file is read only
+// once its decode has the room for its bytes and for the decode (see decode()), and only as far
+// as its decoder reads: a JPEG to its end marker.
 // The file-cache key of the copy kept of `url` for the box `box`.
 QString thumbnailKey(const QString &url, QSize box);
 
@@ -70,7 +72,7 @@ struct FileLookup {
 FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels = ImageLimits::kMaxPixels,
     qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes, Lane lane = Lane::Any, const Wanted &wanted = {});
 
-// A downloaded picture: read when its decode's turn comes, decoded, then made the address's entry
+// A downloaded picture: read when its decode's turn comes (as a file above), decoded, then made the address's entry
 // of the file cache (with the copy at the size shown, as above). Bytes that do not decode are
 // never stored.
 struct Stored {
@@ -80,6 +82,8 @@ struct Stored {
     bool atAnySize = false;
     bool largeLane = false;
     bool dropped = false;
+    // Its file went (the cache folder was emptied or removed) before it was read.
+    bool gone = false;
 };
 Stored storeAndDecode(const QString &url, const std::shared_ptr<const PendingPicture> &picture, QSize requestedSize,
     qint64 maxPixels = ImageLimits::kMaxPixels, qint64 maxDecodeBytes = ImageLimits::kMaxDecodeBytes,

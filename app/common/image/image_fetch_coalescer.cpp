@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <coroutine>
 #include <vector>
 
@@ -34,6 +35,85 @@ struct ImageFetchCoalescer::Fetch {
 
 namespace {
 constexpr int kMaxRedirects = 5;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+// A download's file: written unbuffered, so a write that fails has left exactly the bytes before
+// it in the file.
+class DownloadFile : public QTemporaryFile
+{
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool openUnbuffered() { return open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+
+// Where a download's body goes as it arrives: a file beside the cache entries, named as this
+// client's (so that a start of the client sweeps it only once no running client holds it), or
+// memory where no file can be made or written there (a full disk, a folder read-only or gone):
+// the picture is shown all the same, only not kept. The limit on a download bounds it.
+class DownloadBody
+{
+public:
+    DownloadBody()
+    {
+        try {
+            const QString pattern = QZCacheFileImage::downloadFileTemplate();
+            auto file = std::make_unique<DownloadFile>(pattern);
+            if (!pattern.isEmpty() && file->openUnbuffered()) {
+                m_file = std::move(file);
+            }
+        } catch (const std::exception &) {
+            // No cache folder: in memory.
+        }
+    }
+
+    qint64 size() const { return m_size; }
+    const QString &error() const { return m_error; }
+
+    // False when the bytes can be kept nowhere (what was written cannot be read back).
+    bool add(const QByteArray &piece)
+    {
+        if (!m_file) {
+            m_memory += piece;
+            m_size += piece.size();
+            return true;
+        }
+        const qint64 written = m_file->write(piece);
+        if (written == piece.size()) {
+            m_size += written;
+            return true;
+        }
+        // The file takes no more: what it holds and the rest go on in memory.
+        const qint64 inFile = m_size + std::max<qint64>(written, 0);
+        if (m_file->seek(0)) {
+            m_memory = m_file->read(inFile);
+        }
+        if (m_memory.size() != inFile) {
+            m_error = m_file->errorString();
+            return false;
+        }
+        m_memory += piece.mid(std::max<qint64>(written, 0));
+        m_size = m_memory.size();
+        m_file.reset();
+        return true;
+    }
+
+    // The whole body, for its loads.
+    std::shared_ptr<const PendingPicture> finish()
+    {
+        if (!m_file) {
+            return PendingPicture::inMemory(std::exchange(m_memory, {}));
+        }
+        m_file->setAutoRemove(false);
+        m_file->close();
+        return PendingPicture::inFile(m_file->fileName());
+    }
+
+private:
+    std::unique_ptr<DownloadFile> m_file;
+    QByteArray m_memory;
+    qint64 m_size = 0;
+    QString m_error;
+};
 
 struct FetchDone {
     std::shared_ptr<ImageFetchCoalescer::Fetch> fetch;
@@ -62,6 +142,9 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setTransferTimeout(m_limits.idleTimeoutMs);
     QNetworkReply *reply = NetManager::getHttpClient().get(request);
+    // Qt holds at most this much of the body for it to be read (and reads no more from the
+    // network meanwhile); unlimited, a fast link fills memory faster than the body goes to disk.
+    reply->setReadBufferSize(kReadBufferBytes);
     // A picture over the limit is never read to its end: its announced length or the bytes as
     // they come end the transfer; so does the deadline, which a trickle cannot push back.
     const ImageLimits limits = m_limits;
@@ -93,38 +176,19 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
     connect(deadline, &QTimer::timeout, reply,
         [refuse, limits] { refuse(QStringLiteral("Picture download took longer than %1ms").arg(limits.deadlineMs)); });
     deadline->start(limits.deadlineMs);
-    // The body goes to a file beside the cache entries as it arrives; the file becomes the
-    // picture's entry only once the picture decodes. Without a cache folder it is kept in memory
-    // (the limit bounds it) and the picture is shown all the same.
-    QTemporaryFile *file = nullptr;
-    try {
-        file = new QTemporaryFile(QZCacheFileImage::cacheDirSync() + QStringLiteral(".download-XXXXXX"), reply);
-        if (!file->open()) {
-            delete file;
-            file = nullptr;
-        }
-    } catch (const std::exception &) {
-        file = nullptr;
-    }
-    auto inMemory = std::make_shared<QByteArray>();
-    auto received = std::make_shared<qint64>(0);
+    auto body = std::make_shared<DownloadBody>();
     // Also counts the bytes after a content encoding is undone: a small compressed body cannot
     // grow past the limit.
-    const auto take = [reply, file, inMemory, received, refuse, tooLarge, limits] {
+    const auto take = [reply, body, refuse, tooLarge, limits] {
         const QByteArray piece = reply->readAll();
-        *received += piece.size();
-        if (*received > limits.maxDownloadBytes) {
+        if (body->size() + piece.size() > limits.maxDownloadBytes) {
             refuse(tooLarge);
-        } else if (file) {
-            if (file->write(piece) != piece.size()) {
-                refuse(QStringLiteral("Picture not written: %1").arg(file->errorString()));
-            }
-        } else {
-            inMemory->append(piece);
+        } else if (!body->add(piece)) {
+            refuse(QStringLiteral("Picture not written: %1").arg(body->error()));
         }
     };
     connect(reply, &QNetworkReply::readyRead, reply, take);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, fetch, url, refused, take, file, inMemory, received] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, fetch, url, refused, take, body] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         fetch->statusCode = status;
@@ -148,26 +212,19 @@ std::shared_ptr<ImageFetchCoalescer::Fetch> ImageFetchCoalescer::startFetch(cons
             // compared with it.
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-            if (*received == 0) {
+            if (body->size() == 0) {
                 fetch->error = QStringLiteral("NetworkImage is an empty file: ") + finalUrl;
             } else if (length.isValid() && (encoding.isEmpty() || encoding == "identity")
-                && length.toLongLong() != *received) {
+                && length.toLongLong() != body->size()) {
                 fetch->error = QStringLiteral("Picture transfer cut short: %1 of %2 bytes: %3")
-                                   .arg(*received)
+                                   .arg(body->size())
                                    .arg(length.toLongLong())
                                    .arg(finalUrl);
-            } else if (file && !file->flush()) {
-                fetch->error = QStringLiteral("Picture not written: %1").arg(file->errorString());
-            } else if (file) {
-                // From here the picture's file is its waiters' to remove (or to keep).
-                file->setAutoRemove(false);
-                file->close();
-                fetch->picture = PendingPicture::inFile(file->fileName());
             } else {
-                fetch->picture = PendingPicture::inMemory(*inMemory);
+                // From here a picture's file is its waiters' to remove (or to keep).
+                fetch->picture = body->finish();
             }
         }
-        inMemory->clear();
         if (m_fetches.value(url) == fetch) {
             m_fetches.remove(url);
         }

@@ -20,9 +20,12 @@ struct ImageLimits {
     // the others). A 50-megapixel progressive JPEG with full colour resolution needs about 310
     // MiB: every photo a phone camera makes fits. A picture over it fails at that size.
     static constexpr qint64 kMaxDecodeBytes = 320 * 1024 * 1024;
-    // The memory the decodes under way share: a decode waits for room. One that needs more than
-    // this decodes in a lane of its own, one at a time, beside the others. So decoding never takes
-    // more than the two together at once (384 MiB).
+    // The memory the decodes under way share, with the bytes each reads from its file (of a
+    // JPEG only those up to its end marker: a motion photo's video is never read): a decode
+    // waits for room, and reads its file only once it has it. One that needs more than this
+    // decodes in a lane of its own, one at a time, beside the others. So decoding never takes
+    // more than the two together at once: this room, and one large decode with its file
+    // (kMaxDecodeBytes and kMaxDownloadBytes), 448 MiB at the very most.
     static constexpr qint64 kDecodeRoomBytes = 64 * 1024 * 1024;
     // A picture that trickles in ends here; the transfer's idle limit is far shorter.
     static constexpr int kDeadlineMs = 60000;

@@ -82,14 +82,14 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
         dropIfGone();
         // On the shared decode threads first; a picture that needs more memory than they share
         // goes to the large lane, where it waits as an address or a file, not as a thread.
-        QFuture<ImageDecoder::FileLookup> fromFile = QtConcurrent::run(ImageDecoder::pool(),
-            ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes,
-            ImageDecoder::Lane::Shared, stillWanted);
+        QFuture<ImageDecoder::FileLookup> fromFile
+            = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::decodeFromFile, url, requestedSize,
+                limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
         ImageDecoder::FileLookup cached = co_await fromFile;
         if (cached.largeLane) {
-            QFuture<ImageDecoder::FileLookup> large = QtConcurrent::run(ImageDecoder::largePool(),
-                ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes,
-                ImageDecoder::Lane::Large, stillWanted);
+            QFuture<ImageDecoder::FileLookup> large
+                = QtConcurrent::run(ImageDecoder::largePool(), ImageDecoder::decodeFromFile, url, requestedSize,
+                    limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
             cached = co_await large;
         }
         QImage image;
@@ -106,19 +106,24 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
             }
             image = std::move(cached.image);
         } else {
-            dropIfGone();
-            QCoro::Task<std::shared_ptr<const PendingPicture>> fetching = m_fetcher->fetch(url);
-            std::shared_ptr<const PendingPicture> picture = co_await std::move(fetching);
-            dropIfGone();
-            QFuture<ImageDecoder::Stored> decoding
-                = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::storeAndDecode, url, picture, requestedSize,
-                    limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
-            ImageDecoder::Stored stored = co_await decoding;
-            if (stored.largeLane) {
-                QFuture<ImageDecoder::Stored> large
-                    = QtConcurrent::run(ImageDecoder::largePool(), ImageDecoder::storeAndDecode, url, picture,
-                        requestedSize, limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
-                stored = co_await large;
+            ImageDecoder::Stored stored;
+            // A download whose file went before its decode (the cache folder emptied or removed
+            // under it) is fetched once more.
+            for (int download = 0; download == 0 || (stored.gone && download < 2); ++download) {
+                dropIfGone();
+                QCoro::Task<std::shared_ptr<const PendingPicture>> fetching = m_fetcher->fetch(url);
+                std::shared_ptr<const PendingPicture> picture = co_await std::move(fetching);
+                dropIfGone();
+                QFuture<ImageDecoder::Stored> decoding
+                    = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::storeAndDecode, url, picture, requestedSize,
+                        limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
+                stored = co_await decoding;
+                if (stored.largeLane) {
+                    QFuture<ImageDecoder::Stored> large = QtConcurrent::run(ImageDecoder::largePool(),
+                        ImageDecoder::storeAndDecode, url, picture, requestedSize, limits.maxPixels,
+                        limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
+                    stored = co_await large;
+                }
             }
             dropped = stored.dropped;
             if (!stored.error.isEmpty()) {

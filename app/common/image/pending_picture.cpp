@@ -28,9 +28,21 @@ std::optional<QByteArray> PendingPicture::read() const
     if (m_path.isEmpty()) {
         return m_bytes;
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::unique_ptr<QFile> file = open();
+    if (!file) {
         return std::nullopt;
     }
-    return file.readAll();
+    return file->readAll();
+}
+
+std::unique_ptr<QFile> PendingPicture::open() const
+{
+    if (m_path.isEmpty()) {
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>(m_path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    return file;
 }

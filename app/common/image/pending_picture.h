@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -22,6 +23,10 @@ public:
     // The bytes, or none once the file is gone (another load of the same download made it the
     // address's entry, or the cache folder was emptied).
     std::optional<QByteArray> read() const;
+    // The file open for reading, not yet read; none for bytes in memory and once it is gone.
+    std::unique_ptr<QFile> open() const;
+    // The bytes in memory (none for a file).
+    const QByteArray &bytes() const { return m_bytes; }
     // The temporary file, or the empty text for bytes in memory.
     const QString &path() const { return m_path; }
 

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
+#include <QLockFile>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <stdexcept>
@@ -21,6 +24,45 @@ std::function<QDateTime()> g_clock;
 QString cacheRoot()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+// A download's file is named ".download-<owner>-XXXXXX" after the client that writes it, which
+// holds the lock file ".downloads-<owner>.lock" beside it while it runs. (A name without an owner
+// comes from an earlier version.)
+const QLatin1String kDownloadPrefix(".download-");
+const QLatin1String kOwnerLockPrefix(".downloads-");
+const QLatin1String kOwnerLockSuffix(".lock");
+
+QString ownerLockPath(const QString &dir, const QString &owner)
+{
+    return dir + kOwnerLockPrefix + owner + kOwnerLockSuffix;
+}
+
+// The owner a download's file or an owner's lock file names, or none.
+QString ownerOf(const QString &name)
+{
+    if (name.startsWith(kOwnerLockPrefix) && name.endsWith(kOwnerLockSuffix)) {
+        return name.mid(kOwnerLockPrefix.size(), name.size() - kOwnerLockPrefix.size() - kOwnerLockSuffix.size());
+    }
+    if (name.startsWith(kDownloadPrefix)) {
+        const qsizetype dash = name.indexOf(QLatin1Char('-'), kDownloadPrefix.size());
+        return dash > 0 ? name.mid(kDownloadPrefix.size(), dash - kDownloadPrefix.size()) : QString();
+    }
+    return {};
+}
+
+// This client's lock in the cache folder, held for the whole run (released at exit, which
+// removes it; after a crash its process is gone, which makes it stale).
+struct DownloadOwner {
+    QMutex mutex;
+    QString owner;
+    std::unique_ptr<QLockFile> lock;
+};
+
+DownloadOwner &downloadOwner()
+{
+    static DownloadOwner owner;
+    return owner;
 }
 
 // Deletes `path` with its content; a symbolic link is removed itself and never followed.
@@ -60,6 +102,35 @@ QString QZCacheFileImage::cacheDirSync()
     return dir;
 }
 
+QString QZCacheFileImage::downloadFileTemplate()
+{
+    const QString dir = cacheDirSync();
+    DownloadOwner &held = downloadOwner();
+    QMutexLocker lock(&held.mutex);
+    // Taken at the first download, and again when the folder was emptied or removed under it.
+    if (!held.lock || !QFileInfo::exists(held.lock->fileName()) || !held.lock->fileName().startsWith(dir)) {
+        if (held.lock) {
+            // Its file went with the folder: the lock lets go by removing a file, so one is put back.
+            QFile(held.lock->fileName()).open(QIODevice::WriteOnly);
+            held.lock.reset();
+        }
+        for (int attempt = 0; attempt < 3 && !held.lock; ++attempt) {
+            const QString owner = QString::number(QRandomGenerator::global()->generate64(), 36);
+            auto ownerLock = std::make_unique<QLockFile>(ownerLockPath(dir, owner));
+            // Held for as long as the client runs: never taken for stale by its age.
+            ownerLock->setStaleLockTime(0);
+            if (ownerLock->tryLock(0)) {
+                held.owner = owner;
+                held.lock = std::move(ownerLock);
+            }
+        }
+        if (!held.lock) {
+            return {};
+        }
+    }
+    return dir + kDownloadPrefix + held.owner + QStringLiteral("-XXXXXX");
+}
+
 QCoro::Task<QString> QZCacheFileImage::getCacheDir()
 {
     co_return cacheDirSync();
@@ -80,19 +151,28 @@ QCoro::Task<QFileInfo> QZCacheFileImage::getFile(QString url)
     co_return QFileInfo(cacheDirSync() + getUrlMd5(url));
 }
 
-std::optional<QByteArray> QZCacheFileImage::readSync(const QString &url)
+std::unique_ptr<QFile> QZCacheFileImage::openSync(const QString &url)
 {
-    QFile file(cacheDirSync() + getUrlMd5(url));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt; // missing (or unreadable: fetched again and rewritten)
-    }
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) {
-        return std::nullopt;
+    auto file = std::make_unique<QFile>(cacheDirSync() + getUrlMd5(url));
+    if (!file->open(QIODevice::ReadOnly) || file->size() == 0) {
+        return nullptr; // missing (or unreadable: fetched again and rewritten)
     }
     const QDateTime stamp = now();
-    if (file.fileTime(QFileDevice::FileModificationTime).secsTo(stamp) > kStampRefreshSecs) {
-        file.setFileTime(stamp, QFileDevice::FileModificationTime);
+    if (file->fileTime(QFileDevice::FileModificationTime).secsTo(stamp) > kStampRefreshSecs) {
+        file->setFileTime(stamp, QFileDevice::FileModificationTime);
+    }
+    return file;
+}
+
+std::optional<QByteArray> QZCacheFileImage::readSync(const QString &url)
+{
+    const std::unique_ptr<QFile> file = openSync(url);
+    if (!file) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file->readAll();
+    if (bytes.isEmpty()) {
+        return std::nullopt;
     }
     return bytes;
 }
@@ -107,8 +187,10 @@ void QZCacheFileImage::writeSync(const QString &url, const QByteArray &bytes)
         return; // never overwrite a complete entry
     }
     // Written beside the target and renamed into place: a crash leaves no truncated entry.
+    // Unbuffered, so that a write the disk refuses fails here: a buffered one fails only in
+    // the commit's flush, which Qt's save file does not check, and an empty file became the entry.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
         throw std::runtime_error("cannot write the image cache file");
     }
     QFile stamped(path);
@@ -163,17 +245,44 @@ QCoro::Task<void> QZCacheFileImage::manageClear()
         const QString dir = cacheDirSync();
         const QDateTime stamp = now();
         constexpr qint64 kDayMs = 86400000;
+        QString ownOwner;
+        {
+            QMutexLocker lock(&downloadOwner().mutex);
+            ownOwner = downloadOwner().owner;
+        }
+        // The owners seen, each with its lock taken here when no running client holds it.
+        QHash<QString, std::shared_ptr<QLockFile>> owners;
+        const auto abandoned = [&](const QString &owner) {
+            if (owner == ownOwner) {
+                return false;
+            }
+            auto seen = owners.constFind(owner);
+            if (seen == owners.cend()) {
+                auto probe = std::make_shared<QLockFile>(ownerLockPath(dir, owner));
+                probe->setStaleLockTime(0);
+                seen = owners.insert(owner, probe->tryLock(0) ? probe : nullptr);
+            }
+            return *seen != nullptr;
+        };
         QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         while (it.hasNext()) {
             it.next();
             const QFileInfo info = it.fileInfo();
             const qint64 ageMs = info.fileTime(QFileDevice::FileModificationTime).msecsTo(stamp);
-            // A download's file outlives its load when the program ends before the load lets go
-            // of it (a quit while it waits for its decode, a crash); one still being written or
-            // waiting in this run is younger than an hour.
-            constexpr qint64 kHourMs = 3600000;
-            const bool leftDownload = info.fileName().startsWith(QLatin1String(".download-")) && ageMs > kHourMs;
-            if (leftDownload || ageMs / kDayMs > kMaxAgeDays) {
+            // A download's file outlives its load when the client ends before the load lets go
+            // of it (a quit while it waits for its decode, a crash): it goes once no running
+            // client holds its owner's lock. One an earlier version left, named without an
+            // owner, goes an hour after it was written.
+            const QString name = info.fileName();
+            const QString owner = ownerOf(name);
+            bool remove = ageMs / kDayMs > kMaxAgeDays;
+            if (!owner.isEmpty()) {
+                remove = abandoned(owner);
+            } else if (name.startsWith(kDownloadPrefix)) {
+                constexpr qint64 kHourMs = 3600000;
+                remove = remove || ageMs > kHourMs;
+            }
+            if (remove && !name.startsWith(kOwnerLockPrefix)) {
                 // Entries are files; anything else is removed itself, never descended into.
                 if (info.isDir() && !info.isSymLink()) {
                     QDir().rmdir(info.filePath());
@@ -182,6 +291,8 @@ QCoro::Task<void> QZCacheFileImage::manageClear()
                 }
             }
         }
+        // The locks taken here go (their files with them).
+        owners.clear();
     } catch (const std::exception &e) {
         qCCritical(lcApp) << "image cache sweep failed:" << e.what();
     }

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcorotask.h>
 
@@ -41,11 +43,21 @@ public:
     // Synchronous forms for the image loader's worker threads and benchmarks.
     static QString cacheDirSync();
     static std::optional<QByteArray> readSync(const QString &url);
+    // The entry open for reading, not yet read; none when there is no (non-empty) file.
+    static std::unique_ptr<QFile> openSync(const QString &url);
     static void writeSync(const QString &url, const QByteArray &bytes);
     // Makes the complete file at `path`, in the cache folder, the entry of `url` (renamed into
     // place), unless a non-empty entry exists already; the file is then left where it is. Throws
     // std::runtime_error when it cannot be moved.
     static void adoptSync(const QString &url, const QString &path);
+
+    // The name pattern (for QTemporaryFile) of a download's file in the cache folder, marked as
+    // this client's: while it runs it holds a lock file there, and a start of the client sweeps
+    // the download files of every client that holds none (one that quit or crashed with pictures
+    // waiting), never another running client's. Empty when no lock can be held there (a full or
+    // read-only folder): downloads then wait in memory. Throws std::runtime_error as
+    // cacheDirSync() does.
+    static QString downloadFileTemplate();
 
     static QString legacyDir();
 

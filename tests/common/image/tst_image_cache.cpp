@@ -52,6 +52,31 @@ QString failureOf(const QString &url)
     }
 }
 
+// A GIF whose logical screen is `size` and whose one frame is a single pixel: the reader makes a
+// picture of the whole screen.
+QByteArray gifScreen(QSize size)
+{
+    QByteArray out("GIF89a");
+    const auto put16 = [&out](int v) {
+        out.append(char(v & 0xff));
+        out.append(char((v >> 8) & 0xff));
+    };
+    put16(size.width());
+    put16(size.height());
+    out.append("\x80\x00\x00", 3); // a global table of two colours
+    out.append("\x00\x00\xff\xff\xff\xff", 6);
+    out.append('\x2c');
+    put16(0);
+    put16(0);
+    put16(1);
+    put16(1);
+    out.append('\0');
+    // LZW codes of 3 bits: clear, the first colour, end.
+    out.append("\x02\x02\x44\x01\x00", 5);
+    out.append('\x3b');
+    return out;
+}
+
 QString cachePath(const QString &url)
 {
     return QZCacheFileImage::cacheDirSync() + QZCacheFileImage::getUrlMd5(url);
@@ -397,22 +422,22 @@ private Q_SLOTS:
             << animation.left(animation.size() / 2) << s << list << QSize() << false << false << 16;
         const QSize icon(100, 100);
         const QByteArray ownPicture = localFiles().picture().toUtf8();
-        QTest::newRow("svg, own picture by its path") << svgImage(icon, ownPicture) << s << list << QSize() << false
-                                                      << false << 16;
+        QTest::newRow("svg, own picture by its path")
+            << svgImage(icon, ownPicture) << s << list << QSize() << false << false << 16;
         QTest::newRow("svg, own picture by a relative path")
             << svgImage(icon, LocalFiles::relativePicture().toUtf8()) << s << list << QSize() << false << false << 16;
         QTest::newRow("svg, named pipe") << svgImage(icon, localFiles().pipe().toUtf8()) << s << list << QSize()
                                          << false << false << 16;
-        QTest::newRow("svg, embedded large png")
-            << svgImage(QSize(10, 10), "data:image/png;base64," + HostilePayloads::blackPng(QSize(5700, 5700)).toBase64())
-            << s << list << QSize() << false << false << 16;
+        QTest::newRow("svg, embedded large png") << svgImage(
+            QSize(10, 10), "data:image/png;base64," + HostilePayloads::blackPng(QSize(5700, 5700)).toBase64())
+                                                 << s << list << QSize() << false << false << 16;
         QTest::newRow("svg, embedded bitmap")
             << svgImage(icon, "data:image/bmp;base64," + encoded(QSize(64, 64), Qt::red, "BMP").toBase64()) << s << list
             << QSize() << false << false << 16;
         QTest::newRow("svg, dashed wide round stroke")
             << svgHeavyStroke(QSize(1400, 900)) << s << viewer << QSize() << false << false << 16;
-        QTest::newRow("svgz") << HostilePayloads::compressed(svgImage(icon, ownPicture)) << s << list << QSize() << false
-                              << false << 16;
+        QTest::newRow("svgz") << HostilePayloads::compressed(svgImage(icon, ownPicture)) << s << list << QSize()
+                              << false << false << 16;
     }
     void photoKinds()
     {
@@ -506,27 +531,59 @@ private Q_SLOTS:
     }
 
     // A picture refused for its size is not decoded again each time an element showing it is
-    // made. Refused at every size (more pixels than any picture may have), its address gives no
-    // image source any more and a load fails at once, with no download; refused at one size,
-    // a load at that size fails at once, and a smaller size still shows.
-    void refusalIsRemembered()
+    // made. Refused at every size (more pixels than any picture may have, or a GIF or a WebP
+    // whose whole size passes what Qt's readers of those formats take, 128 MiB), its address
+    // gives no image source any more and a load fails at once, with no download. One just within
+    // Qt's limit shows, and is kept.
+    void refusalAtEverySizeIsRemembered_data()
     {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("more pixels than any picture")
+            << HostilePayloads::blackPng(QSize(9000, 9000)) << QStringLiteral("9000 x 9000");
+        // 5792 x 5792 at four bytes a pixel is just under 128 MiB, 5793 x 5793 just over.
+        QTest::newRow("GIF within Qt's limit") << gifScreen(QSize(5792, 5792)) << QString();
+        QTest::newRow("GIF past Qt's limit") << gifScreen(QSize(5793, 5793)) << QStringLiteral("5793 x 5793");
+        QTest::newRow("WebP within Qt's limit") << encoded(QSize(5792, 5792), Qt::blue, "WEBP") << QString();
+        QTest::newRow("WebP past Qt's limit")
+            << encoded(QSize(5793, 5793), Qt::blue, "WEBP") << QStringLiteral("5793 x 5793");
+    }
+    void refusalAtEverySizeIsRemembered()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, refused);
         auto *loader = NetworkImageLoader::instance();
         QQmlEngine engine;
         std::unique_ptr<ImageSource> source(ImageSource::create(&engine, nullptr));
-        m_server->route("GET", "/img/9000.png",
-            FakeBackend::Reply { 200, HostilePayloads::blackPng(QSize(9000, 9000)), {}, 0, false });
-        const QString huge = url(QStringLiteral("/img/9000.png"));
+        m_server->route("GET", "/img/huge", FakeBackend::Reply { 200, body, {}, 0, false });
+        const QString huge = url(QStringLiteral("/img/huge"));
         QVERIFY(!source->source(huge).isEmpty());
         for (int view = 0; view < 3; ++view) {
-            const QString failure = failureOf(huge);
-            QVERIFY2(
-                failure.startsWith(QStringLiteral("Picture too large to decode: 9000 x 9000")), qPrintable(failure));
+            QString failure;
+            try {
+                const auto image = awaitFor(loader->load(huge, QSize(80, 80)), 10000);
+                failure = image ? QString() : QStringLiteral("timed out");
+            } catch (const NetworkImageError &e) {
+                failure = e.message();
+            }
+            if (refused.isEmpty()) {
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                loader->clearMemoryCache(); // the next view reads the file again
+            } else {
+                QVERIFY2(
+                    failure.startsWith(QStringLiteral("Picture too large to decode: ") + refused), qPrintable(failure));
+            }
         }
-        QCOMPARE(m_server->requestsTo("/img/9000.png").size(), 1);
-        QVERIFY(loader->isRefused(huge));
-        QCOMPARE(source->source(huge), QString());
+        QCOMPARE(m_server->requestsTo("/img/huge").size(), 1);
+        QCOMPARE(loader->isRefused(huge), !refused.isEmpty());
+        QCOMPARE(source->source(huge).isEmpty(), !refused.isEmpty());
+        QCOMPARE(QFileInfo::exists(cachePath(huge)), refused.isEmpty());
+    }
 
+    // Refused at one size, a load at that size fails at once, and a smaller size still shows.
+    void refusalAtOneSizeIsRemembered()
+    {
+        auto *loader = NetworkImageLoader::instance();
         const QByteArray jpeg = encoded(QSize(1000, 1000), Qt::blue, "JPEG");
         m_server->route("GET", "/img/wide.jpg", FakeBackend::Reply { 200, jpeg, {}, 0, false });
         ImageLimits limits;

@@ -16,18 +16,17 @@
 #include <QDir>
 #include <QMutex>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QQuickImageResponse>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <QtTest>
-#include <malloc.h>
+#include <unistd.h>
 #include <vector>
 
 using TestSupport::awaitFor;
-using TestSupport::resetPeak;
-using TestSupport::residentKiB;
 
 namespace {
 
@@ -36,10 +35,13 @@ QString cachePath(const QString &key)
     return QZCacheFileImage::cacheDirSync() + QZCacheFileImage::getUrlMd5(key);
 }
 
-// Every file in the cache folder, temporary ones included.
+// Every file in the cache folder, temporary ones included (but the lock this client holds there
+// while it downloads).
 QStringList cacheFolder()
 {
-    return QDir(QZCacheFileImage::cacheDirSync()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList files = QDir(QZCacheFileImage::cacheDirSync()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    files.removeIf([](const QString &name) { return name.startsWith(QLatin1String(".downloads-")); });
+    return files;
 }
 
 QByteArray jpegOf(QSize size)
@@ -124,6 +126,31 @@ private:
     QStringList m_events;
 };
 
+// The kind of file system a child run of this program has mounted over its cache folder (see
+// unwritableCacheFolder), or none.
+QString mountedCache()
+{
+    return qEnvironmentVariable("LUMO_TEST_CACHE_MOUNT");
+}
+
+// As root with mount namespaces (CI, this machine): a child can have a file system of its own
+// mounted over its cache folder.
+bool namespacesWork()
+{
+    static const bool work = [] {
+        if (::geteuid() != 0) {
+            return false;
+        }
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"),
+            { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("mount -t tmpfs -o size=64k lumo-probe /mnt") });
+        return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }();
+    return work;
+}
+
 } // namespace
 
 class TestImagePipeline : public QObject
@@ -137,7 +164,10 @@ class TestImagePipeline : public QObject
 private Q_SLOTS:
     void init()
     {
-        QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+        // A child over a mounted cache folder keeps what its parent put there.
+        if (mountedCache().isEmpty()) {
+            QDir(QZCacheFileImage::cacheDirSync()).removeRecursively();
+        }
         NetworkImageLoader::instance()->clearMemoryCache();
         m_server = std::make_unique<FakeBackend>();
         m_server->setRejectBadSignature(false);
@@ -200,6 +230,39 @@ private Q_SLOTS:
         QVERIFY(!small4.result());
         QVERIFY(!large3.result());
         QVERIFY(small1.result() && small2.result() && small3.result() && large2.result());
+    }
+
+    // A decode from a file asks for the room of the bytes it reads beside its own: a file whose
+    // bytes and decode together pass the shared room takes the large lane, however small its
+    // picture; a motion photo (a small JPEG followed by its video) reads only its JPEG and shares
+    // the room like any small picture. Each shows.
+    void fileBytesTakeRoom_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("largeLane");
+        constexpr qint64 kFileBytes = ImageLimits::kDecodeRoomBytes + 1024 * 1024;
+        const QByteArray jpeg = jpegOf(QSize(640, 480));
+        QTest::newRow("a JPEG past the room") << CameraPictures::paddedTo(jpeg, kFileBytes) << true;
+        QTest::newRow("a motion photo past the room") << jpeg + QByteArray(kFileBytes - jpeg.size(), 'v') << false;
+        QTest::newRow("a small JPEG") << jpeg << false;
+    }
+    void fileBytesTakeRoom()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, largeLane);
+        const QString u = url(QStringLiteral("/img/file.jpg"));
+        QZCacheFileImage::writeSync(u, file);
+        file = {};
+        using ImageDecoder::Lane;
+        ImageDecoder::FileLookup shared = ImageDecoder::decodeFromFile(
+            u, QSize(80, 80), ImageLimits::kMaxPixels, ImageLimits::kMaxDecodeBytes, Lane::Shared);
+        QCOMPARE(shared.largeLane, largeLane);
+        if (largeLane) {
+            shared = ImageDecoder::decodeFromFile(
+                u, QSize(80, 80), ImageLimits::kMaxPixels, ImageLimits::kMaxDecodeBytes, Lane::Large);
+        }
+        QVERIFY2(!shared.image.isNull(), qPrintable(shared.error));
+        QCOMPARE(shared.image.size(), QSize(107, 80));
     }
 
     // A picture whose element went (its response cancelled) before its decode's turn is never
@@ -290,6 +353,96 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(cacheFolder().filter(QStringLiteral(".download-")), QStringList(), 10000);
     }
 
+    // A cache folder that takes no picture's file: on a full disk, on one that fills up while a
+    // picture is written, read-only, or removed (with the files in it) while the downloads wait
+    // for their decode. Every picture shows all the same; one whose file could not be written is
+    // not kept, and nothing is left behind. The file systems are tmpfs mounted over the folder in
+    // a child run of this test of its own (as root, as CI runs), so nothing outlives it.
+    void unwritableCacheFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("smallKept");
+        QTest::addColumn<bool>("largeKept");
+        QTest::newRow("full") << QStringLiteral("full") << false << false;
+        // Room for the small picture, not for the large one.
+        QTest::newRow("filling up") << QStringLiteral("filling") << true << false;
+        QTest::newRow("read-only") << QStringLiteral("read-only") << false << false;
+        QTest::newRow("removed") << QStringLiteral("removed") << true << true;
+    }
+    void unwritableCacheFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, smallKept);
+        QFETCH(bool, largeKept);
+        const QString dir = QZCacheFileImage::cacheDirSync();
+        if (kind != QLatin1String("removed") && mountedCache() != kind) {
+            if (!namespacesWork()) {
+                QSKIP("a full or read-only file system needs root and mount namespaces (unshare --mount)");
+            }
+            const QString prepare = kind == QLatin1String("full")
+                ? QStringLiteral("mount -t tmpfs -o size=1m lumo-full \"$1\" && { cat /dev/zero > \"$1/fill\"; "
+                                 "[ \"$(stat -f -c %a \"$1\")\" = 0 ] && echo cache-full; }")
+                : kind == QLatin1String("filling")
+                ? QStringLiteral("mount -t tmpfs -o size=1m lumo-filling \"$1\" && head -c 786432 /dev/zero > "
+                                 "\"$1/fill\" && echo cache-filling")
+                : QStringLiteral("mount -t tmpfs -o size=1m,ro lumo-ro \"$1\" && ! touch \"$1/probe\" 2>/dev/null && "
+                                 "echo cache-read-only");
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LUMO_TEST_CACHE_MOUNT"), kind);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QStringLiteral("unshare"),
+                { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                    QStringLiteral("sh"), QStringLiteral("-c"),
+                    prepare + QStringLiteral(" 2>/dev/null; shift; exec \"$@\""), QStringLiteral("sh"), dir,
+                    QCoreApplication::applicationFilePath(),
+                    QStringLiteral("unwritableCacheFolder:") + QString::fromLatin1(QTest::currentDataTag()) });
+            QVERIFY(child.waitForFinished(120000));
+            const QString said = QString::fromLocal8Bit(child.readAll());
+            QVERIFY2(said.contains(QStringLiteral("cache-") + kind), qPrintable(said));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(said));
+            QVERIFY2(
+                said.contains(QStringLiteral("PASS   : TestImagePipeline::unwritableCacheFolder(")), qPrintable(said));
+            return;
+        }
+        // A small picture and a large one (a megabyte), both shown at their own size.
+        const QByteArray small = jpegOf(QSize(64, 48));
+        const QByteArray large = CameraPictures::paddedTo(jpegOf(QSize(640, 480)), 1024 * 1024);
+        m_server->route("GET", "/img/small.jpg", FakeBackend::Reply { 200, small, {}, 0, false });
+        m_server->route("GET", "/img/large.jpg", FakeBackend::Reply { 200, large, {}, 0, false });
+        const QString smallUrl = url(QStringLiteral("/img/small.jpg"));
+        const QString largeUrl = url(QStringLiteral("/img/large.jpg"));
+        // Said once (the rest go to the debug log).
+        if (!smallKept || !largeKept) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^image not cached: ")));
+        }
+        std::vector<QCoro::Task<QImage>> loads;
+        for (const QString &u : { smallUrl, largeUrl }) {
+            loads.push_back(NetworkImageLoader::instance()->load(u, QSize()));
+        }
+        {
+            // Behind the loads' looks into the file cache, before their decodes.
+            PoolHeld held;
+            if (kind == QLatin1String("removed")) {
+                // Both downloads wait in their files for a decode thread, and the folder goes.
+                QTRY_COMPARE_WITH_TIMEOUT(cacheFolder().filter(QStringLiteral(".download-")).size(), 2, 30000);
+                QVERIFY(QDir(dir).removeRecursively());
+            }
+        }
+        const QList<QSize> sizes { QSize(64, 48), QSize(640, 480) };
+        for (int i = 0; i < 2; ++i) {
+            const auto image = awaitFor(std::move(loads[i]), 30000);
+            QVERIFY2(image, qPrintable(QStringLiteral("picture %1 not shown").arg(i)));
+            QCOMPARE(image->size(), sizes[i]);
+        }
+        QCOMPARE(QFileInfo(cachePath(smallUrl)).size() > 0, smallKept);
+        QCOMPARE(QFileInfo(cachePath(largeUrl)).size() > 0, largeKept);
+        // Nothing left under a temporary name (nor the large picture in part).
+        QTRY_COMPARE_WITH_TIMEOUT(cacheFolder().filter(QStringLiteral(".download-")), QStringList(), 10000);
+        QCOMPARE(m_server->requestsTo("/img/large.jpg").size(), kind == QLatin1String("removed") ? 2 : 1);
+    }
+
     // Downloads that wait for their decode wait as files, not in memory: many camera photos'
     // worth of bytes queued behind busy decode threads leave the memory as it was; once the
     // threads are free every one shows.
@@ -311,27 +464,23 @@ private Q_SLOTS:
                 downloaded += reply->url().path().startsWith(QLatin1String("/queued/"));
             });
         const auto disconnectCounting = qScopeGuard([counting] { disconnect(counting); });
-#ifdef __SANITIZE_ADDRESS__
-        constexpr qint64 kFreedHeldKiB = 256 * 1024; // AddressSanitizer's quarantine of freed blocks
-#else
-        constexpr qint64 kFreedHeldKiB = 0;
-#endif
-        malloc_trim(0);
-        QVERIFY(resetPeak());
-        const qint64 before = residentKiB("VmRSS");
+        // What the program's allocations hold (so the same in the sanitized build, whose allocator
+        // keeps freed blocks resident).
+        const qint64 before = TestSupport::heapBytes();
+        TestSupport::HeapPeak peak;
         std::vector<QCoro::Task<QImage>> loads;
         {
             for (int i = 0; i < kPictures; ++i) {
-                loads.push_back(NetworkImageLoader::instance()->load(
-                    url(QStringLiteral("/queued/%1.jpg").arg(i)), QSize(80, 80)));
+                loads.push_back(
+                    NetworkImageLoader::instance()->load(url(QStringLiteral("/queued/%1.jpg").arg(i)), QSize(80, 80)));
             }
             // Behind the loads' looks into the file cache, before their decodes.
             PoolHeld held;
             QTRY_COMPARE_WITH_TIMEOUT(downloaded, kPictures, 60000);
-            const qint64 grownKiB = residentKiB("VmHWM") - before;
-            qInfo("%d downloads of %lld MiB waiting for their decode: peak memory +%lld MiB", kPictures,
-                kBytes / (1024 * 1024), grownKiB / 1024);
-            QVERIFY2(grownKiB < 48 * 1024 + kFreedHeldKiB, qPrintable(QString::number(grownKiB / 1024)));
+            const qint64 grown = peak.stop() - before;
+            qInfo("%d downloads of %lld MiB waiting for their decode: the allocations' peak +%lld MiB", kPictures,
+                kBytes / (1024 * 1024), grown / (1024 * 1024));
+            QVERIFY2(grown < 48 * 1024 * 1024, qPrintable(QString::number(grown / (1024 * 1024))));
         }
         for (auto &load : loads) {
             const auto image = awaitFor(std::move(load), 60000);
@@ -376,7 +525,8 @@ private Q_SLOTS:
                 QVERIFY2(failure.isEmpty(), qPrintable(failure));
                 QCOMPARE(QFileInfo(cachePath(u)).size(), size);
             } else {
-                QVERIFY2(failure.startsWith(QStringLiteral("Picture larger than %1 bytes").arg(ImageLimits::kMaxDownloadBytes)),
+                QVERIFY2(failure.startsWith(
+                             QStringLiteral("Picture larger than %1 bytes").arg(ImageLimits::kMaxDownloadBytes)),
                     qPrintable(failure));
                 // Tried again at each request (the second, the fifth), never kept, not even in part.
                 QCOMPARE(m_server->requestsTo(path).size(), i + 1);

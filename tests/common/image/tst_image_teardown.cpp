@@ -14,18 +14,29 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 #include <QtTest>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr const char *kQuitWhileDecoding = "--quit-while-decoding";
 constexpr const char *kQuitDuringPhoto = "--quit-during-photo";
+constexpr const char *kQuitWithDownloadsQueued = "--quit-with-downloads-queued";
+
+// The download files in the cache folder.
+QStringList downloadFiles()
+{
+    return QDir(QZCacheFileImage::cacheDirSync())
+        .entryList({ QStringLiteral(".download-*") }, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
 
 // The child program of quitWhileDecoding: hundreds of pictures decoding, waiting for memory and
 // queued on the decode threads (from bytes and from the file cache) when the application quits
@@ -89,6 +100,40 @@ int quitDuringPhoto(int argc, char **argv)
     started.start(5);
     app.exec();
     return decoding ? 0 : 5;
+}
+
+// The child program of sweepTakesWhatNoClientHolds: four camera photos that each need the large
+// lane, from the addresses `argv[2]` + 0 to 3, downloaded while the large lane is held, so that
+// they wait as files. It says "queued" once they all do, and quits at a line on its input (or is
+// killed). The lane is let go once the program closes, so no decode runs before that.
+int quitWithDownloadsQueued(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QByteArray probe = HostilePayloads::blackPng(QSize(8, 8));
+    const QFuture<void> held = QtConcurrent::run(ImageDecoder::largePool(), [probe] {
+        // A decode gives nothing once the program closes.
+        while (!ImageDecoder::decode(probe, QSize()).isNull()) {
+            QThread::msleep(5);
+        }
+    });
+    std::vector<QCoro::Task<QImage>> loads;
+    for (int i = 0; i < 4; ++i) {
+        loads.push_back(
+            NetworkImageLoader::instance()->load(QString::fromLocal8Bit(argv[2]) + QString::number(i), QSize(80, 80)));
+    }
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &app, [&look] {
+        if (downloadFiles().size() == 4) {
+            look.stop();
+            std::fputs("queued\n", stdout);
+            std::fflush(stdout);
+        }
+    });
+    look.start(10);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    app.exec();
+    return 0;
 }
 
 } // namespace
@@ -279,6 +324,59 @@ private Q_SLOTS:
         QVERIFY2(ended < 1000, qPrintable(QString::number(ended)));
     }
 
+    // A client that ends with downloads waiting for the large lane (a quit, or a crash) leaves
+    // their files; the next start of a client sweeps them at once, since no running client holds
+    // them. A start while that client still runs leaves them alone.
+    void sweepTakesWhatNoClientHolds_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("quit") << false;
+        QTest::newRow("killed") << true;
+    }
+    void sweepTakesWhatNoClientHolds()
+    {
+        QFETCH(bool, killed);
+        // Its decode needs the large lane: a progressive photo's coefficients take 72 MB.
+        static const QByteArray photo = CameraPictures::jpeg(QSize(6000, 4000), true, CameraPictures::Sampling::Half);
+        m_server->routePrefix("GET", "/img/queued/", [](const FakeBackend::Received &) {
+            return FakeBackend::Reply { 200, photo, {}, 0, false };
+        });
+        QVERIFY(downloadFiles().isEmpty());
+        QProcess child;
+        // Its loads never end (their decodes are dropped at the quit): no leak check at its exit.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (env.contains(QStringLiteral("ASAN_OPTIONS"))) {
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        }
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QString::fromLatin1(kQuitWithDownloadsQueued),
+                url(QStringLiteral("/img/queued/%1/").arg(QString::fromLatin1(QTest::currentDataTag()))) });
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY2_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("queued"),
+            qPrintable(QString::fromLocal8Bit(said + child.readAllStandardError())), 60000);
+        const QStringList left = downloadFiles();
+        QCOMPARE(left.size(), 4);
+        QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::manageClear()));
+        QCOMPARE(downloadFiles(), left);
+
+        if (killed) {
+            child.kill();
+        } else {
+            child.write("quit\n");
+        }
+        QVERIFY(child.waitForFinished(60000));
+        if (!killed) {
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                qPrintable(QString::fromLocal8Bit(child.readAllStandardError())));
+        }
+        QCOMPARE(downloadFiles(), left);
+        QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::manageClear()));
+        QCOMPARE(downloadFiles(), QStringList());
+    }
+
     void cleanupTestCase()
     {
         ImageDecoder::pool()->waitForDone();
@@ -295,6 +393,9 @@ int main(int argc, char *argv[])
     }
     if (argc > 3 && qstrcmp(argv[1], kQuitDuringPhoto) == 0) {
         return quitDuringPhoto(argc, argv);
+    }
+    if (argc > 2 && qstrcmp(argv[1], kQuitWithDownloadsQueued) == 0) {
+        return quitWithDownloadsQueued(argc, argv);
     }
     QGuiApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -197,10 +197,5 @@ Rectangle {
         bgColor: root.color
         fixedHeight: true
         onBtnClick: root.refresh()
-        // A retry that failed again brings the button back.
-        Connections {
-            target: root.viewModel
-            function onRebuilt() { noNetwork.rebuild() }
-        }
     }
 }

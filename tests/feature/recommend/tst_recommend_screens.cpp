@@ -9,6 +9,7 @@
 #include "feature/recommend/custom_layout_state.h"
 #include "feature/recommend/qz_recommend_page_state.h"
 #include "feature/recommend/recommend_card_actions.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "source_folder.h"
@@ -529,6 +530,60 @@ private Q_SLOTS:
         QTRY_COMPARE(vm->loadingType(), RecommendVM::noData);
         QTRY_VERIFY(imagesSettled(root));
         QVERIFY(view->grabWindow().save(outDir() + QStringLiteral("/today-no-data.png")));
+    }
+
+    // An answer whose cards can none be read (each of the wrong kind, so each is left out) is a
+    // failed load, in the client's main window: the no-network card with "点击重试", not the empty
+    // day's "新内容正在赶来的路上~"; a retry that meets the same answer shows it again, and one that
+    // gets the day's cards shows them.
+    void unreadableCardsOfferARetry()
+    {
+        auto unreadable = std::make_shared<bool>(true);
+        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/aggr/v1/today.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray good = fixture.readAll().replace("{base}", m_server->baseUrl().toUtf8());
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/v1/today"),
+            [unreadable, good](const FakeBackend::Received &) {
+                return *unreadable
+                    ? FakeBackend::Reply::envelope(R"({"cards":[{"tpl":{"n":7}},{"tpl":12,"hotEvents":"x"}]})")
+                    : FakeBackend::Reply::json(good);
+            });
+        auto expectLeftOut = [] {
+            for (int i = 0; i < 2; ++i) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out of its list")));
+            }
+        };
+        expectLeftOut();
+        // Logged out, the client opens on the today tab.
+        SceneHarness scene(QSize(1366, 768));
+        QTRY_VERIFY(scene.find(QStringLiteral("recommendPage")));
+        RecommendVM *vm = vmOf(scene.find(QStringLiteral("recommendPage")));
+        vm->setLaterLoadHoldForTest(0);
+        auto blankButton = [&]() -> QQuickItem * {
+            QQuickItem *blank = find(scene.root(), QStringLiteral("recommendBlank"));
+            return blank ? find(blank, QStringLiteral("blankButton")) : nullptr;
+        };
+        auto offersRetry = [&] {
+            QQuickItem *button = blankButton();
+            return button && button->property("text").toString() == QStringLiteral("点击重试");
+        };
+        QTRY_VERIFY(offersRetry());
+        QCOMPARE(vm->loadingType(), RecommendVM::noNet);
+        QCOMPARE(find(scene.root(), QStringLiteral("blankText"))->property("text").toString(),
+            QStringLiteral("网络开小差了，刷新试试～"));
+        QVERIFY(scene.grab().save(outDir() + QStringLiteral("/today-unreadable-cards.png")));
+
+        const int before = int(m_server->requestsTo(QStringLiteral("/tarvo/aggr/v1/today")).size());
+        expectLeftOut();
+        scene.tap(blankButton());
+        QTRY_COMPARE(int(m_server->requestsTo(QStringLiteral("/tarvo/aggr/v1/today")).size()), before + 1);
+        QTRY_VERIFY(offersRetry());
+
+        *unreadable = false;
+        scene.tap(blankButton());
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        QCOMPARE(vm->cardViews().size(), 9);
+        QTRY_VERIFY(!blankButton());
     }
 };
 

@@ -65,6 +65,22 @@ int ItemPositionsNotifier::lastIndex() const
     return m_positions.empty() ? -1 : m_positions.back().index;
 }
 
+QVariant ItemPositionsNotifier::firstVisible() const
+{
+    const ItemPosition *first = nullptr;
+    for (const ItemPosition &p : m_positions) {
+        if (!first || p.itemLeadingEdge <= first->itemLeadingEdge) {
+            first = &p;
+        }
+    }
+    return first ? QVariant::fromValue(*first) : QVariant();
+}
+
+PageStorageBucket::PageStorageBucket(QObject *parent)
+    : QObject(parent)
+{
+}
+
 std::vector<double> ItemPositionsNotifier::trailingEdges() const
 {
     std::vector<double> out;

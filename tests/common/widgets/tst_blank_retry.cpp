@@ -87,7 +87,7 @@ private Q_SLOTS:
             << int(Page::applyList) << QStringLiteral("createTopicNoNetwork") << true << false;
         QTest::newRow("the topic's sources: a fixed status, in the list's empty view")
             << int(Page::sourceManage) << QStringLiteral("sourceManageNoNetwork") << true << false;
-        QTest::newRow("an item's page: a status that moves through loading")
+        QTest::newRow("an item's page: a status bound to the load, unchanged by a failed retry")
             << int(Page::feedDetail) << QStringLiteral("detailBlank") << false << false;
     }
     void retryFailsTwice()

@@ -96,6 +96,8 @@ private Q_SLOTS:
         auto *sheet = page->findChild<SubjectEventSheetState *>();
         EventCommentListState *room = openChatRoom(scene, page);
         QVERIFY(room);
+        // A room opened the first time starts at its top; a row made ahead of need (not yet in its
+        // place) is not taken for one on screen.
         QCOMPARE(firstVisible(room).index, 0);
 
         // Scrolled down by the wheel until the first rows are gone, then closed.
@@ -131,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(other != page);
         EventCommentListState *otherRoom = openChatRoom(scene, other);
         QVERIFY(otherRoom);
-        QCOMPARE(firstVisible(otherRoom).index, 0);
+        QTRY_COMPARE(firstVisible(otherRoom).index, 0);
         QCOMPARE(firstVisible(otherRoom).itemLeadingEdge, 0.0);
     }
 };

@@ -93,7 +93,7 @@ Item {
     function measure() {
         if (!root.itemPositionsListener || list.height <= 0)
             return
-        root.itemPositionsListener.measure(list.contentItem, list.contentY, list.height)
+        root.itemPositionsListener.measure(list.contentItem, list.contentY, list.height, list)
         const first = root.itemPositionsListener.firstVisible()
         if (first !== undefined && root.pageStorage && root.pageStorageKey !== "")
             root.pageStorage.writeState(root.pageStorageKey, first)

@@ -115,7 +115,7 @@ std::vector<ItemPosition> ItemPositionsNotifier::compute(
     return out;
 }
 
-void ItemPositionsNotifier::measure(QQuickItem *contentItem, double contentY, double viewportHeight)
+void ItemPositionsNotifier::measure(QQuickItem *contentItem, double contentY, double viewportHeight, QQuickItem *view)
 {
     if (!contentItem) {
         return;
@@ -126,6 +126,16 @@ void ItemPositionsNotifier::measure(QQuickItem *contentItem, double contentY, do
         // Delegates being recycled or released are hidden; they are not on screen.
         if (!index.isValid() || !child->isVisible() || index.toInt() < 0) {
             continue;
+        }
+        // A delegate made ahead of need (beyond the viewport) sits at the top until the view takes
+        // it in and places it; until then the view does not hand it out for its index.
+        if (view) {
+            QQuickItem *placed = nullptr;
+            QMetaObject::invokeMethod(
+                view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, placed), Q_ARG(int, index.toInt()));
+            if (placed != child) {
+                continue;
+            }
         }
         items.emplace_back(index.toInt(), child->y(), child->height());
     }

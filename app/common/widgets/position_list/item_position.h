@@ -59,8 +59,10 @@ public:
     std::vector<double> trailingEdges() const;
 
     // Measures the built delegates of a list view (items carrying a `rowIndex` property), keeps
-    // those that are at least partly visible and publishes them. `viewportHeight` above 0.
-    Q_INVOKABLE void measure(QQuickItem *contentItem, double contentY, double viewportHeight);
+    // those that are at least partly visible and publishes them. `viewportHeight` above 0. With
+    // the list view given, only the delegates it has placed count (it hands them out by index).
+    Q_INVOKABLE void measure(
+        QQuickItem *contentItem, double contentY, double viewportHeight, QQuickItem *view = nullptr);
 
     // The positions of items given as (index, top, height) in content coordinates.
     static std::vector<ItemPosition> compute(

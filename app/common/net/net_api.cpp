@@ -4,6 +4,7 @@
 #include "common/net/json_reply.h"
 #include "common/net/net_exception.h"
 #include "common/net/net_reply.h"
+#include "common/net/request_activity.h"
 #include "common/net/request_sig_util.h"
 #include "common/session/user_model.h"
 
@@ -42,6 +43,9 @@ QCoro::Task<ordered_json> NetApi::fetchJson(QString method, QString path, ordere
 QCoro::Task<NetReply> NetApi::fetchReply(
     QString method, QString path, ordered_json query, ordered_json body, JsonReply::WholeKeys whole)
 {
+    // In flight until this request's answer is read or it failed: what waits for the requests a
+    // piece of work began (a blank view's retry) waits for this one.
+    const RequestActivity::Scope inFlight;
     // Built before any wait: the address is this client's and the headers this call's, whatever
     // another caller obtains while this one waits.
     HttpRequest request = m_endpoint.request(std::move(method), path);

@@ -31,10 +31,6 @@ QtObject {
             title: "暂无消息通知"
             showButton: true
             onBtnClick: if (page) page.viewModel.startRefresh()
-            Connections {
-                target: failed.page ? failed.page.viewModel : null
-                function onRebuilt() { failed.rebuild() }
-            }
         }
     }
 }

@@ -31,11 +31,6 @@ QtObject {
             status: BlankStatus.NoNetworkError
             showButton: true
             onBtnClick: if (page) page.retry()
-            // A retry that failed again brings the button back.
-            Connections {
-                target: failed.page ? failed.page.viewModel : null
-                function onChanged() { failed.rebuild() }
-            }
         }
     }
 }

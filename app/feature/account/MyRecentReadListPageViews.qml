@@ -35,10 +35,6 @@ QtObject {
             title: failed.page ? failed.page.viewModel.failureText : ""
             showButton: true
             onBtnClick: if (failed.page) failed.page.retry()
-            Connections {
-                target: failed.page ? failed.page.viewModel : null
-                function onChanged() { failed.rebuild() }
-            }
         }
     }
 }

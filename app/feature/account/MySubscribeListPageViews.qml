@@ -26,10 +26,6 @@ QtObject {
             status: BlankStatus.NoNetworkError
             showButton: true
             onBtnClick: if (page) page.retry()
-            Connections {
-                target: failed.page ? failed.page.viewModel : null
-                function onChanged() { failed.rebuild() }
-            }
         }
     }
 }

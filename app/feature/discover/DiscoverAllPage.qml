@@ -49,10 +49,6 @@ Item {
         bgColor: "transparent"
         fixedHeight: true
         onBtnClick: root.selectVm.getAllClassification()
-        Connections {
-            target: root.selectVm
-            function onChanged() { categoriesBlank.rebuild() }
-        }
     }
 
     // The inline selector (and the blank view while there are no topics) heads the list.
@@ -137,10 +133,6 @@ Item {
                         bgColor: "transparent"
                         fixedHeight: true
                         onBtnClick: allState.retryTopics()
-                        Connections {
-                            target: root.topicsVm
-                            function onChanged() { topicsBlank.rebuild() }
-                        }
                     }
                 }
             }

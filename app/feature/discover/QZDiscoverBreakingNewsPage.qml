@@ -5,7 +5,8 @@ import App.common.widgets
 import App.feature
 
 // "往期精选": past breaking news as large cards (cover with its date, title, description), 20 a
-// page. The no-network view covers the list after a failed refresh until a refresh succeeds.
+// page. The no-network view covers the list after any failed request, a further page's too, until
+// a refresh succeeds; its retry reloads the list from the first page.
 Rectangle {
     id: root
     objectName: "discoverBreakingNewsPage"
@@ -197,10 +198,5 @@ Rectangle {
         bgColor: root.color
         fixedHeight: true
         onBtnClick: root.refresh()
-        // A retry that failed again brings the button back.
-        Connections {
-            target: root.viewModel
-            function onRebuilt() { noNetwork.rebuild() }
-        }
     }
 }

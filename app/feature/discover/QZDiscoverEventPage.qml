@@ -93,10 +93,5 @@ Item {
         showButton: true
         fixedHeight: true
         onBtnClick: root.refresh()
-        // A retry that failed again brings the button back.
-        Connections {
-            target: root.viewModel
-            function onRebuilt() { blank.rebuild() }
-        }
     }
 }

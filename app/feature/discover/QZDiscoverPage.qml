@@ -112,11 +112,6 @@ Item {
         showButton: true
         fixedHeight: true
         onBtnClick: columnsState._refresh()
-        // A retry that failed again brings the button back.
-        Connections {
-            target: columnsState.viewModel
-            function onChanged() { blank.rebuild() }
-        }
     }
 
     Component {

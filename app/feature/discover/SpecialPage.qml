@@ -153,10 +153,6 @@ Rectangle {
                     bgColor: root.color
                     fixedHeight: true
                     onBtnClick: pageState._refresh()
-                    Connections {
-                        target: pageState.specialListViewModel
-                        function onChanged() { specialEmpty.rebuild() }
-                    }
                 }
             }
         }

@@ -6,9 +6,9 @@
 #include <qcorotask.h>
 #include <vector>
 
-// The breaking-news page ("往期精选"): past breaking news, 20 a page. A failed refresh raises the
-// no-network view until a refresh succeeds; a failed load-more keeps the cards on screen and
-// leaves the footer ready to ask for the same page again.
+// The breaking-news page ("往期精选"): past breaking news, 20 a page. Any failed request, a
+// further page too, raises the no-network view until a refresh succeeds (its retry reloads from
+// the first page); the cards and has-more stay beneath it as they were.
 class DiscoverBreakingNewsViewmodel : public DiscoverEventListViewModel
 {
     Q_OBJECT
@@ -30,6 +30,9 @@ public:
 
     QCoro::Task<void> refreshTask();
     Q_INVOKABLE void refresh() { refreshTask(); }
+
+protected:
+    void loadMoreFailed() override { _isNetError = true; }
 
 private:
     bool _isNetError = false;

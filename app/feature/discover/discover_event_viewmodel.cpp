@@ -64,6 +64,8 @@ QCoro::Task<void> DiscoverEventListViewModel::loadMoreTask()
     if (page) {
         m_rowModel->finishLoadMore(
             DiscoverTopicListModel::take(*page->topics), std::nullopt, page->hasMore.value_or(false));
+    } else {
+        loadMoreFailed();
     }
     if (!isDisposed()) {
         controller()->finishLoad(!hasMore());

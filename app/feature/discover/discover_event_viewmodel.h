@@ -38,6 +38,8 @@ public:
 protected:
     // Ends the list's refresh; the footer stays ready while there is more, else shows the end.
     void endRefresh();
+    // A further page that failed (the rows and has-more stay as they were).
+    virtual void loadMoreFailed() { }
 
     const int m_limit;
     DiscoverTopicListModel *m_rowModel;

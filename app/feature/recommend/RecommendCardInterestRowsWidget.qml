@@ -16,10 +16,13 @@ Item {
     readonly property real panelTop: RecommendCardLayout.rowsPanelTop(height, rowCount)
     readonly property var rows: card ? card.feeds.slice(0, rowCount) : []
 
+    // Its placeholder (while it loads, or when it fails) is dark, as the picture behind the veil
+    // would be for the white texts over it.
     QZFasterImage {
         width: parent.width
         height: Math.max(0, root.panelTop + 22)
         url: root.card ? root.card.icon : ""
+        placeholderColor: Colors.colorsTheme("#FF646B72", "#FF3A3A40")
     }
     Rectangle {
         anchors.fill: parent
@@ -59,6 +62,7 @@ Item {
         width: parent.width - 40
         spacing: 9
         Text {
+            objectName: "rowsTitle"
             width: parent.width
             text: SmallText.fitLines(root.card ? root.card.title : "", maximumLineCount)
             textFormat: Text.PlainText

@@ -9,9 +9,11 @@ Item {
     id: root
     property var card: null
 
+    // The white texts stay readable over the cover's placeholder (while it loads, or when it fails).
     QZFasterImage {
         anchors.fill: parent
         url: root.card ? root.card.cover : ""
+        placeholderColor: Colors.colorsTheme("#FF646B72", "#FF3A3A40")
     }
 
     Column {

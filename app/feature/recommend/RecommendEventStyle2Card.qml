@@ -10,6 +10,12 @@ Item {
     property var card: null
     readonly property string splitTitle: RecommendCardLayout.splitTitle(card ? card.title : "")
 
+    // Under the cover, which has no placeholder of its own: the white texts stay readable while it
+    // loads or when it fails.
+    Rectangle {
+        anchors.fill: parent
+        color: Colors.colorsTheme("#FF646B72", "#FF3A3A40")
+    }
     QZNetworkImage {
         anchors.fill: parent
         url: root.card ? root.card.cover : ""

@@ -21,9 +21,9 @@ QCoro::Task<BaseResponse<RecommendResult>> RecommendApi::recommendList(ordered_j
     co_return response;
 }
 
-QCoro::Task<std::vector<RecommendTpl>> recommendListApi()
+QCoro::Task<RecommendResult> recommendListApi()
 {
-    std::vector<RecommendTpl> cards;
+    RecommendResult result;
     try {
         const ordered_json extra = { { "supportTpls", kRecommendSupportTpls } };
         const ordered_json query = baseRequestParamsSign(&extra);
@@ -33,8 +33,8 @@ QCoro::Task<std::vector<RecommendTpl>> recommendListApi()
             const EnvelopeHead head = reply;
             throw NetException::response(head);
         }
-        if (reply.data && reply.data->cards) {
-            cards = std::move(*reply.data->cards);
+        if (reply.data) {
+            result = std::move(*reply.data);
         }
     } catch (const NetException &) {
         throw;
@@ -43,5 +43,5 @@ QCoro::Task<std::vector<RecommendTpl>> recommendListApi()
         qCInfo(lcNet).noquote() << "recommendListApi failed:" << text;
         throw NetException::fromError(text);
     }
-    co_return cards;
+    co_return result;
 }

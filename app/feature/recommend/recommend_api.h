@@ -22,6 +22,7 @@ public:
 // The template codes this client can draw, as the back end expects them.
 inline constexpr auto kRecommendSupportTpls = "7,8,9,10,11,12";
 
-// The day's cards: an empty list when the reply carries no data or no cards. Fails with a
-// NetException only (the status's own text for a status other than 200, the transport text else).
-QCoro::Task<std::vector<RecommendTpl>> recommendListApi();
+// The day's cards as read: no cards when the reply carries no data or no cards, and with them the
+// number of cards the reply held (unreadable ones included). Fails with a NetException only (the
+// status's own text for a status other than 200, the transport text else).
+QCoro::Task<RecommendResult> recommendListApi();

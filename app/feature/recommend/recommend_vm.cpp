@@ -69,13 +69,22 @@ QCoro::Task<void> RecommendVM::loadData()
     }
     _isFirstLoad = false;
     std::optional<QString> failure;
+    bool unreadable = false;
     try {
-        std::vector<RecommendTpl> cards = co_await recommendListApi();
+        RecommendResult result = co_await recommendListApi();
         if (!self) {
             co_return;
         }
-        _configureTopics(std::move(cards));
-        _loadingType = isEmpty() ? noData : end;
+        if (result.answeredCards > 0 && (!result.cards || result.cards->empty())) {
+            // Every card was left out as unreadable: "nothing new today" would be untrue and offer
+            // no way to try again. It counts as a failed load (the cards shown stay), and with
+            // nothing shown the page offers its retry.
+            qCInfo(lcApp) << "RecommendVM: none of the" << result.answeredCards << "cards could be read";
+            unreadable = true;
+        } else {
+            _configureTopics(std::move(result.cards).value_or(std::vector<RecommendTpl>()));
+            _loadingType = isEmpty() ? noData : end;
+        }
     } catch (const NetException &e) {
         failure = e.ret();
     } catch (...) {
@@ -86,6 +95,8 @@ QCoro::Task<void> RecommendVM::loadData()
     }
     if (failure) {
         QZToastUtils::showToast(nullptr, *failure);
+    }
+    if (failure || unreadable) {
         _loadingType = noNet;
     }
     _isBusy = false;

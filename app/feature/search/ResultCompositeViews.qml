@@ -165,20 +165,6 @@ QtObject {
                 page.topicViewModel.load(false)
                 page.contentViewModel.load(false)
             }
-            // The retry ends when both answers are in, whichever comes last; one that failed again
-            // brings the button back.
-            function settle() {
-                if (page && !page.topicViewModel.isLoading && !page.contentViewModel.isLoading)
-                    failed.rebuild()
-            }
-            Connections {
-                target: failed.page ? failed.page.topicViewModel : null
-                function onChanged() { failed.settle() }
-            }
-            Connections {
-                target: failed.page ? failed.page.contentViewModel : null
-                function onChanged() { failed.settle() }
-            }
         }
     }
 }

@@ -21,11 +21,6 @@ QtObject {
             status: BlankStatus.NoNetworkError
             showButton: true
             onBtnClick: if (page) page.contentViewModel.load(false)
-            // A retry that failed again brings the button back.
-            Connections {
-                target: failed.page ? failed.page.contentViewModel : null
-                function onChanged() { failed.rebuild() }
-            }
         }
     }
 }

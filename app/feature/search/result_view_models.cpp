@@ -234,13 +234,13 @@ QCoro::Task<std::optional<BaseResponse<T>>> runSearch(ordered_json query, Call c
 enum class PageOutcome { taken, cleared, kept };
 
 // Takes one page of a search answer into `page`. A failed request, or a 200 answer without its
-// list or has-more, counts as a failure and empties a first page; a refusal keeps what is shown.
+// list, counts as a failure and empties a first page; a refusal keeps what is shown. An answer
+// without "has_more" has no further page.
 template <typename Item, typename Result>
 PageOutcome takePage(
     std::optional<BaseResponse<Result>> &answer, bool loadMore, std::vector<Item> &page, bool &hasMore, bool &isSuccess)
 {
-    const bool complete
-        = answer && (!answer->isSuccess() || (answer->data && answer->data->data && answer->data->hasMore));
+    const bool complete = answer && (!answer->isSuccess() || (answer->data && answer->data->data));
     isSuccess = complete && answer->isSuccess();
     if (!complete) {
         return loadMore ? PageOutcome::kept : PageOutcome::cleared;
@@ -249,7 +249,7 @@ PageOutcome takePage(
         return PageOutcome::kept;
     }
     page = std::move(*answer->data->data);
-    hasMore = *answer->data->hasMore;
+    hasMore = answer->data->hasMore.value_or(false);
     return PageOutcome::taken;
 }
 } // namespace

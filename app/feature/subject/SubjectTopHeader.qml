@@ -309,7 +309,4 @@ Column {
             onBtnClick: root.pageState.refreshAll()
         }
     }
-    // A retry turns the view to its spinner; shown again after the reload (which may end as it
-    // began, with the same status), it shows that status and its button anew.
-    onShownEmptyChanged: if (shownEmpty >= 0) emptyView.rebuild()
 }

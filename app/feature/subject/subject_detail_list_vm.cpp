@@ -197,7 +197,8 @@ void SubjectDetailListVM::tapFeed(int row)
             live->setTopicSubscribed(*topic->id, subscribed);
         }
     }
-    tapped->markRead();
+    // The row's cell counts the read, as every list's feed cell does.
+    tapped->markRead(true);
     Q_EMIT openFeedRequested(QVariant::fromValue<QObject *>(tapped.data()), int(TrackPage::topicDetailInterest));
 }
 

@@ -3,6 +3,8 @@
 #include "model/generated/json/base/json_convert_engine.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <climits>
 #include <limits>
 
 // clang-format off
@@ -41,6 +43,12 @@ LUMO_JSON_TABLE(RecommendTpl, recommendTpl,
 LUMO_JSON_TABLE(RecommendResult, recommendResult,
     jsonField("cards", &RecommendResult::cards))
 // clang-format on
+
+void RecommendResult::afterFromJson(const nlohmann::ordered_json &json)
+{
+    const auto it = json.find("cards");
+    answeredCards = it != json.end() && it->is_array() ? int(std::min<std::size_t>(it->size(), INT_MAX)) : 0;
+}
 
 QString recommendCardTypeText(RecommendCardType type)
 {

@@ -87,5 +87,11 @@ struct RecommendResult : JsonConvert {
     LUMO_JSON_RECORD(RecommendResult)
 
     std::optional<std::vector<RecommendTpl>> cards;
+
+    // Local: how many elements the answer's card list held, the unreadable ones (left out of
+    // `cards`) included.
+    int answeredCards = 0;
+
+    void afterFromJson(const nlohmann::ordered_json &json);
 };
 LUMO_JSON_HELPERS(RecommendResult, recommendResult)

@@ -1,4 +1,5 @@
 #include "common/base/blank_page_status.h"
+#include "common/net/request_activity.h"
 #include "common/platform/host_platform.h"
 #include "common/theme/colors.h"
 #include "common/widgets/half_screen/half_screen.h"
@@ -16,6 +17,8 @@
 #include <QQuickView>
 #include <QtTest>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -410,6 +413,63 @@ private slots:
         state.setStatus(BlankPageStatus::noNetworkError);
         QCOMPARE(state.displayStatus(), int(BlankPageStatus::noNetworkError));
         QVERIFY(state.buttonVisible());
+    }
+
+    // The tap's spinner lasts while the requests begun since the tap are in flight; once they have
+    // ended (at the next turn, for a retry that began none) the view shows the page's status again,
+    // the same as before, so the error and its button are back after every failed retry. A request
+    // begun before the tap holds nothing up.
+    void blankRetryEnds_data()
+    {
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("olderRequest");
+        QTest::newRow("a retry that began no request") << 0 << false;
+        QTest::newRow("one request") << 1 << false;
+        QTest::newRow("two requests, the view waits for both") << 2 << false;
+        QTest::newRow("a request from before the tap") << 0 << true;
+    }
+    void blankRetryEnds()
+    {
+        QFETCH(int, requests);
+        QFETCH(bool, olderRequest);
+        auto turn = [] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::processEvents();
+            }
+        };
+        std::optional<RequestActivity::Scope> older;
+        if (olderRequest) {
+            older.emplace();
+        }
+        QZBlankState state;
+        state.setProperty("showButton", true);
+        state.setStatus(BlankPageStatus::noNetworkError);
+        // The first failed retry and the fifth alike.
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            QCOMPARE(state.tapButton(), int(BlankPageStatus::loading));
+            std::vector<std::unique_ptr<RequestActivity::Scope>> retry;
+            for (int i = 0; i < requests; ++i) {
+                retry.push_back(std::make_unique<RequestActivity::Scope>());
+            }
+            while (!retry.empty()) {
+                turn();
+                QVERIFY2(state.loadingVisible(), qPrintable(QStringLiteral("attempt %1").arg(attempt)));
+                QVERIFY(!state.buttonVisible());
+                retry.pop_back();
+            }
+            turn();
+            QCOMPARE(state.displayStatus(), int(BlankPageStatus::noNetworkError));
+            QVERIFY(state.buttonVisible());
+            QVERIFY(!state.loadingVisible());
+        }
+        // The page's own word during the retry is shown at once, and kept once the request ends.
+        state.tapButton();
+        auto request = std::make_unique<RequestActivity::Scope>();
+        state.setStatus(BlankPageStatus::noDataError);
+        QCOMPARE(state.displayStatus(), int(BlankPageStatus::noDataError));
+        request.reset();
+        turn();
+        QCOMPARE(state.displayStatus(), int(BlankPageStatus::noDataError));
     }
 };
 

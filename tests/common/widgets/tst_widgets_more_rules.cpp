@@ -256,10 +256,10 @@ private slots:
         QTest::newRow("no lines counts as one") << line + line << 0 << line + QStringLiteral("…");
         QTest::newRow("expanded keeps all") << line + line << 100000 << line + line;
         // The cut would fall between the two halves of the emoji: the emoji goes whole.
-        QTest::newRow("never half a character") << line.chopped(1) + pair + QStringLiteral("b") << 1
-                                                << line.chopped(1) + QStringLiteral("…");
-        QTest::newRow("emoji before the cut") << line.chopped(2) + pair + QStringLiteral("b") << 1
-                                              << line.chopped(2) + pair + QStringLiteral("…");
+        QTest::newRow("never half a character")
+            << line.chopped(1) + pair + QStringLiteral("b") << 1 << line.chopped(1) + QStringLiteral("…");
+        QTest::newRow("emoji before the cut")
+            << line.chopped(2) + pair + QStringLiteral("b") << 1 << line.chopped(2) + pair + QStringLiteral("…");
     }
     void fitLines()
     {
@@ -640,6 +640,14 @@ private slots:
         QCOMPARE(
             got[1].toString(), QStringLiteral("ItemPosition(index: 2, itemLeadingEdge: 0.25, itemTrailingEdge: 0.5)"));
         QVERIFY(ItemPositionsNotifier::compute({ { 0, 0, 10 } }, 0, 0).empty());
+        // The one kept for a list made again in its place: the smallest leading edge; of two
+        // equal ones (an empty row on the top of the next), the one reported later.
+        ItemPositionsNotifier notifier;
+        QVERIFY(!notifier.firstVisible().isValid());
+        notifier.setPositions(got);
+        QCOMPARE(notifier.firstVisible().value<ItemPosition>().index, 1);
+        notifier.setPositions({ { 4, 0.5, 0.75 }, { 5, 0.25, 0.25 }, { 6, 0.25, 0.5 } });
+        QCOMPARE(notifier.firstVisible().value<ItemPosition>().index, 6);
     }
 };
 

@@ -275,23 +275,26 @@ private Q_SLOTS:
     }
 
     // Paging: the next offset counts only what arrived, so a failed page is asked for again; a
-    // failed load-more never hides the rows shown (no no-network view, footer still ready); a page
-    // loaded inserts its rows (no reset), under the model tester.
+    // failed load-more keeps the rows shown (and the footer ready), and only the breaking-news page
+    // covers them with its no-network view; a page loaded inserts its rows (no reset), under the
+    // model tester.
     void offsetsAfterFailedPage_data()
     {
         QTest::addColumn<int>("list"); // 0 events tab, 1 breaking news, 2 category topics, 3 collection
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("offsets");
-        QTest::newRow("events") << 0 << kEvents << QStringList { "0", "10", "10", "20" };
-        QTest::newRow("breaking news") << 1 << kNews << QStringList { "0", "20", "20", "40" };
-        QTest::newRow("category topics") << 2 << kTopics << QStringList { "0", "20", "20", "40" };
-        QTest::newRow("collection") << 3 << kSpecialTopics << QStringList { "0", "20", "20", "40" };
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("events") << 0 << kEvents << QStringList { "0", "10", "10", "20" } << false;
+        QTest::newRow("breaking news") << 1 << kNews << QStringList { "0", "20", "20", "40" } << true;
+        QTest::newRow("category topics") << 2 << kTopics << QStringList { "0", "20", "20", "40" } << false;
+        QTest::newRow("collection") << 3 << kSpecialTopics << QStringList { "0", "20", "20", "40" } << false;
     }
     void offsetsAfterFailedPage()
     {
         QFETCH(int, list);
         QFETCH(QString, path);
         QFETCH(QStringList, offsets);
+        QFETCH(bool, covered);
         const int size = list == 0 ? 10 : 20;
         const bool eventKeys = list <= 1;
         int call = 0;
@@ -359,7 +362,7 @@ private Q_SLOTS:
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         loadMore(); // fails
         QCOMPARE(rows(), size);
-        QVERIFY(!coverShown());
+        QCOMPARE(coverShown(), covered);
         loadMore(); // the same page again
         QCOMPARE(rows(), 2 * size);
         loadMore();
@@ -368,6 +371,37 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 0);
         QCOMPARE(inserted.count(), 2);
         QCOMPARE(model->index(size).data(DiscoverTopicListModel::TopicIdRole).toString(), QString::number(size + 1));
+    }
+
+    // A further page of the breaking news that fails covers the page, with the cards and has-more
+    // kept beneath; the retry reloads from the first page and, answered, uncovers it.
+    void breakingNewsFailedLoadMore()
+    {
+        int call = 0;
+        m_server->route("GET", kNews, [&](const FakeBackend::Received &r) {
+            ++call;
+            if (call == 2) {
+                return FakeBackend::Reply::envelope("null", 500);
+            }
+            const int first = r.queryValue(QStringLiteral("offset")).toInt() + 1;
+            return FakeBackend::Reply::envelope(eventPage(call == 1 ? 20 : 5, first + (call == 3 ? 100 : 0), true));
+        });
+        DiscoverBreakingNewsViewmodel vm;
+        QVERIFY(TestSupport::awaitVoid(vm.refreshTask()));
+        QCOMPARE(vm.newsCount(), 20);
+        QVERIFY(!vm.isNetError());
+        QSignalSpy rebuilt(&vm, &DiscoverBreakingNewsViewmodel::rebuilt);
+        QVERIFY(TestSupport::awaitVoid(vm.loadMoreTask()));
+        QVERIFY(vm.isNetError());
+        QVERIFY(!rebuilt.isEmpty());
+        QCOMPARE(vm.newsCount(), 20);
+        QVERIFY(vm.hasMore());
+        // The page's retry.
+        QVERIFY(TestSupport::awaitVoid(vm.refreshTask()));
+        QVERIFY(!vm.isNetError());
+        QCOMPARE(vm.newsCount(), 5);
+        QCOMPARE(vm.news()->index(0).data(DiscoverTopicListModel::TopicIdRole).toString(), QStringLiteral("101"));
+        QCOMPARE(offsetsOf(kNews), (QStringList { "0", "20", "0" }));
     }
 
     // A refresh of the breaking news that fails covers the page until a refresh succeeds.

@@ -207,15 +207,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("loadingType");
         QTest::addColumn<int>("cards");
         QTest::addColumn<int>("counter");
-        QTest::newRow("empty cards") << 200 << QByteArray(R"({"cards":[]})") << int(RecommendVM::noData) << 0 << 2;
-        QTest::newRow("no data") << 200 << QByteArray("null") << int(RecommendVM::noData) << 0 << 2;
+        QTest::addColumn<int>("leftOut"); // cards left out as unreadable, each with a line in the log
+        QTest::newRow("empty cards") << 200 << QByteArray(R"({"cards":[]})") << int(RecommendVM::noData) << 0 << 2 << 0;
+        QTest::newRow("no data") << 200 << QByteArray("null") << int(RecommendVM::noData) << 0 << 2 << 0;
         QTest::newRow("only topic cards without topic")
-            << 200 << QByteArray(R"({"cards":[{"tpl":7},{"tpl":9}]})") << int(RecommendVM::noData) << 0 << 2;
+            << 200 << QByteArray(R"({"cards":[{"tpl":7},{"tpl":9}]})") << int(RecommendVM::noData) << 0 << 2 << 0;
         QTest::newRow("some without topic")
             << 200 << QByteArray(R"({"cards":[{"tpl":8},{"tpl":9,"topic":{"id":5}},{"tpl":12}]})")
-            << int(RecommendVM::end) << 2 << 2;
+            << int(RecommendVM::end) << 2 << 2 << 0;
         // A failure keeps the previous result (one card) and leaves the counter alone.
-        QTest::newRow("status failure") << 500 << QByteArray("null") << int(RecommendVM::noNet) << 1 << 1;
+        QTest::newRow("status failure") << 500 << QByteArray("null") << int(RecommendVM::noNet) << 1 << 1 << 0;
+        // Cards that were there but could none be read: a failure too, not an empty day.
+        QTest::newRow("every card unreadable")
+            << 200 << QByteArray(R"({"cards":[{"tpl":{"n":7}},{"tpl":12,"hotEvents":"x"},3]})")
+            << int(RecommendVM::noNet) << 1 << 1 << 3;
+        QTest::newRow("one card readable")
+            << 200 << QByteArray(R"({"cards":[{"tpl":{"n":7}},{"tpl":9,"topic":{"id":6}}]})") << int(RecommendVM::end)
+            << 1 << 2 << 1;
     }
     void results()
     {
@@ -224,6 +232,7 @@ private Q_SLOTS:
         QFETCH(int, loadingType);
         QFETCH(int, cards);
         QFETCH(int, counter);
+        QFETCH(int, leftOut);
         m_server->route(
             QStringLiteral("GET"), kToday, FakeBackend::Reply::envelope(R"({"cards":[{"tpl":9,"topic":{"id":4}}]})"));
         RecommendVM vm;
@@ -232,6 +241,9 @@ private Q_SLOTS:
         QCOMPARE(vm.loadingType(), RecommendVM::end);
         m_server->route(
             QStringLiteral("GET"), kToday, FakeBackend::Reply::envelope(data, status, QStringLiteral("服务繁忙")));
+        for (int i = 0; i < leftOut; ++i) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out of its list")));
+        }
         QVERIFY(TestSupport::awaitVoid(vm.loadData()));
         QCOMPARE(int(vm.loadingType()), loadingType);
         QCOMPARE(int(vm.shownCards().size()), cards);

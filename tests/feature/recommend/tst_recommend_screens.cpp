@@ -9,6 +9,8 @@
 #include "feature/recommend/custom_layout_state.h"
 #include "feature/recommend/qz_recommend_page_state.h"
 #include "feature/recommend/recommend_card_actions.h"
+#include "feature/recommend/recommend_card_view.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "source_folder.h"
@@ -23,6 +25,7 @@
 #include <QQuickView>
 #include <QWheelEvent>
 #include <QtTest>
+#include <cmath>
 
 // Collects every warning and error logged while alive (QML's among them, which the guard of the
 // client's own categories does not see), and hands each on.
@@ -529,6 +532,128 @@ private Q_SLOTS:
         QTRY_COMPARE(vm->loadingType(), RecommendVM::noData);
         QTRY_VERIFY(imagesSettled(root));
         QVERIFY(view->grabWindow().save(outDir() + QStringLiteral("/today-no-data.png")));
+    }
+
+    // A card whose picture does not come keeps its white title readable over the placeholder
+    // shown instead (contrast with white of 4.5 or more), in both themes.
+    void titleReadableWithoutPicture_data()
+    {
+        QTest::addColumn<int>("tpl");
+        QTest::addColumn<int>("eventStyle");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : { false, true }) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::newRow(qPrintable(QStringLiteral("event, first look, %1").arg(QLatin1String(theme))))
+                << 7 << 1 << QStringLiteral("eventTitle") << dark;
+            QTest::newRow(qPrintable(QStringLiteral("event, second look, %1").arg(QLatin1String(theme))))
+                << 7 << 2 << QStringLiteral("eventTitle") << dark;
+            QTest::newRow(qPrintable(QStringLiteral("topic with rows, %1").arg(QLatin1String(theme))))
+                << 8 << 1 << QStringLiteral("rowsTitle") << dark;
+        }
+    }
+    void titleReadableWithoutPicture()
+    {
+        QFETCH(int, tpl);
+        QFETCH(int, eventStyle);
+        QFETCH(QString, title);
+        QFETCH(bool, dark);
+        AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
+        const QString missing = m_server->baseUrl() + QStringLiteral("/static/no-such-cover.jpg");
+        RecommendTpl card;
+        card.tpl = tpl;
+        card.eventCardStyle = eventStyle == 2 ? EventCardStyle::style2 : EventCardStyle::style1;
+        card.topic = TopicBeanData(501, QStringLiteral("长江流域遭遇罕见冬季枯水"), QStringLiteral("沿岸城市的取水口"));
+        card.topic->cover = missing;
+        card.topic->icon = missing;
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        QQmlComponent component(view.engine());
+        component.setData("import App.feature\nRecommendCardWidget { width: 345; height: 600 }",
+            QUrl(QStringLiteral("qrc:/card-scene.qml")));
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({ { QStringLiteral("card"), recommendCardView(card) } }));
+        auto *cardItem = qobject_cast<QQuickItem *>(object.get());
+        QVERIFY2(cardItem, qPrintable(component.errorString()));
+        cardItem->setParentItem(view.contentItem());
+        view.resize(345, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The picture's request has failed and its placeholder is what shows.
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(cardItem), 10000);
+        QQuickItem *text = find(cardItem, title);
+        QVERIFY(text);
+        const QImage image = view.grabWindow();
+        QVERIFY(image.save(outDir()
+            + QStringLiteral("/card-without-picture-%1-%2-%3.png")
+                  .arg(tpl)
+                  .arg(eventStyle)
+                  .arg(dark ? "dark" : "light")));
+        // The ground just left of the title, where no glyph is.
+        const QPointF at = text->mapToScene(QPointF(-8, text->height() / 2));
+        const QColor ground = image.pixelColor(at.toPoint());
+        auto luminance = [](const QColor &c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double contrast = 1.05 / (luminance(ground) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("white on %1: %2").arg(ground.name()).arg(contrast)));
+    }
+
+    // An answer whose cards can none be read (each of the wrong kind, so each is left out) is a
+    // failed load, in the client's main window: the no-network card with "点击重试", not the empty
+    // day's "新内容正在赶来的路上~"; a retry that meets the same answer shows it again, and one that
+    // gets the day's cards shows them.
+    void unreadableCardsOfferARetry()
+    {
+        auto unreadable = std::make_shared<bool>(true);
+        QFile fixture(SourceFolder::sampleFixtures() + QStringLiteral("/GET/tarvo/aggr/v1/today.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray good = fixture.readAll().replace("{base}", m_server->baseUrl().toUtf8());
+        m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/aggr/v1/today"),
+            [unreadable, good](const FakeBackend::Received &) {
+                return *unreadable
+                    ? FakeBackend::Reply::envelope(R"({"cards":[{"tpl":{"n":7}},{"tpl":12,"hotEvents":"x"}]})")
+                    : FakeBackend::Reply::json(good);
+            });
+        auto expectLeftOut = [] {
+            for (int i = 0; i < 2; ++i) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out of its list")));
+            }
+        };
+        expectLeftOut();
+        // Logged out, the client opens on the today tab.
+        SceneHarness scene(QSize(1366, 768));
+        QTRY_VERIFY(scene.find(QStringLiteral("recommendPage")));
+        RecommendVM *vm = vmOf(scene.find(QStringLiteral("recommendPage")));
+        vm->setLaterLoadHoldForTest(0);
+        auto blankButton = [&]() -> QQuickItem * {
+            QQuickItem *blank = find(scene.root(), QStringLiteral("recommendBlank"));
+            return blank ? find(blank, QStringLiteral("blankButton")) : nullptr;
+        };
+        auto offersRetry = [&] {
+            QQuickItem *button = blankButton();
+            return button && button->property("text").toString() == QStringLiteral("点击重试");
+        };
+        QTRY_VERIFY(offersRetry());
+        QCOMPARE(vm->loadingType(), RecommendVM::noNet);
+        QCOMPARE(find(scene.root(), QStringLiteral("blankText"))->property("text").toString(),
+            QStringLiteral("网络开小差了，刷新试试～"));
+        QVERIFY(scene.grab().save(outDir() + QStringLiteral("/today-unreadable-cards.png")));
+
+        const int before = int(m_server->requestsTo(QStringLiteral("/tarvo/aggr/v1/today")).size());
+        expectLeftOut();
+        scene.tap(blankButton());
+        QTRY_COMPARE(int(m_server->requestsTo(QStringLiteral("/tarvo/aggr/v1/today")).size()), before + 1);
+        QTRY_VERIFY(offersRetry());
+
+        *unreadable = false;
+        scene.tap(blankButton());
+        QTRY_COMPARE(vm->loadingType(), RecommendVM::end);
+        QCOMPARE(vm->cardViews().size(), 9);
+        QTRY_VERIFY(!blankButton());
     }
 };
 

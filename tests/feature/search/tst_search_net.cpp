@@ -178,7 +178,8 @@ private Q_SLOTS:
             << QByteArray("{}") << 502 << false << 0 << false << false << 0;
         QTest::newRow("transport failure keeps a further page")
             << QByteArray("{}") << 502 << true << 3 << false << true << 3;
-        QTest::newRow("200 without has_more is a failure") << noHasMore << 200 << false << 0 << false << false << 0;
+        QTest::newRow("200 without has_more replaces, no more") << noHasMore << 200 << false << 1 << true << false << 1;
+        QTest::newRow("200 without has_more appends, no more") << noHasMore << 200 << true << 4 << true << false << 4;
         QTest::newRow("not json") << QByteArray("<html>") << 200 << false << 0 << false << false << 0;
     }
     void answers()
@@ -209,6 +210,19 @@ private Q_SLOTS:
         QCOMPARE(vm.hasMore(), hasMore);
         QCOMPARE(vm.offset(), offset);
         QVERIFY(!vm.isLoading());
+    }
+
+    // Contents the same as topics: an answer without "has_more" is shown, with no further page.
+    void contentsWithoutHasMore()
+    {
+        m_server->route("GET", kFeeds,
+            FakeBackend::Reply::envelope(R"({"data":[{"id":1,"title":"内容1"},{"id":2,"title":"内容2"}]})"));
+        ResultContentViewModel vm;
+        vm.setQuery(QStringLiteral("内容"));
+        QVERIFY(TestSupport::awaitVoid(vm.loadSearchResult()));
+        QCOMPARE(vm.feedCount(), 2);
+        QVERIFY(vm.isSuccess());
+        QVERIFY(!vm.hasMore());
     }
 
     // Contents: a first page resets the offset; an answer without one starts the next page at 0.

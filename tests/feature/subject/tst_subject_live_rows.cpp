@@ -197,9 +197,7 @@ private Q_SLOTS:
         auto detail = openTapped(*page, row);
         QCOMPARE(detail->page.liveFeed(), page->rows()->at<LiveFeed>(row).data());
         QVERIFY(shownAt(*page->listRows(), viewRow).isLocalReadValue());
-        if (event) {
-            QCOMPARE(*shownAt(*page->listRows(), viewRow).readCount(), 6); // a timeline tap counts the read
-        }
+        QCOMPARE(*shownAt(*page->listRows(), viewRow).readCount(), 6); // the tap counts the read
         QTRY_VERIFY(detail->content.detailApplied());
         QVERIFY(shownAt(*page->listRows(), viewRow).isLocalReadValue()); // the answer keeps the read
         redrawn.clear();

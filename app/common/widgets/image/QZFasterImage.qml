@@ -4,7 +4,8 @@ import App.common.widgets
 
 // The standard remote image of the pages: fixed box, fit, alignment and rounded corners, with
 // the default cover while the image loads and when it fails. `loadingBuilder` replaces the
-// cover while loading.
+// cover while loading; `placeholderColor` is the cover's colour (a picture that carries white text
+// takes a dark one, so the text stays readable without the picture).
 Item {
     id: root
 
@@ -14,6 +15,7 @@ Item {
     property int horizontalAlignment: Image.AlignHCenter
     property int verticalAlignment: Image.AlignVCenter
     property Component loadingBuilder: null
+    property color placeholderColor: Colors.colorsTheme("#FFF2F3F4")
     readonly property int status: image.status
 
     implicitWidth: 94
@@ -43,7 +45,7 @@ Item {
         id: cover
 
         Rectangle {
-            color: Colors.colorsTheme("#FFF2F3F4")
+            color: root.placeholderColor // qmllint disable unqualified
         }
     }
 

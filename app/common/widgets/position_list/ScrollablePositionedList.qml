@@ -20,6 +20,11 @@ Item {
     property ItemPositionsNotifier itemPositionsListener: null
     property int initialScrollIndex: 0
     property real initialAlignment: 0
+    // The page storage of the list's place and its key there: the list keeps its first visible item
+    // there, and a list made again in the same place starts with that item at its last leading
+    // edge instead of the initial index. Without both, nothing is kept.
+    property PageStorageBucket pageStorage: null
+    property string pageStorageKey: ""
     // Asked with each finger step (positive downwards) before the list moves; true takes the step.
     property var dragInterceptor: null
 
@@ -72,20 +77,36 @@ Item {
         interval: 0
         onTriggered: root.measure()
     }
+    // Where the list starts; taken once its rows are there (a start before any row waits for them).
+    property int startIndex: 0
+    property real startAlignment: 0
+    property bool startPending: false
     Timer {
         id: initialJump
         interval: 0
-        onTriggered: root.jumpTo(root.initialScrollIndex, root.initialAlignment)
+        onTriggered: {
+            root.startPending = list.count <= 0
+            if (!root.startPending)
+                root.jumpTo(root.startIndex, root.startAlignment)
+        }
     }
     function measure() {
-        if (root.itemPositionsListener && list.height > 0)
-            root.itemPositionsListener.measure(list.contentItem, list.contentY, list.height)
+        if (!root.itemPositionsListener || list.height <= 0)
+            return
+        root.itemPositionsListener.measure(list.contentItem, list.contentY, list.height, list)
+        const first = root.itemPositionsListener.firstVisible()
+        if (first !== undefined && root.pageStorage && root.pageStorageKey !== "")
+            root.pageStorage.writeState(root.pageStorageKey, first)
     }
 
     Component.onCompleted: {
         if (root.itemScrollController)
             root.itemScrollController.attach(root)
-        if (root.initialScrollIndex > 0 || root.initialAlignment !== 0)
+        const kept = root.pageStorage && root.pageStorageKey !== ""
+                   ? root.pageStorage.readState(root.pageStorageKey) : undefined
+        root.startIndex = kept !== undefined ? kept.index : root.initialScrollIndex
+        root.startAlignment = kept !== undefined ? kept.itemLeadingEdge : root.initialAlignment
+        if (root.startIndex > 0 || root.startAlignment !== 0)
             initialJump.start()
         scheduleMeasure()
     }
@@ -149,6 +170,10 @@ Item {
         }
         // A new row count rebuilds the rows; the list keeps its offset.
         onCountChanged: {
+            if (root.startPending && count > 0) {
+                root.startPending = false
+                root.jumpTo(root.startIndex, root.startAlignment)
+            }
             root.placeList()
             root.scheduleMeasure()
         }

@@ -65,6 +65,22 @@ int ItemPositionsNotifier::lastIndex() const
     return m_positions.empty() ? -1 : m_positions.back().index;
 }
 
+QVariant ItemPositionsNotifier::firstVisible() const
+{
+    const ItemPosition *first = nullptr;
+    for (const ItemPosition &p : m_positions) {
+        if (!first || p.itemLeadingEdge <= first->itemLeadingEdge) {
+            first = &p;
+        }
+    }
+    return first ? QVariant::fromValue(*first) : QVariant();
+}
+
+PageStorageBucket::PageStorageBucket(QObject *parent)
+    : QObject(parent)
+{
+}
+
 std::vector<double> ItemPositionsNotifier::trailingEdges() const
 {
     std::vector<double> out;
@@ -99,7 +115,7 @@ std::vector<ItemPosition> ItemPositionsNotifier::compute(
     return out;
 }
 
-void ItemPositionsNotifier::measure(QQuickItem *contentItem, double contentY, double viewportHeight)
+void ItemPositionsNotifier::measure(QQuickItem *contentItem, double contentY, double viewportHeight, QQuickItem *view)
 {
     if (!contentItem) {
         return;
@@ -110,6 +126,16 @@ void ItemPositionsNotifier::measure(QQuickItem *contentItem, double contentY, do
         // Delegates being recycled or released are hidden; they are not on screen.
         if (!index.isValid() || !child->isVisible() || index.toInt() < 0) {
             continue;
+        }
+        // A delegate made ahead of need (beyond the viewport) sits at the top until the view takes
+        // it in and places it; until then the view does not hand it out for its index.
+        if (view) {
+            QQuickItem *placed = nullptr;
+            QMetaObject::invokeMethod(
+                view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, placed), Q_ARG(int, index.toInt()));
+            if (placed != child) {
+                continue;
+            }
         }
         items.emplace_back(index.toInt(), child->y(), child->height());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,7 +36,7 @@ size_t qHash(const ItemPosition &position, size_t seed = 0);
 class ItemPositionsNotifier : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE(<QtQuick/QQuickItem>)
+    Q_MOC_INCLUDE(<QtQuick / QQuickItem>)
     QML_ELEMENT
     Q_PROPERTY(QVariantList positions READ positionsValue NOTIFY positionsChanged)
 
@@ -51,12 +52,17 @@ public:
     Q_INVOKABLE bool contains(int index) const;
     // The index of the last reported element (in reported order), or -1.
     Q_INVOKABLE int lastIndex() const;
+    // The reported position nearest the viewport's top (the smallest leading edge; of equal ones,
+    // the one reported later), or nothing when none is reported.
+    Q_INVOKABLE QVariant firstVisible() const;
     // Trailing edges in reported order.
     std::vector<double> trailingEdges() const;
 
     // Measures the built delegates of a list view (items carrying a `rowIndex` property), keeps
-    // those that are at least partly visible and publishes them. `viewportHeight` above 0.
-    Q_INVOKABLE void measure(QQuickItem *contentItem, double contentY, double viewportHeight);
+    // those that are at least partly visible and publishes them. `viewportHeight` above 0. With
+    // the list view given, only the delegates it has placed count (it hands them out by index).
+    Q_INVOKABLE void measure(
+        QQuickItem *contentItem, double contentY, double viewportHeight, QQuickItem *view = nullptr);
 
     // The positions of items given as (index, top, height) in content coordinates.
     static std::vector<ItemPosition> compute(
@@ -67,6 +73,25 @@ Q_SIGNALS:
 
 private:
     std::vector<ItemPosition> m_positions;
+};
+
+// The page storage of one place of the view tree (a page): what a view made there keeps, by key,
+// for the next view made in the same place (a positioned list's first visible item). It lives as
+// long as that place.
+class PageStorageBucket : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit PageStorageBucket(QObject *parent = nullptr);
+
+    Q_INVOKABLE void writeState(const QString &key, const QVariant &value) { m_states.insert(key, value); }
+    // Nothing when nothing was kept under `key`.
+    Q_INVOKABLE QVariant readState(const QString &key) const { return m_states.value(key); }
+
+private:
+    QHash<QString, QVariant> m_states;
 };
 
 // Jumps the one list it is attached to (a ScrollablePositionedList) to an item.

@@ -4,8 +4,10 @@ import App.common.widgets
 
 // Shown in place of a page's content when there is nothing to show: no network, no data, or
 // the first load still running. The button can switch the view to loading and asks the page to
-// retry through `btnClick(status)`. The page sets `status` (or calls `rebuild()` with the same
-// status after a failed retry) to bring the content back.
+// retry through `btnClick(status)`. The loading lasts while the retry's requests are under way
+// (see QZBlankState): then the view shows the page's `status` again, changed or not, so a retry
+// that failed again brings the error and its button back without the page doing anything.
+// `rebuild()` shows the page's status at once.
 Rectangle {
     id: root
     property int status: BlankStatus.NoNetworkError

@@ -1,5 +1,9 @@
 #include "qz_blank_state.h"
 
+#include "common/net/request_activity.h"
+
+#include <QTimer>
+
 QString blankImage(BlankPageStatus status, const QString &noDataImage)
 {
     switch (status) {
@@ -56,6 +60,8 @@ void QZBlankState::setStatus(int status)
         : int(BlankPageStatus::noNetworkError);
     _configStatus = clamped;
     _status = BlankPageStatus(clamped);
+    // The page has spoken: what it shows now is its own.
+    endRetryWait();
     emit changed();
 }
 
@@ -83,7 +89,33 @@ int QZBlankState::tapButton()
 {
     if (_showLoadingWhenBtnClick) {
         _status = BlankPageStatus::loading;
+        RequestActivity &activity = RequestActivity::instance();
+        _retryMark = activity.mark();
+        if (!_awaitingRetry) {
+            _awaitingRetry = true;
+            // Queued: the page takes the answer before the view looks at the page's status again.
+            _requestEnded = connect(
+                &activity, &RequestActivity::requestEnded, this, &QZBlankState::checkRetryEnded, Qt::QueuedConnection);
+        }
+        // The retry runs once this returns; one that began no request has ended by the next turn.
+        QTimer::singleShot(0, this, &QZBlankState::checkRetryEnded);
         emit changed();
     }
     return _status;
+}
+
+void QZBlankState::checkRetryEnded()
+{
+    if (!_awaitingRetry || RequestActivity::instance().busySince(_retryMark)) {
+        return;
+    }
+    endRetryWait();
+    _status = BlankPageStatus(_configStatus);
+    emit changed();
+}
+
+void QZBlankState::endRetryWait()
+{
+    _awaitingRetry = false;
+    disconnect(_requestEnded);
 }

@@ -34,7 +34,10 @@ QUrl qzAssetUrl(const QString &name);
 
 // The state of one QZBlank. `status` is the page's configuration; the status on display follows
 // it on every assignment (`setStatus`, also with the same value) and switches to `loading` when
-// the button is tapped (unless `showLoadingWhenBtnClick` is false).
+// the button is tapped (unless `showLoadingWhenBtnClick` is false). That loading lasts as long as
+// the page's retry: once the API requests begun since the tap have all ended (at once, for a retry
+// that began none), the view shows the page's status again, so a retry that failed as the last
+// one did brings the error and its button back whatever the page does with its status.
 class QZBlankState : public QObject
 {
     Q_OBJECT
@@ -75,6 +78,13 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The tap's loading ends when the requests begun since the tap have ended.
+    void checkRetryEnded();
+    void endRetryWait();
+
+    bool _awaitingRetry = false;
+    quint64 _retryMark = 0;
+    QMetaObject::Connection _requestEnded;
     BlankPageStatus _status = BlankPageStatus::noNetworkError;
     int _configStatus = BlankPageStatus::noNetworkError;
     QString _title;

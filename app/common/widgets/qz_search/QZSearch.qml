@@ -50,8 +50,10 @@ Item {
             background: null
             font.pixelSize: 16
             color: Colors.colorsTheme("#242A32")
+            // Kept for assistive tools; drawn by `hint` below, smaller than the text (the field's
+            // own placeholder takes the field's font).
             placeholderText: "搜搜主题和内容"
-            placeholderTextColor: Colors.colorsTheme("#A8B2BD")
+            placeholderTextColor: "transparent"
             selectByMouse: true
             persistentSelection: true
             inputMethodHints: Qt.ImhNoPredictiveText
@@ -60,6 +62,20 @@ Item {
                 root.changed(text)
             }
             onAccepted: root.submitted(text)
+
+            Text {
+                id: hint
+                objectName: "searchPlaceholder"
+                x: field.leftPadding
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - field.leftPadding - field.rightPadding
+                visible: field.length === 0 && field.preeditText === ""
+                text: field.placeholderText
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: Colors.colorsTheme("#A8B2BD")
+                elide: Text.ElideRight
+            }
 
             TapHandler {
                 acceptedButtons: Qt.RightButton

@@ -14,6 +14,8 @@ Rectangle {
     property string topicId: ""
     property ChatRoomHolder chatRoomData: null
     property SubjectEventSheetState sheetState: null
+    // The topic page's storage, where the list keeps its first visible row for the next opening.
+    property PageStorageBucket pageStorage: null
     readonly property EventCommentListState pageState: st
     readonly property ScrollablePositionedList list: positioned
     property real dragOffset: 0
@@ -147,6 +149,8 @@ Rectangle {
                 model: st.vm.listRows
                 itemScrollController: st.itemScrollController
                 itemPositionsListener: st.itemPositionsListener
+                pageStorage: root.pageStorage
+                pageStorageKey: "chatRoomList"
                 itemBuilder: EventCommentRow {
                     pageState: st
                     onReplyTapped: row => st.reply(root, row)

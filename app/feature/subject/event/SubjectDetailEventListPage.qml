@@ -38,6 +38,9 @@ Item {
     }
     Component.onDestruction: listModel.dispose()
 
+    // The page's storage: a chat room opened again starts where the last one was left.
+    PageStorageBucket { id: topicPageStorage }
+
     SubjectEventSheetState {
         id: sheet
         hasChatRoom: root.chatRoom !== null
@@ -241,6 +244,7 @@ Item {
                 topicId: listModel.topicId
                 chatRoomData: root.chatRoom
                 sheetState: sheet
+                pageStorage: topicPageStorage
             }
         }
     }

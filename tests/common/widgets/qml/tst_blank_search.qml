@@ -71,4 +71,20 @@ TestCase {
         verify(!clear.visible)
         compare(events, ["changed:a", "submitted:a", "changed:", "clear"])
     }
+
+    // The placeholder is smaller than the text typed, and goes with the first character.
+    function test_searchPlaceholder() {
+        var search = createTemporaryObject(searchComponent, tc)
+        var field = findChild(search, "searchField")
+        var hint = findChild(search, "searchPlaceholder")
+        verify(hint)
+        verify(hint.visible)
+        compare(hint.text, "搜搜主题和内容")
+        compare(hint.font.pixelSize, 14)
+        compare(field.font.pixelSize, 16)
+        compare(field.placeholderTextColor, Qt.rgba(0, 0, 0, 0))
+        mouseClick(field)
+        keyClick(Qt.Key_A)
+        verify(!hint.visible)
+    }
 }

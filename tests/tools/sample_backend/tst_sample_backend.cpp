@@ -1033,6 +1033,9 @@ private Q_SLOTS:
         }
         UserModel::get().saveUserData(UserBeanData::of(account, held));
         QCOMPARE(get(QStringLiteral("/tarvo/api/v1/user/info/")).value("status", 0), 403);
+        // Each refusal ends the session it was sent with: the next request is sent with it again.
+        QVERIFY(UserModel::get().isTokenEmpty());
+        UserModel::get().saveUserData(UserBeanData::of(account, held));
         QCOMPARE(get(QStringLiteral("/tarvo/aggr/user/subscribed/v1/list")).value("status", 0), 403);
         // The number logs in again: after a logout its own account, after a cancellation a new one.
         UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());

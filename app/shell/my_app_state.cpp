@@ -4,6 +4,7 @@
 #include "common/platform/platform_services.h"
 #include "common/theme/app_screen_media.h"
 #include "common/theme/theme_event_bus.h"
+#include "common/utils/app_quit.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/focus_detector/app_lifecycle.h"
@@ -61,8 +62,15 @@ void MyAppState::initState()
         Q_EMIT titleBarNotifierChanged();
     });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MyAppState::onApplicationStateChanged);
-    connect(qGuiApp, &QCoreApplication::aboutToQuit, this,
-        [this] { didChangeAppLifecycleState(AppLifecycleState::detached); });
+    // However the program ends (the last window closed, a signal, a library's exit() when the
+    // display is gone), the lifecycle ends with it.
+    AppQuit::whenQuitting(
+        [self = QPointer<MyAppState>(this)] {
+            if (self) {
+                self->onQuitting();
+            }
+        },
+        AppQuit::Step::lastRecords);
     connect(AppScreenMedia::instance(), &AppScreenMedia::systemBrightnessChanged, this,
         [this](Brightness) { didChangePlatformBrightness(); });
     // The status-bar style and the upgrade channel are phone matters; nothing to do here.
@@ -84,6 +92,20 @@ void MyAppState::dispose()
     if (qGuiApp) {
         disconnect(qGuiApp, nullptr, this, nullptr);
     }
+}
+
+void MyAppState::onQuitting()
+{
+    if (m_disposed) {
+        return;
+    }
+    // A window that closed sent the application to the background already, with the quit record;
+    // one that never did (the display went away under it) goes there now, so the run has its
+    // record however it ended.
+    if (m_lastState != AppLifecycleState::paused && m_lastState != AppLifecycleState::detached) {
+        didChangeAppLifecycleState(AppLifecycleState::paused);
+    }
+    didChangeAppLifecycleState(AppLifecycleState::detached);
 }
 
 void MyAppState::setWindow(QQuickWindow *window)

@@ -50,6 +50,8 @@ public:
     void setWindow(QQuickWindow *window);
 
     void didChangeAppLifecycleState(AppLifecycleState state);
+    // The program ends, by any way out.
+    void onQuitting();
     // The application's own state (the window's is followed through `window`).
     void onApplicationStateChanged(Qt::ApplicationState state);
     void didChangePlatformBrightness();

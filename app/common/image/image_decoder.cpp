@@ -4,16 +4,17 @@
 #include "common/image/jpeg_scaled_reader.h"
 #include "common/image/png_row_reader.h"
 #include "common/image/qz_cache_file_image.h"
+#include "common/utils/app_quit.h"
 #include "common/utils/log.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QtEndian>
 #include <QImageReader>
 #include <QMutex>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
+#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -70,7 +71,7 @@ protected:
     }
 };
 
-// At quit, from the application object's destructor.
+// At the end of the program.
 void closeDecoding()
 {
     decodeRoom().close();
@@ -148,8 +149,7 @@ bool gifComplete(const QByteArray &bytes)
 // A WebP is a RIFF file: its header gives the length of what follows.
 bool webpComplete(const QByteArray &bytes)
 {
-    return bytes.size() >= 12
-        && qint64(qFromLittleEndian<quint32>(bytes.constData() + 4)) + 8 <= qint64(bytes.size());
+    return bytes.size() >= 12 && qint64(qFromLittleEndian<quint32>(bytes.constData() + 4)) + 8 <= qint64(bytes.size());
 }
 
 // The size that just covers `box` with the aspect of `original` kept, or none when the picture
@@ -518,9 +518,10 @@ QThreadPool *pool()
         auto *created = new QThreadPool;
         created->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 8));
         created->setExpiryTimeout(5000);
-        // Nothing else waits for these threads: the application object's end does, before the
-        // program's statics (the image plugins, the logging) go from under a decode.
-        qAddPostRoutine(closeDecoding);
+        // Nothing else waits for these threads: the end of the program does (the event loop's end,
+        // the application object's, or an exit() under it), before the program's statics (the
+        // image plugins, the logging) go from under a decode.
+        AppQuit::whenQuitting(closeDecoding);
         return created;
     }();
     return threads;
@@ -531,8 +532,8 @@ QImage decode(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels, qi
     return decodeAt(bytes, requestedSize, maxPixels, maxDecodeBytes).image;
 }
 
-FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes,
-    Lane lane, const Wanted &wanted)
+FileLookup decodeFromFile(
+    const QString &url, QSize requestedSize, qint64 maxPixels, qint64 maxDecodeBytes, Lane lane, const Wanted &wanted)
 {
     FileLookup result;
     // Not decoded: dropped, or for the large lane; the files stay as they are.

@@ -118,6 +118,7 @@ void MyAppState::setWindow(QQuickWindow *window)
         m_window->removeEventFilter(this);
     }
     m_window = window;
+    m_windowObject = window;
     if (m_window) {
         m_window->installEventFilter(this);
         connect(m_window, &QWindow::widthChanged, this, &MyAppState::didChangeMetrics);
@@ -225,7 +226,9 @@ bool MyAppState::startSystemMove()
 
 bool MyAppState::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window
+    // Compared as objects: the window may be on its way out (events come from QWindow's own
+    // destructor), when it is no QQuickWindow any more and m_window could not be read as one.
+    if (watched == m_windowObject
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
         m_pointerGlobal = static_cast<QMouseEvent *>(event)->globalPosition();
     }

@@ -32,8 +32,6 @@ echo "run.sh: building the client and the sample back end in $build with $jobs p
 # Ninja's progress line, with the share done and the time so far.
 export NINJA_STATUS="${NINJA_STATUS:-[%f/%t %p %es] }"
 LUMO_JOBS="$jobs" LUMO_TARGETS="${LUMO_TARGETS-lumo_pc lumo_sample_backend}" bash "$root/scripts/build.sh"
-# The browser engine refuses to start its sandbox as root.
-if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
 backend_pid=""
 backend_log=""

@@ -59,8 +59,9 @@ void initShareSdk(bool isProduct)
 
 AppDelegate &AppDelegate::get()
 {
-    static AppDelegate delegate;
-    return delegate;
+    // Never destroyed: the start-up steps it holds may still be waiting when the program ends.
+    static auto *delegate = new AppDelegate;
+    return *delegate;
 }
 
 void AppDelegate::step(const char *name)

@@ -1,7 +1,6 @@
 #include "shell/app_main.h"
 
 #include "common/config/app_config.h"
-#include "common/database/database_util.h"
 #include "common/platform/platform_services.h"
 #include "common/utils/log.h"
 #include "shell/app_delegate.h"
@@ -62,9 +61,6 @@ void main(QQuickView *view)
     installApnPlatformCallHandler();
     ServiceWiring::install();
     CrashReporter::instance().init(AppConfig::crashReporterAddress());
-    // The database connection must close while the SQL driver still exists; left to the static
-    // destructors it would crash the process on its way out. A build still on its worker is waited for.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { DatabaseUtil::shutdown(); });
     reportFirstFrame(view);
     CrashReporter::guard(_appRunner(view));
 }

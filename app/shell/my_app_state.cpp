@@ -4,6 +4,7 @@
 #include "common/platform/platform_services.h"
 #include "common/theme/app_screen_media.h"
 #include "common/theme/theme_event_bus.h"
+#include "common/utils/app_quit.h"
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/focus_detector/app_lifecycle.h"
@@ -61,8 +62,15 @@ void MyAppState::initState()
         Q_EMIT titleBarNotifierChanged();
     });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MyAppState::onApplicationStateChanged);
-    connect(qGuiApp, &QCoreApplication::aboutToQuit, this,
-        [this] { didChangeAppLifecycleState(AppLifecycleState::detached); });
+    // However the program ends (the last window closed, a signal, a library's exit() when the
+    // display is gone), the lifecycle ends with it.
+    AppQuit::whenQuitting(
+        [self = QPointer<MyAppState>(this)] {
+            if (self) {
+                self->onQuitting();
+            }
+        },
+        AppQuit::Step::lastRecords);
     connect(AppScreenMedia::instance(), &AppScreenMedia::systemBrightnessChanged, this,
         [this](Brightness) { didChangePlatformBrightness(); });
     // The status-bar style and the upgrade channel are phone matters; nothing to do here.
@@ -86,6 +94,20 @@ void MyAppState::dispose()
     }
 }
 
+void MyAppState::onQuitting()
+{
+    if (m_disposed) {
+        return;
+    }
+    // A window that closed sent the application to the background already, with the quit record;
+    // one that never did (the display went away under it) goes there now, so the run has its
+    // record however it ended.
+    if (m_lastState != AppLifecycleState::paused && m_lastState != AppLifecycleState::detached) {
+        didChangeAppLifecycleState(AppLifecycleState::paused);
+    }
+    didChangeAppLifecycleState(AppLifecycleState::detached);
+}
+
 void MyAppState::setWindow(QQuickWindow *window)
 {
     if (m_window == window) {
@@ -96,6 +118,7 @@ void MyAppState::setWindow(QQuickWindow *window)
         m_window->removeEventFilter(this);
     }
     m_window = window;
+    m_windowObject = window;
     if (m_window) {
         m_window->installEventFilter(this);
         connect(m_window, &QWindow::widthChanged, this, &MyAppState::didChangeMetrics);
@@ -203,7 +226,9 @@ bool MyAppState::startSystemMove()
 
 bool MyAppState::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window
+    // Compared as objects: the window may be on its way out (events come from QWindow's own
+    // destructor), when it is no QQuickWindow any more and m_window could not be read as one.
+    if (watched == m_windowObject
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
         m_pointerGlobal = static_cast<QMouseEvent *>(event)->globalPosition();
     }

@@ -50,6 +50,8 @@ public:
     void setWindow(QQuickWindow *window);
 
     void didChangeAppLifecycleState(AppLifecycleState state);
+    // The program ends, by any way out.
+    void onQuitting();
     // The application's own state (the window's is followed through `window`).
     void onApplicationStateChanged(Qt::ApplicationState state);
     void didChangePlatformBrightness();
@@ -84,6 +86,8 @@ private:
     bool m_disposed = false;
     std::optional<AppLifecycleState> m_lastState;
     QPointer<QQuickWindow> m_window;
+    // The same window as the object the event filter is given: compared, never used.
+    const QObject *m_windowObject = nullptr;
     // The title bar's drag: pressed and not yet moved far enough, moved by the window system, or
     // followed here where nothing else moves the window.
     enum class TitleBarDrag { None, Pressed, BySystem, Following };

@@ -1,16 +1,22 @@
 // The host program (lumo_pc) as a child process on the test's X server, with the GL driver the
 // desktop has here (Mesa): SIGTERM, SIGINT and SIGHUP end it the way closing its window does
-// (exit status 0, the quit record made, the database closed, which removes its write-ahead log),
-// and a cache folder on a full or read-only file system neither crashes it nor keeps it from
-// showing its window and its pictures. The folders of each child are its own; a full file system
-// is a small tmpfs mounted in a mount namespace of the child's own (as root, as CI runs), so
-// nothing outlives it.
+// (exit status 0, the quit record made, the database closed, which removes its write-ahead log);
+// a click on its close button, and its X server going away under it, end it without a crash and
+// with the same end; and a cache folder on a full or read-only file system neither crashes it nor
+// keeps it from showing its window and its pictures. The folders of each child are its own; a full
+// file system is a small tmpfs mounted in a mount namespace of the child's own (as root, as CI
+// runs), so nothing outlives it.
 #include "fake_backend.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QtTest>
@@ -209,6 +215,63 @@ public:
         read();
         return m_err;
     }
+    // Each frame the scene graph draws is logged (its render loop's timing lines).
+    void logFrames()
+    {
+        QProcessEnvironment env = m_process.processEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+            env.value(QStringLiteral("QT_LOGGING_RULES"))
+                + QStringLiteral(";qt.scenegraph.time.renderloop.debug=true"));
+        m_process.setProcessEnvironment(env);
+    }
+    // Waits until the window has drawn no frame for `quietMs` (its start-up animations over); false
+    // when it keeps drawing.
+    bool drawingStopped(int quietMs = 1500, int withinMs = 60000)
+    {
+        QElapsedTimer total;
+        total.start();
+        qsizetype frames = -1;
+        QElapsedTimer quiet;
+        while (total.elapsed() < withinMs) {
+            const qsizetype now = err().count("Frame prepared");
+            if (now != frames) {
+                frames = now;
+                quiet.start();
+            } else if (quiet.elapsed() >= quietMs) {
+                return true;
+            }
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    // The X server it runs on (the test's own by default).
+    void setDisplay(const QString &display)
+    {
+        QProcessEnvironment env = m_process.processEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        m_process.setProcessEnvironment(env);
+    }
+    // What the crash reporter left to be sent at the next start.
+    QStringList crashReports() const
+    {
+        return QDir(dataFolder() + QStringLiteral("/crash_reports")).entryList(QDir::Files);
+    }
+    // The analytics records kept for the next start, by event number.
+    QList<int> keptEvents() const
+    {
+        QFile file(dataFolder() + QStringLiteral("/QZTrack/unsendLogs"));
+        QList<int> events;
+        if (!file.open(QIODevice::ReadOnly)) {
+            return events;
+        }
+        // A JSON list of records, each the JSON text of its fields by number: "1" the public
+        // part, whose "7" is the event.
+        for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).array()) {
+            const QJsonObject record = QJsonDocument::fromJson(entry.toString().toUtf8()).object();
+            events << record.value(QStringLiteral("1")).toObject().value(QStringLiteral("7")).toInt();
+        }
+        return events;
+    }
     bool running() const { return m_process.state() == QProcess::Running; }
     bool shownFirstFrame() { return out().contains("lumo: first frame"); }
     qint64 pid() const { return m_process.processId(); }
@@ -236,6 +299,46 @@ private:
     QProcess m_process;
     QByteArray m_out;
     QByteArray m_err;
+};
+
+// An X server of the test's own, on a display number it picks: one the test can end.
+class OwnDisplay
+{
+public:
+    OwnDisplay()
+    {
+        m_server.start(QStringLiteral("Xvfb"),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        // The number comes once the server takes connections.
+        if (m_server.waitForStarted(10000)
+            && QTest::qWaitFor(
+                [this] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }, 20000)) {
+            const QByteArray number = m_server.readLine().trimmed();
+            if (!number.isEmpty()) {
+                m_name = QStringLiteral(":") + QString::fromLatin1(number);
+            }
+        }
+    }
+    ~OwnDisplay() { end(); }
+    OwnDisplay(const OwnDisplay &) = delete;
+    OwnDisplay &operator=(const OwnDisplay &) = delete;
+
+    // ":N", empty when the server did not start.
+    QString name() const { return m_name; }
+    // As when a desktop session ends: the server goes, its clients' connections with it.
+    bool end()
+    {
+        if (m_server.state() == QProcess::NotRunning) {
+            return true;
+        }
+        m_server.terminate();
+        return QTest::qWaitFor([this] { return m_server.state() == QProcess::NotRunning; }, 20000);
+    }
+
+private:
+    QProcess m_server;
+    QString m_name;
 };
 
 // As root with mount namespaces (CI, this machine): a script that mounts a file system over the
@@ -294,6 +397,73 @@ private Q_SLOTS:
         // The window closed as on a click of its close button: the quit record was made.
         QVERIFY2(child.err().contains("E_APP_QUIT"), qPrintable(child.report()));
         // The last connection closed cleanly: SQLite folds its log back into the file and removes it.
+        QVERIFY2(!QFileInfo::exists(child.databaseLog()), qPrintable(child.report()));
+    }
+
+    // The other ways out than a signal: the user closes the window (the program returns from
+    // main), and the X server goes away under the client, as at the end of a desktop session
+    // (Qt's X11 platform calls exit() at once). Either way the quit record is made and kept for
+    // the next start, the database closes, and the client ends without a crash: no fatal signal
+    // and no crash report left to be sent at the next start. The display goes while the window
+    // is not drawing, as a session's end finds it: one that goes in the middle of a frame is met
+    // first by the scene graph's render thread, where Xlib ends the process on its own (still
+    // without a crash, but the end cannot run on that thread).
+    void otherWaysOutEndCleanly_data()
+    {
+        QTest::addColumn<bool>("displayGoes");
+        QTest::newRow("window closed") << false;
+        QTest::newRow("X server gone") << true;
+    }
+    void otherWaysOutEndCleanly()
+    {
+        QFETCH(bool, displayGoes);
+        OwnDisplay display;
+        QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+        Child child(displayGoes ? QStringLiteral("display-gone") : QStringLiteral("window-closed"));
+        child.setDisplay(display.name());
+        child.logFrames();
+        QVERIFY(child.start());
+        QTRY_VERIFY2_WITH_TIMEOUT(child.shownFirstFrame() || !child.running(), qPrintable(child.report()), 60000);
+        QVERIFY2(child.running(), qPrintable(child.report()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(child.databaseLog()), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(child.err().contains("E_APP_LAUNCH"), qPrintable(child.report()), 30000);
+        QVERIFY(!child.err().contains("E_APP_QUIT"));
+
+        if (displayGoes) {
+            QVERIFY2(child.drawingStopped(), qPrintable(child.report()));
+            QVERIFY(display.end());
+        } else {
+            // A click on the window's close button, at the start of its title bar.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), display.name());
+            const auto xdotool = [&env](const QStringList &arguments) {
+                QProcess run;
+                run.setProcessEnvironment(env);
+                run.start(QStringLiteral("xdotool"), arguments);
+                run.waitForFinished(20000);
+                return QString::fromLatin1(run.readAllStandardOutput() + run.readAllStandardError());
+            };
+            const QString window = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"), QString::number(child.pid()) })
+                                       .section(u'\n', 0, 0);
+            const QString geometry
+                = xdotool({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window });
+            static const QRegularExpression at(QStringLiteral("X=(-?\\d+)\\s+Y=(-?\\d+)"));
+            const QRegularExpressionMatch where = at.match(geometry);
+            QVERIFY2(where.hasMatch(), qPrintable(window + geometry));
+            xdotool({ QStringLiteral("mousemove"), QString::number(where.captured(1).toInt() + 18),
+                QString::number(where.captured(2).toInt() + 14), QStringLiteral("click"), QStringLiteral("1") });
+        }
+        QVERIFY2(child.finished(), qPrintable(child.report()));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable(child.report()));
+        if (!displayGoes) {
+            QVERIFY2(child.exitCode() == 0, qPrintable(child.report()));
+        }
+        QVERIFY2(child.crashReports().isEmpty(), qPrintable(child.crashReports().join(u' ') + child.report()));
+        QVERIFY2(child.err().contains("E_APP_QUIT"), qPrintable(child.report()));
+        // The back end is out of reach: the quit record waits in the file for the next start
+        // (event 5, the quit).
+        QVERIFY2(child.keptEvents().contains(5), qPrintable(child.report()));
         QVERIFY2(!QFileInfo::exists(child.databaseLog()), qPrintable(child.report()));
     }
 

@@ -330,9 +330,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         respond(responder, Reply::json("{\"error\":\"no such endpoint\"}", 404));
         return true;
     }
-    const bool unsignedPath = std::any_of(m_unsignedPrefixes.cbegin(), m_unsignedPrefixes.cend(),
-        [&r](const QString &prefix) { return r.path.startsWith(prefix); });
-    if (!r.sigValid && m_rejectBadSig && !unsignedPath) {
+    if (!r.sigValid && m_rejectBadSig && !isUnsignedPath(r.path)) {
         respond(responder, Reply::envelope({}, 400, QStringLiteral("签名错误")));
         return true;
     }
@@ -355,6 +353,15 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
     respond(responder, reply);
     return true;
+}
+
+bool FakeBackend::isUnsignedPath(const QString &path) const
+{
+    if (!m_fixtureDir.isEmpty() && path.startsWith(QLatin1String("/static/"))) {
+        return true;
+    }
+    return std::any_of(m_unsignedPrefixes.cbegin(), m_unsignedPrefixes.cend(),
+        [&path](const QString &prefix) { return path.startsWith(prefix); });
 }
 
 // Pictures of the fixtures are fetched like any web image: unsigned, served to anyone.

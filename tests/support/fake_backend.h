@@ -96,6 +96,9 @@ public:
     void setRejectBadSignature(bool reject) { m_rejectBadSig = reject; }
     // Endpoints the client does not sign (the analytics upload), by path prefix.
     void setUnsignedPathPrefixes(QStringList prefixes) { m_unsignedPrefixes = std::move(prefixes); }
+    // Whether requests to `path` come without a signature by design: the prefixes above and the
+    // fixtures' pictures and scripts (GET "/static/...").
+    bool isUnsignedPath(const QString &path) const;
 
     const QList<Received> &requests() const { return m_requests; }
     QList<Received> requestsTo(const QString &path) const;

@@ -37,8 +37,11 @@ int main(int argc, char *argv[])
             for (; logged < backend.requests().size(); ++logged) {
                 const FakeBackend::Received &r = backend.requests().at(logged);
                 QTextStream out(stdout);
+                // Pictures, pages, the page script and the analytics upload carry no signature by
+                // design: "unsigned", not a failed check.
+                const char *sig = backend.isUnsignedPath(r.path) ? "unsigned" : r.sigValid ? "ok" : "bad";
                 out << r.method << ' ' << r.path << " auth=" << (r.hasHeader("Authorization") ? "yes" : "no")
-                    << " uid=" << r.queryValue(QStringLiteral("uid")) << " sig=" << (r.sigValid ? "ok" : "bad");
+                    << " uid=" << r.queryValue(QStringLiteral("uid")) << " sig=" << sig;
                 // Which page of which list: enough to see a page asked twice or without its cursor.
                 for (const auto &[key, value] : r.query) {
                     if (key == QLatin1String("topicId") || key == QLatin1String("cursor")

@@ -89,7 +89,16 @@ void installPageRoutes(FakeBackend &backend, const QString &fixtureDir)
                 const Json text = item.value("text", Json(""));
                 bytes.replace("{title}", escaped(title.get<std::string>().empty() ? text : title));
                 bytes.replace("{text}", escaped(text));
-                bytes.replace("{source}", escaped(item.value("source", Json::object()).value("name", Json(""))));
+                // Where the item comes from and the topic it is filed under, as the pages written
+                // out in full name them.
+                QStringList meta;
+                for (const Json &part : { item.value("source", Json::object()).value("name", Json("")),
+                         item.value("topic", Json::object()).value("title", Json("")) }) {
+                    if (!escaped(part).isEmpty()) {
+                        meta << QString::fromUtf8(escaped(part));
+                    }
+                }
+                bytes.replace("{meta}", meta.join(QStringLiteral(" · ")).toUtf8());
                 bytes.replace("{media}", media(item));
                 bytes.replace("{id}", id.toLatin1());
             }

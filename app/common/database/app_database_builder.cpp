@@ -16,7 +16,9 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <qcorofuture.h>
 
 namespace {
@@ -187,6 +189,16 @@ void openOrRebuild(QSqlDatabase &db, const QString &path, const QList<Migration>
     }
 }
 
+// A program that leaves through exit() while a worker builds the file must not destroy the SQL
+// module's state under it. A function registered with std::atexit runs before the destructors of
+// the static objects made before the registration: registered once the worker's first connection
+// exists (the module's state with it), the wait for the worker runs first.
+void waitForWorkersAtExit()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(&AppDatabaseBuilder::waitForWorkers); });
+}
+
 // Opens the file over a connection of this thread's own, brings its table to the current version and
 // tunes it, then closes the connection. Gives the failure instead of throwing it across threads.
 std::exception_ptr prepareFile(const QString &path, const QList<Migration> &migrations)
@@ -196,6 +208,7 @@ std::exception_ptr prepareFile(const QString &path, const QList<Migration> &migr
     std::exception_ptr failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        waitForWorkersAtExit();
         try {
             openOrRebuild(db, path, migrations);
         } catch (...) {

@@ -3,13 +3,20 @@
 #include "common/database/app_database.h"
 #include "common/database/app_database_builder.h"
 #include "common/database/sql_statement.h"
+#include "common/utils/app_quit.h"
 #include "common/utils/log.h"
 
 #include <QObject>
 #include <qcorosignal.h>
+#include <utility>
 
-std::shared_ptr<AppDatabase> DatabaseUtil::_database;
 bool DatabaseUtil::_building = false;
+
+std::shared_ptr<AppDatabase> &DatabaseUtil::held()
+{
+    static auto *database = new std::shared_ptr<AppDatabase>;
+    return *database;
+}
 
 namespace {
 
@@ -20,8 +27,9 @@ class BuildNotifier : public QObject
 public:
     static BuildNotifier &get()
     {
-        static BuildNotifier notifier;
-        return notifier;
+        // Never destroyed: a QObject must not outlive the application into the static destructors.
+        static auto *notifier = new BuildNotifier;
+        return *notifier;
     }
 Q_SIGNALS:
     void settled();
@@ -110,28 +118,34 @@ QCoro::Task<void> DatabaseUtil::initDatabase()
     const QString name = QString::fromLatin1(kDatabaseName);
     AppDatabaseBuilder builder = AppDatabaseFactory::databaseBuilder(name);
     builder.addMigrations(allMigrations());
+    // However the program ends, the connection closes while the SQL driver still exists (left to the
+    // static destructors it would outlive the driver and crash the process on its way out), and a
+    // build still on its worker is waited for. Registered before the build, for an end that comes
+    // during it, and once the connection is open, for an end that comes after.
+    AppQuit::whenQuitting(&DatabaseUtil::shutdown, AppQuit::Step::closeStores);
     try {
         std::shared_ptr<AppDatabase> db = co_await builder.build();
-        _database = db;
+        held() = db;
     } catch (...) {
         settle();
         throw;
     }
+    AppQuit::whenQuitting(&DatabaseUtil::shutdown, AppQuit::Step::closeStores);
     settle();
 }
 
 bool DatabaseUtil::setAsideDamaged(std::shared_ptr<AppDatabase> db, const QString &reason)
 {
-    if (!db || db != _database)
+    if (!db || db != held())
         return false;
-    _database.reset();
+    held().reset();
     // Closed before the move, so nothing of this program writes to the damaged file (or its log)
     // once it is aside.
     db->close();
     AppDatabaseBuilder builder = AppDatabaseFactory::databaseBuilder(db->path());
     builder.addMigrations(allMigrations());
     try {
-        _database = builder.rebuildDamagedNow(reason);
+        held() = builder.rebuildDamagedNow(reason);
     } catch (const DatabaseException &e) {
         // Without a database the read history fails its uses (lists stay unmarked); the next start
         // tries again.
@@ -166,14 +180,18 @@ QCoro::Task<std::shared_ptr<AppDatabase>> DatabaseUtil::databaseWhenBuilt()
         co_await settled;
     }
     // A copy: GCC 12 moves from a static named in co_return, which would empty it.
-    std::shared_ptr<AppDatabase> db = _database;
+    std::shared_ptr<AppDatabase> db = held();
     co_return db;
 }
 
 void DatabaseUtil::shutdown()
 {
     AppDatabaseBuilder::waitForWorkers();
-    _database.reset();
+    // Closed, not only let go: a read still suspended with its copy would otherwise keep the
+    // connection open past the end.
+    if (std::shared_ptr<AppDatabase> db = std::exchange(held(), {})) {
+        db->close();
+    }
 }
 
 #include "database_util.moc"

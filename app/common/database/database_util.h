@@ -14,7 +14,7 @@ public:
     static constexpr auto kDatabaseName = "app_database.db";
 
     // The open database; null until initDatabase has completed (and for good when it failed).
-    static std::shared_ptr<AppDatabase> database() { return _database; }
+    static std::shared_ptr<AppDatabase> database() { return held(); }
     // The same, once a build that is announced or running has finished: readers that start
     // before the build is done wait for it. Gives null when the build failed or none is coming.
     static QCoro::Task<std::shared_ptr<AppDatabase>> databaseWhenBuilt();
@@ -50,12 +50,14 @@ public:
     // Tests: forget the open database (closing it once no one else holds it) and any announced build.
     static void resetForTest()
     {
-        _database.reset();
+        held().reset();
         settle();
     }
 
 private:
     static void settle();
-    static std::shared_ptr<AppDatabase> _database;
+    // The open database. Held from the heap and never destroyed: a connection left to the static
+    // destructors would close after the SQL driver is gone. shutdown() closes it at the end.
+    static std::shared_ptr<AppDatabase> &held();
     static bool _building;
 };

@@ -4,6 +4,7 @@
 #include "common/image/jpeg_scaled_reader.h"
 #include "common/image/png_row_reader.h"
 #include "common/image/qz_cache_file_image.h"
+#include "common/utils/app_quit.h"
 #include "common/utils/log.h"
 
 #include <QBuffer>
@@ -71,7 +72,7 @@ protected:
     }
 };
 
-// At quit, from the application object's destructor.
+// At the end of the program.
 void closeDecoding()
 {
     decodeRoom().close();
@@ -771,9 +772,10 @@ QThreadPool *pool()
         auto *created = new QThreadPool;
         created->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 8));
         created->setExpiryTimeout(5000);
-        // Nothing else waits for these threads: the application object's end does, before the
-        // program's statics (the image plugins, the logging) go from under a decode.
-        qAddPostRoutine(closeDecoding);
+        // Nothing else waits for these threads: the end of the program does (the event loop's end,
+        // the application object's, or an exit() under it), before the program's statics (the
+        // image plugins, the logging) go from under a decode.
+        AppQuit::whenQuitting(closeDecoding);
         return created;
     }();
     return threads;

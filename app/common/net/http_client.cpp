@@ -877,12 +877,14 @@ QNetworkReply *HttpEndpoint::get(const QNetworkRequest &request) const
 
 QSslConfiguration HttpClient::sslConfiguration()
 {
-    static const QSslConfiguration config = [] {
-        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-        c.addCaCertificates(loadExtraAuthorities());
+    // Never destroyed: its certificates belong to the TLS back end, which may be gone by the time
+    // the static destructors run.
+    static const auto *config = [] {
+        auto *c = new QSslConfiguration(QSslConfiguration::defaultConfiguration());
+        c->addCaCertificates(loadExtraAuthorities());
         return c;
     }();
-    return config;
+    return *config;
 }
 
 QByteArray HttpClient::encodeQuery(const QueryList &query)

@@ -1,5 +1,6 @@
 #include "common/utils/sp_utils.h"
 
+#include "common/utils/app_quit.h"
 #include "common/utils/log.h"
 
 #include <QDir>
@@ -10,13 +11,47 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 namespace {
 
+// Held from the heap and never destroyed: a QSettings writes out its changes when it goes, which in
+// the static destructors would run after the parts of Qt it writes with. The end of the program
+// closes it instead (closeAtEnd).
 std::unique_ptr<QSettings> &store()
 {
-    static std::unique_ptr<QSettings> s;
-    return s;
+    static auto *s = new std::unique_ptr<QSettings>;
+    return *s;
+}
+
+// The private folder of a store that could not be kept on disk; made on first use.
+QTemporaryDir &fallbackFolder()
+{
+    static auto *folder = new QTemporaryDir;
+    return *folder;
+}
+
+bool g_fallbackMade = false;
+
+// At the end of the program, once nothing writes any more: what is pending goes to the file and
+// the store closes; a private copy goes with its folder.
+void closeAtEnd()
+{
+    if (store()) {
+        store()->sync();
+        store().reset();
+    }
+    if (g_fallbackMade) {
+        fallbackFolder().remove();
+    }
+}
+
+void closeWhenQuitting()
+{
+    static bool registered = false;
+    if (!std::exchange(registered, true)) {
+        AppQuit::whenQuitting(closeAtEnd, AppQuit::Step::closeStores);
+    }
 }
 
 // QSettings turns a one-element list into a plain string and an empty one into an invalid
@@ -74,17 +109,20 @@ QCoro::Task<void> SpUtils::init()
         // private temporary file for this run only.
         qCWarning(lcApp).noquote() << problem + QStringLiteral("; preferences are not saved in this run");
         store() = openFallback(path);
+        closeWhenQuitting();
         co_return;
     }
     store() = std::move(settings);
+    closeWhenQuitting();
     s_persistent = true;
     qCDebug(lcApp) << "preferences store opened";
 }
 
 std::unique_ptr<QSettings> SpUtils::openFallback(const QString &path)
 {
-    static QTemporaryDir folder;
-    auto copy = std::make_unique<QSettings>(folder.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+    g_fallbackMade = true;
+    auto copy = std::make_unique<QSettings>(
+        fallbackFolder().filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
     copy->clear();
     if (QFileInfo(path).isFile()) {
         const QSettings readable(path, QSettings::IniFormat);

@@ -11,8 +11,10 @@ int s_delayMs = 200;
 
 HomeTrackUtil &HomeTrackUtil::get()
 {
-    static HomeTrackUtil instance;
-    return instance;
+    // Never destroyed: what it holds of Qt (objects, timers) must not go in the static destructors,
+    // after the application object and Qt's own statics.
+    static auto *instance = new HomeTrackUtil;
+    return *instance;
 }
 
 void HomeTrackUtil::setDelayForTest(int ms)

@@ -8,6 +8,7 @@
 #include "common/utils/global_screen_utils.h"
 #include "common/utils/log.h"
 #include "common/widgets/qz_loading/qz_loading.h"
+#include "common/widgets/qz_toast/qz_toast.h"
 #include "feature/web/js_inject_utils.h"
 #include "feature/web/web_engine_module.h"
 #include "feature/web/web_log_redaction.h"
@@ -352,6 +353,11 @@ QCoro::Task<QQuickWindow *> openNewPcWebWindow(std::optional<QString> title, QSt
         const QString reason = component ? component->errorString() : QString();
         delete object;
         qCCritical(lcApp).noquote() << "web window not created:" << reason;
+        // A browser engine that cannot start or load leaves the user a word of it, not a click
+        // that did nothing.
+        if (!available) {
+            QZToastUtils::showToast(context, QStringLiteral("网页窗口无法打开"));
+        }
         throw WebWindowError { reason.isEmpty() ? QStringLiteral("no web window") : reason };
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);

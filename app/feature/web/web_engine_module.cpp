@@ -12,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <unistd.h>
 
 // Exported by Qt GUI for the browser engine's own start-up: the context that the engine's
 // contexts share with.
@@ -42,6 +43,19 @@ bool ensureShareContext()
     return true;
 }
 
+// The engine starts its page processes in a sandbox unless told not to, by the variable or the
+// switch its documentation names.
+bool sandboxTurnedOff()
+{
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        return true;
+    }
+    const QStringList flags
+        = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")).split(u' ', Qt::SkipEmptyParts);
+    const QString noSandbox = QStringLiteral("--no-sandbox");
+    return flags.contains(noSandbox) || QCoreApplication::arguments().contains(noSandbox);
+}
+
 // The module's types that callers outside it create.
 const QStringList &knownTypes()
 {
@@ -53,6 +67,12 @@ const QStringList &knownTypes()
 void WebEngineModule::prepareApplication(int &argc, char **argv)
 {
     PcWebWindowSupport::disableRemoteDebugging(argc, argv);
+    // The engine refuses its sandbox to root, and ends the process (every window with it) as the
+    // first page starts; as root it runs without one, as the engine's documentation has it done by
+    // hand. A user's process keeps the sandbox.
+    if (::geteuid() == 0) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
     // Under the software renderer the scene graph shares nothing with the engine: its context to
     // share with waits for the first web view (it loads the OpenGL driver, whose compiler alone
     // maps tens of megabytes).
@@ -63,6 +83,14 @@ void WebEngineModule::prepareApplication(int &argc, char **argv)
     // with the scene graph, which must exist from the start, and its view draws with OpenGL.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+}
+
+QString WebEngineModule::startProblem()
+{
+    if (::geteuid() == 0 && !sandboxTurnedOff()) {
+        return QStringLiteral("the browser engine cannot start its sandbox as root");
+    }
+    return {};
 }
 
 void WebEngineModule::addImportPath(QQmlEngine *engine)
@@ -84,6 +112,10 @@ QQmlComponent *WebEngineModule::component(QQmlEngine *engine, const QString &typ
     const QString name = QStringLiteral("webEngineModule.") + type;
     if (auto *made = engine->findChild<QQmlComponent *>(name, Qt::FindDirectChildrenOnly); made && !made->isError()) {
         return made;
+    }
+    if (const QString problem = startProblem(); !problem.isEmpty()) {
+        qCCritical(lcApp).noquote() << "web views unavailable:" << problem;
+        return nullptr;
     }
     addImportPath(engine);
     if (!ensureShareContext()) {

@@ -24,16 +24,22 @@ public:
 
     // Before the application object exists: what the engine needs of the application (contexts
     // shared between the scene graph and the engine, the OpenGL scene graph; nothing of that under
-    // the software renderer) without loading the engine, and no remote debugging port.
+    // the software renderer) without loading the engine, and no remote debugging port. As root the
+    // engine runs without its sandbox, which it cannot start there.
     static void prepareApplication(int &argc, char **argv);
+
+    // Why the engine cannot start in this process, or empty when it can. It ends the whole
+    // process when it cannot start its sandbox, which as root it never can: such a process gets
+    // no web views (the windows that would hold them are refused instead).
+    static QString startProblem();
 
     // Lets `engine` find the module (the folder "qml" next to the program's folder).
     static void addImportPath(QQmlEngine *engine);
 
     // A component of the module's type `type` ("PcWebWindow" or "BrowserWidget") in `engine`;
     // the first one loads the engine. Owned by `engine` and shared by its callers. An unknown
-    // type, or no OpenGL context for the engine under the software renderer, gives nullptr; a
-    // module that cannot load gives a component in error.
+    // type, an engine that cannot start (startProblem), or no OpenGL context for the engine under
+    // the software renderer, gives nullptr; a module that cannot load gives a component in error.
     static QQmlComponent *component(QQmlEngine *engine, const QString &type);
     // The same in the engine of the calling QML.
     Q_INVOKABLE QQmlComponent *component(const QString &type) const;

@@ -114,8 +114,10 @@ void CidManager::stop()
 
 CidManager &CidManager::_getInstance()
 {
-    static CidManager instance;
-    return instance;
+    // Never destroyed: what it holds of Qt (objects, timers) must not go in the static destructors,
+    // after the application object and Qt's own statics.
+    static auto *instance = new CidManager;
+    return *instance;
 }
 
 void CidManager::setDelaysForTest(int retryOnlineMs, int retryOfflineMs, int pushTokenWaitMs)

@@ -95,8 +95,10 @@ void onTerminate()
 
 CrashReporter &CrashReporter::instance()
 {
-    static CrashReporter reporter;
-    return reporter;
+    // Never destroyed: what it holds of Qt (objects, timers) must not go in the static destructors,
+    // after the application object and Qt's own statics.
+    static auto *reporter = new CrashReporter;
+    return *reporter;
 }
 
 void CrashReporter::init(const QString &address)

@@ -6,8 +6,10 @@
 
 AppUpgradeNotifier &AppUpgradeNotifier::instance()
 {
-    static AppUpgradeNotifier notifier;
-    return notifier;
+    // Never destroyed: what it holds of Qt (objects, timers) must not go in the static destructors,
+    // after the application object and Qt's own statics.
+    static auto *notifier = new AppUpgradeNotifier;
+    return *notifier;
 }
 
 AppUpgradeNotifier *AppUpgradeNotifier::create(QQmlEngine *, QJSEngine *)

@@ -17,11 +17,14 @@ Column {
     function back() { if (root.content) root.content.back() }
     Component.onCompleted: forceActiveFocus()
 
+    // A drawing, made at the width it is shown and the screen's density: the dialogue is far wider
+    // than a picture of fixed size, twice as many pixels again on a high-density screen.
     Image {
         objectName: "upgradeHeader"
         width: root.width
         height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
-        source: "qrc:/qt/qml/App/assets/images/bg_tanchuang_normal.png"
+        source: "qrc:/qt/qml/App/assets/images/bg_tanchuang_normal.svg"
+        sourceSize.width: width
         fillMode: Image.PreserveAspectFit
     }
 

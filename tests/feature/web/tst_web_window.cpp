@@ -11,11 +11,13 @@
 #include "shell/service_wiring.h"
 #include "source_folder.h"
 #include "test_support.h"
+#include "toast_log.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <unistd.h>
 
 using TestSupport::awaitFor;
 
@@ -52,6 +56,56 @@ window.addEventListener('load', function() {
   document.getElementById('late').innerHTML = '<div id="later" style="max-height:20px;overflow:hidden">后来加载的正文也一样被折起来，需要展开才能读完整段的内容，这里再多写几句让它足够长。</div>';
 });
 </script></body></html>)";
+
+constexpr const char *kAsClient = "--as-client";
+
+// The child program of rootClientKeepsRunning (argv[2] "prepared" or "sandbox-on"): a client that
+// starts as the host program does (its preparation before the application object), or one whose
+// sandbox is on all the same, then opens one web window on a page of a back end of its own. Prints
+// "page shown" once the page's script has run in the engine, "refused: " and the toasts when the
+// window was refused, and exits with 0 only if it is still running a second and a half later.
+int asClient(int argc, char **argv)
+{
+    const bool sandboxOn = argc > 2 && qstrcmp(argv[2], "sandbox-on") == 0;
+    WebEngineModule::prepareApplication(argc, argv);
+    if (sandboxOn) {
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    }
+    QGuiApplication app(argc, argv);
+    FakeBackend backend;
+    backend.setRejectBadSignature(false);
+    if (backend.start() <= 0) {
+        return 2;
+    }
+    backend.route(QStringLiteral("GET"), QStringLiteral("/page"),
+        FakeBackend::Reply { 200, kPage, { { "Content-Type", "text/html; charset=utf-8" } }, 0, false });
+    backend.route(QStringLiteral("GET"), QStringLiteral("/probe"),
+        FakeBackend::Reply { 200, "ok", { { "Content-Type", "text/plain" } }, 0, false });
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    PcWebWindowSupport::setEngine(&engine);
+    TestSupport::ToastLog toasts;
+    QPointer<QQuickWindow> window;
+    try {
+        if (auto opened = awaitFor(openNewPcWebWindow(QString(), backend.baseUrl() + QStringLiteral("/page")), 20000)) {
+            window = *opened;
+        }
+    } catch (const WebWindowError &) {
+        std::printf("refused: %s\n", qPrintable(toasts.texts.join(u'|')));
+    }
+    if (window && QTest::qWaitFor([&] { return !backend.requestsTo(QStringLiteral("/probe")).isEmpty(); }, 30000)) {
+        std::printf("page shown\n");
+    }
+    std::fflush(stdout);
+    TestSupport::spin(1500);
+    if (window) {
+        window->close();
+        const bool closed = QTest::qWaitFor([&] { return !window; }, 5000);
+        Q_UNUSED(closed)
+    }
+    PcWebWindowSupport::setEngine(nullptr);
+    return 0;
+}
 
 // Whether a library whose file name starts with `name` is mapped into this process.
 bool mapped(const QByteArray &name)
@@ -288,6 +342,39 @@ private Q_SLOTS:
         PcWebWindowSupport::setEngine(nullptr);
     }
 
+    // Started as root without the variable that turns the browser engine's sandbox off, which the
+    // engine cannot use as root: a client started as the program starts runs the engine without
+    // it and shows the page; a process that did not turn it off refuses the window with a word to
+    // the user. Either way the process runs on.
+    void rootClientKeepsRunning_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("started as the program") << QStringLiteral("prepared") << QStringLiteral("page shown");
+        QTest::newRow("sandbox left on") << QStringLiteral("sandbox-on") << QStringLiteral("refused: 网页窗口无法打开");
+    }
+    void rootClientKeepsRunning()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, said);
+        if (::geteuid() != 0) {
+            QSKIP("runs as root only: for any other user the browser engine keeps its sandbox");
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kAsClient), start });
+        QVERIFY(child.waitForStarted(20000));
+        QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 90000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const QString report = out + QString::fromLocal8Bit(child.readAllStandardError().right(3000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+            qPrintable(
+                QStringLiteral("status %1 code %2\n").arg(int(child.exitStatus())).arg(child.exitCode()) + report));
+        QVERIFY2(out.contains(said), qPrintable(report));
+    }
+
     // Only http(s) addresses get a window: any other would run in the window's first document.
     void nonWebAddressesGetNoWindow_data()
     {
@@ -391,6 +478,9 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], kAsClient) == 0) {
+        return asClient(argc, argv);
+    }
     WebEngineModule::prepareApplication(argc, argv);
     QGuiApplication app(argc, argv);
     TestWebWindow test;

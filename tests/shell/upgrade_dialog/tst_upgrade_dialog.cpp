@@ -103,6 +103,46 @@ private Q_SLOTS:
         QCOMPARE(shown->answers, QList<int>({ VersionUpdateContent::DoNotUpdate }));
     }
 
+    // The header picture is drawn at the width the dialogue shows it, not stretched from a small
+    // one: the sun's edge goes from sky to sun within one pixel, where a stretched picture blurs
+    // it over its scale. Counted on the row through the sun's middle, both edges.
+    void headerDrawnAtItsWidth()
+    {
+        window = makeWindow();
+        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
+        const auto shown = showDialogue(window->contentItem(), { QStringLiteral("2.9.0"), QString(), false });
+        QTRY_VERIFY(findNamed(window->contentItem(), QStringLiteral("upgradeHeader")));
+        QQuickItem *header = findNamed(window->contentItem(), QStringLiteral("upgradeHeader"));
+        QTRY_COMPARE(header->property("status").toInt(), 1); // Image.Ready
+        drain();
+        // Far wider than the 600 of the drawing.
+        QVERIFY2(header->width() > 900, qPrintable(QString::number(header->width())));
+        const QImage shot = window->grabWindow();
+        const qreal ratio = shot.devicePixelRatio();
+        // The sun: centre (470, 90), radius 60 in the drawing's 600 x 240.
+        const QPointF centre = header->mapToScene(QPointF(header->width() * 470 / 600, header->height() * 90 / 240));
+        const int y = qRound(centre.y() * ratio);
+        const QColor sun(0xFF, 0xD4, 0x66);
+        const auto near = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) <= 12 && qAbs(a.green() - b.green()) <= 12
+                && qAbs(a.blue() - b.blue()) <= 12;
+        };
+        int between = 0;
+        for (int step : { -1, 1 }) {
+            // From the middle of the sun out to the sky beside it.
+            const int sunEdge = qRound((centre.x() + step * header->width() * 60 / 600) * ratio);
+            const QColor sky = shot.pixelColor(sunEdge + step * 20, y);
+            for (int x = sunEdge - step * 10; x != sunEdge + step * 10; x += step) {
+                const QColor c = shot.pixelColor(x, y);
+                between += !near(c, sun) && !near(c, sky);
+            }
+        }
+        QVERIFY2(between <= 2, qPrintable(QStringLiteral("%1 pixels between sky and sun").arg(between)));
+
+        VersionUpdateDialogue::instance()->current()->tapNotNow();
+        QTRY_VERIFY(shown->closed);
+    }
+
     // The notes box is as high as the notes at the card's width, at most 140; longer notes scroll
     // inside it.
     void notesBoxAtTheShownWidth_data()

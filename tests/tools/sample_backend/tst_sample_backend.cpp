@@ -134,6 +134,10 @@ Records fixtureRecords()
                     ? std::vector<std::string> { "title", "text", "url", "type", "commentNum", "comment_num" }
                     : std::vector<std::string> { "title", "description", "icon", "kind", "subscribeCount",
                           "subscribe_count" };
+                // The topic an item is filed under is one of its fields: one topic wherever it is listed.
+                if (feed && node.contains("topic") && node["topic"].is_object()) {
+                    fields["topic"].insert(node["topic"].value("id", Json()).dump());
+                }
                 for (const std::string &field : keys) {
                     if (node.contains(field)) {
                         fields[field == "subscribe_count" ? "subscribeCount"
@@ -829,7 +833,8 @@ private Q_SLOTS:
         QVERIFY(!contents.hasMore());
         FeedBeanData yunnan = contents.feedList().front();
         QCOMPARE(yunnan.idValue(), 880101);
-        QCOMPARE(yunnan.highlightStyle(), std::optional<QString>(QStringLiteral("今年的<em>云南</em>咖啡豆为什么涨价了？")));
+        QCOMPARE(
+            yunnan.highlightStyle(), std::optional<QString>(QStringLiteral("今年的<em>云南</em>咖啡豆为什么涨价了？")));
 
         ResultTopicViewModel topics;
         topics.setQuery(QStringLiteral("拿铁"));
@@ -877,8 +882,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("topic"); // one topic it must find, 0 for none
         QTest::addColumn<qint64>("item"); // one item it must find
         QTest::newRow("神舟, the spaceflight story") << QStringLiteral("神舟") << qint64(1001) << qint64(500109);
-        QTest::newRow("拿铁, items the search fixture never marked") << QStringLiteral("拿铁") << qint64(2102)
-                                                                  << qint64(880108);
+        QTest::newRow("拿铁, items the search fixture never marked")
+            << QStringLiteral("拿铁") << qint64(2102) << qint64(880108);
         QTest::newRow("骑行, a made topic's items") << QStringLiteral("骑行") << qint64(1003) << qint64(700109);
     }
     void searchFindsTheWholeCatalogue()
@@ -934,6 +939,10 @@ private Q_SLOTS:
             const QString field = found.highlightField.value_or(QString());
             checkMark(field, found.highlightStyle.value_or(QString()),
                 field == QLatin1String("title") ? found.titleText() : found.descriptionText());
+            // The subscribers its row shows are the ones its page counts.
+            QVERIFY2(found.subscribeCountValue()
+                    == TestSampleBackend::topic(QString::number(found.idValue())).subscribeCountValue(),
+                qPrintable(found.titleText()));
         }
         QCOMPARE(foundTopics, wantedTopics);
 
@@ -1223,6 +1232,66 @@ private Q_SLOTS:
             QCOMPARE(comment.value("replyCount", 0),
                 int(replies.value(comment.value("commentId", std::string()), Json::array()).size()));
         }
+
+        // A reply comes after what it answers: the comment it is listed under, and the reply it
+        // names when it answers one.
+        std::map<std::string, qint64> written;
+        for (const Json &comment : room) {
+            written[comment.value("commentId", std::string())] = comment.value("createTime", qint64(0));
+        }
+        for (const auto &[commentId, list] : replies.items()) {
+            for (const Json &reply : list) {
+                written[reply.value("id", std::string())] = reply.value("createTime", qint64(0));
+            }
+        }
+        for (const auto &[commentId, list] : replies.items()) {
+            for (const Json &reply : list) {
+                for (const std::string &parent : { commentId, reply.value("replyToId", std::string()) }) {
+                    QVERIFY2(written.count(parent) || parent.empty(), parent.c_str());
+                    QVERIFY2(parent.empty() || reply.value("createTime", qint64(0)) >= written[parent],
+                        qPrintable(QStringLiteral("reply %1 is older than %2")
+                                       .arg(QString::fromStdString(reply.value("id", std::string())),
+                                           QString::fromStdString(parent))));
+                }
+            }
+        }
+
+        // Every topic a list shows states its subscribers somewhere (the one-value check above makes
+        // every statement, its own page's included, the same number): a list that leaves the count
+        // out would show none where its page shows the template's. A topic the user made has none
+        // until a list counts them, on its page too.
+        std::set<qint64> made;
+        for (const Json &topic : files.at(QStringLiteral("GET/tarvo/topic/v1/created-topics.json"))["data"]["data"]) {
+            made.insert(topic["id"].get<qint64>());
+        }
+        for (const auto &[id, fields] : records.topics) {
+            QVERIFY2(made.count(id) || fields.count("subscribeCount"),
+                qPrintable(QStringLiteral("topic %1 states no subscribers").arg(id)));
+        }
+
+        // A page written out in full names its item's source and topic as the item's rows do.
+        QDirIterator pages(fixtures() + QStringLiteral("/pages"), { QStringLiteral("*.html") }, QDir::Files);
+        static const QRegularExpression metaLine(QStringLiteral("class=\"meta\">([^<]*)<"));
+        int named = 0;
+        while (pages.hasNext()) {
+            QFile page(pages.next());
+            bool numbered = false;
+            const qint64 id = QFileInfo(page).completeBaseName().toLongLong(&numbered);
+            if (!numbered) {
+                continue;
+            }
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            const QRegularExpressionMatch meta = metaLine.match(QString::fromUtf8(page.readAll()));
+            QVERIFY2(meta.hasMatch() && records.feeds.count(id) && records.feeds.at(id).count("topic"),
+                qPrintable(page.fileName()));
+            const qint64 topicId = std::stoll(*records.feeds.at(id).at("topic").begin());
+            const std::string title = *records.topics.at(topicId).at("title").begin();
+            QVERIFY2(meta.captured(1).endsWith(
+                         QStringLiteral(" · ") + QString::fromStdString(Json::parse(title).get<std::string>())),
+                qPrintable(QStringLiteral("%1 names %2").arg(page.fileName(), meta.captured(1))));
+            ++named;
+        }
+        QVERIFY(named >= 6);
     }
 
     // A card, a row or a long image that shows a topic's items shows ones its topic lists, so the
@@ -1435,11 +1504,20 @@ private Q_SLOTS:
             QVERIFY2(outsideAllowed.match(outside).hasMatch(), qPrintable(outside));
         }
         // The pages the details hand out, for every item a list shows; and none for an item it does not.
+        // Each names the item's source and topic as its rows do.
         for (const auto &[id, fields] : fixtureRecords().feeds) {
-            const QString url = detail(id).urlText();
+            const FeedBeanData item = detail(id);
+            const QString url = item.urlText();
             if (!url.isEmpty()) {
                 QVERIFY2(url.startsWith(m_server->baseUrl()), qPrintable(url));
-                QVERIFY2(fetch(url.mid(m_server->baseUrl().size())).first == 200, qPrintable(url));
+                const auto [status, page] = fetch(url.mid(m_server->baseUrl().size()));
+                QVERIFY2(status == 200, qPrintable(url));
+                const QString source = item.source ? item.source->name.value_or(QString()) : QString();
+                const QString topic = item.topic ? item.topic->title.value_or(QString()) : QString();
+                QVERIFY2(!source.isEmpty() && !topic.isEmpty(), qPrintable(url));
+                const QString meta
+                    = QStringLiteral("class=\"meta\">%1 · %2<").arg(source.toHtmlEscaped(), topic.toHtmlEscaped());
+                QVERIFY2(QString::fromUtf8(page).contains(meta), qPrintable(url + QStringLiteral(": ") + meta));
             }
         }
         const Json unknown = get(QStringLiteral("/tarvo/aggr/feed/v1/detail"), { { "feedId", 123456789 } });

@@ -189,6 +189,22 @@ bool SceneHarness::waitForNoPopups(int timeoutMs) const
     return QTest::qWaitFor([this] { return openPopups().isEmpty(); }, timeoutMs);
 }
 
+bool SceneHarness::waitForOpenPopup(int timeoutMs) const
+{
+    const bool open = QTest::qWaitFor(
+        [this] {
+            const QList<QQuickItem *> popups = openPopups();
+            return !popups.isEmpty() && std::all_of(popups.begin(), popups.end(), [](const QQuickItem *item) {
+                // The popup item's object parent is its popup.
+                return item->parent() && item->parent()->property("opened").toBool();
+            });
+        },
+        timeoutMs);
+    // Its rows are placed in the frame after it opened.
+    nextFrame();
+    return open;
+}
+
 QQuickItem *SceneHarness::find(const QString &objectName) const
 {
     const QList<QQuickItem *> items = findAll(objectName);
@@ -319,6 +335,17 @@ void SceneHarness::drag(QPointF from, QPointF to, int steps, int stepMs)
     release(to);
 }
 
+void SceneHarness::dragOnScreen(QPointF from, QPoint delta, int steps, int stepMs)
+{
+    steps = qMax(1, steps);
+    const QPoint start = m_window->position() + from.toPoint();
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, from.toPoint());
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(m_window.get(), start + delta * i / steps - m_window->position(), stepMs);
+    }
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, start + delta - m_window->position(), stepMs);
+}
+
 void SceneHarness::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(m_window.get(), key, modifiers);
@@ -329,6 +356,13 @@ void SceneHarness::keyClicks(const QString &text)
     for (const QChar c : text) {
         QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+void SceneHarness::nextFrame() const
+{
+    QSignalSpy swapped(m_window.get(), &QQuickWindow::frameSwapped);
+    m_window->update();
+    swapped.wait(2000);
 }
 
 QImage SceneHarness::grab() const

@@ -75,6 +75,9 @@ public:
     QList<QQuickItem *> openPopups() const;
     // Waits until no popup is open or in its enter/exit transition.
     bool waitForNoPopups(int timeoutMs = 5000) const;
+    // Waits until a popup is open and every open one has ended its enter transition (a tap on a
+    // sheet still sliding in lands beside what it aims at).
+    bool waitForOpenPopup(int timeoutMs = 5000) const;
 
     // The first visible item under the content item named `objectName`; null when none.
     QQuickItem *find(const QString &objectName) const;
@@ -106,10 +109,16 @@ public:
     void doubleClick(QPointF at);
     // A press at `from`, `steps` moves of `stepMs` to `to`, a release there.
     void drag(QPointF from, QPointF to, int steps = 10, int stepMs = 16);
+    // A press at `from` and moves of the pointer by `delta` on the screen in `steps`, then a
+    // release: a drag of the window itself (its title bar, its edges), which moves under the pointer.
+    void dragOnScreen(QPointF from, QPoint delta, int steps = 6, int stepMs = 16);
     // A key pressed and released, to the window's focus item.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void keyClicks(const QString &text);
 
+    // Waits for the next frame the window draws (asked for here): layouts and positioners that
+    // were waiting for it have placed their items.
+    void nextFrame() const;
     // What the window shows now.
     QImage grab() const;
 

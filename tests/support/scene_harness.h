@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -19,8 +21,6 @@ class HostWindowFrame;
 class MainWindow;
 class QQmlComponent;
 class QQmlEngine;
-class QQuickItem;
-class QQuickView;
 
 // The client's main window as the host builds it: the host's frameless window with its frame
 // service, the root object (the title bar and resize edges above everything, the page area with

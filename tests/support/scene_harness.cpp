@@ -59,6 +59,10 @@ SceneHarness::SceneHarness(QSize size)
             size.width(), size.height(), screen.width(), screen.height());
     }
     m_window->setPosition(screen.topLeft());
+    // A phone's build (a test's platform) leaves the showing to its host.
+    if (!m_window->isVisible()) {
+        m_window->show();
+    }
     resize(size);
     if (!QTest::qWaitForWindowExposed(m_window.get())) {
         qWarning("the main window was not exposed");

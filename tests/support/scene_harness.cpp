@@ -35,6 +35,20 @@ ulong wheelTimestamp()
     return last;
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform cannot raise a window, which the host asks for as it shows its window,
+// and says so: a line of no meaning here, which would count as a test's warning.
+void withoutRaiseWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support raise()")) {
+        return;
+    }
+    if (g_previousHandler) {
+        g_previousHandler(type, context, message);
+    }
+}
+
 } // namespace
 
 SceneHarness::SceneHarness(QSize size)
@@ -46,7 +60,9 @@ SceneHarness::SceneHarness(QSize size)
     m_frame = std::make_unique<HostWindowFrame>(m_window.get());
     PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), m_frame.get());
     m_window->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    g_previousHandler = qInstallMessageHandler(withoutRaiseWarning);
     AppMain::_runApp(m_window.get());
+    qInstallMessageHandler(g_previousHandler);
     if (m_window->status() != QQuickView::Ready || !m_window->rootObject()) {
         qFatal("the root object failed to load");
     }
@@ -59,6 +75,10 @@ SceneHarness::SceneHarness(QSize size)
             size.width(), size.height(), screen.width(), screen.height());
     }
     m_window->setPosition(screen.topLeft());
+    // A phone's build (a test's platform) leaves the showing to its host.
+    if (!m_window->isVisible()) {
+        m_window->show();
+    }
     resize(size);
     if (!QTest::qWaitForWindowExposed(m_window.get())) {
         qWarning("the main window was not exposed");
@@ -144,6 +164,38 @@ QQuickItem *SceneHarness::topPage() const
     return top ? nav->pageOf(top->name) : nullptr;
 }
 
+QQuickItem *SceneHarness::tabPage(int tab) const
+{
+    QQuickItem *tabs = root()->findChild<QQuickItem *>(QStringLiteral("mainTabPage"));
+    if (!tabs) {
+        return nullptr;
+    }
+    // Each tab's page is the item of its loader in the page stack.
+    for (QQuickItem *item : TestSupport::sceneItems(tabs)) {
+        if (item->inherits("QQuickLoader") && item->property("index").toInt() == tab
+            && item->property("chosen").isValid()) {
+            return item->property("item").value<QQuickItem *>();
+        }
+    }
+    return nullptr;
+}
+
+QQuickItem *SceneHarness::showTab(int tab)
+{
+    QQuickItem *item = find(QStringLiteral("bottomBarItem_%1").arg(tab));
+    if (!item) {
+        qWarning("no side bar item for tab %d", tab);
+        return nullptr;
+    }
+    tap(item);
+    QQuickItem *page = nullptr;
+    QTest::qWaitFor([&] { return (page = tabPage(tab)) && page->isVisible(); }, 10000);
+    if (page) {
+        nextFrame();
+    }
+    return page;
+}
+
 QQmlComponent *SceneHarness::component(const QByteArray &qml) const
 {
     auto *made = new QQmlComponent(engine(), root());
@@ -187,6 +239,22 @@ QList<QQuickItem *> SceneHarness::openPopups() const
 bool SceneHarness::waitForNoPopups(int timeoutMs) const
 {
     return QTest::qWaitFor([this] { return openPopups().isEmpty(); }, timeoutMs);
+}
+
+bool SceneHarness::waitForOpenPopup(int timeoutMs) const
+{
+    const bool open = QTest::qWaitFor(
+        [this] {
+            const QList<QQuickItem *> popups = openPopups();
+            return !popups.isEmpty() && std::all_of(popups.begin(), popups.end(), [](const QQuickItem *item) {
+                // The popup item's object parent is its popup.
+                return item->parent() && item->parent()->property("opened").toBool();
+            });
+        },
+        timeoutMs);
+    // Its rows are placed in the frame after it opened.
+    nextFrame();
+    return open;
 }
 
 QQuickItem *SceneHarness::find(const QString &objectName) const
@@ -319,6 +387,17 @@ void SceneHarness::drag(QPointF from, QPointF to, int steps, int stepMs)
     release(to);
 }
 
+void SceneHarness::dragOnScreen(QPointF from, QPoint delta, int steps, int stepMs)
+{
+    steps = qMax(1, steps);
+    const QPoint start = m_window->position() + from.toPoint();
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, from.toPoint());
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(m_window.get(), start + delta * i / steps - m_window->position(), stepMs);
+    }
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, start + delta - m_window->position(), stepMs);
+}
+
 void SceneHarness::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(m_window.get(), key, modifiers);
@@ -329,6 +408,13 @@ void SceneHarness::keyClicks(const QString &text)
     for (const QChar c : text) {
         QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+void SceneHarness::nextFrame() const
+{
+    QSignalSpy swapped(m_window.get(), &QQuickWindow::frameSwapped);
+    m_window->update();
+    swapped.wait(2000);
 }
 
 QImage SceneHarness::grab() const

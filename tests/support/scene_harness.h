@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -19,8 +21,6 @@ class HostWindowFrame;
 class MainWindow;
 class QQmlComponent;
 class QQmlEngine;
-class QQuickItem;
-class QQuickView;
 
 // The client's main window as the host builds it: the host's frameless window with its frame
 // service, the root object (the title bar and resize edges above everything, the page area with
@@ -64,6 +64,12 @@ public:
     // The page of the topmost route (inside any back-swipe wrapper).
     QQuickItem *topPage() const;
 
+    // Shows main tab `tab` (0 订阅, 1 鱼塘, 2 今日, 3 我; the client opens on 今日) as a user does, by a
+    // tap on its item of the side bar, and returns its page once built; null when it is not.
+    QQuickItem *showTab(int tab);
+    // The page of main tab `tab` when it has been built; null before.
+    QQuickItem *tabPage(int tab) const;
+
     // A component made from QML text in the window's engine (App modules importable), kept as long
     // as the window. Null (with the errors logged) when it does not compile.
     QQmlComponent *component(const QByteArray &qml) const;
@@ -75,6 +81,9 @@ public:
     QList<QQuickItem *> openPopups() const;
     // Waits until no popup is open or in its enter/exit transition.
     bool waitForNoPopups(int timeoutMs = 5000) const;
+    // Waits until a popup is open and every open one has ended its enter transition (a tap on a
+    // sheet still sliding in lands beside what it aims at).
+    bool waitForOpenPopup(int timeoutMs = 5000) const;
 
     // The first visible item under the content item named `objectName`; null when none.
     QQuickItem *find(const QString &objectName) const;
@@ -106,10 +115,16 @@ public:
     void doubleClick(QPointF at);
     // A press at `from`, `steps` moves of `stepMs` to `to`, a release there.
     void drag(QPointF from, QPointF to, int steps = 10, int stepMs = 16);
+    // A press at `from` and moves of the pointer by `delta` on the screen in `steps`, then a
+    // release: a drag of the window itself (its title bar, its edges), which moves under the pointer.
+    void dragOnScreen(QPointF from, QPoint delta, int steps = 6, int stepMs = 16);
     // A key pressed and released, to the window's focus item.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void keyClicks(const QString &text);
 
+    // Waits for the next frame the window draws (asked for here): layouts and positioners that
+    // were waiting for it have placed their items.
+    void nextFrame() const;
     // What the window shows now.
     QImage grab() const;
 

@@ -1,11 +1,13 @@
 # lumo_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [QUICK] [GL | X11]
-#               [SANITIZED_TIMEOUT <seconds>])
+#               [SCENE] [SANITIZED_TIMEOUT <seconds>])
 # One QtTest executable per area, registered with CTest and run headless. Every program has 300 s;
 # SANITIZED_TIMEOUT gives a program that drives many scenes its own limit in the sanitized build,
 # where each scene costs several times as much (the other builds keep 300 s). GL: on an X server of its
 # own (xvfb-run) with OpenGL, for what the offscreen platform's software scene graph cannot draw.
 # X11: on an X server of its own too, for what only a real window system does (the window frame),
 # drawn by Qt Quick's software renderer so that no graphics driver loads and every check stays.
+# SCENE: the scenes run in the client's main window (tests/support/scene_harness.h), offscreen on a
+# screen of 2560x1600, so a window of any size the tests give it fits on the screen as on a desktop.
 # Every test trusts the fake back end's authority and nothing else extra; certificate checks stay on.
 set(LUMO_TEST_SETTINGS ${CMAKE_BINARY_DIR}/test-settings.ini)
 file(WRITE ${LUMO_TEST_SETTINGS} "[network]\nextra_ca_file=${LUMO_TEST_CERT_DIR}/test-ca.pem\n")
@@ -62,7 +64,7 @@ set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_t
 set(LUMO_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O0>)
 
 function(lumo_add_test name)
-    cmake_parse_arguments(T "QUICK;GL;X11" "SANITIZED_TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "QUICK;GL;X11;SCENE" "SANITIZED_TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     qt_add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE App lumo_test_support Qt6::Test ${T_LIBS})
     target_compile_options(${name} PRIVATE ${LUMO_TEST_COMPILE_OPTIONS})
@@ -71,6 +73,12 @@ function(lumo_add_test name)
     add_dependencies(${name} AppWebplugin AppMedia)
     if(T_QUICK)
         target_link_libraries(${name} PRIVATE Qt6::QuickTest)
+    endif()
+    if(T_SCENE)
+        target_link_libraries(${name} PRIVATE lumo_scene_harness)
+        if(NOT T_GL AND NOT T_X11)
+            list(APPEND T_ENV "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/scene_screen.json")
+        endif()
     endif()
     # The test fails on an undeclared warning of the client's own logging categories
     # (tests/support/test_main.cpp).

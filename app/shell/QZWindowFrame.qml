@@ -14,6 +14,12 @@ Item {
     readonly property real titleBarHeight: titleBar.height
 
     z: 3000000
+    // The frame itself takes no point: only its title bar and edges do. As an item of the window's
+    // size it would be the top item under the pointer everywhere, and a modal dialogue or sheet
+    // drops a wheel event whose top item lies outside it, so no wheel or trackpad would reach one.
+    containmentMask: QtObject {
+        function contains(point: point): bool { return false }
+    }
 
     QZTitleBar {
         id: titleBar

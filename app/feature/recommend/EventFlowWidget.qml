@@ -60,7 +60,10 @@ Item {
             }
             Text {
                 width: parent.width
-                height: text.length > 0 ? implicitHeight : 20
+                // An empty line keeps a line's room. A height bound to the eliding text's own
+                // implicit height is a binding loop (eliding lays out against a set height), so a
+                // line with text has no height set at all and takes its implicit one.
+                height: text.length > 0 ? undefined : 20
                 text: SmallText.fitLines(root.feed ? root.feed.line : "", maximumLineCount)
                 textFormat: Text.PlainText
                 color: "white"

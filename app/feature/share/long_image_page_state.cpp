@@ -38,10 +38,15 @@ qint64 fileNowMs()
     return fileClock ? fileClock() : QDateTime::currentMSecsSinceEpoch();
 }
 
-// Where the pages start in `window`: below the desktop title bar, which the application-wide
-// context (the main page) sits under. 0 when that context is elsewhere.
+// How far the sheet keeps below the top of the area it opens in, so that it starts where the
+// pages do (below the desktop title bar). A window with a page area opens its sheets in it, which
+// already starts there; in another window the sheet spans the window, and the pages start where
+// the application-wide context (the main page) sits. 0 when that context is elsewhere.
 double pagesTop(QQuickWindow *window)
 {
+    if (QZOverlay::pageAreaOf(window)) {
+        return 0;
+    }
     auto *pages = qobject_cast<QQuickItem *>(GlobalScreenUtils::context());
     if (!pages || pages->window() != window) {
         return 0;

@@ -1,4 +1,4 @@
-// The content sources page and its two sheets in a real scene: pushed by route name on the real
+// The content sources page and its two sheets in the client's window: pushed by route name on the real
 // navigator against the fake back end with the sample back end's source routes. A source added
 // through both sheets is created, shown in its check and followed after the poll; a failed source
 // deletes at once, others ask first. Screenshots in both themes land in
@@ -14,6 +14,7 @@
 #include "feature/create_subject/create_subject_util.h"
 #include "feature/create_subject/source_manage_vm.h"
 #include "nav_fixture.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
@@ -78,12 +79,10 @@ class TestSourceManageScreens : public QObject
         QVERIFY(shot.save(outDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
-    // The created-topics list of the sample back end at a phone's size, its five cards shown.
-    void openCreatedTopics(NavFixture &nav)
+    // The created-topics list of the sample back end in the client's narrowest window, its five cards
+    // shown.
+    void openCreatedTopics(SceneHarness &nav)
     {
-        nav.window()->resize(390, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
         QVERIFY(nav.navigator()->pushNamed(QStringLiteral("CreateSubjectListPage")));
         nav.settle();
         QTRY_COMPARE_WITH_TIMEOUT(allVisible(QStringLiteral("createSubjectCard")).size(), 5, 10000);
@@ -125,10 +124,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
-        NavFixture nav(false);
-        nav.window()->resize(390, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        SceneHarness nav(QSize(500, 800));
 
         AddSourceTip tip;
         SourceManagerPageArgument argument;
@@ -231,10 +227,7 @@ private Q_SLOTS:
             FakeBackend::Reply::envelope("{\"sources\":[{\"status\":2,\"source_x_id\":" + sourceId
                 + ",\"icon\":\"\",\"name\":\"long\",\"err_msg\":\"gone\",\"platform_name\":\"weibo\","
                   "\"url\":\"https://weibo.example/long\"}]}"));
-        NavFixture nav(false);
-        nav.window()->resize(390, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        SceneHarness nav(QSize(500, 800));
         AddSourceTip tip;
         SourceManagerPageArgument argument;
         argument.topicId = 9007199254740995LL;
@@ -270,10 +263,7 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         QFETCH(QString, link);
-        NavFixture nav(false);
-        nav.window()->resize(390, 800);
-        nav.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        SceneHarness nav(QSize(500, 800));
         AddSourceTip tip;
         SourceManagerPageArgument argument;
         argument.topicId = 10021;
@@ -341,7 +331,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         openCreatedTopics(nav);
         if (QTest::currentTestFailed()) {
             return;
@@ -379,7 +369,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, viaSheet);
         QFETCH(QStringList, events);
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         openCreatedTopics(nav);
         if (QTest::currentTestFailed()) {
             return;

@@ -10,6 +10,7 @@
 #include "feature/search/search_page_state.h"
 #include "nav_fixture.h"
 #include "sample_backend.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "source_folder.h"
@@ -17,7 +18,6 @@
 
 #include <QDir>
 #include <QQuickItem>
-#include <QWheelEvent>
 #include <QtTest>
 
 // The search page as a user reaches it: pushed by the router on the real route table, typed into
@@ -29,7 +29,7 @@ class TestSearchScreens : public QObject
 
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
-    std::unique_ptr<NavFixture> m_nav;
+    std::unique_ptr<SceneHarness> m_nav;
     QList<QPair<TrackView, QString>> m_views;
     QList<TrackManager::ViewArgs> m_viewArgs;
 
@@ -154,9 +154,7 @@ class TestSearchScreens : public QObject
         QQuickItem *list = listOf(tab);
         const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
         for (int notch = 0; notch < 200 && !done(); ++notch) {
-            QWheelEvent event(at, m_nav->window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(m_nav->window(), &event);
+            m_nav->wheel(at, QPoint(0, -120));
             QTest::qWait(16);
         }
         return done();
@@ -184,7 +182,8 @@ private Q_SLOTS:
         installSampleBackend(*m_server, SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
-        m_nav = std::make_unique<NavFixture>(false);
+        // The client's window at its smallest.
+        m_nav = std::make_unique<SceneHarness>(QSize(500, 700));
         m_views.clear();
         m_viewArgs.clear();
         ExposureViewSink::setForTest([this](TrackView view, QString content, TrackManager::ViewArgs args) {
@@ -281,9 +280,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         const QPointF at = pager->mapToScene(QPointF(pager->width() / 2, pager->height() / 2));
         const auto sideways = [&](int angle, int pixels) {
-            QWheelEvent event(at, m_nav->window()->mapToGlobal(at), QPoint(pixels, 0), QPoint(angle, 0), Qt::NoButton,
-                Qt::NoModifier, pixels ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(m_nav->window(), &event);
+            m_nav->wheel(at, QPoint(angle, 0), QPoint(pixels, 0), pixels ? Qt::ScrollUpdate : Qt::NoScrollPhase);
         };
         sideways(-120, 0);
         QTest::qWait(60);

@@ -4,7 +4,6 @@
 #include "common/network_state/network_utils.h"
 #include "common/platform/platform_services.h"
 #include "common/theme/app_screen_media.h"
-#include "common/utils/global_screen_utils.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
@@ -18,6 +17,7 @@
 #include "feature/subject/subject_detail_view_model.h"
 #include "nav_fixture.h"
 #include "one_folder.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/service_wiring.h"
 #include "source_folder.h"
@@ -47,13 +47,6 @@ void tap(QQuickWindow *window, QQuickItem *item)
     QVERIFY(item);
     QTest::mouseClick(
         window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
-// A wheel step at `at` (scene coordinates): a mouse's notch (`pixels` null) or a trackpad's step.
-void wheelAt(QQuickWindow *window, QPointF at, QPoint angle, QPoint pixels, Qt::ScrollPhase phase)
-{
-    QWheelEvent event(at, window->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
-    QGuiApplication::sendEvent(window, &event);
 }
 
 // Every scroll position of the flickables under `root`, in scene order.
@@ -89,13 +82,13 @@ class TestShareScreens : public QObject
 
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
-    std::unique_ptr<NavFixture> m_nav;
+    std::unique_ptr<SceneHarness> m_scene;
     QTemporaryDir m_downloads;
     std::unique_ptr<TestSupport::OneFolder> m_folders;
     int m_ratings = 0;
     QList<std::optional<qint64>> m_complaints;
 
-    QQuickWindow *window() const { return m_nav->window(); }
+    QQuickWindow *window() const { return m_scene->window(); }
 
     ShareSetupArgs feedArgs(QList<QPair<QString, std::optional<bool>>> *results)
     {
@@ -157,12 +150,8 @@ private Q_SLOTS:
         m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
-        m_nav = std::make_unique<NavFixture>(false);
-        window()->resize(420, 860);
-        window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        AppScreenMedia::setup(QSizeF(420, 860), 0, 0);
-        GlobalScreenUtils::setContext(window()->contentItem());
+        // The client's window at its narrowest.
+        m_scene = std::make_unique<SceneHarness>(QSize(500, 860));
         m_ratings = 0;
         m_complaints.clear();
         ShareHooks::shareBackRating = [this] { ++m_ratings; };
@@ -181,8 +170,7 @@ private Q_SLOTS:
         LongImagePageState::setClockForTest({});
         LongImagePageState::setRandomForTest({});
         ShareWidgetState::setClockForTest({});
-        GlobalScreenUtils::setContext(nullptr);
-        m_nav.reset();
+        m_scene.reset();
         m_hosts.reset();
         delete m_server;
         m_server = nullptr;
@@ -304,7 +292,7 @@ private Q_SLOTS:
     {
         Navigation::instance().openSubject(
             QVariant::fromValue(TopicBeanData(1001, QString())), false, true, int(TrackPage::discovery));
-        m_nav->settle();
+        m_scene->settle();
         QQuickItem *page = findIn(window(), QStringLiteral("subjectDetailPage"));
         QVERIFY(page);
         auto *state = page->property("pageState").value<SubjectDetailPageState *>();
@@ -375,11 +363,11 @@ private Q_SLOTS:
     void longImagePreviewScrollsAlone()
     {
         QFETCH(bool, trackpad);
-        window()->resize(420, 700);
-        QTRY_COMPARE(window()->contentItem()->height(), 700.0);
+        // The client's window at its smallest.
+        m_scene->resize(QSize(500, 700));
         Navigation::instance().openSubject(
             QVariant::fromValue(TopicBeanData(1001, QString())), false, true, int(TrackPage::discovery));
-        m_nav->settle();
+        m_scene->settle();
         QQuickItem *page = findIn(window(), QStringLiteral("subjectDetailPage"));
         QVERIFY(page);
         auto *state = page->property("pageState").value<SubjectDetailPageState *>();
@@ -395,36 +383,39 @@ private Q_SLOTS:
         QVERIFY(qr);
         QTRY_COMPARE_WITH_TIMEOUT(qr->property("status").toInt(), 1, 10000);
         QTRY_VERIFY(preview->property("contentHeight").toReal() > preview->height() + 200);
-        const auto previewRect = [preview] { return preview->mapRectToScene(QRectF(0, 0, preview->width(), preview->height())); };
-        const auto qrShown = [&] { return previewRect().contains(qr->mapRectToScene(QRectF(0, 0, qr->width(), qr->height()))); };
+        const auto previewRect
+            = [preview] { return preview->mapRectToScene(QRectF(0, 0, preview->width(), preview->height())); };
+        const auto qrShown
+            = [&] { return previewRect().contains(qr->mapRectToScene(QRectF(0, 0, qr->width(), qr->height()))); };
         QVERIFY(!qrShown());
         QCOMPARE(preview->property("contentY").toReal(), 0.0);
 
         const QPointF over = previewRect().center();
         const auto step = [&](int sign) {
             if (trackpad) {
-                wheelAt(window(), over, QPoint(0, sign * 40), QPoint(0, sign * 40), Qt::ScrollUpdate);
+                m_scene->trackpadStep(over, QPointF(0, sign * 40));
             } else {
-                wheelAt(window(), over, QPoint(0, sign * 120), QPoint(), Qt::NoScrollPhase);
+                m_scene->wheel(over, QPoint(0, sign * 120));
             }
         };
         if (trackpad) {
-            wheelAt(window(), over, QPoint(), QPoint(), Qt::ScrollBegin);
+            m_scene->trackpadBegin(over);
         }
         // Down to the QR code, then on past the end.
         for (int i = 0; i < 80 && !qrShown(); ++i) {
             step(-1);
             QTest::qWait(20);
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(qrShown(), qPrintable(QStringLiteral("preview at %1 of %2")
-                                                       .arg(preview->property("contentY").toReal())
-                                                       .arg(preview->property("contentHeight").toReal())),
+        QTRY_VERIFY2_WITH_TIMEOUT(qrShown(),
+            qPrintable(QStringLiteral("preview at %1 of %2")
+                           .arg(preview->property("contentY").toReal())
+                           .arg(preview->property("contentHeight").toReal())),
             5000);
         for (int i = 0; i < 10; ++i) {
             step(-1);
         }
         if (trackpad) {
-            wheelAt(window(), over, QPoint(), QPoint(), Qt::ScrollEnd);
+            m_scene->trackpadEnd(over);
         }
         QTRY_VERIFY_WITH_TIMEOUT(flickablesAtRest(window()->contentItem()), 5000);
         QVERIFY(qrShown());
@@ -432,12 +423,7 @@ private Q_SLOTS:
 
         // A drag up past the preview's end, then drags down until one runs past its top.
         const auto drag = [&](int dy) {
-            const QPoint from = over.toPoint();
-            QTest::mousePress(window(), Qt::LeftButton, {}, from);
-            for (int i = 1; i <= 10; ++i) {
-                QTest::mouseMove(window(), from + QPoint(0, dy * i / 10), 16);
-            }
-            QTest::mouseRelease(window(), Qt::LeftButton, {}, from + QPoint(0, dy), 16);
+            m_scene->drag(over, over + QPointF(0, dy));
             QTRY_VERIFY_WITH_TIMEOUT(flickablesAtRest(window()->contentItem()), 5000);
         };
         drag(-200);
@@ -463,26 +449,22 @@ private Q_SLOTS:
         const std::optional<std::shared_ptr<PicShareInfo>> info
             = TestSupport::awaitFor(getShareInfo(QStringLiteral("1001")), 10000);
         QVERIFY(info && *info);
-        // The pages' area under a 28 high title bar, as in the main window.
-        QQuickItem pages;
-        pages.setParentItem(window()->contentItem());
-        pages.setY(28);
-        GlobalScreenUtils::setContext(&pages);
+        // The pages' area under the title bar.
+        const qreal top = m_scene->pageArea()->mapToScene(QPointF(0, 0)).y();
+        QVERIFY(top > 0);
         // The picture's file is named by this clock, and the cache keeps a name it already has: a
         // fixed start would hand this run the picture an earlier run saved.
         qint64 now = QDateTime::currentMSecsSinceEpoch();
         LongImagePageState::setClockForTest([&now] { return now++; });
 
         QList<QSize> saved;
-        for (const QSize size : { QSize(420, 860), QSize(1400, 940) }) {
-            window()->resize(size);
-            pages.setSize(QSizeF(size.width(), size.height() - 28));
-            QTRY_COMPARE(window()->contentItem()->size(), QSizeF(size));
+        for (const QSize size : { QSize(500, 860), QSize(1400, 940) }) {
+            m_scene->resize(size);
             QVERIFY(LongImagePageState::open(window()->contentItem(), **info));
             QQuickItem *page = nullptr;
             QTRY_VERIFY((page = findIn(window(), QStringLiteral("longImagePage"))));
-            QTRY_COMPARE(page->mapToScene(QPointF(0, 0)).y(), 28.0);
-            QCOMPARE(page->height(), size.height() - 28.0);
+            QTRY_COMPARE(page->mapToScene(QPointF(0, 0)).y(), top);
+            QCOMPARE(page->height(), size.height() - top);
             QCOMPARE(page->width(), qreal(size.width()));
             QQuickItem *sheet = findIn(window(), QStringLiteral("longImageSheet"));
             QVERIFY(sheet);
@@ -521,7 +503,6 @@ private Q_SLOTS:
             QTRY_VERIFY(!findIn(window(), QStringLiteral("longImagePage")));
         }
         QCOMPARE(saved[0], saved[1]);
-        GlobalScreenUtils::setContext(window()->contentItem());
     }
 
     // No decoration covers text: for every count of entries that shows a decoration, with the
@@ -584,7 +565,8 @@ private Q_SLOTS:
             } else if (item->inherits("QQuickImage")
                 && item->property("source").toUrl().fileName() == QLatin1String("img_app_normal.svg")) {
                 // The logo, its name drawn in it.
-                texts << item->mapRectToItem(picture, QRectF(0, 0, item->property("paintedWidth").toReal(), item->height()));
+                texts << item->mapRectToItem(
+                    picture, QRectF(0, 0, item->property("paintedWidth").toReal(), item->height()));
             }
             for (QQuickItem *child : item->childItems()) {
                 collect(child);
@@ -650,8 +632,8 @@ private Q_SLOTS:
         QVERIFY(!bare.isNull());
         const qreal ratio = bare.width() / picture->width();
         const auto step = [](QRgb a, QRgb b) {
-            return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                std::abs(qBlue(a) - qBlue(b)) });
+            return std::max(
+                { std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
         };
         for (qsizetype t = 0; t < textItems.size(); ++t) {
             QQuickItem *item = textItems[t];

@@ -1,15 +1,13 @@
 #include "common/network_state/network_utils.h"
 #include "common/theme/app_screen_media.h"
-#include "common/utils/global_screen_utils.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/upgrade_dialog/version_update_dialogue.h"
 #include "state_tests.h"
 #include "test_support.h"
 
 #include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -49,31 +47,21 @@ std::shared_ptr<Shown> showDialogue(QObject *context, UpgradeDialogData data)
 class TestUpgradeDialog : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<SceneHarness> scene;
     QQuickWindow *window = nullptr;
 
-    // A window of the given size on a 1400x900 screen.
+    // The client's window at the given size.
     QQuickWindow *makeWindow(int width = 1400, int height = 900)
     {
-        // One engine for every window: the dialogue's singletons live in the first engine that uses them.
-        if (!engine) {
-            engine = std::make_unique<QQmlEngine>();
-            engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        }
-        QQmlComponent component(engine.get());
-        component.setData(
-            "import QtQuick\nWindow { width: 1400; height: 900; visible: true; color: \"#FFF2F3F4\" }", QUrl());
-        auto *w = qobject_cast<QQuickWindow *>(component.create());
-        w->resize(width, height);
-        GlobalScreenUtils::setScreenSizeForTest(1400, 900);
-        return w;
+        scene = std::make_unique<SceneHarness>(QSize(width, height));
+        return scene->window();
     }
 
 private Q_SLOTS:
     // A dialogue still open (a failed check ended its test early) goes with its window.
     void cleanup()
     {
-        delete window;
+        scene.reset();
         window = nullptr;
         NetworkUtils::setSourceForTest(nullptr);
         QTRY_VERIFY(!VersionUpdateDialogue::instance()->current());
@@ -156,10 +144,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(box->height(), 140.0);
             QVERIFY(contentHeight() > 140);
-            const QPointF middle = box->mapToScene(QPointF(box->width() / 2, box->height() / 2));
-            QWheelEvent wheel(middle, window->mapToGlobal(middle.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
-                Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(window, &wheel);
+            scene->wheelNotches(SceneHarness::centreOf(box), -1);
             QTRY_VERIFY(contentY() > 0);
         }
         const QImage shot = window->grabWindow();
@@ -213,8 +198,7 @@ private Q_SLOTS:
             + QStringLiteral(".png"));
 
         // A click lands on the button it shows over.
-        QQuickItem *button = findNamed(window->contentItem(), QStringLiteral("upgradeNow"));
-        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(button->boundingRect().center()).toPoint());
+        scene->tap(findNamed(window->contentItem(), QStringLiteral("upgradeNow")));
         QTRY_COMPARE(shown->answers.size(), 1);
         QCOMPARE(shown->answers.first(),
             int(compulsory ? VersionUpdateContent::ForceUpdate : VersionUpdateContent::NormalUpdate));
@@ -238,14 +222,14 @@ private Q_SLOTS:
         const QImage shot = window->grabWindow();
         shot.save(TestSupport::shotDir(QStringLiteral("upgrade")) + QStringLiteral("/upgrade_dialog_compulsory.png"));
         QVERIFY(!content->back());
-        QTest::keyClick(window, Qt::Key_Escape);
+        scene->key(Qt::Key_Escape);
         content->tapUpdate();
         content->tapUpdate();
         drain();
         QVERIFY(!shown->closed);
         QCOMPARE(shown->answers, QList<int>({ VersionUpdateContent::ForceUpdate, VersionUpdateContent::ForceUpdate }));
         // The dialogue goes with its window, unanswered: the caller is released.
-        delete window;
+        scene.reset();
         window = nullptr;
         QTRY_VERIFY(shown->closed);
         QVERIFY(!VersionUpdateDialogue::instance()->current());

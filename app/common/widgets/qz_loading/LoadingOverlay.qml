@@ -8,6 +8,9 @@ Item {
 
     anchors.fill: parent
     z: 1999999
+    // It holds nothing back: a dialogue or sheet under it keeps its wheel (a modal one drops a wheel
+    // event whose top item lies outside it).
+    enabled: false
 
     Loader {
         anchors.centerIn: parent

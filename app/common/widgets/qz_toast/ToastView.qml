@@ -6,12 +6,16 @@ import App.common.widgets
 // 300 ms, stays for `holdTime` and fades out for 300 ms. It takes no input.
 Item {
     id: root
+    objectName: "toastView"
     property string msg: ""
     property int type: QZToastUtils.Text
     property int holdTime: 1100
 
     anchors.fill: parent
     z: 2000000
+    // Nothing under it loses a point to it: a modal dialogue or sheet drops a wheel event whose top
+    // item lies outside it, and the toast lies above them all.
+    enabled: false
 
     Rectangle {
         id: card

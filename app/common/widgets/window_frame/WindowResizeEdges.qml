@@ -18,6 +18,11 @@ Item {
     anchors.fill: parent
     z: 10000
     visible: resizable
+    // Only the grips take points: the item between them lies over the pages, dialogues and sheets,
+    // and would otherwise be the top item a modal overlay checks a wheel event against.
+    containmentMask: QtObject {
+        function contains(point: point): bool { return false }
+    }
 
     component Grip: MouseArea {
         id: area

@@ -11,6 +11,7 @@
 #include "model/feed/feed_bean_data.h"
 #include "nav_fixture.h"
 #include "one_folder.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/service_wiring.h"
@@ -28,15 +29,18 @@
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
-// The picture viewer as a feed cell opens it: pushed by the router on the real route table, its
-// pictures served by the fake back end from the sample fixtures.
+// The desktop title bar's height, above the pages.
+constexpr int kTitleBar = 28;
+
+// The picture viewer as a feed cell opens it in the client's window: pushed by the router on the
+// real route table, its pictures served by the fake back end from the sample fixtures.
 class TestPhotoGalleryScreen : public QObject
 {
     Q_OBJECT
 
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
-    std::unique_ptr<NavFixture> m_nav;
+    std::unique_ptr<SceneHarness> m_nav;
     QTemporaryDir m_downloads;
     std::unique_ptr<TestSupport::OneFolder> m_folders;
 
@@ -93,20 +97,12 @@ class TestPhotoGalleryScreen : public QObject
     {
         return screen()->mapToScene(QPointF(screen()->width() / 2, screen()->height() / 2)).toPoint();
     }
-    void wheel(int angleY)
-    {
-        const QPointF at(300, 300);
-        QWheelEvent event(at, QPointF(m_nav->window()->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, angleY),
-            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(m_nav->window(), &event);
-    }
+    void wheel(int angleY) { m_nav->wheel(QPointF(300, 300), QPoint(0, angleY)); }
     // Sideways: a mouse's notch (`pixels` 0) or a trackpad's step.
     void sideways(int angle, int pixels)
     {
-        const QPointF at(300, 300);
-        QWheelEvent event(at, QPointF(m_nav->window()->mapToGlobal(at.toPoint())), QPoint(pixels, 0), QPoint(angle, 0),
-            Qt::NoButton, Qt::NoModifier, pixels ? Qt::ScrollUpdate : Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(m_nav->window(), &event);
+        m_nav->wheel(
+            QPointF(300, 300), QPoint(angle, 0), QPoint(pixels, 0), pixels ? Qt::ScrollUpdate : Qt::NoScrollPhase);
     }
     void expectPage(int index)
     {
@@ -166,8 +162,8 @@ private Q_SLOTS:
         m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
-        m_nav = std::make_unique<NavFixture>(false);
-        m_nav->window()->resize(900, 700);
+        // The viewer 900 x 700 under the window's title bar.
+        m_nav = std::make_unique<SceneHarness>(QSize(900, 700 + kTitleBar));
     }
 
     void cleanup()
@@ -363,7 +359,7 @@ private Q_SLOTS:
         QFETCH(bool, longPicture);
         QFETCH(QString, how);
         if (how == QLatin1String("beside")) {
-            m_nav->window()->resize(900, 1000); // black bands above and below the 4:3 picture
+            m_nav->resize(QSize(900, 1000 + kTitleBar)); // black bands above and below the 4:3 picture
         }
         open(index);
         QQuickItem *photo = shownPhoto();
@@ -397,7 +393,7 @@ private Q_SLOTS:
     void closingFadesOut()
     {
         QFETCH(bool, escape);
-        QQuickItem *stack = m_nav->stackView();
+        QQuickItem *stack = m_nav->rootStack();
         QVERIFY(stack);
         QPointer<QQuickItem> under = stack->property("currentItem").value<QQuickItem *>();
         QVERIFY(under);
@@ -521,8 +517,10 @@ private Q_SLOTS:
             const QImage image = m_nav->window()->grabWindow();
             const QPoint middle = cover->mapToScene(QPointF(cover->width() / 2, cover->height() / 2)).toPoint();
             QCOMPARE(image.pixelColor(middle * image.devicePixelRatio()), QColor(0xf2, 0xf3, 0xf4));
-            QVERIFY(image.save(TestSupport::shotDir(QStringLiteral("gallery-shots")) + QStringLiteral("/refused-%1-%2.png")
-                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')).arg(view)));
+            QVERIFY(image.save(TestSupport::shotDir(QStringLiteral("gallery-shots"))
+                + QStringLiteral("/refused-%1-%2.png")
+                      .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'))
+                      .arg(view)));
             QTest::keyClick(m_nav->window(), Qt::Key_Escape);
             QTRY_VERIFY(!screen());
         }
@@ -580,7 +578,7 @@ private Q_SLOTS:
         m_nav->window()->resize(450, 900);
         m_nav->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_nav->window()));
-        QQmlComponent component(qmlEngine(m_nav->stackView()));
+        QQmlComponent component(qmlEngine(m_nav->rootStack()));
         component.setData("import App.feature\nHomeSubscribeFeedCell { width: 420 }\n", QUrl());
         std::unique_ptr<QQuickItem> cell(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(cell, qPrintable(component.errorString()));

@@ -8,6 +8,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTimer>
 #include <QUrl>
 #include <utility>
 
@@ -201,7 +202,7 @@ QJSValue QZNavigator::callStackView(const char *method, const QJSValueList &args
     }
     // A push or pop runs the transitions of the route that comes or goes: the top one (a push has
     // listed its route already).
-    if (qstrcmp(method, "push") == 0 || qstrcmp(method, "pop") == 0) {
+    if (qstrcmp(method, "push") == 0 || qstrcmp(method, "pushFading") == 0 || qstrcmp(method, "pop") == 0) {
         const RouteEntry *top = m_entries.isEmpty() ? nullptr : routeEntry(m_entries.constLast().route.name);
         m_stackView->setProperty("fades", top && top->fade);
     }
@@ -254,7 +255,11 @@ bool QZNavigator::pushNamed(const QString &name, const QVariant &arguments)
     const int before = depth();
     m_entries.append(Entry { item, page, route, true });
     QQmlEngine *engine = qmlEngine(m_stackView);
-    callStackView("push", { engine->newQObject(item) });
+    // A fading route comes in without the stack's transition where the stack fades it itself: a
+    // stack in transition lets no press through to its pages, and the page must take a tap (its
+    // way out) from its first frame.
+    const bool fadesItself = entry->fade && m_stackView->metaObject()->indexOfMethod("pushFading(QVariant)") >= 0;
+    callStackView(fadesItself ? "pushFading" : "push", { engine->newQObject(item) });
     if (m_stackView->property("depth").toInt() <= before) {
         m_entries.removeLast();
         delete item;
@@ -273,9 +278,41 @@ void QZNavigator::pop()
     }
 }
 
+void QZNavigator::close(QQuickItem *item)
+{
+    const int index = item ? indexOfItem(item) : -1;
+    if (index <= 0) {
+        return;
+    }
+    if (index == depth() - 1) {
+        pop();
+        return;
+    }
+    const QPointer<QQuickItem> entry = m_entries[index].item;
+    if (!m_closeWhenOnTop.contains(entry)) {
+        m_closeWhenOnTop.append(entry);
+    }
+}
+
+void QZNavigator::closeWaitingTop()
+{
+    m_closeWhenOnTop.removeAll(nullptr);
+    if (m_entries.isEmpty() || !m_closeWhenOnTop.contains(m_entries.constLast().item)) {
+        return;
+    }
+    // Once the stack call that uncovered it has returned.
+    QTimer::singleShot(0, this, [this] {
+        if (depth() > 1 && m_closeWhenOnTop.removeAll(m_entries.constLast().item) > 0) {
+            pop();
+        }
+    });
+}
+
 bool QZNavigator::goBack()
 {
-    if (depth() <= 1 || m_userGesture || !m_stackView || m_stackView->property("busy").toBool()) {
+    // Also while the stack moves: a page still sliding or fading in goes back as it came, and a
+    // second press while one leaves takes the next page with it, as the user asked.
+    if (depth() <= 1 || m_userGesture || !m_stackView) {
         return false;
     }
     QQuickItem *page = m_entries.constLast().page.data();
@@ -371,9 +408,13 @@ void QZNavigator::onDepthChanged()
             const RouteEntry *route = routeEntry(gone.route.name);
             deleteWhenIdle(gone.item, route && route->fade);
         }
+        m_closeWhenOnTop.removeAll(gone.item);
         const bool shownNow = m_entries.size() == stackDepth && !m_replacing;
         Q_EMIT popped(gone.route, shownNow ? topRoute() : std::nullopt);
         Q_EMIT routeResult(gone.route, result);
+        if (shownNow) {
+            closeWaitingTop();
+        }
     }
     while (m_entries.size() < stackDepth) {
         // An item the navigator did not push: the StackView's initial item is the route "/",

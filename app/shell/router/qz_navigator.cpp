@@ -434,16 +434,20 @@ void QZNavigator::onDepthChanged()
 
 void QZNavigator::deleteWhenIdle(QQuickItem *item, bool afterExit)
 {
-    // A page that fades out is seen until its fade ends: it goes once the StackView is idle (a
-    // pop the navigator did not make is looked at once that call has returned), hidden where it
-    // is, so that it is not laid out again. Any other popped page is taken out of the window at
-    // once, as a web page needs before it is deleted.
-    if (!afterExit) {
-        m_waitingDeletes.append(item);
-        deleteIdleItems();
+    // A popped page is seen until its exit (a slide, a fade) has ended, so that no frame shows the
+    // bare window beside the page coming back: it goes once the StackView is idle and the call
+    // that popped it has returned (a pop the navigator did not make is looked at once that call
+    // has returned). One that fades out is hidden where it is, so that it is not laid out again;
+    // any other is taken out of the window first, as a web page needs before it is deleted. A page
+    // removed for a push that follows at once is never seen leaving: it goes at once.
+    if (m_replacing) {
+        item->setParentItem(nullptr);
+        item->deleteLater();
         return;
     }
-    m_fadingDeletes.append(item);
+    // On its way out it takes no input and starts nothing more (a page's delayed work asks).
+    item->setEnabled(false);
+    (afterExit ? m_fadingDeletes : m_waitingDeletes).append(item);
     if (m_stackCalls == 0) {
         QMetaObject::invokeMethod(this, &QZNavigator::deleteIdleItems, Qt::QueuedConnection);
     }
@@ -451,7 +455,7 @@ void QZNavigator::deleteWhenIdle(QQuickItem *item, bool afterExit)
 
 void QZNavigator::deleteIdleItems()
 {
-    if (m_stackView && m_stackView->property("busy").toBool()) {
+    if (m_stackCalls > 0 || (m_stackView && m_stackView->property("busy").toBool())) {
         return;
     }
     const auto waiting = std::exchange(m_waitingDeletes, {});
@@ -460,9 +464,6 @@ void QZNavigator::deleteIdleItems()
             item->setParentItem(nullptr);
             item->deleteLater();
         }
-    }
-    if (m_stackCalls > 0) {
-        return;
     }
     const auto fading = std::exchange(m_fadingDeletes, {});
     for (const QPointer<QQuickItem> &item : fading) {

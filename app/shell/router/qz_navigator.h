@@ -114,8 +114,9 @@ private:
     QList<RouteEntry> m_routes;
     QHash<QString, QQmlComponent *> m_components;
     QList<Entry> m_entries;
+    // Popped pages, deleted once the stack is idle after the call that popped them: those that
+    // slide out taken out of the window first, those that fade out hidden where they are.
     QList<QPointer<QQuickItem>> m_waitingDeletes;
-    // Popped pages that fade out: deleted once the stack is idle after the call that popped them.
     QList<QPointer<QQuickItem>> m_fadingDeletes;
     // Routes asked to close while others lay above them: each pops once it is on top again.
     QList<QPointer<QQuickItem>> m_closeWhenOnTop;

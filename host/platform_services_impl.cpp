@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <utility>
 
 #ifdef LUMO_HOST_XCB
 #include <xcb/xcb.h>
@@ -50,6 +51,88 @@ QList<quint32> x11Property(xcb_connection_t *connection, xcb_window_t window, xc
     std::free(reply);
     return values;
 }
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t x11Root(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// Whether a window manager runs and says it supports `feature` (an atom's name). A running window
+// manager names its check window on the root window and on that window itself; the list of what
+// it supports may be left behind by one that has quit.
+bool windowManagerSupports(xcb_connection_t *connection, const char *feature)
+{
+    const xcb_window_t root = x11Root(connection);
+    const xcb_atom_t check = x11Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t supported = x11Atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t wanted = x11Atom(connection, feature);
+    if (check == XCB_ATOM_NONE || supported == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) {
+        return false;
+    }
+    const QList<quint32> manager = x11Property(connection, root, check, XCB_ATOM_WINDOW);
+    if (manager.isEmpty() || x11Property(connection, manager.first(), check, XCB_ATOM_WINDOW) != manager) {
+        return false;
+    }
+    return x11Property(connection, root, supported, XCB_ATOM_ATOM).contains(wanted);
+}
+
+// Whether the first mouse button is down now.
+bool buttonHeld(xcb_connection_t *connection)
+{
+    xcb_query_pointer_reply_t *reply
+        = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, x11Root(connection)), nullptr);
+    const bool held = reply && (reply->mask & XCB_BUTTON_MASK_1);
+    std::free(reply);
+    return held;
+}
+
+// A window manager's move or resize of `window` (_NET_WM_MOVERESIZE), its place, direction and
+// button still to fill in.
+xcb_client_message_event_t moveResizeMessage(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = x11Atom(connection, "_NET_WM_MOVERESIZE");
+    message.data.data32[4] = 1; // asked by an application
+    return message;
+}
+
+void sendMoveResize(xcb_connection_t *connection, const xcb_client_message_event_t &message)
+{
+    xcb_send_event(connection, 0, x11Root(connection),
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
+// The direction of a window manager's move or resize (_NET_WM_MOVERESIZE) for the dragged edges.
+uint32_t moveResizeDirection(Qt::Edges edges)
+{
+    static const std::pair<Qt::Edges, uint32_t> directions[] = {
+        { Qt::TopEdge | Qt::LeftEdge, 0 },
+        { Qt::TopEdge, 1 },
+        { Qt::TopEdge | Qt::RightEdge, 2 },
+        { Qt::RightEdge, 3 },
+        { Qt::BottomEdge | Qt::RightEdge, 4 },
+        { Qt::BottomEdge, 5 },
+        { Qt::BottomEdge | Qt::LeftEdge, 6 },
+        { Qt::LeftEdge, 7 },
+    };
+    for (const auto &[dragged, direction] : directions) {
+        if (dragged == edges) {
+            return direction;
+        }
+    }
+    return 8; // a move
+}
 #endif
 
 } // namespace
@@ -76,6 +159,7 @@ void HostWindowFrame::keepOnScreen()
     if (visibility == QWindow::Maximized || visibility == QWindow::FullScreen) {
         // What comes back after the restore is the window system's, until the user moves it again.
         m_userMoving = false;
+        m_dragStart.reset();
         return;
     }
     if (visibility != QWindow::Windowed) {
@@ -85,6 +169,11 @@ void HostWindowFrame::keepOnScreen()
     const QRect frame = m_window->geometry();
     if (!area.isValid() || frame.isEmpty()) {
         return;
+    }
+    // Only a move the drag made is the user's: a drag that moved nothing (the window manager
+    // refused it) leaves the rule on.
+    if (m_dragStart && frame.topLeft() != *m_dragStart) {
+        m_userMoving = true;
     }
     if (m_userMoving) {
         m_userFrame = frame;
@@ -145,16 +234,71 @@ void HostWindowFrame::show()
     }
 }
 
-bool HostWindowFrame::startSystemMove()
+bool HostWindowFrame::startSystemMove(QPoint pressedAt)
 {
-    if (!m_window) {
+    if (!m_window || m_window->visibility() != QWindow::Windowed) {
         return false;
     }
-    // Every frame from here to the next maximize is where the user's drag put the window, whether
-    // the window manager moves it (its last move may come after the button is let go) or the
-    // caller does.
-    m_userMoving = true;
-    return m_window->startSystemMove();
+    // Every frame from the drag's first move to the next maximize is where the user's drag put the
+    // window, whether the window manager moves it (its last move may come after the button is let
+    // go) or the caller does.
+    m_dragStart = m_window->position();
+    return startMoveResize({}, pressedAt);
+}
+
+bool HostWindowFrame::startSystemResize(Qt::Edges edges, QPoint pressedAt)
+{
+    if (!m_window || edges == Qt::Edges() || m_window->visibility() != QWindow::Windowed) {
+        return false;
+    }
+    return startMoveResize(edges, pressedAt);
+}
+
+bool HostWindowFrame::startMoveResize(Qt::Edges edges, QPoint pressedAt)
+{
+#ifdef LUMO_HOST_XCB
+    // Qt's own call starts from where the pointer is when it is made, which on a busy client is
+    // already some way into the drag: the window would lag behind the pointer by that much. The
+    // window manager is asked here as Qt asks it, with the press's place.
+    if (xcb_connection_t *connection = x11Connection()) {
+        if (!windowManagerSupports(connection, "_NET_WM_MOVERESIZE")) {
+            return false;
+        }
+        // A window manager asked once the button is up would move the window with the pointer
+        // until the next click: a client that late moves the window itself.
+        if (!buttonHeld(connection)) {
+            return false;
+        }
+        // The press's place in the X server's pixels (Qt's scaling keeps each screen's corner).
+        const QScreen *screen = m_window->screen();
+        const QPointF corner = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        const QPoint native = (corner + (QPointF(pressedAt) - corner) * ratio).toPoint();
+        xcb_client_message_event_t message = moveResizeMessage(connection, xcb_window_t(m_window->winId()));
+        message.data.data32[0] = uint32_t(native.x());
+        message.data.data32[1] = uint32_t(native.y());
+        message.data.data32[2] = moveResizeDirection(edges);
+        message.data.data32[3] = XCB_BUTTON_INDEX_1;
+        // The window manager takes the pointer, which the press gave to the window until now.
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        sendMoveResize(connection, message);
+        return true;
+    }
+#endif
+    return edges == Qt::Edges() ? m_window->startSystemMove() : m_window->startSystemResize(edges);
+}
+
+void HostWindowFrame::cancelSystemMoveResize()
+{
+#ifdef LUMO_HOST_XCB
+    xcb_connection_t *connection = x11Connection();
+    if (!m_window || !connection) {
+        return;
+    }
+    xcb_client_message_event_t message = moveResizeMessage(connection, xcb_window_t(m_window->winId()));
+    message.data.data32[2] = 11; // _NET_WM_MOVERESIZE_CANCEL
+    sendMoveResize(connection, message);
+#endif
 }
 
 void HostWindowFrame::minimize()
@@ -167,25 +311,8 @@ void HostWindowFrame::minimize()
 bool HostWindowFrame::windowSystemMaximizes()
 {
 #ifdef LUMO_HOST_XCB
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection) {
-        return true;
-    }
-    // A running window manager names its check window on the root window and on that window
-    // itself; the list of what it supports may be left behind by one that has quit.
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t check = x11Atom(connection, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_atom_t supported = x11Atom(connection, "_NET_SUPPORTED");
-    const xcb_atom_t maximized = x11Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
-    if (check == XCB_ATOM_NONE || supported == XCB_ATOM_NONE || maximized == XCB_ATOM_NONE) {
-        return false;
-    }
-    const QList<quint32> manager = x11Property(connection, root, check, XCB_ATOM_WINDOW);
-    if (manager.isEmpty() || x11Property(connection, manager.first(), check, XCB_ATOM_WINDOW) != manager) {
-        return false;
-    }
-    return x11Property(connection, root, supported, XCB_ATOM_ATOM).contains(maximized);
+    xcb_connection_t *connection = x11Connection();
+    return !connection || windowManagerSupports(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
 #else
     return true;
 #endif
@@ -218,6 +345,21 @@ void HostWindowFrame::close()
     if (m_window) {
         m_window->close();
     }
+}
+
+WindowFrameService *HostWindowFrame::frameOf(QWindow *window)
+{
+    if (!window) {
+        return nullptr;
+    }
+    if (window == m_window) {
+        return this;
+    }
+    // One frame a window, owned by the window: it goes with it.
+    if (auto *frame = window->findChild<HostWindowFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
+        return frame;
+    }
+    return new HostWindowFrame(window, window);
 }
 
 bool HostNetworkState::isOnline() const
@@ -304,8 +446,8 @@ QString HostDatabase::databaseFolder() const
 
 bool HostUrlLauncher::launch(const QUrl &url)
 {
-    static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-                                     QStringLiteral("tel")};
+    static const QStringList allowed { QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+        QStringLiteral("tel") };
     if (!url.isValid() || !allowed.contains(url.scheme().toLower())) {
         return false;
     }
@@ -323,13 +465,13 @@ void HostWakeLock::enable()
         return;
     }
     QDBusInterface saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                         QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
+        QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
     if (!saver.isValid()) {
         qCInfo(lcApp) << "wake lock: no screen saver service on the session bus";
         return;
     }
-    const QDBusReply<uint> reply = saver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),
-                                              QStringLiteral("Playing video"));
+    const QDBusReply<uint> reply
+        = saver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(), QStringLiteral("Playing video"));
     if (reply.isValid()) {
         m_cookie = reply.value();
     }
@@ -341,7 +483,7 @@ void HostWakeLock::disable()
         return;
     }
     QDBusInterface saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                         QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
+        QStringLiteral("org.freedesktop.ScreenSaver"), QDBusConnection::sessionBus());
     if (saver.isValid()) {
         saver.call(QStringLiteral("UnInhibit"), *m_cookie);
     }

@@ -8,12 +8,13 @@
 
 // The host's own implementations of the platform services, one small class each.
 
-// The main window's frame actions. Where nothing carries out a maximize (an X server without a
-// window manager), the window would stay as it is while Qt reports it maximized, and the resize
-// edges would go until the next toggle: there the window is given the screen's free area itself.
-// A window left as large as the screen's free area without being maximized, and not inside it
-// (a restore a window manager did not finish, past the bottom of the screen), goes back to its
-// last ordinary frame; where the user's drag of the title bar put it, it stays.
+// A frameless window's frame actions (the main window's, and a web-view window's through
+// frameOf). Where nothing carries out a maximize (an X server without a window manager), the
+// window would stay as it is while Qt reports it maximized, and the resize edges would go until the
+// next toggle: there the window is given the screen's free area itself. A window left as large as
+// the screen's free area without being maximized, and not inside it (a restore a window manager
+// did not finish, past the bottom of the screen), goes back to its last ordinary frame; where the
+// user's drag of the title bar moved it, it stays.
 class HostWindowFrame final : public WindowFrameService
 {
     Q_OBJECT
@@ -23,10 +24,13 @@ public:
     void setSize(QSize size) override;
     void center() override;
     void show() override;
-    bool startSystemMove() override;
+    bool startSystemMove(QPoint pressedAt) override;
+    bool startSystemResize(Qt::Edges edges, QPoint pressedAt) override;
+    void cancelSystemMoveResize() override;
     void minimize() override;
     void toggleMaximize() override;
     void close() override;
+    WindowFrameService *frameOf(QWindow *window) override;
 
     // Whether the window system resizes a window asked to maximize.
     static bool windowSystemMaximizes();
@@ -35,13 +39,18 @@ private:
     // The free area of the window's screen (the primary one before it has its own).
     QRect availableArea() const;
     void keepOnScreen();
+    // Asks the window manager to move (`edges` empty) or resize the window from a press at
+    // `pressedAt`; false where it cannot.
+    bool startMoveResize(Qt::Edges edges, QPoint pressedAt);
 
     QPointer<QWindow> m_window;
     // The size to go back to after a maximize done here.
     std::optional<QRect> m_restoreGeometry;
     // The window's last frame smaller than the screen's free area while it was not maximized.
     std::optional<QRect> m_lastOrdinary;
-    // From the start of the user's move to the next maximize, and the last frame in that time.
+    // Where the window was when the user's last drag began, until the next maximize.
+    std::optional<QPoint> m_dragStart;
+    // From the first move that drag made to the next maximize, and the last frame in that time.
     bool m_userMoving = false;
     std::optional<QRect> m_userFrame;
 };

@@ -23,6 +23,41 @@ StackView {
     // page stays where it is meanwhile. The navigator sets this before each push and pop from the
     // route that comes or goes.
     property bool fades: false
+
+    // The navigator pushes a fading route here: at once, the page fading in by itself over the page
+    // under it, which stays drawn until the fade has ended (never a frame of the bare window). The
+    // stack does not move meanwhile, so the page takes a tap or a key from its first frame and
+    // whatever closes it pops it at any moment; it then fades out from where its fade-in was.
+    function pushFading(item) {
+        const under = currentItem
+        selfFade.complete()
+        if (under)
+            under.StackView.visible = true
+        selfFade.under = under
+        selfFade.target = item
+        const pushed = push(item, StackView.Immediate)
+        selfFade.start()
+        return pushed
+    }
+    NumberAnimation {
+        id: selfFade
+        property Item under: null
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 300
+        // Finished, or stopped by a pop: the page under it goes back to the stack's rule (shown
+        // while it is the current page).
+        onStopped: {
+            if (under)
+                under.StackView.visible = undefined
+            under = null
+        }
+    }
+    onCurrentItemChanged: {
+        if (selfFade.running && currentItem !== selfFade.target)
+            selfFade.stop()
+    }
     pushEnter: fades ? fadeIn : slideInFromRight
     pushExit: fades ? stayUnder : slideOutToLeft
     popEnter: fades ? stayUnder : slideInFromLeft
@@ -35,7 +70,8 @@ StackView {
     readonly property Transition slideInFromLeft: Transition { QZPageSlide { from: -rootStack.slide; to: 0 } }
     readonly property Transition slideOutToRight: Transition { QZPageSlide { from: 0; to: rootStack.slide } }
     readonly property Transition fadeIn: Transition { QZPageFade { from: 0; to: 1 } }
-    readonly property Transition fadeOut: Transition { QZPageFade { from: 1; to: 0 } }
+    // Out from whatever its fade-in reached.
+    readonly property Transition fadeOut: Transition { QZPageFade { to: 0 } }
     readonly property Transition stayUnder: Transition {
         PropertyAction { property: "x"; value: 0 }
         PropertyAction { property: "opacity"; value: 1 }
@@ -50,6 +86,7 @@ StackView {
         property: "opacity"
         duration: 300
     }
+
 
     // Escape and the mouse's back button go back a page when no overlay is open (never from the
     // first page: a tab's root).

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import App.common
+import App.common.widgets
 import App.shell
 
 // The desktop title bar: a drag area over all free width, with the window buttons.
@@ -67,19 +68,9 @@ Rectangle {
             width: parent.width - systemButtons.width - windowsButtons.width
             height: parent.height
             color: bar.dark ? "#000000" : "#FFFFFF"
-            // A drag moves the window (the window manager's move, or following the pointer where
-            // there is none); a double click maximizes or restores it.
-            MouseArea {
-                id: mover
+            WindowDragArea {
                 anchors.fill: parent
-                onPressed: bar.appState.titleBarPressed()
-                onPositionChanged: {
-                    if (pressed)
-                        bar.appState.titleBarMoved()
-                }
-                onReleased: bar.appState.titleBarReleased()
-                onCanceled: bar.appState.titleBarReleased()
-                onDoubleClicked: bar.appState.toggleMaximize()
+                window: bar.appState.window
             }
         }
 

@@ -12,9 +12,7 @@
 #include "shell/shell_hooks.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QQuickWindow>
-#include <QStyleHints>
 #include <QTimer>
 
 MyAppState::MyAppState(QObject *parent)
@@ -115,12 +113,9 @@ void MyAppState::setWindow(QQuickWindow *window)
     }
     if (m_window) {
         disconnect(m_window, nullptr, this, nullptr);
-        m_window->removeEventFilter(this);
     }
     m_window = window;
-    m_windowObject = window;
     if (m_window) {
-        m_window->installEventFilter(this);
         connect(m_window, &QWindow::widthChanged, this, &MyAppState::didChangeMetrics);
         connect(m_window, &QWindow::heightChanged, this, &MyAppState::didChangeMetrics);
         connect(m_window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
@@ -217,58 +212,6 @@ WindowFrameService *frame()
     return PlatformServices::get<WindowFrameService>(PlatformServiceKey::windowFrame);
 }
 } // namespace
-
-bool MyAppState::startSystemMove()
-{
-    auto *f = frame();
-    return f && f->startSystemMove();
-}
-
-bool MyAppState::eventFilter(QObject *watched, QEvent *event)
-{
-    // Compared as objects: the window may be on its way out (events come from QWindow's own
-    // destructor), when it is no QQuickWindow any more and m_window could not be read as one.
-    if (watched == m_windowObject
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
-        m_pointerGlobal = static_cast<QMouseEvent *>(event)->globalPosition();
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void MyAppState::titleBarPressed()
-{
-    m_titleBarDrag = TitleBarDrag::Pressed;
-    m_titleBarPressedAt = m_pointerGlobal;
-    m_titleBarWindowStart = m_window ? m_window->position() : QPoint();
-}
-
-void MyAppState::titleBarMoved()
-{
-    const QPointF global = m_pointerGlobal;
-    if (m_titleBarDrag == TitleBarDrag::Pressed) {
-        const QPointF moved = global - m_titleBarPressedAt;
-        if (moved.manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {
-            return;
-        }
-        // The window system moves the window from where the pointer is now: the window trails
-        // the pointer by the drag distance, as windows of other toolkits that wait for it do.
-        if (startSystemMove()) {
-            m_titleBarDrag = TitleBarDrag::BySystem;
-        } else if (m_window && m_window->visibility() == QWindow::Windowed) {
-            m_titleBarDrag = TitleBarDrag::Following;
-        } else {
-            m_titleBarDrag = TitleBarDrag::None;
-        }
-    }
-    if (m_titleBarDrag == TitleBarDrag::Following && m_window) {
-        m_window->setPosition(m_titleBarWindowStart + (global - m_titleBarPressedAt).toPoint());
-    }
-}
-
-void MyAppState::titleBarReleased()
-{
-    m_titleBarDrag = TitleBarDrag::None;
-}
 
 void MyAppState::minimize()
 {

@@ -61,16 +61,6 @@ public:
     // "icon" | "iconHover" | "iconDown" for the icon; `close` picks the close button's table.
     Q_INVOKABLE static QColor buttonColor(bool close, const QString &part, bool dark);
 
-    // False when the window system does not move the window: the title bar then follows the
-    // pointer itself.
-    Q_INVOKABLE bool startSystemMove();
-    // A press, a move and the release of the pointer on the title bar's drag area. The window is
-    // handed to the window system to move only once the pointer has gone past the drag distance: a
-    // window manager that moves the window takes the pointer until the release, and a second click
-    // of a double click would never reach the bar.
-    Q_INVOKABLE void titleBarPressed();
-    Q_INVOKABLE void titleBarMoved();
-    Q_INVOKABLE void titleBarReleased();
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void toggleMaximize();
     Q_INVOKABLE void close();
@@ -86,20 +76,4 @@ private:
     bool m_disposed = false;
     std::optional<AppLifecycleState> m_lastState;
     QPointer<QQuickWindow> m_window;
-    // The same window as the object the event filter is given: compared, never used.
-    const QObject *m_windowObject = nullptr;
-    // The title bar's drag: pressed and not yet moved far enough, moved by the window system, or
-    // followed here where nothing else moves the window.
-    enum class TitleBarDrag { None, Pressed, BySystem, Following };
-    TitleBarDrag m_titleBarDrag = TitleBarDrag::None;
-    QPointF m_titleBarPressedAt;
-    QPoint m_titleBarWindowStart;
-    // Where the window's last press or move put the pointer on the screen, as the window system
-    // said with the event. A point of the scene mapped to the screen would take the window's
-    // newest place: where the window follows the pointer, one still on its way there when the
-    // event came would push the window on by the distance left.
-    QPointF m_pointerGlobal;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -5,12 +5,18 @@
 // and dragged through the X server as a user's mouse is (xdotool), so the window manager sees the
 // same events the window does. Last, the drag of a window opened as the client opens its own, on
 // a laptop's screen (where it fills the screen) and on a larger one, each on an X server of that
-// size: the program runs itself there (a Qt program keeps the X server it started on).
+// size: the program runs itself there (a Qt program keeps the X server it started on). The web-view
+// window's title bar runs the same way, in the window the client opens for an item's page.
 #include "common/platform/platform_services.h"
 #include "common/platform/window_placement.h"
+#include "fake_backend.h"
+#include "feature/web/pc_browser_widget.h"
+#include "feature/web/web_engine_module.h"
 #include "platform_services_impl.h"
+#include "test_support.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,6 +26,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyleHints>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -69,12 +76,18 @@ bool xdotool(const QStringList &arguments)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// The middle of the title bar's drag area, on the screen.
+// The middle of the window's item named `name`, on the screen.
+QPoint centreOf(QQuickWindow *window, const char *name)
+{
+    auto *item = window->findChild<QQuickItem *>(QString::fromLatin1(name));
+    return item ? window->mapToGlobal(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint())
+                : QPoint();
+}
+
+// The middle of the main window's title bar drag area, on the screen.
 QPoint barCentre(QQuickWindow *window)
 {
-    auto *bar = window->findChild<QQuickItem *>(QStringLiteral("titleBarDragArea"));
-    return bar ? window->mapToGlobal(bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)).toPoint())
-               : QPoint();
+    return centreOf(window, "titleBarDragArea");
 }
 
 // Moves the pointer to `at` and waits until it is there. xdotool's own wait would wait for a
@@ -84,23 +97,26 @@ QStringList pointerTo(QPoint at)
     if (QCursor::pos() == at) {
         return {};
     }
-    return { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-        QString::number(at.y()) };
+    return { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()) };
+}
+
+bool clickOnScreen(QPoint at, int clicks = 1, int intervalMs = 100)
+{
+    return xdotool(pointerTo(at) << QStringLiteral("click") << QStringLiteral("--repeat") << QString::number(clicks)
+                                 << QStringLiteral("--delay") << QString::number(intervalMs) << QStringLiteral("1"));
 }
 
 bool doubleClickOnScreen(QQuickWindow *window, int intervalMs)
 {
-    return xdotool(pointerTo(barCentre(window))
-        << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("2") << QStringLiteral("--delay")
-        << QString::number(intervalMs) << QStringLiteral("1"));
+    return clickOnScreen(barCentre(window), 2, intervalMs);
 }
 
-// A drag of the title bar by the pointer through the X server: pressed in its middle, moved by
-// `steps` times `step` and let go. The first step goes past the drag distance; a window manager
-// has the pointer before the rest follow.
-bool dragOnScreen(QQuickWindow *window, QPoint step, int steps)
+// A drag by the pointer through the X server: pressed at `from`, moved by `steps` times `step`
+// and let go. The first step goes past the drag distance; a window manager has the pointer before
+// the rest follow.
+bool dragOnScreen(QPoint from, QPoint step, int steps)
 {
-    QStringList arguments = pointerTo(barCentre(window)) << QStringLiteral("mousedown") << QStringLiteral("1");
+    QStringList arguments = pointerTo(from) << QStringLiteral("mousedown") << QStringLiteral("1");
     for (int i = 0; i < steps; ++i) {
         arguments << QStringLiteral("sleep") << QString::fromLatin1(i == 1 ? "0.3" : "0.03")
                   << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(step.x())
@@ -108,6 +124,121 @@ bool dragOnScreen(QQuickWindow *window, QPoint step, int steps)
     }
     arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
     return xdotool(arguments);
+}
+
+// The same on the middle of the main window's title bar.
+bool dragOnScreen(QQuickWindow *window, QPoint step, int steps)
+{
+    return dragOnScreen(barCentre(window), step, steps);
+}
+
+// A client too busy to answer at once: at the press on `window` (`atPress`), or the first time the
+// pointer pressed on it has gone past the drag distance, the window's events wait `ms` before they
+// are handled, while the pointer goes on.
+class SlowClient : public QObject
+{
+public:
+    SlowClient(QWindow *window, int ms, bool atPress = false)
+        : m_ms(ms)
+        , m_atPress(atPress)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_waited || m_ms <= 0) {
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressedAt = static_cast<QMouseEvent *>(event)->globalPosition();
+            if (m_atPress) {
+                wait();
+            }
+        } else if (event->type() == QEvent::MouseMove
+            && (static_cast<QMouseEvent *>(event)->globalPosition() - m_pressedAt).manhattanLength()
+                >= QGuiApplication::styleHints()->startDragDistance()) {
+            wait();
+        }
+        return false;
+    }
+
+private:
+    void wait()
+    {
+        m_waited = true;
+        QThread::msleep(m_ms);
+    }
+
+    const int m_ms;
+    const bool m_atPress;
+    QPointF m_pressedAt;
+    bool m_waited = false;
+};
+
+// Waits until `window` is `moved` away from `before` (within `slack` pixels) and stays there once
+// the move has ended.
+void expectMoved(QQuickWindow *window, QPoint before, QPoint moved, int slack)
+{
+    const auto where = [&] {
+        return QStringLiteral("at %1,%2, from %3,%4 moved by %5,%6")
+            .arg(window->x())
+            .arg(window->y())
+            .arg(before.x())
+            .arg(before.y())
+            .arg(moved.x())
+            .arg(moved.y());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (window->position() - (before + moved)).manhattanLength() <= slack, qPrintable(where()), 10000);
+    // Nothing takes it back, or on, once the move has ended.
+    const QPoint there = window->position();
+    QTest::qWait(500);
+    QVERIFY2(window->position() == there, qPrintable(where()));
+    QCOMPARE(window->visibility(), QWindow::Windowed);
+}
+
+// Runs this program again on an X server of its own of the size `screen` ("1366x768"), under openbox
+// when `windowManager`, with the variables `set` set and `unset` removed; fails unless it passes.
+void runOnOwnScreen(const QString &screen, bool windowManager, const QList<std::pair<QString, QString>> &set = {},
+    const QStringList &unset = {})
+{
+    // The server takes a free display itself and names it on its output.
+    QProcess server;
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(QStringLiteral("Xvfb"),
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            screen + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+    QVERIFY2(server.waitForStarted(10000), "Xvfb is missing (scripts/setup.sh installs it)");
+    const auto stop = qScopeGuard([&server] {
+        server.terminate();
+        if (!server.waitForFinished(10000)) {
+            server.kill();
+            server.waitForFinished();
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+    const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("LUMO_HOST_WINDOW_SCREEN"), screen);
+    environment.insert(
+        QStringLiteral("LUMO_HOST_WINDOW_MANAGER"), windowManager ? QStringLiteral("openbox") : QString());
+    for (const auto &[key, value] : set) {
+        environment.insert(key, value);
+    }
+    for (const QString &key : unset) {
+        environment.remove(key);
+    }
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(run.waitForStarted(10000));
+    QVERIFY2(run.waitForFinished(150000), "the run on its own screen did not end");
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+        qPrintable(QStringLiteral("the run on a %1 screen failed (its output is above)").arg(screen)));
 }
 
 // Starts openbox on the program's X server; kept only once it manages windows, so that a start
@@ -150,6 +281,22 @@ void stopWindowManager(std::unique_ptr<QProcess> &running)
         running->terminate();
         running->waitForFinished(10000);
         running.reset();
+    }
+}
+
+// In a run on an X server of its own (runOnOwnScreen): checks the server's size and starts the
+// window manager the run is for; `underManager` tells whether there is one.
+void joinOwnScreen(std::unique_ptr<QProcess> &windowManager, bool &underManager)
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QStringList size = qEnvironmentVariable("LUMO_HOST_WINDOW_SCREEN").split(QLatin1Char('x'));
+    QCOMPARE(size.size(), 2);
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(size[0].toInt(), size[1].toInt()));
+    underManager = qEnvironmentVariable("LUMO_HOST_WINDOW_MANAGER") == QLatin1String("openbox");
+    if (underManager) {
+        startWindowManager(windowManager);
+    } else {
+        QVERIFY(!HostWindowFrame::windowSystemMaximizes());
     }
 }
 
@@ -329,10 +476,41 @@ private Q_SLOTS:
         QTRY_COMPARE(window->geometry(), normal);
     }
 
-    // A drag on the title bar still moves the window with the pointer; the window manager's move
-    // starts once the pointer has gone past the drag distance, so the window trails it by the
-    // step that went past it.
+    // A drag on the title bar moves the window with the pointer, from where the button was
+    // pressed, however late the client asks the window manager to move it: the pointer goes on
+    // in the meantime (one that is slow), and may even have let go before (one that is slower).
+    void dragUnderWindowManager_data()
+    {
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("prompt client") << 0;
+        QTest::newRow("slow client") << 400;
+        QTest::newRow("let go while the client waits") << 1500;
+    }
     void dragUnderWindowManager()
+    {
+        QFETCH(int, waitMs);
+        ensureWindowManager();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        std::unique_ptr<QQuickWindow> window(makeWindow());
+        QVERIFY(window);
+        HostWindowFrame frame(window.get());
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), &frame);
+        window->setPosition(150, 150);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(window->contentItem()->width(), 640.0);
+        SlowClient slow(window.get(), waitMs);
+        const QPoint before = window->position();
+        QVERIFY(dragOnScreen(window.get(), QPoint(10, 6), 12));
+        expectMoved(window.get(), before, QPoint(120, 72), 4);
+    }
+
+    // A drag of the right edge let go while the client had still to answer the press: the window
+    // manager, asked for its resize with the button up, would resize the window with the pointer
+    // until the next click. The window takes the drag's width all the same, and keeps it.
+    void resizeLetGoWhileTheClientWaits()
     {
         ensureWindowManager();
         if (QTest::currentTestFailed()) {
@@ -346,17 +524,17 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(window->contentItem()->width(), 640.0);
-        const QPoint before = window->position();
-        QVERIFY(dragOnScreen(window.get(), QPoint(10, 6), 12));
-        const int slack = 10 + 6 + 4; // the first step and a few pixels
-        QTRY_VERIFY2_WITH_TIMEOUT((window->position() - (before + QPoint(120, 72))).manhattanLength() <= slack,
-            qPrintable(QStringLiteral("at %1,%2 from %3,%4")
-                           .arg(window->x())
-                           .arg(window->y())
-                           .arg(before.x())
-                           .arg(before.y())),
-            10000);
-        QCOMPARE(window->visibility(), QWindow::Windowed);
+        SlowClient slow(window.get(), 1500, true);
+        const QRect before = window->geometry();
+        QVERIFY(dragOnScreen(centreOf(window.get(), "resizeRight"), QPoint(10, 0), 6));
+        QTRY_COMPARE_WITH_TIMEOUT(window->width(), before.width() + 60, 10000);
+        QCOMPARE(window->position(), before.topLeft());
+        QCOMPARE(window->height(), before.height());
+        // The pointer goes on without a button: the window stays as it is.
+        QVERIFY(xdotool({ QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("40"),
+            QStringLiteral("20") }));
+        QTest::qWait(300);
+        QCOMPARE(window->geometry(), QRect(before.topLeft(), before.size() + QSize(60, 0)));
     }
 
     // The window opened as the client opens its own, on a laptop's screen (where it is as large
@@ -377,35 +555,31 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         QFETCH(bool, windowManager);
-        // The server takes a free display itself and names it on its output.
-        QProcess server;
-        server.setStandardErrorFile(QProcess::nullDevice());
-        server.start(QStringLiteral("Xvfb"),
-            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                screen + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-        QVERIFY2(server.waitForStarted(10000), "Xvfb is missing (scripts/setup.sh installs it)");
-        const auto stop = qScopeGuard([&server] {
-            server.terminate();
-            if (!server.waitForFinished(10000)) {
-                server.kill();
-                server.waitForFinished();
-            }
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
-        const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
+        runOnOwnScreen(screen, windowManager);
+    }
 
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.insert(QStringLiteral("LUMO_HOST_WINDOW_SCREEN"), screen);
-        environment.insert(QStringLiteral("LUMO_HOST_WINDOW_MANAGER"), windowManager ? QStringLiteral("openbox") : QString());
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(run.waitForStarted(10000));
-        QVERIFY2(run.waitForFinished(150000), "the drag on its own screen did not end");
-        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
-            qPrintable(QStringLiteral("the drag on a %1 screen failed (its output is above)").arg(screen)));
+    // The web-view window (an item's page) as the client opens it, with and without a window
+    // manager: its title bar moves it by what the pointer moved, again and again, its double click
+    // maximizes and restores it, and its close button closes it after a drag (TestWebWindowOnScreen).
+    void webWindowTitleBarOnScreen_data()
+    {
+        QTest::addColumn<bool>("windowManager");
+        QTest::newRow("no window manager") << false;
+        QTest::newRow("openbox") << true;
+    }
+    void webWindowTitleBarOnScreen()
+    {
+        QFETCH(bool, windowManager);
+        // The browser engine needs OpenGL beside the software scene graph: the run gets the X
+        // server's GL. Its driver keeps memory that no suppression can name, and the engine frees
+        // some of its own with another size than it took: those two checks are off there.
+        QList<std::pair<QString, QString>> set { { QStringLiteral("LUMO_HOST_WINDOW_WEB"), QStringLiteral("1") } };
+        QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+        if (!sanitizer.isEmpty()) {
+            sanitizer.replace(QStringLiteral("detect_leaks=1"), QStringLiteral("detect_leaks=0"));
+            set.append({ QStringLiteral("ASAN_OPTIONS"), sanitizer + QStringLiteral(":new_delete_type_mismatch=0") });
+        }
+        runOnOwnScreen(QStringLiteral("1366x768"), windowManager, set, { QStringLiteral("QT_XCB_GL_INTEGRATION") });
     }
 };
 
@@ -420,46 +594,19 @@ class TestDragOnScreen : public QObject
     bool m_underManager = false;
 
     // A drag of the title bar by `steps` times `step`: the window ends where the pointer took it
-    // and stays there once the button is let go. A window manager's move starts once the pointer
-    // has gone past the drag distance, so there the window trails the pointer by that first step.
+    // and stays there once the button is let go.
     void dragBy(QQuickWindow *window, QPoint step, int steps)
     {
         const QPoint before = window->position();
-        const QPoint moved = step * steps;
         QVERIFY(dragOnScreen(window, step, steps));
-        const int slack = m_underManager ? step.manhattanLength() + 4 : 0;
-        const auto where = [&] {
-            return QStringLiteral("at %1,%2, from %3,%4 moved by %5,%6")
-                .arg(window->x())
-                .arg(window->y())
-                .arg(before.x())
-                .arg(before.y())
-                .arg(moved.x())
-                .arg(moved.y());
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            (window->position() - (before + moved)).manhattanLength() <= slack, qPrintable(where()), 10000);
-        // Nothing takes it back once the move has ended.
-        const QPoint there = window->position();
-        QTest::qWait(500);
-        QVERIFY2(window->position() == there, qPrintable(where()));
-        QCOMPARE(window->visibility(), QWindow::Windowed);
+        expectMoved(window, before, step * steps, m_underManager ? 4 : 0);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        const QStringList size = qEnvironmentVariable("LUMO_HOST_WINDOW_SCREEN").split(QLatin1Char('x'));
-        QCOMPARE(size.size(), 2);
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(size[0].toInt(), size[1].toInt()));
-        m_underManager = qEnvironmentVariable("LUMO_HOST_WINDOW_MANAGER") == QLatin1String("openbox");
-        if (m_underManager) {
-            startWindowManager(m_windowManager);
-        } else {
-            QVERIFY(!HostWindowFrame::windowSystemMaximizes());
-        }
+        joinOwnScreen(m_windowManager, m_underManager);
     }
     void cleanup() { PlatformServices::clearForTest(); }
     void cleanupTestCase() { stopWindowManager(m_windowManager); }
@@ -489,10 +636,15 @@ private Q_SLOTS:
         }
         const QRect dragged = window->geometry();
 
-        // Maximized and restored, the window is back where the user put it.
+        // Maximized and restored, the window is back where the user put it. A drag of the
+        // maximized window's title bar moves nothing, and is no move of the user's.
         QVERIFY(doubleClickOnScreen(window.get(), 100));
         QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Maximized, 10000);
         QTRY_COMPARE(window->geometry(), area);
+        QVERIFY(dragOnScreen(window.get(), QPoint(10, 6), 4));
+        QTest::qWait(300);
+        QCOMPARE(window->geometry(), area);
+        QCOMPARE(window->visibility(), QWindow::Maximized);
         QVERIFY(doubleClickOnScreen(window.get(), 100));
         QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Windowed, 10000);
         QTRY_COMPARE(window->geometry(), dragged);
@@ -510,10 +662,117 @@ private Q_SLOTS:
     }
 };
 
+// Run by TestHostWindow::webWindowTitleBarOnScreen on a screen of its own, under openbox when
+// LUMO_HOST_WINDOW_MANAGER says so: the web-view window opened for a page beside the main window.
+class TestWebWindowOnScreen : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine m_engine;
+    std::unique_ptr<QProcess> m_windowManager;
+    bool m_underManager = false;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        PcWebWindowSupport::setEngine(&m_engine);
+        joinOwnScreen(m_windowManager, m_underManager);
+    }
+    void cleanupTestCase()
+    {
+        PcWebWindowSupport::setEngine(nullptr);
+        PlatformServices::clearForTest();
+        stopWindowManager(m_windowManager);
+    }
+
+    void titleBarMovesMaximizesAndCloses()
+    {
+        FakeBackend backend;
+        QVERIFY(backend.start() > 0);
+        backend.route(QStringLiteral("GET"), QStringLiteral("/page"),
+            FakeBackend::Reply { 200, "<!DOCTYPE html><html><body><p>文章</p></body></html>",
+                { { "Content-Type", "text/html; charset=utf-8" } }, 0, false });
+        // The main window and its frame, as the client opens them.
+        std::unique_ptr<QQuickWindow> main(makeFrameWindow(m_engine));
+        QVERIFY(main);
+        HostWindowFrame frame(main.get());
+        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), &frame);
+        frame.setMinimumSize(QSize(500, 700));
+        frame.setSize(QSize(1400, 900));
+        frame.center();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+
+        auto opened = TestSupport::awaitFor(
+            openNewPcWebWindow(QStringLiteral("文章"), backend.baseUrl() + QStringLiteral("/page")), 20000);
+        QVERIFY(opened && *opened);
+        QPointer<QQuickWindow> window(*opened);
+        const auto closeIfOpen = qScopeGuard([&window] { delete window.data(); });
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        window->requestActivate();
+        QTRY_VERIFY(window->isActive());
+        // Smaller than the screen, so that a drag keeps it on the screen.
+        window->setGeometry(QRect(QPoint(300, 150), QSize(700, 500)));
+        QTRY_COMPARE(window->geometry(), QRect(QPoint(300, 150), QSize(700, 500)));
+        QTRY_COMPARE(window->contentItem()->width(), 700.0);
+        const int slack = m_underManager ? 4 : 0;
+
+        // Dragged, and dragged again: each time by what the pointer moved, no more.
+        QPoint before = window->position();
+        QVERIFY(dragOnScreen(centreOf(window, "webWindowTitleBar"), QPoint(10, 6), 8));
+        expectMoved(window, before, QPoint(80, 48), slack);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        before = window->position();
+        QVERIFY(dragOnScreen(centreOf(window, "webWindowTitleBar"), QPoint(-12, -4), 10));
+        expectMoved(window, before, QPoint(-120, -40), slack);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QRect dragged = window->geometry();
+
+        // A double click maximizes it, another restores it where the drags put it.
+        QVERIFY(clickOnScreen(centreOf(window, "webWindowTitleBar"), 2));
+        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Maximized, 10000);
+        QTRY_COMPARE(window->geometry(), window->screen()->availableGeometry());
+        QVERIFY(clickOnScreen(centreOf(window, "webWindowTitleBar"), 2));
+        QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::Windowed, 10000);
+        QTRY_COMPARE(window->geometry(), dragged);
+
+        // One more drag, then its close button closes it where it is.
+        before = window->position();
+        QVERIFY(dragOnScreen(centreOf(window, "webWindowTitleBar"), QPoint(8, 8), 6));
+        expectMoved(window, before, QPoint(48, 48), slack);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QPoint last = window->position();
+        QVERIFY(clickOnScreen(centreOf(window, "webWindowClose")));
+        QTRY_VERIFY2_WITH_TIMEOUT(!window,
+            qPrintable(QStringLiteral("still open, at %1,%2 (closed at %3,%4)")
+                           .arg(window ? window->x() : 0)
+                           .arg(window ? window->y() : 0)
+                           .arg(last.x())
+                           .arg(last.y())),
+            10000);
+        QCOMPARE(main->visibility(), QWindow::Windowed);
+    }
+};
+
 int main(int argc, char **argv)
 {
+    const bool web = qEnvironmentVariableIsSet("LUMO_HOST_WINDOW_WEB");
+    if (web) {
+        WebEngineModule::prepareApplication(argc, argv);
+    }
     QGuiApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (web) {
+        TestWebWindowOnScreen test;
+        return QTest::qExec(&test, argc, argv);
+    }
     if (qEnvironmentVariableIsSet("LUMO_HOST_WINDOW_SCREEN")) {
         TestDragOnScreen test;
         return QTest::qExec(&test, argc, argv);

@@ -33,9 +33,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
+#include <QtTest>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <QtTest>
 
 class TestShellScreens : public QObject
 {
@@ -266,8 +266,8 @@ private Q_SLOTS:
         };
         FakeBackend server;
         server.serveFixtures(SourceFolder::sampleFixtures());
-        server.route(QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/topics/"),
-            [topics](const FakeBackend::Received &) {
+        server.route(
+            QStringLiteral("GET"), QStringLiteral("/tarvo/api/v1/topics/"), [topics](const FakeBackend::Received &) {
                 const nlohmann::ordered_json data { { "has_more", false }, { "data", topics(5001, 5024, false) } };
                 return FakeBackend::Reply::envelope(QByteArray::fromStdString(data.dump()));
             });
@@ -429,21 +429,24 @@ private Q_SLOTS:
         NetworkUtils::setSourceForTest(nullptr);
     }
 
-    // Escape and the mouse's back button close the top overlay, else go back one page. On a tab's
-    // root there is nothing to go back to: the key and the button are left to the page itself
-    // (a probe over the page receives them), and only then.
+    // Escape and the mouse's back button close the top overlay, else go back one page, also one
+    // still sliding in. On a tab's root there is nothing to go back to: the key and the button are
+    // left to the page itself (a probe over the page receives them), and only then.
     void backKeyAndButton_data()
     {
         QTest::addColumn<bool>("pushPage");
         QTest::addColumn<bool>("withSheet");
         QTest::addColumn<bool>("mouse");
         QTest::addColumn<int>("depthAfter");
-        QTest::newRow("pushed page, Escape") << true << false << false << 1;
-        QTest::newRow("pushed page, back button") << true << false << true << 1;
-        QTest::newRow("tab root, Escape") << false << false << false << 1;
-        QTest::newRow("tab root, back button") << false << false << true << 1;
-        QTest::newRow("sheet over a page, Escape") << true << true << false << 2;
-        QTest::newRow("sheet over a page, back button") << true << true << true << 2;
+        QTest::addColumn<bool>("whilePushing");
+        QTest::newRow("pushed page, Escape") << true << false << false << 1 << false;
+        QTest::newRow("pushed page, back button") << true << false << true << 1 << false;
+        QTest::newRow("page sliding in, Escape") << true << false << false << 1 << true;
+        QTest::newRow("page sliding in, back button") << true << false << true << 1 << true;
+        QTest::newRow("tab root, Escape") << false << false << false << 1 << false;
+        QTest::newRow("tab root, back button") << false << false << true << 1 << false;
+        QTest::newRow("sheet over a page, Escape") << true << true << false << 2 << false;
+        QTest::newRow("sheet over a page, back button") << true << true << true << 2 << false;
     }
     void backKeyAndButton()
     {
@@ -451,6 +454,7 @@ private Q_SLOTS:
         QFETCH(bool, withSheet);
         QFETCH(bool, mouse);
         QFETCH(int, depthAfter);
+        QFETCH(bool, whilePushing);
         QQuickView view;
         QVERIFY(showRoot(view));
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -458,7 +462,11 @@ private Q_SLOTS:
         QVERIFY(navigator);
         if (pushPage) {
             QVERIFY(navigator->pushNamed(QStringLiteral("aboutPage")));
-            QTRY_VERIFY(!navigator->stackView()->property("busy").toBool());
+            if (whilePushing) {
+                QVERIFY(navigator->stackView()->property("busy").toBool());
+            } else {
+                QTRY_VERIFY(!navigator->stackView()->property("busy").toBool());
+            }
         }
         const int depthBefore = navigator->depth();
         QQmlComponent probeComponent(view.engine());

@@ -36,10 +36,10 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <limits>
@@ -72,10 +72,13 @@ public:
     void setSize(QSize s) override { size = s, calls << QStringLiteral("setSize"); }
     void center() override { calls << QStringLiteral("center"); }
     void show() override { calls << QStringLiteral("show"); }
-    bool startSystemMove() override { return true; }
+    bool startSystemMove(QPoint) override { return true; }
+    bool startSystemResize(Qt::Edges, QPoint) override { return true; }
+    void cancelSystemMoveResize() override { }
     void minimize() override { }
     void toggleMaximize() override { }
     void close() override { }
+    WindowFrameService *frameOf(QWindow *) override { return this; }
 };
 
 const MethodChannel &hostChannel()
@@ -317,7 +320,8 @@ private Q_SLOTS:
         // Stands in for the real bound, so no test waits for it.
         UserModel::setReadTimeoutForTest(timesOut ? 10 : 600000);
         if (timesOut) {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the credential store has not answered")));
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QStringLiteral("the credential store has not answered")));
         }
         backend.setRejectBadSignature(true);
         // Also when a check fails: the tests after this one expect the defaults.

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QStringList>
 #include <QUrl>
+
+class QWindow;
 
 // The platform services the host program registers before the application starts. The
 // application reaches them by key through PlatformServices; tests register fakes the same way.
@@ -17,12 +20,25 @@ public:
     virtual void setSize(QSize size) = 0;
     virtual void center() = 0;
     virtual void show() = 0;
-    // The user starts to drag the window (by the title bar). False when the window system has no
-    // move for the window (no window manager): the caller moves it itself.
-    virtual bool startSystemMove() = 0;
+    // The user drags the window (by the title bar) from a press at `pressedAt` on the screen: the
+    // window system moves it by what the pointer moves from there, however long the caller took to
+    // ask. False when the window system has no move for the window (no window manager) or the
+    // button has been let go already (a caller that was slow to ask): the caller moves the window
+    // itself by the moves it has still to handle. False too for a window that is not in its
+    // ordinary state (maximized, full screen): nothing moves that one, and the caller leaves it too.
+    virtual bool startSystemMove(QPoint pressedAt) = 0;
+    // The same for a resize by the edges `edges` from a press at `pressedAt`.
+    virtual bool startSystemResize(Qt::Edges edges, QPoint pressedAt) = 0;
+    // The caller saw the button let go after a move or resize began: the window system had not
+    // taken the pointer yet, and must not start the move once the button is up.
+    virtual void cancelSystemMoveResize() = 0;
     virtual void minimize() = 0;
     virtual void toggleMaximize() = 0;
     virtual void close() = 0;
+    // The frame of another top-level window of the application (a web-view window), made on first
+    // use and gone with that window: its title bar and edges act as the main window's do. This
+    // service itself for the window it was made for; null where there is none.
+    virtual WindowFrameService *frameOf(QWindow *window) = 0;
 };
 
 class NetworkStateService : public QObject
@@ -141,8 +157,7 @@ public:
     static QStringList registeredKeys();
     static void clearForTest();
 
-    template<typename T>
-    static T *get(const char *key)
+    template <typename T> static T *get(const char *key)
     {
         return qobject_cast<T *>(service(QString::fromLatin1(key)));
     }

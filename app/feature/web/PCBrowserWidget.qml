@@ -27,6 +27,9 @@ Item {
         id: firstOpen
         interval: root.openDelay
         onTriggered: {
+            // A page on its way out (gone back from, still sliding away) opens nothing.
+            if (!root.enabled)
+                return
             root.opened = true
             root.open()
         }

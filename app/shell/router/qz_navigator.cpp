@@ -8,6 +8,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTimer>
 #include <QUrl>
 #include <utility>
 
@@ -201,7 +202,7 @@ QJSValue QZNavigator::callStackView(const char *method, const QJSValueList &args
     }
     // A push or pop runs the transitions of the route that comes or goes: the top one (a push has
     // listed its route already).
-    if (qstrcmp(method, "push") == 0 || qstrcmp(method, "pop") == 0) {
+    if (qstrcmp(method, "push") == 0 || qstrcmp(method, "pushFading") == 0 || qstrcmp(method, "pop") == 0) {
         const RouteEntry *top = m_entries.isEmpty() ? nullptr : routeEntry(m_entries.constLast().route.name);
         m_stackView->setProperty("fades", top && top->fade);
     }
@@ -254,7 +255,11 @@ bool QZNavigator::pushNamed(const QString &name, const QVariant &arguments)
     const int before = depth();
     m_entries.append(Entry { item, page, route, true });
     QQmlEngine *engine = qmlEngine(m_stackView);
-    callStackView("push", { engine->newQObject(item) });
+    // A fading route comes in without the stack's transition where the stack fades it itself: a
+    // stack in transition lets no press through to its pages, and the page must take a tap (its
+    // way out) from its first frame.
+    const bool fadesItself = entry->fade && m_stackView->metaObject()->indexOfMethod("pushFading(QVariant)") >= 0;
+    callStackView(fadesItself ? "pushFading" : "push", { engine->newQObject(item) });
     if (m_stackView->property("depth").toInt() <= before) {
         m_entries.removeLast();
         delete item;
@@ -273,9 +278,41 @@ void QZNavigator::pop()
     }
 }
 
+void QZNavigator::close(QQuickItem *item)
+{
+    const int index = item ? indexOfItem(item) : -1;
+    if (index <= 0) {
+        return;
+    }
+    if (index == depth() - 1) {
+        pop();
+        return;
+    }
+    const QPointer<QQuickItem> entry = m_entries[index].item;
+    if (!m_closeWhenOnTop.contains(entry)) {
+        m_closeWhenOnTop.append(entry);
+    }
+}
+
+void QZNavigator::closeWaitingTop()
+{
+    m_closeWhenOnTop.removeAll(nullptr);
+    if (m_entries.isEmpty() || !m_closeWhenOnTop.contains(m_entries.constLast().item)) {
+        return;
+    }
+    // Once the stack call that uncovered it has returned.
+    QTimer::singleShot(0, this, [this] {
+        if (depth() > 1 && m_closeWhenOnTop.removeAll(m_entries.constLast().item) > 0) {
+            pop();
+        }
+    });
+}
+
 bool QZNavigator::goBack()
 {
-    if (depth() <= 1 || m_userGesture || !m_stackView || m_stackView->property("busy").toBool()) {
+    // Also while the stack moves: a page still sliding or fading in goes back as it came, and a
+    // second press while one leaves takes the next page with it, as the user asked.
+    if (depth() <= 1 || m_userGesture || !m_stackView) {
         return false;
     }
     QQuickItem *page = m_entries.constLast().page.data();
@@ -371,9 +408,13 @@ void QZNavigator::onDepthChanged()
             const RouteEntry *route = routeEntry(gone.route.name);
             deleteWhenIdle(gone.item, route && route->fade);
         }
+        m_closeWhenOnTop.removeAll(gone.item);
         const bool shownNow = m_entries.size() == stackDepth && !m_replacing;
         Q_EMIT popped(gone.route, shownNow ? topRoute() : std::nullopt);
         Q_EMIT routeResult(gone.route, result);
+        if (shownNow) {
+            closeWaitingTop();
+        }
     }
     while (m_entries.size() < stackDepth) {
         // An item the navigator did not push: the StackView's initial item is the route "/",
@@ -393,16 +434,20 @@ void QZNavigator::onDepthChanged()
 
 void QZNavigator::deleteWhenIdle(QQuickItem *item, bool afterExit)
 {
-    // A page that fades out is seen until its fade ends: it goes once the StackView is idle (a
-    // pop the navigator did not make is looked at once that call has returned), hidden where it
-    // is, so that it is not laid out again. Any other popped page is taken out of the window at
-    // once, as a web page needs before it is deleted.
-    if (!afterExit) {
-        m_waitingDeletes.append(item);
-        deleteIdleItems();
+    // A popped page is seen until its exit (a slide, a fade) has ended, so that no frame shows the
+    // bare window beside the page coming back: it goes once the StackView is idle and the call
+    // that popped it has returned (a pop the navigator did not make is looked at once that call
+    // has returned). One that fades out is hidden where it is, so that it is not laid out again;
+    // any other is taken out of the window first, as a web page needs before it is deleted. A page
+    // removed for a push that follows at once is never seen leaving: it goes at once.
+    if (m_replacing) {
+        item->setParentItem(nullptr);
+        item->deleteLater();
         return;
     }
-    m_fadingDeletes.append(item);
+    // On its way out it takes no input and starts nothing more (a page's delayed work asks).
+    item->setEnabled(false);
+    (afterExit ? m_fadingDeletes : m_waitingDeletes).append(item);
     if (m_stackCalls == 0) {
         QMetaObject::invokeMethod(this, &QZNavigator::deleteIdleItems, Qt::QueuedConnection);
     }
@@ -410,7 +455,7 @@ void QZNavigator::deleteWhenIdle(QQuickItem *item, bool afterExit)
 
 void QZNavigator::deleteIdleItems()
 {
-    if (m_stackView && m_stackView->property("busy").toBool()) {
+    if (m_stackCalls > 0 || (m_stackView && m_stackView->property("busy").toBool())) {
         return;
     }
     const auto waiting = std::exchange(m_waitingDeletes, {});
@@ -419,9 +464,6 @@ void QZNavigator::deleteIdleItems()
             item->setParentItem(nullptr);
             item->deleteLater();
         }
-    }
-    if (m_stackCalls > 0) {
-        return;
     }
     const auto fading = std::exchange(m_fadingDeletes, {});
     for (const QPointer<QQuickItem> &item : fading) {

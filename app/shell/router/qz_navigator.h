@@ -40,10 +40,15 @@ public:
     Q_INVOKABLE bool pushNamed(const QString &name, const QVariant &arguments = {});
     // Pops the top route; nothing on the first route.
     Q_INVOKABLE void pop();
+    // The route whose page (or wrapper) is `item` closes, whenever it is asked: at once when it is
+    // on top, also while it is still coming in; otherwise once it is on top again. Nothing when it
+    // has closed already (a late close of a page that is gone never takes another one with it),
+    // and nothing on the first route.
+    Q_INVOKABLE void close(QQuickItem *item);
     // The back key or the mouse's back button with no overlay open: the top page goes back as its
     // back arrow would. A page with a `back()` of its own (history to go back through first) runs
-    // it; any other pops. Nothing on the first route, while the stack moves or during a back swipe.
-    // False when nothing happened.
+    // it; any other pops, also while it is still coming in. Nothing on the first route or during a
+    // back swipe. False when nothing happened.
     Q_INVOKABLE bool goBack();
     // Pops until the topmost route of that name is on top; nothing when there is none.
     Q_INVOKABLE void popUntil(const QString &name);
@@ -103,14 +108,18 @@ private:
     QQuickItem *wrapInPopGesture(QQuickItem *page);
     QJSValue callStackView(const char *method, const QJSValueList &args = {});
     void deleteWhenIdle(QQuickItem *item, bool afterExit);
+    void closeWaitingTop();
 
     QPointer<QQuickItem> m_stackView;
     QList<RouteEntry> m_routes;
     QHash<QString, QQmlComponent *> m_components;
     QList<Entry> m_entries;
+    // Popped pages, deleted once the stack is idle after the call that popped them: those that
+    // slide out taken out of the window first, those that fade out hidden where they are.
     QList<QPointer<QQuickItem>> m_waitingDeletes;
-    // Popped pages that fade out: deleted once the stack is idle after the call that popped them.
     QList<QPointer<QQuickItem>> m_fadingDeletes;
+    // Routes asked to close while others lay above them: each pops once it is on top again.
+    QList<QPointer<QQuickItem>> m_closeWhenOnTop;
     bool m_userGesture = false;
     // Calls into the StackView under way (a popped page is not deleted during one).
     int m_stackCalls = 0;

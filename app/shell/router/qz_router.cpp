@@ -219,14 +219,17 @@ bool QZRouter::back(QObject *item)
 {
     // The page's nearest stack: the navigator's, or a stack of the page's own.
     auto *quickItem = qobject_cast<QQuickItem *>(item);
-    for (QQuickItem *p = quickItem ? quickItem->parentItem() : nullptr; p; p = p->parentItem()) {
+    QQuickItem *onStack = quickItem;
+    for (QQuickItem *p = quickItem ? quickItem->parentItem() : nullptr; p; onStack = p, p = p->parentItem()) {
         if (!p->inherits("QQuickStackView")) {
             continue;
         }
-        // The navigator's own stack pops through it, with the leaving route's transitions.
+        // The navigator's own stack closes the route that holds the item (with its transitions),
+        // not whichever is on top: a late close (a viewer's tap waits for a second click) of a page
+        // gone already leaves the one that came after it.
         QZNavigator *navigator = QZNavigatorObserver::getInstance().navigator();
         if (navigator && navigator->stackView() == p) {
-            navigator->pop();
+            navigator->close(onStack);
             return true;
         }
         QJSEngine *engine = qmlEngine(p);

@@ -29,6 +29,8 @@ Item {
 
         property int edges: 0
         property bool following: false
+        // The window system was asked to resize the window.
+        property bool bySystem: false
         property point pressedAt
         property rect startGeometry
 
@@ -41,9 +43,10 @@ Item {
                        : (edges & (Qt.LeftEdge | Qt.RightEdge)) ? Qt.SizeHorCursor : Qt.SizeVerCursor
 
         onPressed: mouse => {
-            following = !WindowResize.startSystemResize(frame.window, edges)
+            pressedAt = area.mapToGlobal(mouse.x, mouse.y)
+            bySystem = WindowResize.startSystemResize(frame.window, edges, pressedAt)
+            following = !bySystem
             if (following) {
-                pressedAt = area.mapToGlobal(mouse.x, mouse.y)
                 startGeometry = Qt.rect(frame.window.x, frame.window.y, frame.window.width, frame.window.height)
             }
         }
@@ -75,8 +78,19 @@ Item {
             w.width = width
             w.height = height
         }
-        onReleased: following = false
-        onCanceled: following = false
+        onReleased: {
+            // The button came up here: the window system had not taken the pointer for its resize
+            // yet, and must not start one with the button up.
+            if (bySystem)
+                WindowResize.cancelSystemResize(area.Window.window)
+            following = false
+            bySystem = false
+        }
+        // Lost to a window manager that took the pointer for its resize.
+        onCanceled: {
+            following = false
+            bySystem = false
+        }
     }
 
     Grip { objectName: "resizeTop"; edges: Qt.TopEdge; x: frame.grip * 2; width: parent.width - frame.grip * 4; height: frame.grip }

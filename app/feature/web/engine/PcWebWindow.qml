@@ -37,12 +37,11 @@ Window {
         height: PcWebWindowSupport.titleBarHeight
         color: win.dark ? "#1E1E1E" : "#F2F3F4"
 
-        DragHandler {
-            target: null
-            onActiveChanged: if (active) win.startSystemMove()
-        }
-        TapHandler {
-            onDoubleTapped: win.visibility === Window.Maximized ? win.showNormal() : win.showMaximized()
+        // The same drag area as the main window's title bar, under the close button.
+        WindowDragArea {
+            objectName: "webWindowDragArea"
+            anchors.fill: parent
+            window: win
         }
         Text {
             anchors.centerIn: parent

@@ -383,7 +383,7 @@ private Q_SLOTS:
 
     // The viewer's route fades: closing it (a tap, Escape) fades the viewer out through every
     // step over the page under it, which stays where it is (it neither slides in nor leaves a bare
-    // window); opening fades it in the same way.
+    // window); opening fades it in the same way, the page under it drawn in every frame.
     void closingFadesOut_data()
     {
         QTest::addColumn<bool>("escape");
@@ -400,10 +400,14 @@ private Q_SLOTS:
         QPointer<QQuickItem> viewer;
         QList<qreal> opacities;
         QList<qreal> underX;
+        int underHidden = 0;
         const auto sample = [&] {
             if (viewer) {
                 opacities << viewer->opacity();
                 underX << (under && under->isVisible() ? under->x() : 0.0);
+                if (viewer->opacity() < 1.0 && !(under && under->isVisible())) {
+                    ++underHidden;
+                }
             }
         };
         const QMetaObject::Connection frames
@@ -417,6 +421,10 @@ private Q_SLOTS:
             return std::count_if(values.begin(), values.end(), [](qreal v) { return v > 0.1 && v < 0.9; });
         };
         QVERIFY2(between(opacities) >= 2, qPrintable(QStringLiteral("opening: %1 frames").arg(opacities.size())));
+        QVERIFY2(underHidden == 0,
+            qPrintable(QStringLiteral("opening: the page under it hidden in %1 of %2 frames")
+                           .arg(underHidden)
+                           .arg(opacities.size())));
         QCOMPARE(viewer->x(), 0.0);
         opacities.clear();
         underX.clear();
@@ -441,6 +449,52 @@ private Q_SLOTS:
         QCOMPARE(under->x(), 0.0);
         QVERIFY(under->isVisible());
         QCOMPARE(under->opacity(), 1.0);
+    }
+
+    // Opened and closed five times, 120 ms apart: each close (Escape, a tap, whose close waits for
+    // a second click) closes the viewer it is for, also while that one still fades in or lies under
+    // the next; none is left, and the page under them is as it was.
+    void closeAtAnyMoment_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("escape") << true;
+        QTest::newRow("tap") << false;
+    }
+    void closeAtAnyMoment()
+    {
+        QFETCH(bool, escape);
+        QQuickItem *stack = m_nav->rootStack();
+        QVERIFY(stack);
+        QPointer<QQuickItem> under = stack->property("currentItem").value<QQuickItem *>();
+        QVERIFY(under);
+        const int depth = m_nav->navigator()->depth();
+        QList<QPointer<QQuickItem>> viewers;
+        for (int i = 0; i < 5; ++i) {
+            Navigation::instance().openGallery(
+                { QVariantMap { { "url", picture("feed_crew.jpg") }, { "width", 800 }, { "height", 600 } } }, 0);
+            QVERIFY(screen());
+            QVERIFY(screen()->opacity() < 1.0); // still fading in
+            viewers << screen();
+            QTest::qWait(120);
+            if (escape) {
+                QTest::keyClick(m_nav->window(), Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, centre());
+            }
+            QTest::qWait(120);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_nav->navigator()->depth(), depth, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(viewers.cbegin(), viewers.cend(), [](const auto &v) { return v; }), 5000);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QVERIFY(under);
+        QCOMPARE(stack->property("currentItem").value<QQuickItem *>(), under.data());
+        QVERIFY(under->isVisible());
+        QCOMPARE(under->opacity(), 1.0);
+        QCOMPARE(under->x(), 0.0);
+        // And the viewer opens and closes as ever after them.
+        open(0);
+        QTest::keyClick(m_nav->window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
     }
 
     // A picture far larger than the screen (7000 x 7000) is decoded at the size it is shown, and

@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!corner->isVisible());
     }
 
-    void noWindowNoMove() { QVERIFY(!WindowResize::startSystemResize(nullptr, Qt::RightEdge)); }
+    void noWindowNoMove() { QVERIFY(!WindowResize::startSystemResize(nullptr, Qt::RightEdge, QPointF())); }
 };
 
 QTEST_MAIN(TestWindowFrame)

@@ -27,6 +27,7 @@ void WindowDrag::setWindow(QQuickWindow *window)
         m_window->removeEventFilter(this);
     }
     m_window = window;
+    m_windowObject = window;
     m_state = State::None;
     if (m_window) {
         m_window->installEventFilter(this);
@@ -43,7 +44,9 @@ WindowFrameService *WindowDrag::frameOf(QWindow *window)
 bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_window
+    // Compared as objects: the window may be on its way out (events come from QWindow's own
+    // destructor), when it is no QQuickWindow any more and m_window could not be read as one.
+    if (watched == m_windowObject
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         m_pointerGlobal = static_cast<QMouseEvent *>(event)->globalPosition();
     }

@@ -480,6 +480,17 @@ void keepThumbnail(const QString &url, QSize box, const Decoded &decoded)
     }
 }
 
+// A picture refused takes its copies at the size asked with it, also those an earlier version
+// named otherwise.
+void removeCopies(const QString &url, QSize box)
+{
+    if (box.width() <= 0 && box.height() <= 0) {
+        return;
+    }
+    QZCacheFileImage::removeFile(thumbnailKey(url, box));
+    QZCacheFileImage::removeFile(QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + url);
+}
+
 std::optional<QByteArray> readEntry(const QString &key)
 {
     try {
@@ -493,9 +504,11 @@ std::optional<QByteArray> readEntry(const QString &key)
 
 QString thumbnailKey(const QString &url, QSize box)
 {
-    // Copies made before pictures were checked to be complete were named "thumbnail:": a copy of
-    // a picture cut short would show it again, so those are never looked up (the sweep ages them).
-    return QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + url;
+    // A copy is named after the checks its picture passed when it was made. Copies made before
+    // pictures were checked to be complete ("thumbnail:"), and before an SVG or a GIF cut short
+    // was refused ("shown:"), would show a picture that is refused now, and each view would keep
+    // them: those are never looked up, and go in the sweep.
+    return QStringLiteral("reduced:%1x%2:").arg(box.width()).arg(box.height()) + url;
 }
 
 QThreadPool *largePool()
@@ -592,6 +605,7 @@ FileLookup decodeFromFile(const QString &url, QSize requestedSize, qint64 maxPix
     } else if (result.image.isNull()) {
         result.error = QStringLiteral("Cannot decode the cached image");
         QZCacheFileImage::removeFile(url);
+        removeCopies(url, requestedSize);
     } else {
         keepThumbnail(url, requestedSize, decoded);
     }

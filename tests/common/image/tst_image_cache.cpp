@@ -42,10 +42,10 @@ QByteArray encoded(QSize size, QColor color, const char *format)
 }
 
 // The load's failure text, or "" when it loaded.
-QString failureOf(const QString &url)
+QString failureOf(const QString &url, QSize box = QSize())
 {
     try {
-        const auto image = awaitFor(NetworkImageLoader::instance()->load(url, QSize()), 10000);
+        const auto image = awaitFor(NetworkImageLoader::instance()->load(url, box), 10000);
         return image ? QString() : QStringLiteral("timed out");
     } catch (const NetworkImageError &e) {
         return e.message();
@@ -575,6 +575,50 @@ private Q_SLOTS:
         QCOMPARE(failureOf(u), QString());
         QCOMPARE(m_server->requestsTo("/img/damaged.png").size(), 1);
         QCOMPARE(**awaitFor(QZCacheFileImage::getFileBytes(u)), m_png);
+    }
+
+    // Copies an earlier version kept at the sizes shown, of pictures refused now (an SVG, a GIF
+    // or a WebP cut short, kept whole by that version), are never shown: the refusal takes the
+    // picture's copy with it, and once the server sends a sound picture, it shows at every size.
+    void copyOfARefusedPictureGoesWithIt_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        const QByteArray animation = CameraPictures::gif(QSize(400, 300), 3);
+        const QByteArray webp = encoded(QSize(640, 480), Qt::darkGreen, "WEBP");
+        QTest::newRow("svg") << svgImage(QSize(100, 100), localFiles().picture().toUtf8());
+        QTest::newRow("gif cut short") << animation.left(animation.size() / 2);
+        QTest::newRow("webp cut short") << webp.left(webp.size() / 2);
+    }
+    void copyOfARefusedPictureGoesWithIt()
+    {
+        QFETCH(QByteArray, original);
+        const QString path = QStringLiteral("/img/earlier-")
+            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString u = url(path);
+        m_server->route("GET", path, FakeBackend::Reply { 200, m_png, {}, 0, false });
+        QZCacheFileImage::writeSync(u, original);
+        const QList<QSize> boxes { QSize(80, 80), QSize(120, 120) };
+        const auto earlierCopy = [&u](QSize box) {
+            return cachePath(QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + u);
+        };
+        for (const QSize box : boxes) {
+            QZCacheFileImage::writeSync(QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + u,
+                encoded(box, Qt::blue, "JPEG"));
+            QVERIFY(QFileInfo::exists(earlierCopy(box)));
+        }
+
+        QCOMPARE(failureOf(u, boxes[0]), QStringLiteral("Cannot decode the cached image"));
+        QVERIFY(!QFileInfo::exists(cachePath(u)));
+        QVERIFY(!QFileInfo::exists(earlierCopy(boxes[0])));
+        QVERIFY(m_server->requests().isEmpty());
+        for (const QSize box : boxes) {
+            NetworkImageLoader::instance()->clearMemoryCache();
+            const auto image = awaitFor(NetworkImageLoader::instance()->load(u, box), 10000);
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(40, 30));
+            QCOMPARE(image->pixelColor(5, 5), QColor(Qt::red));
+        }
+        QCOMPARE(m_server->requestsTo(path).size(), 1);
     }
 
     // A cache folder that cannot be made or written (here a file stands where it should be):

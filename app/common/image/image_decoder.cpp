@@ -4,6 +4,7 @@
 #include "common/image/jpeg_scaled_reader.h"
 #include "common/image/png_row_reader.h"
 #include "common/image/qz_cache_file_image.h"
+#include "common/image/webp_reader.h"
 #include "common/utils/log.h"
 
 #include <QBuffer>
@@ -317,6 +318,7 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
     std::optional<QImageReader> reader;
     const std::optional<PngRowReader::Header> png = format == "png" ? PngRowReader::header(bytes) : std::nullopt;
     std::optional<JpegLayout> jpeg;
+    std::optional<WebpReader::Header> webp;
     int orientation = 1;
     if (format == "png") {
         if (!png) {
@@ -336,6 +338,13 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
         }
         orientation = JpegScaledReader::orientation(bytes);
         out.original = orientation >= 5 ? jpeg->size.transposed() : jpeg->size;
+    } else if (format == "webp") {
+        webp = WebpReader::header(bytes);
+        if (!webp) {
+            out.error = QStringLiteral("Cannot decode the image");
+            return out;
+        }
+        out.original = webp->size;
     } else {
         // Read by Qt's reader of that format alone: nothing in the bytes picks another.
         buffer.setData(bytes);
@@ -394,6 +403,10 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
             = pixelBytes(QSize((out.original.width() * eighths + 7) / 8, (out.original.height() * eighths + 7) / 8));
         // A picture stored on its side is turned as a second copy of that size.
         need += reduced * (orientation >= 5 ? 2 : 1) + fixed;
+    } else if (webp) {
+        // Reduced as its rows come; what the decoder holds on the way depends on its kind.
+        fixed = webp->workingBytes;
+        need += fixed;
     } else {
         // Read whole, then scaled.
         const int depth = std::max(4, QImage::toPixelFormat(reader->imageFormat()).bitsPerPixel() / 8);
@@ -428,6 +441,8 @@ Decoded decodeAt(const QByteArray &bytes, QSize requestedSize, qint64 maxPixels,
         out.image = PngRowReader::readReduced(bytes, factor, &decodeRoom().closing());
     } else if (jpeg) {
         out.image = JpegScaledReader::read(bytes, eighths, &decodeRoom().closing());
+    } else if (webp) {
+        out.image = WebpReader::read(bytes, *webp, target, &decodeRoom().closing());
     } else {
         if (out.cover) {
             reader->setScaledSize(*out.cover);

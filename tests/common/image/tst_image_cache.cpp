@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -369,6 +370,9 @@ private Q_SLOTS:
             << true << 224;
         QTest::newRow("webp") << encoded(QSize(640, 480), Qt::darkGreen, "WEBP") << s << list << QSize(107, 80) << true
                               << true << 16;
+        // 5600 x 5600, 120 MiB of pixels at its own size: reduced as its rows are decoded.
+        QTest::newRow("webp photo, viewer") << CameraPictures::noisyWebp(QSize(5600, 5600), 80, 12) << s << viewer
+                                            << QSize(1400, 1400) << true << true << 56;
         // Declares 256 x 256, holds 7000 x 7000 (196 MiB decoded).
         QTest::newRow("icon holding a large png")
             << CameraPictures::icoHolding(HostilePayloads::blackPng(QSize(7000, 7000))) << s << list << QSize() << false
@@ -502,6 +506,68 @@ private Q_SLOTS:
             QVERIFY(again);
             QCOMPARE(again->size(), shown);
             QCOMPARE(m_server->requestsTo(path).size(), 1);
+        }
+    }
+
+    // WebPs of every kind a server sends, each reduced to the size shown with its colours and its
+    // transparency: lossy and lossless, with and without alpha, and an animation, whose first
+    // frame shows (on its canvas where it covers only part of it).
+    void webpKinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QPoint>>("probes"); // in the 100 x 75 picture shown
+        QTest::addColumn<QList<QColor>>("colours");
+        const QSize size(400, 300);
+        const auto halves = [size](QColor left, QColor right) {
+            QImage picture(size, QImage::Format_ARGB32);
+            picture.fill(right);
+            QPainter(&picture).fillRect(0, 0, size.width() / 2, size.height(), left);
+            return picture;
+        };
+        const QColor red(Qt::red);
+        const QColor blue(Qt::blue);
+        const QColor clear(Qt::transparent);
+        const QList<QPoint> sides { QPoint(10, 37), QPoint(90, 37) };
+        const QImage opaque = halves(red, blue).convertToFormat(QImage::Format_RGB32);
+        const QImage seeThrough = halves(red, clear);
+        using CameraPictures::webp;
+        QTest::newRow("lossy") << webp(opaque, false) << sides << QList<QColor> { red, blue };
+        QTest::newRow("lossless") << webp(opaque, true) << sides << QList<QColor> { red, blue };
+        QTest::newRow("lossy with alpha") << webp(seeThrough, false) << sides << QList<QColor> { red, clear };
+        QTest::newRow("lossless with alpha") << webp(seeThrough, true) << sides << QList<QColor> { red, clear };
+        QImage green(size, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QTest::newRow("animation")
+            << CameraPictures::animatedWebp(size, { { opaque, QPoint() }, { green, QPoint() } }, false) << sides
+            << QList<QColor> { red, blue };
+        QImage corner(size / 2, QImage::Format_RGB32);
+        corner.fill(Qt::red);
+        QTest::newRow("animation, first frame in a corner")
+            << CameraPictures::animatedWebp(size, { { corner, QPoint(200, 150) }, { green, QPoint() } }, true)
+            << QList<QPoint> { QPoint(10, 10), QPoint(90, 70) } << QList<QColor> { clear, red };
+    }
+    void webpKinds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QPoint>, probes);
+        QFETCH(QList<QColor>, colours);
+        QVERIFY(!bytes.isEmpty());
+        const QImage image = ImageDecoder::decode(bytes, QSize(100, 75));
+        QCOMPARE(image.size(), QSize(100, 75));
+        const bool alpha = std::any_of(colours.cbegin(), colours.cend(), [](QColor c) { return c.alpha() < 255; });
+        QCOMPARE(image.format(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        for (qsizetype i = 0; i < probes.size(); ++i) {
+            const QColor got = image.pixelColor(probes[i]);
+            const QColor want = colours[i];
+            const bool close = std::abs(got.alpha() - want.alpha()) < 8
+                && (want.alpha() == 0
+                    || (std::abs(got.red() - want.red()) < 24 && std::abs(got.green() - want.green()) < 24
+                        && std::abs(got.blue() - want.blue()) < 24));
+            QVERIFY2(close, qPrintable(QStringLiteral("%1 at %2,%3, not %4")
+                                           .arg(got.name(QColor::HexArgb))
+                                           .arg(probes[i].x())
+                                           .arg(probes[i].y())
+                                           .arg(want.name(QColor::HexArgb))));
         }
     }
 

@@ -2,8 +2,11 @@
 
 #include "common/image/image_decoder.h"
 #include "common/image/image_fetch_coalescer.h"
+#include "common/image/network_image_element.h"
+#include "common/utils/log.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QtConcurrent>
 #include <qcorofuture.h>
@@ -11,6 +14,8 @@
 NetworkImageLoader::NetworkImageLoader(QObject *parent)
     : QObject(parent)
     , m_fetcher(new ImageFetchCoalescer(this))
+    , m_sharedTurns(this, ImageDecoder::pool()->maxThreadCount())
+    , m_largeTurns(this, ImageDecoder::largePool()->maxThreadCount())
 {
 }
 
@@ -70,6 +75,8 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
         }
     }
     const ImageLimits limits = m_limits;
+    QElapsedTimer asked;
+    asked.start();
     const ImageDecoder::Wanted stillWanted = wanted;
     bool dropped = false;
     const auto dropIfGone = [&stillWanted, &dropped] {
@@ -78,15 +85,27 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
             throw NetworkImageError(QStringLiteral("Picture not decoded: no longer shown"));
         }
     };
+    // Where its elements show the picture now, asked at each turn of the decode queues: pictures
+    // on screen go before those of pages hidden or out of view.
+    const ImageDecodeQueue::Place place = [stillWanted, url] {
+        return stillWanted && !stillWanted() ? -1 : int(NetworkImageElement::placeOf(url));
+    };
     try {
         dropIfGone();
         // On the shared decode threads first; a picture that needs more memory than they share
         // goes to the large lane, where it waits as an address or a file, not as a thread.
-        QFuture<ImageDecoder::FileLookup> fromFile = QtConcurrent::run(ImageDecoder::pool(),
-            ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes,
-            ImageDecoder::Lane::Shared, stillWanted);
-        ImageDecoder::FileLookup cached = co_await fromFile;
+        ImageDecoder::FileLookup cached;
+        {
+            const ImageDecodeQueue::Turn turn = co_await m_sharedTurns.turn(place);
+            dropIfGone();
+            QFuture<ImageDecoder::FileLookup> fromFile = QtConcurrent::run(ImageDecoder::pool(),
+                ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes,
+                ImageDecoder::Lane::Shared, stillWanted);
+            cached = co_await fromFile;
+        }
         if (cached.largeLane) {
+            const ImageDecodeQueue::Turn turn = co_await m_largeTurns.turn(place);
+            dropIfGone();
             QFuture<ImageDecoder::FileLookup> large = QtConcurrent::run(ImageDecoder::largePool(),
                 ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes,
                 ImageDecoder::Lane::Large, stillWanted);
@@ -110,11 +129,18 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
             QCoro::Task<std::shared_ptr<const PendingPicture>> fetching = m_fetcher->fetch(url);
             std::shared_ptr<const PendingPicture> picture = co_await std::move(fetching);
             dropIfGone();
-            QFuture<ImageDecoder::Stored> decoding
-                = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::storeAndDecode, url, picture, requestedSize,
-                    limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
-            ImageDecoder::Stored stored = co_await decoding;
+            ImageDecoder::Stored stored;
+            {
+                const ImageDecodeQueue::Turn turn = co_await m_sharedTurns.turn(place);
+                dropIfGone();
+                QFuture<ImageDecoder::Stored> decoding
+                    = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::storeAndDecode, url, picture, requestedSize,
+                        limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
+                stored = co_await decoding;
+            }
             if (stored.largeLane) {
+                const ImageDecodeQueue::Turn turn = co_await m_largeTurns.turn(place);
+                dropIfGone();
                 QFuture<ImageDecoder::Stored> large
                     = QtConcurrent::run(ImageDecoder::largePool(), ImageDecoder::storeAndDecode, url, picture,
                         requestedSize, limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
@@ -137,6 +163,8 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
                                         .arg(image.height())
                                         .arg(image.sizeInBytes()));
         }
+        qCDebug(lcApp).nospace() << "picture shown after " << asked.elapsed() << " ms at " << image.width() << "x"
+                                 << image.height() << ", " << NetworkImageElement::placeName(url) << ": " << url;
         co_return image;
     } catch (const NetworkImageError &) {
         // A load dropped for its element says nothing of the picture's other sizes.

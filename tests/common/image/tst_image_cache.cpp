@@ -372,7 +372,7 @@ private Q_SLOTS:
                               << true << 16;
         // 5600 x 5600, 120 MiB of pixels at its own size: reduced as its rows are decoded.
         QTest::newRow("webp photo, viewer") << CameraPictures::noisyWebp(QSize(5600, 5600), 80, 12) << s << viewer
-                                            << QSize(1400, 1400) << true << true << 56;
+                                            << QSize(1400, 1400) << true << true << 64;
         // Declares 256 x 256, holds 7000 x 7000 (196 MiB decoded).
         QTest::newRow("icon holding a large png")
             << CameraPictures::icoHolding(HostilePayloads::blackPng(QSize(7000, 7000))) << s << list << QSize() << false

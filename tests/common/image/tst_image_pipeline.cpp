@@ -17,6 +17,8 @@
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickImageResponse>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -262,6 +264,139 @@ private Q_SLOTS:
         }
     }
 
+    // A picture on screen is decoded before the pictures of a page that is hidden or out of view,
+    // also those that asked before it, in each way the client hides a page: a main tab not chosen,
+    // a page under the top one of the root stack, a pager's page beside the one shown (transparent,
+    // outside the pager's clip), rows scrolled out of a clipped list, and a page hidden after its
+    // pictures asked. The pictures away still show once nothing on screen waits.
+    // The pictures are photos of the large lane (one decode at a time): away ones asked first,
+    // the one on screen once the first of them has shown.
+    void pictureOnScreenDecodesFirst_data()
+    {
+        QTest::addColumn<QByteArray>("arrangement");
+        QTest::addColumn<bool>("hideAfterAsking");
+        QTest::newRow("tab not chosen") << QByteArray(R"(
+            StackLayout {
+                anchors.fill: parent
+                currentIndex: 0
+                Item { ShownPicture {} }
+                Item { AwayPictures {} }
+            })") << false;
+        QTest::newRow("page under another") << QByteArray(R"(
+            StackView {
+                id: stack
+                anchors.fill: parent
+                initialItem: Item { AwayPictures {} }
+                Component { id: top; Item { ShownPicture {} } }
+                Component.onCompleted: push(top, {}, StackView.Immediate)
+            })") << false;
+        QTest::newRow("pager's page beside the one shown") << QByteArray(R"(
+            Flickable {
+                anchors.fill: parent
+                clip: true
+                contentWidth: width * 2
+                Row {
+                    Item { width: 400; height: 300; ShownPicture {} }
+                    Item { width: 400; height: 300; opacity: 0; AwayPictures {} }
+                }
+            })") << false;
+        QTest::newRow("rows scrolled out of a list") << QByteArray(R"(
+            Flickable {
+                width: 400
+                height: 150
+                clip: true
+                contentHeight: 600
+                Column {
+                    Item { width: 400; height: 150; ShownPicture {} }
+                    Item { width: 400; height: 150; AwayPictures {} }
+                }
+            })") << false;
+        QTest::newRow("tab hidden after its pictures asked") << QByteArray(R"(
+            StackLayout {
+                anchors.fill: parent
+                currentIndex: root.away ? 1 : 0
+                Item { ShownPicture {} }
+                Item { AwayPictures {} }
+            })") << true;
+    }
+    void pictureOnScreenDecodesFirst()
+    {
+        QFETCH(QByteArray, arrangement);
+        QFETCH(bool, hideAfterAsking);
+        constexpr int kAway = 5;
+        // 4000 x 3000 x 3 coefficients: 69 MiB, more than the decodes share.
+        static const QByteArray photo = CameraPictures::jpeg(QSize(4000, 3000), true, CameraPictures::Sampling::Full);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QStringList away;
+        for (int i = 0; i < kAway; ++i) {
+            away << url(QStringLiteral("/order/%1/away-%2.jpg").arg(tag).arg(i));
+        }
+        const QString shown = url(QStringLiteral("/order/%1/shown.jpg").arg(tag));
+        for (const QString &u : away + QStringList { shown }) {
+            QZCacheFileImage::writeSync(u, photo);
+        }
+
+        QQmlEngine engine;
+        engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import QtQuick.Layouts
+            import App.common.widgets
+            Window {
+                id: root
+                width: 400
+                height: 300
+                visible: true
+                property var awayUrls: []
+                property string shownUrl: ""
+                // The away page shows until hidden; the names of the pictures in the order they showed.
+                property bool away: false
+                property var order: []
+                component Picture: QZNetworkImage {
+                    property string name
+                    width: 80
+                    height: 80
+                    sourceSize: Qt.size(80, 80)
+                    onStatusChanged: if (status === Image.Ready) root.order = root.order.concat([name])
+                }
+                component AwayPictures: Flow {
+                    anchors.fill: parent
+                    Repeater {
+                        model: root.awayUrls
+                        Picture {
+                            required property int index
+                            required property string modelData
+                            name: "away " + index
+                            url: modelData
+                        }
+                    }
+                }
+                component ShownPicture: Picture {
+                    name: "shown"
+                    url: root.shownUrl
+                }
+            )" + arrangement + R"(
+            })",
+            QUrl());
+        std::unique_ptr<QObject> window(component.createWithInitialProperties(
+            { { QStringLiteral("awayUrls"), away }, { QStringLiteral("away"), hideAfterAsking } }));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        const auto order = [&window] { return window->property("order").toStringList(); };
+        // The first away picture decodes alone; the others wait for the lane by then.
+        QTRY_VERIFY_WITH_TIMEOUT(!order().isEmpty(), 60000);
+        if (hideAfterAsking) {
+            window->setProperty("away", false);
+        }
+        window->setProperty("shownUrl", shown);
+        QTRY_VERIFY_WITH_TIMEOUT(order().contains(QStringLiteral("shown")), 60000);
+        // Behind the away picture decoding when it asked, at most.
+        qInfo("shown in the order %s", qPrintable(order().join(QStringLiteral(", "))));
+        QVERIFY2(order().indexOf(QStringLiteral("shown")) <= 2, qPrintable(order().join(QStringLiteral(", "))));
+        QTRY_COMPARE_WITH_TIMEOUT(order().size(), kAway + 1, 60000);
+    }
+
     // One download shown at many sizes at once: its loads finish on several threads, one makes
     // the file the address's entry and the others find it there; every size shows, nothing is
     // left under a temporary name.
@@ -278,8 +413,7 @@ private Q_SLOTS:
             loads.push_back(NetworkImageLoader::instance()->load(u, QSize(50 + 10 * i, 50 + 10 * i)));
         }
         // Every load has looked into the file cache and waits on the download.
-        ImageDecoder::pool()->waitForDone();
-        QCoreApplication::processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(NetworkImageLoader::instance()->decodesUnderWay(), 0, 10000);
         answer = true;
         for (int i = 0; i < 8; ++i) {
             const auto image = awaitFor(std::move(loads[i]), 30000);
@@ -299,11 +433,13 @@ private Q_SLOTS:
         constexpr int kPictures = 24;
         constexpr qint64 kBytes = 8 * 1024 * 1024;
         const QByteArray photo = CameraPictures::paddedTo(jpegOf(QSize(640, 480)), kBytes);
-        m_server->routePrefix("GET", QStringLiteral("/queued/"), [photo](const FakeBackend::Received &) {
+        bool answer = false;
+        m_server->routePrefix("GET", QStringLiteral("/queued/"), [photo, &answer](const FakeBackend::Received &) {
             // In pieces: the back end, in this process, holds no whole copies in its sockets.
             FakeBackend::Reply reply { 200, photo, {}, 0, false };
             reply.chunkBytes = 256 * 1024;
             reply.chunkDelayMs = 1;
+            reply.heldUntil = [&answer] { return answer; };
             return reply;
         });
         int downloaded = 0;
@@ -325,8 +461,10 @@ private Q_SLOTS:
                 loads.push_back(NetworkImageLoader::instance()->load(
                     url(QStringLiteral("/queued/%1.jpg").arg(i)), QSize(80, 80)));
             }
-            // Behind the loads' looks into the file cache, before their decodes.
+            // After the loads' looks into the file cache, before their decodes.
+            QTRY_COMPARE_WITH_TIMEOUT(NetworkImageLoader::instance()->decodesUnderWay(), 0, 10000);
             PoolHeld held;
+            answer = true;
             QTRY_COMPARE_WITH_TIMEOUT(downloaded, kPictures, 60000);
             const qint64 grownKiB = residentKiB("VmHWM") - before;
             qInfo("%d downloads of %lld MiB waiting for their decode: peak memory +%lld MiB", kPictures,

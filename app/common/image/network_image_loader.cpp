@@ -7,9 +7,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QUrl>
 #include <QtConcurrent>
+#include <algorithm>
+#include <coroutine>
 #include <qcorofuture.h>
+#include <vector>
 
 NetworkImageLoader::NetworkImageLoader(QObject *parent)
     : QObject(parent)
@@ -18,6 +22,50 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
     , m_largeTurns(this, ImageDecoder::largePool()->maxThreadCount())
 {
 }
+
+// One decode of an address at one size, shared by the loads that ask for it while it runs; it is
+// wanted while one of them wants it.
+struct NetworkImageLoader::Decoding {
+    QImage image;
+    QString error;
+    // Dropped: none of the loads that had joined wanted it any more.
+    bool dropped = false;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    void join(std::function<bool()> wanted)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_wanted.push_back(std::move(wanted));
+    }
+    // Asked on the decode threads too.
+    bool wanted()
+    {
+        QMutexLocker lock(&m_mutex);
+        const bool any = std::any_of(m_wanted.cbegin(), m_wanted.cend(), [](const auto &w) { return !w || w(); });
+        dropped = dropped || !any;
+        return any;
+    }
+    void finish()
+    {
+        const auto resume = std::move(waiters);
+        for (auto h : resume) {
+            h.resume();
+        }
+    }
+
+private:
+    QMutex m_mutex;
+    std::vector<std::function<bool()>> m_wanted;
+};
+
+namespace {
+struct DecodingDone {
+    std::shared_ptr<NetworkImageLoader::Decoding> decoding;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { decoding->waiters.push_back(h); }
+    void await_resume() const noexcept { }
+};
+} // namespace
 
 NetworkImageLoader *NetworkImageLoader::instance()
 {
@@ -74,6 +122,45 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
             throw NetworkImageError(*verdict);
         }
     }
+    // A list shows one icon on many rows: their loads of one size share one decode.
+    for (;;) {
+        const std::shared_ptr<Decoding> running = m_decoding.value(key);
+        if (!running) {
+            break;
+        }
+        running->join(wanted);
+        // Named: the compiler keeps a named awaiter across the suspension, not always a temporary.
+        DecodingDone done { running };
+        co_await done;
+        if (running->dropped && (!wanted || wanted())) {
+            continue; // dropped for the loads before this one, which went: asked again
+        }
+        if (!running->error.isEmpty()) {
+            throw NetworkImageError(running->error);
+        }
+        // A copy: QCoro moves from any lvalue given to co_return, and the others read it too.
+        co_return QImage(running->image);
+    }
+    const auto decoding = std::make_shared<Decoding>();
+    decoding->join(wanted);
+    m_decoding.insert(key, decoding);
+    try {
+        QCoro::Task<QImage> once = decodeOnce(url, key, requestedSize, [decoding] { return decoding->wanted(); });
+        decoding->image = co_await std::move(once);
+    } catch (const NetworkImageError &e) {
+        decoding->error = e.message();
+    }
+    m_decoding.remove(key);
+    decoding->finish();
+    if (!decoding->error.isEmpty()) {
+        throw NetworkImageError(decoding->error);
+    }
+    co_return QImage(decoding->image);
+}
+
+QCoro::Task<QImage> NetworkImageLoader::decodeOnce(
+    QString url, QString key, QSize requestedSize, std::function<bool()> wanted)
+{
     const ImageLimits limits = m_limits;
     QElapsedTimer asked;
     asked.start();
@@ -87,28 +174,29 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
     };
     // Where its elements show the picture now, asked at each turn of the decode queues: pictures
     // on screen go before those of pages hidden or out of view.
-    const ImageDecodeQueue::Place place = [stillWanted, url] {
-        return stillWanted && !stillWanted() ? -1 : int(NetworkImageElement::placeOf(url));
-    };
+    const ImageDecodeQueue::Place place
+        = [stillWanted, url] { return stillWanted && !stillWanted() ? -1 : int(NetworkImageElement::placeOf(url)); };
     try {
         dropIfGone();
         // On the shared decode threads first; a picture that needs more memory than they share
         // goes to the large lane, where it waits as an address or a file, not as a thread.
         ImageDecoder::FileLookup cached;
         {
-            const ImageDecodeQueue::Turn turn = co_await m_sharedTurns.turn(place);
+            ImageDecodeQueue::Awaiter waiting = m_sharedTurns.turn(place);
+            const ImageDecodeQueue::Turn turn = co_await waiting;
             dropIfGone();
-            QFuture<ImageDecoder::FileLookup> fromFile = QtConcurrent::run(ImageDecoder::pool(),
-                ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes,
-                ImageDecoder::Lane::Shared, stillWanted);
+            QFuture<ImageDecoder::FileLookup> fromFile
+                = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::decodeFromFile, url, requestedSize,
+                    limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
             cached = co_await fromFile;
         }
         if (cached.largeLane) {
-            const ImageDecodeQueue::Turn turn = co_await m_largeTurns.turn(place);
+            ImageDecodeQueue::Awaiter waiting = m_largeTurns.turn(place);
+            const ImageDecodeQueue::Turn turn = co_await waiting;
             dropIfGone();
-            QFuture<ImageDecoder::FileLookup> large = QtConcurrent::run(ImageDecoder::largePool(),
-                ImageDecoder::decodeFromFile, url, requestedSize, limits.maxPixels, limits.maxDecodeBytes,
-                ImageDecoder::Lane::Large, stillWanted);
+            QFuture<ImageDecoder::FileLookup> large
+                = QtConcurrent::run(ImageDecoder::largePool(), ImageDecoder::decodeFromFile, url, requestedSize,
+                    limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
             cached = co_await large;
         }
         QImage image;
@@ -131,7 +219,8 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
             dropIfGone();
             ImageDecoder::Stored stored;
             {
-                const ImageDecodeQueue::Turn turn = co_await m_sharedTurns.turn(place);
+                ImageDecodeQueue::Awaiter waiting = m_sharedTurns.turn(place);
+                const ImageDecodeQueue::Turn turn = co_await waiting;
                 dropIfGone();
                 QFuture<ImageDecoder::Stored> decoding
                     = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::storeAndDecode, url, picture, requestedSize,
@@ -139,7 +228,8 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
                 stored = co_await decoding;
             }
             if (stored.largeLane) {
-                const ImageDecodeQueue::Turn turn = co_await m_largeTurns.turn(place);
+                ImageDecodeQueue::Awaiter waiting = m_largeTurns.turn(place);
+                const ImageDecodeQueue::Turn turn = co_await waiting;
                 dropIfGone();
                 QFuture<ImageDecoder::Stored> large
                     = QtConcurrent::run(ImageDecoder::largePool(), ImageDecoder::storeAndDecode, url, picture,

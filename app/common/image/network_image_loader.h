@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <qcorotask.h>
 
 class ImageFetchCoalescer;
@@ -71,8 +72,13 @@ public:
     static constexpr int kDefaultMaxCount = ImageMemoryCache::kDefaultMaxCount;
     static constexpr qint64 kDefaultMaxBytes = ImageMemoryCache::kDefaultMaxBytes;
 
+    struct Decoding; // one decode under way, shared by the loads of its address and size
+
 private:
     explicit NetworkImageLoader(QObject *parent = nullptr);
+
+    // One load's way from the file cache or the network to the decoded picture.
+    QCoro::Task<QImage> decodeOnce(QString url, QString key, QSize requestedSize, std::function<bool()> wanted);
 
     // A verdict on a picture's size is kept for the run (it follows from the bytes and the limits),
     // under the address when it holds at every size, else under the memory cache's key: the
@@ -86,4 +92,6 @@ private:
     ImageDecodeQueue m_largeTurns;
     ImageLimits m_limits;
     QHash<QString, QString> m_refused;
+    // The decodes under way, by the memory cache's key.
+    QHash<QString, std::shared_ptr<Decoding>> m_decoding;
 };

@@ -397,6 +397,61 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(order().size(), kAway + 1, 60000);
     }
 
+    // Elements that show one picture at one size at once (a topic's icon on every row of a list)
+    // share one decode, which runs while one of them still wants it: the first element going
+    // takes nothing from the others; all of them going drops it, and an element that asks while
+    // the dropped decode ends has its own.
+    void sameSizeLoadsShareOneDecode_data()
+    {
+        QTest::addColumn<bool>("allGo");
+        QTest::newRow("the first element goes") << false;
+        QTest::newRow("every element goes, then one asks") << true;
+    }
+    void sameSizeLoadsShareOneDecode()
+    {
+        QFETCH(bool, allGo);
+        constexpr int kElements = 6;
+        const QString u = url(QStringLiteral("/img/icon.jpg"));
+        QZCacheFileImage::writeSync(u, jpegOf(QSize(1000, 1000)));
+        auto *loader = NetworkImageLoader::instance();
+        std::vector<std::shared_ptr<bool>> wanted;
+        std::vector<QCoro::Task<QImage>> loads;
+        {
+            PoolHeld held;
+            for (int i = 0; i < kElements; ++i) {
+                wanted.push_back(std::make_shared<bool>(true));
+                loads.push_back(loader->load(u, QSize(80, 80), [w = wanted.back()] { return *w; }));
+            }
+            QCOMPARE(loader->decodesUnderWay(), 1);
+            for (int i = 0; i < (allGo ? kElements : 1); ++i) {
+                *wanted[i] = false;
+            }
+        }
+        std::optional<QCoro::Task<QImage>> late;
+        if (allGo) {
+            // The decode has found itself unwanted; it ends once the loop runs.
+            ImageDecoder::pool()->waitForDone();
+            late.emplace(loader->load(u, QSize(80, 80)));
+        }
+        // Those whose element went may have the picture or not; nobody shows it.
+        for (int i = allGo ? 0 : 1; i < kElements; ++i) {
+            QString failure;
+            try {
+                const auto image = awaitFor(std::move(loads[i]), 30000);
+                QVERIFY2(image, qPrintable(QString::number(i)));
+                QCOMPARE(image->size(), QSize(80, 80));
+            } catch (const NetworkImageError &e) {
+                failure = e.message();
+            }
+            QCOMPARE(failure.isEmpty(), !allGo);
+        }
+        if (late) {
+            const auto image = awaitFor(std::move(*late), 30000);
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(80, 80));
+        }
+    }
+
     // One download shown at many sizes at once: its loads finish on several threads, one makes
     // the file the address's entry and the others find it there; every size shows, nothing is
     // left under a temporary name.

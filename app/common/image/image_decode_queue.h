@@ -71,7 +71,10 @@ public:
         Turn await_resume() const { return Turn(queue); }
     };
 
-    // co_await queue.turn(place): a Turn once the decode may start.
+    // A Turn once the decode may start:
+    //     ImageDecodeQueue::Awaiter waiting = queue.turn(place);
+    //     const ImageDecodeQueue::Turn turn = co_await waiting;
+    // (named: GCC 12 may destroy a temporary awaiter of a co_await twice).
     Awaiter turn(Place place) { return Awaiter { this, std::move(place) }; }
 
     int waiting() const { return int(m_waiting.size()); }

@@ -28,7 +28,8 @@ NetworkImageLoader::NetworkImageLoader(QObject *parent)
 struct NetworkImageLoader::Decoding {
     QImage image;
     QString error;
-    // Dropped: none of the loads that had joined wanted it any more.
+    // None of the loads that had joined wanted it when last asked: a decode that failed so was
+    // dropped.
     bool dropped = false;
     std::vector<std::coroutine_handle<>> waiters;
 
@@ -42,7 +43,7 @@ struct NetworkImageLoader::Decoding {
     {
         QMutexLocker lock(&m_mutex);
         const bool any = std::any_of(m_wanted.cbegin(), m_wanted.cend(), [](const auto &w) { return !w || w(); });
-        dropped = dropped || !any;
+        dropped = !any;
         return any;
     }
     void finish()
@@ -123,23 +124,23 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
         }
     }
     // A list shows one icon on many rows: their loads of one size share one decode.
-    for (;;) {
-        const std::shared_ptr<Decoding> running = m_decoding.value(key);
-        if (!running) {
-            break;
-        }
+    const std::shared_ptr<Decoding> running = m_decoding.value(key);
+    if (running) {
         running->join(wanted);
         // Named: the compiler keeps a named awaiter across the suspension, not always a temporary.
         DecodingDone done { running };
         co_await done;
-        if (running->dropped && (!wanted || wanted())) {
-            continue; // dropped for the loads before this one, which went: asked again
+        if (running->error.isEmpty()) {
+            // A copy: QCoro moves from any lvalue given to co_return, and the others read it too.
+            co_return QImage(running->image);
         }
-        if (!running->error.isEmpty()) {
+        if (!running->dropped || (wanted && !wanted())) {
             throw NetworkImageError(running->error);
         }
-        // A copy: QCoro moves from any lvalue given to co_return, and the others read it too.
-        co_return QImage(running->image);
+        // Dropped for the loads before this one, which had all gone: asked again.
+        QCoro::Task<QImage> again = load(url, requestedSize, wanted);
+        QImage image = co_await std::move(again);
+        co_return image;
     }
     const auto decoding = std::make_shared<Decoding>();
     decoding->join(wanted);

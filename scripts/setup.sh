@@ -20,8 +20,9 @@ PACKAGES=(
     qml6-module-qt-labs-folderlistmodel
     qt6-shadertools-dev qt6-shader-baker
     qt6-svg-dev qml6-module-qt-labs-lottieqt
-    # WebP pictures (content services send many)
-    qt6-image-formats-plugins
+    # WebP pictures (content services send many): Qt's plugin, and libwebp, whose incremental
+    # decoder the client reads them with
+    qt6-image-formats-plugins libwebp-dev
     qt6-webengine-dev qt6-webengine-dev-tools qml6-module-qtwebengine qt6-webchannel-dev
     qt6-multimedia-dev qml6-module-qtmultimedia
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -4,6 +4,7 @@
 #include "common/image/jpeg_scaled_reader.h"
 #include "common/image/png_row_reader.h"
 #include "common/image/qz_cache_file_image.h"
+#include "common/image/webp_reader.h"
 #include "common/utils/app_quit.h"
 #include "common/utils/log.h"
 
@@ -161,7 +162,7 @@ bool webpComplete(QByteArrayView head, qint64 size)
 
 // The size a WebP's header declares (its canvas, or the picture of a simple file), and a GIF's
 // logical screen; invalid when the header tells none. Read from a file's first bytes, before
-// the file is read whole for Qt's reader, which then has to agree.
+// the file is read whole for its reader, which then has to agree.
 QSize webpHeaderSize(QByteArrayView head)
 {
     const auto *d = reinterpret_cast<const uchar *>(head.data());
@@ -181,6 +182,18 @@ QSize webpHeaderSize(QByteArrayView head)
     }
     return {};
 }
+
+// What a WebP's decoder may hold besides its output, from its declared size alone: the most of
+// any kind (a lossy picture's alpha plane and its decode, or a lossless one's whole; an
+// animation's first frame and its canvas besides), for a header that lies past a file's window.
+qint64 webpWorkingBound(QSize size)
+{
+    const qint64 pixels = qint64(std::max(0, size.width())) * std::max(0, size.height());
+    return pixels * 13 + 256 * qint64(std::max(0, size.width()));
+}
+
+// The first bytes of a file a WebP's header is read from, before the file is read whole.
+constexpr qint64 kWebpHeadBytes = 256 * 1024;
 
 QSize gifHeaderSize(QByteArrayView head)
 {
@@ -421,7 +434,8 @@ struct Plan {
     std::optional<PngRowReader::Header> png;
     std::optional<JpegLayout> jpeg;
     int orientation = 1;
-    // GIF and WebP in memory: Qt's reader of the format, on the bytes.
+    std::optional<WebpReader::Header> webp;
+    // A GIF in memory: Qt's reader of the format, on the bytes.
     std::unique_ptr<DecodeSource> buffer;
     std::unique_ptr<QImageReader> reader;
     QSize target;
@@ -436,8 +450,8 @@ struct Plan {
 
 // The plan of a decode of `source` at the size that covers `requestedSize`, or none when it is
 // refused (`out` says why) or not a picture. Bytes in memory are read whole, with Qt's reader for
-// the formats it decodes; of a file only what its header takes, and of a GIF or a WebP only the
-// size its header declares.
+// a GIF; of a file only what its header takes (of a GIF only the size its header declares, of a
+// WebP what its first window holds).
 std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize requestedSize, qint64 maxPixels,
     qint64 maxDecodeBytes, Decoded &out)
 {
@@ -482,6 +496,25 @@ std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize r
         if (!bytes) {
             plan.input = plan.jpeg->end;
         }
+    } else if (plan.format == "webp") {
+        if (!bytes) {
+            plan.input = std::min(source.size(), webpLength(head));
+        }
+        // A file's header is read from its first window. Some need more: an animation whose first
+        // frame, or a picture whose alpha or colour profile chunk, reaches past it. The size its
+        // header declares then stands for it, counted at the most any kind of WebP takes (never
+        // refused on that alone), and the bytes read whole say the rest before the decode.
+        const QByteArray window
+            = bytes ? QByteArray() : source.at(0, std::min(plan.input, kWebpHeadBytes)).toByteArray();
+        plan.webp = WebpReader::header(bytes ? *bytes : window);
+        if (plan.webp) {
+            out.original = plan.webp->size;
+        } else if (!bytes && window.size() < plan.input) {
+            out.original = webpHeaderSize(head);
+        } else {
+            out.error = QStringLiteral("Cannot decode the image");
+            return std::nullopt;
+        }
     } else if (bytes) {
         // Read by Qt's reader of that format alone: nothing in the bytes picks another.
         plan.buffer = std::make_unique<DecodeSource>();
@@ -496,10 +529,7 @@ std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize r
         }
         out.original = plan.reader->size();
     } else {
-        out.original = plan.format == "gif" ? gifHeaderSize(head) : webpHeaderSize(head);
-        if (plan.format == "webp") {
-            plan.input = std::min(source.size(), webpLength(head));
-        }
+        out.original = gifHeaderSize(head);
     }
     // The decoder reads every pixel even when asked for a small copy: the header's dimensions
     // decide before any of that work.
@@ -547,9 +577,13 @@ std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize r
             QSize((out.original.width() * plan.eighths + 7) / 8, (out.original.height() * plan.eighths + 7) / 8));
         // A picture stored on its side is turned as a second copy of that size.
         need += reduced * (plan.orientation >= 5 ? 2 : 1) + fixed;
+    } else if (plan.format == "webp") {
+        // Reduced as its rows come; what the decoder holds on the way depends on its kind.
+        fixed = plan.webp ? plan.webp->workingBytes : webpWorkingBound(out.original);
+        need += fixed;
     } else {
-        // Read whole, then scaled. (A file's GIF or WebP is counted at four bytes a pixel, the
-        // most Qt's readers of those formats give; once in memory its reader says.)
+        // A GIF is read whole by Qt's reader, then scaled. (A file's is counted at four bytes a
+        // pixel, the most that reader gives; once in memory the reader says.)
         const int depth
             = plan.reader ? std::max(4, QImage::toPixelFormat(plan.reader->imageFormat()).bitsPerPixel() / 8) : 4;
         const qint64 whole = pixelBytes(out.original, depth);
@@ -564,9 +598,11 @@ std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize r
                             .arg(out.original.height());
             return std::nullopt;
         }
-        // Qt's WebP reader takes a copy of the bytes first.
-        fixed = whole + (plan.format == "webp" ? source.size() : 0);
+        fixed = whole;
         need += fixed;
+    }
+    if (plan.format == "webp" && !plan.webp) {
+        need = std::min(need, maxDecodeBytes);
     }
     if (need > maxDecodeBytes) {
         out.overMemory = true;
@@ -611,6 +647,8 @@ void decodePlanned(const QByteArray &bytes, Plan &plan, Decoded &out)
         out.image = PngRowReader::readReduced(bytes, plan.factor, &decodeRoom().closing());
     } else if (plan.jpeg) {
         out.image = JpegScaledReader::read(bytes, plan.eighths, &decodeRoom().closing());
+    } else if (plan.webp) {
+        out.image = WebpReader::read(bytes, *plan.webp, plan.target, &decodeRoom().closing());
     } else {
         if (out.cover) {
             plan.reader->setScaledSize(*out.cover);
@@ -719,6 +757,17 @@ void keepThumbnail(const QString &url, QSize box, const Decoded &decoded)
     }
 }
 
+// A picture refused takes its copies at the size asked with it, also those an earlier version
+// named otherwise.
+void removeCopies(const QString &url, QSize box)
+{
+    if (box.width() <= 0 && box.height() <= 0) {
+        return;
+    }
+    QZCacheFileImage::removeFile(thumbnailKey(url, box));
+    QZCacheFileImage::removeFile(QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + url);
+}
+
 // A full or read-only cache folder refuses every picture: the warning is given once for each
 // reason, the rest go to the debug log.
 void notKept(const char *why)
@@ -747,9 +796,11 @@ std::unique_ptr<QFile> openEntry(const QString &key)
 
 QString thumbnailKey(const QString &url, QSize box)
 {
-    // Copies made before pictures were checked to be complete were named "thumbnail:": a copy of
-    // a picture cut short would show it again, so those are never looked up (the sweep ages them).
-    return QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + url;
+    // A copy is named after the checks its picture passed when it was made. Copies made before
+    // pictures were checked to be complete ("thumbnail:"), and before an SVG or a GIF cut short
+    // was refused ("shown:"), would show a picture that is refused now, and each view would keep
+    // them: those are never looked up, and go in the sweep.
+    return QStringLiteral("reduced:%1x%2:").arg(box.width()).arg(box.height()) + url;
 }
 
 QThreadPool *largePool()
@@ -847,6 +898,7 @@ FileLookup decodeFromFile(
     } else if (result.image.isNull()) {
         result.error = QStringLiteral("Cannot decode the cached image");
         QZCacheFileImage::removeFile(url);
+        removeCopies(url, requestedSize);
     } else {
         keepThumbnail(url, requestedSize, decoded);
     }

@@ -2,17 +2,71 @@
 
 #include "common/image/image_decoder.h"
 #include "common/image/image_fetch_coalescer.h"
+#include "common/image/network_image_element.h"
+#include "common/utils/log.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QUrl>
 #include <QtConcurrent>
+#include <algorithm>
+#include <coroutine>
 #include <qcorofuture.h>
+#include <vector>
 
 NetworkImageLoader::NetworkImageLoader(QObject *parent)
     : QObject(parent)
     , m_fetcher(new ImageFetchCoalescer(this))
+    , m_sharedTurns(this, ImageDecoder::pool()->maxThreadCount())
+    , m_largeTurns(this, ImageDecoder::largePool()->maxThreadCount())
 {
 }
+
+// One decode of an address at one size, shared by the loads that ask for it while it runs; it is
+// wanted while one of them wants it.
+struct NetworkImageLoader::Decoding {
+    QImage image;
+    QString error;
+    // None of the loads that had joined wanted it when last asked: a decode that failed so was
+    // dropped.
+    bool dropped = false;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    void join(std::function<bool()> wanted)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_wanted.push_back(std::move(wanted));
+    }
+    // Asked on the decode threads too.
+    bool wanted()
+    {
+        QMutexLocker lock(&m_mutex);
+        const bool any = std::any_of(m_wanted.cbegin(), m_wanted.cend(), [](const auto &w) { return !w || w(); });
+        dropped = !any;
+        return any;
+    }
+    void finish()
+    {
+        const auto resume = std::move(waiters);
+        for (auto h : resume) {
+            h.resume();
+        }
+    }
+
+private:
+    QMutex m_mutex;
+    std::vector<std::function<bool()>> m_wanted;
+};
+
+namespace {
+struct DecodingDone {
+    std::shared_ptr<NetworkImageLoader::Decoding> decoding;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const { decoding->waiters.push_back(h); }
+    void await_resume() const noexcept { }
+};
+} // namespace
 
 NetworkImageLoader *NetworkImageLoader::instance()
 {
@@ -69,7 +123,48 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
             throw NetworkImageError(*verdict);
         }
     }
+    // A list shows one icon on many rows: their loads of one size share one decode.
+    const std::shared_ptr<Decoding> running = m_decoding.value(key);
+    if (running) {
+        running->join(wanted);
+        // Named: the compiler keeps a named awaiter across the suspension, not always a temporary.
+        DecodingDone done { running };
+        co_await done;
+        if (running->error.isEmpty()) {
+            // A copy: QCoro moves from any lvalue given to co_return, and the others read it too.
+            co_return QImage(running->image);
+        }
+        if (!running->dropped || (wanted && !wanted())) {
+            throw NetworkImageError(running->error);
+        }
+        // Dropped for the loads before this one, which had all gone: asked again.
+        QCoro::Task<QImage> again = load(url, requestedSize, wanted);
+        QImage image = co_await std::move(again);
+        co_return image;
+    }
+    const auto decoding = std::make_shared<Decoding>();
+    decoding->join(wanted);
+    m_decoding.insert(key, decoding);
+    try {
+        QCoro::Task<QImage> once = decodeOnce(url, key, requestedSize, [decoding] { return decoding->wanted(); });
+        decoding->image = co_await std::move(once);
+    } catch (const NetworkImageError &e) {
+        decoding->error = e.message();
+    }
+    m_decoding.remove(key);
+    decoding->finish();
+    if (!decoding->error.isEmpty()) {
+        throw NetworkImageError(decoding->error);
+    }
+    co_return QImage(decoding->image);
+}
+
+QCoro::Task<QImage> NetworkImageLoader::decodeOnce(
+    QString url, QString key, QSize requestedSize, std::function<bool()> wanted)
+{
     const ImageLimits limits = m_limits;
+    QElapsedTimer asked;
+    asked.start();
     const ImageDecoder::Wanted stillWanted = wanted;
     bool dropped = false;
     const auto dropIfGone = [&stillWanted, &dropped] {
@@ -78,15 +173,28 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
             throw NetworkImageError(QStringLiteral("Picture not decoded: no longer shown"));
         }
     };
+    // Where its elements show the picture now, asked at each turn of the decode queues: pictures
+    // on screen go before those of pages hidden or out of view.
+    const ImageDecodeQueue::Place place
+        = [stillWanted, url] { return stillWanted && !stillWanted() ? -1 : int(NetworkImageElement::placeOf(url)); };
     try {
         dropIfGone();
         // On the shared decode threads first; a picture that needs more memory than they share
         // goes to the large lane, where it waits as an address or a file, not as a thread.
-        QFuture<ImageDecoder::FileLookup> fromFile
-            = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::decodeFromFile, url, requestedSize,
-                limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
-        ImageDecoder::FileLookup cached = co_await fromFile;
+        ImageDecoder::FileLookup cached;
+        {
+            ImageDecodeQueue::Awaiter waiting = m_sharedTurns.turn(place);
+            const ImageDecodeQueue::Turn turn = co_await waiting;
+            dropIfGone();
+            QFuture<ImageDecoder::FileLookup> fromFile
+                = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::decodeFromFile, url, requestedSize,
+                    limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
+            cached = co_await fromFile;
+        }
         if (cached.largeLane) {
+            ImageDecodeQueue::Awaiter waiting = m_largeTurns.turn(place);
+            const ImageDecodeQueue::Turn turn = co_await waiting;
+            dropIfGone();
             QFuture<ImageDecoder::FileLookup> large
                 = QtConcurrent::run(ImageDecoder::largePool(), ImageDecoder::decodeFromFile, url, requestedSize,
                     limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
@@ -114,11 +222,19 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
                 QCoro::Task<std::shared_ptr<const PendingPicture>> fetching = m_fetcher->fetch(url);
                 std::shared_ptr<const PendingPicture> picture = co_await std::move(fetching);
                 dropIfGone();
-                QFuture<ImageDecoder::Stored> decoding
-                    = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::storeAndDecode, url, picture, requestedSize,
-                        limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
-                stored = co_await decoding;
+                {
+                    ImageDecodeQueue::Awaiter waiting = m_sharedTurns.turn(place);
+                    const ImageDecodeQueue::Turn turn = co_await waiting;
+                    dropIfGone();
+                    QFuture<ImageDecoder::Stored> decoding = QtConcurrent::run(ImageDecoder::pool(),
+                        ImageDecoder::storeAndDecode, url, picture, requestedSize, limits.maxPixels,
+                        limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
+                    stored = co_await decoding;
+                }
                 if (stored.largeLane) {
+                    ImageDecodeQueue::Awaiter waiting = m_largeTurns.turn(place);
+                    const ImageDecodeQueue::Turn turn = co_await waiting;
+                    dropIfGone();
                     QFuture<ImageDecoder::Stored> large = QtConcurrent::run(ImageDecoder::largePool(),
                         ImageDecoder::storeAndDecode, url, picture, requestedSize, limits.maxPixels,
                         limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
@@ -142,6 +258,8 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
                                         .arg(image.height())
                                         .arg(image.sizeInBytes()));
         }
+        qCDebug(lcApp).nospace() << "picture shown after " << asked.elapsed() << " ms at " << image.width() << "x"
+                                 << image.height() << ", " << NetworkImageElement::placeName(url) << ": " << url;
         co_return image;
     } catch (const NetworkImageError &) {
         // A load dropped for its element says nothing of the picture's other sizes.

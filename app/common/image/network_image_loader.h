@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/image/image_decode_queue.h"
 #include "common/image/image_limits.h"
 #include "common/image/image_memory_cache.h"
 #include "common/image/network_image_error.h"
@@ -10,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <qcorotask.h>
 
 class ImageFetchCoalescer;
@@ -28,6 +30,8 @@ public:
     // fit within the memory bound beside the pictures shown, and when `wanted` (asked before the
     // download and before the decode) says the picture is no longer wanted: its decode is
     // dropped, and the file of a download it started is not kept (other loads of it still use it).
+    // Its decode waits for a thread behind those of pictures better placed on screen (see
+    // NetworkImageElement), and behind those that asked before it in the same place.
     QCoro::Task<QImage> load(QString url, QSize requestedSize, std::function<bool()> wanted = {});
 
     // Limits of the decoded pictures in memory (100 kept, 50 MiB with those shown, unless set).
@@ -53,6 +57,12 @@ public:
     // whatever the size shown): known from an earlier load, so its elements ask for it no more.
     bool isRefused(const QString &url) const { return m_refused.contains(url); }
 
+    // The looks into the file cache and decodes that hold a decode thread or wait for one.
+    int decodesUnderWay() const
+    {
+        return m_sharedTurns.running() + m_sharedTurns.waiting() + m_largeTurns.running() + m_largeTurns.waiting();
+    }
+
     static bool isFetchable(const QString &url);
 
     // What one picture may cost (download size and time, decoded pixels); tests make them small.
@@ -62,8 +72,13 @@ public:
     static constexpr int kDefaultMaxCount = ImageMemoryCache::kDefaultMaxCount;
     static constexpr qint64 kDefaultMaxBytes = ImageMemoryCache::kDefaultMaxBytes;
 
+    struct Decoding; // one decode under way, shared by the loads of its address and size
+
 private:
     explicit NetworkImageLoader(QObject *parent = nullptr);
+
+    // One load's way from the file cache or the network to the decoded picture.
+    QCoro::Task<QImage> decodeOnce(QString url, QString key, QSize requestedSize, std::function<bool()> wanted);
 
     // A verdict on a picture's size is kept for the run (it follows from the bytes and the limits),
     // under the address when it holds at every size, else under the memory cache's key: the
@@ -72,6 +87,11 @@ private:
 
     ImageMemoryCache m_memory;
     ImageFetchCoalescer *m_fetcher;
+    // The decodes waiting for a thread of each lane, best placed first.
+    ImageDecodeQueue m_sharedTurns;
+    ImageDecodeQueue m_largeTurns;
     ImageLimits m_limits;
     QHash<QString, QString> m_refused;
+    // The decodes under way, by the memory cache's key.
+    QHash<QString, std::shared_ptr<Decoding>> m_decoding;
 };

@@ -9,6 +9,8 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <vector>
+#include <webp/encode.h>
+#include <webp/mux.h>
 #include <zlib.h>
 
 namespace CameraPictures {
@@ -46,6 +48,115 @@ void writeToArray(png_structp png, png_bytep data, png_size_t length)
 void flushNothing(png_structp) { }
 
 } // namespace
+
+QByteArray noisyWebp(QSize size, int quality, int noise)
+{
+    WebPConfig config;
+    WebPPicture picture;
+    WebPMemoryWriter writer;
+    if (!WebPConfigPreset(&config, WEBP_PRESET_PHOTO, float(quality)) || !WebPPictureInit(&picture)) {
+        return {};
+    }
+    // Quick, with the coefficients in eight partitions (one thread each for a decoder that uses
+    // threads) and the modes coarser where a noisy picture's would not fit the format's limit.
+    config.method = 3;
+    config.partitions = 3;
+    config.partition_limit = 100;
+    picture.width = size.width();
+    picture.height = size.height();
+    // Written in the encoder's own planes (luma, then colour at half the size), not through a
+    // copy of the whole picture in RGB.
+    if (!WebPPictureAlloc(&picture)) {
+        return {};
+    }
+    quint32 seed = 1;
+    const auto noisy = [&seed, noise](int value) {
+        if (noise > 0) {
+            seed = seed * 1103515245u + 12345u;
+            value += int((seed >> 16) % quint32(2 * noise + 1)) - noise;
+        }
+        return uint8_t(std::clamp(value, 0, 255));
+    };
+    uchar rgb[3];
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            pixel(size, x, y, rgb);
+            picture.y[qsizetype(y) * picture.y_stride + x] = noisy((rgb[0] * 77 + rgb[1] * 150 + rgb[2] * 29) >> 8);
+        }
+    }
+    for (int y = 0; y < (size.height() + 1) / 2; ++y) {
+        for (int x = 0; x < (size.width() + 1) / 2; ++x) {
+            pixel(size, 2 * x, 2 * y, rgb);
+            picture.u[qsizetype(y) * picture.uv_stride + x] = noisy(128 + ((-43 * rgb[0] - 85 * rgb[1] + 128 * rgb[2]) >> 8));
+            picture.v[qsizetype(y) * picture.uv_stride + x] = noisy(128 + ((128 * rgb[0] - 107 * rgb[1] - 21 * rgb[2]) >> 8));
+        }
+    }
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    QByteArray out;
+    if (WebPEncode(&config, &picture)) {
+        out = QByteArray(reinterpret_cast<const char *>(writer.mem), qsizetype(writer.size));
+    }
+    WebPPictureFree(&picture);
+    WebPMemoryWriterClear(&writer);
+    return out;
+}
+
+QByteArray webp(const QImage &picture, bool lossless, int quality)
+{
+    WebPConfig config;
+    WebPPicture encoded;
+    WebPMemoryWriter writer;
+    if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, float(quality)) || !WebPPictureInit(&encoded)) {
+        return {};
+    }
+    config.lossless = lossless ? 1 : 0;
+    encoded.width = picture.width();
+    encoded.height = picture.height();
+    encoded.use_argb = lossless ? 1 : 0;
+    WebPMemoryWriterInit(&writer);
+    encoded.writer = WebPMemoryWrite;
+    encoded.custom_ptr = &writer;
+    const bool alpha = picture.hasAlphaChannel();
+    const QImage pixels = picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const bool imported = alpha ? WebPPictureImportRGBA(&encoded, pixels.constBits(), int(pixels.bytesPerLine()))
+                                : WebPPictureImportRGB(&encoded, pixels.constBits(), int(pixels.bytesPerLine()));
+    QByteArray out;
+    if (imported && WebPEncode(&config, &encoded)) {
+        out = QByteArray(reinterpret_cast<const char *>(writer.mem), qsizetype(writer.size));
+    }
+    WebPPictureFree(&encoded);
+    WebPMemoryWriterClear(&writer);
+    return out;
+}
+
+QByteArray animatedWebp(QSize canvas, const QList<QPair<QImage, QPoint>> &frames, bool lossless)
+{
+    WebPMux *mux = WebPMuxNew();
+    bool ok = mux && WebPMuxSetCanvasSize(mux, canvas.width(), canvas.height()) == WEBP_MUX_OK;
+    const WebPMuxAnimParams params { 0, 0 };
+    ok = ok && WebPMuxSetAnimationParams(mux, &params) == WEBP_MUX_OK;
+    for (const auto &[picture, at] : frames) {
+        const QByteArray still = webp(picture, lossless);
+        WebPMuxFrameInfo frame {};
+        frame.bitstream = { reinterpret_cast<const uint8_t *>(still.constData()), size_t(still.size()) };
+        frame.x_offset = at.x();
+        frame.y_offset = at.y();
+        frame.duration = 100;
+        frame.id = WEBP_CHUNK_ANMF;
+        frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
+        frame.blend_method = WEBP_MUX_BLEND;
+        ok = ok && WebPMuxPushFrame(mux, &frame, 1) == WEBP_MUX_OK;
+    }
+    WebPData assembled { nullptr, 0 };
+    ok = ok && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    const QByteArray out = ok ? QByteArray(reinterpret_cast<const char *>(assembled.bytes), qsizetype(assembled.size))
+                              : QByteArray();
+    WebPDataClear(&assembled);
+    WebPMuxDelete(mux);
+    return out;
+}
 
 QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality)
 {

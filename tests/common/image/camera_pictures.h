@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPoint>
 #include <QRgb>
 #include <QSize>
 #include <QtGlobal>
@@ -17,6 +20,16 @@ QByteArray jpeg(QSize size, bool progressive, Sampling sampling, int quality = 8
 // The same with a sensor's noise of up to `noise` levels on every channel: the entropy of a real
 // photo, so the file is about as large, and as slow to decode, as a camera's.
 QByteArray noisyJpeg(QSize size, bool progressive, Sampling sampling, int quality, int noise);
+
+// A WebP as a server's converter writes one: lossy, the content of noisyJpeg with a noise of up
+// to `noise` levels, its coefficients in eight partitions.
+QByteArray noisyWebp(QSize size, int quality, int noise);
+
+// `picture` as a WebP, lossless or lossy at `quality`, with its alpha when it has one.
+QByteArray webp(const QImage &picture, bool lossless, int quality = 80);
+// An animation of `frames` on a canvas of `canvas`, each frame a picture and where it lies (even
+// offsets, as the format stores them), shown for 100 ms.
+QByteArray animatedWebp(QSize canvas, const QList<QPair<QImage, QPoint>> &frames, bool lossless);
 
 // An Adam7-interlaced PNG, 8-bit RGB (RGBA with a transparent border when `alpha`).
 QByteArray interlacedPng(QSize size, bool alpha = false);

@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QQmlEngine>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,10 +44,10 @@ QByteArray encoded(QSize size, QColor color, const char *format)
 }
 
 // The load's failure text, or "" when it loaded.
-QString failureOf(const QString &url)
+QString failureOf(const QString &url, QSize box = QSize())
 {
     try {
-        const auto image = awaitFor(NetworkImageLoader::instance()->load(url, QSize()), 10000);
+        const auto image = awaitFor(NetworkImageLoader::instance()->load(url, box), 10000);
         return image ? QString() : QStringLiteral("timed out");
     } catch (const NetworkImageError &e) {
         return e.message();
@@ -394,6 +396,9 @@ private Q_SLOTS:
             << true << 224;
         QTest::newRow("webp") << encoded(QSize(640, 480), Qt::darkGreen, "WEBP") << s << list << QSize(107, 80) << true
                               << true << 16;
+        // 5600 x 5600, 120 MiB of pixels at its own size: reduced as its rows are decoded.
+        QTest::newRow("webp photo, viewer") << CameraPictures::noisyWebp(QSize(5600, 5600), 80, 12) << s << viewer
+                                            << QSize(1400, 1400) << true << true << 64;
         // Declares 256 x 256, holds 7000 x 7000 (196 MiB decoded).
         QTest::newRow("icon holding a large png")
             << CameraPictures::icoHolding(HostilePayloads::blackPng(QSize(7000, 7000))) << s << list << QSize() << false
@@ -530,11 +535,106 @@ private Q_SLOTS:
         }
     }
 
+    // WebPs of every kind a server sends, each reduced to the size shown with its colours and its
+    // transparency: lossy and lossless, with and without alpha, and an animation, whose first
+    // frame shows (on its canvas where it covers only part of it). The same from a file, whose
+    // header is read from its first bytes, also where what that header needs lies past them (an
+    // animation's demuxer reads the whole file; a noisy alpha plane comes before the picture).
+    void webpKinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QPoint>>("probes"); // in the 100 x 75 picture shown
+        QTest::addColumn<QList<QColor>>("colours");
+        const QSize size(400, 300);
+        const auto halves = [size](QColor left, QColor right) {
+            QImage picture(size, QImage::Format_ARGB32);
+            picture.fill(right);
+            QPainter(&picture).fillRect(0, 0, size.width() / 2, size.height(), left);
+            return picture;
+        };
+        const QColor red(Qt::red);
+        const QColor blue(Qt::blue);
+        const QColor clear(Qt::transparent);
+        const QList<QPoint> sides { QPoint(10, 37), QPoint(90, 37) };
+        const QImage opaque = halves(red, blue).convertToFormat(QImage::Format_RGB32);
+        const QImage seeThrough = halves(red, clear);
+        using CameraPictures::webp;
+        QTest::newRow("lossy") << webp(opaque, false) << sides << QList<QColor> { red, blue };
+        QTest::newRow("lossless") << webp(opaque, true) << sides << QList<QColor> { red, blue };
+        QTest::newRow("lossy with alpha") << webp(seeThrough, false) << sides << QList<QColor> { red, clear };
+        QTest::newRow("lossless with alpha") << webp(seeThrough, true) << sides << QList<QColor> { red, clear };
+        QImage green(size, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QTest::newRow("animation")
+            << CameraPictures::animatedWebp(size, { { opaque, QPoint() }, { green, QPoint() } }, false) << sides
+            << QList<QColor> { red, blue };
+        QImage corner(size / 2, QImage::Format_RGB32);
+        corner.fill(Qt::red);
+        QTest::newRow("animation, first frame in a corner")
+            << CameraPictures::animatedWebp(size, { { corner, QPoint(200, 150) }, { green, QPoint() } }, true)
+            << QList<QPoint> { QPoint(10, 10), QPoint(90, 70) } << QList<QColor> { clear, red };
+        // Three times as large, the top third noise (away from the probes): a file past 256 KiB.
+        const auto noisyTop = [](const QImage &picture) {
+            QImage out = picture.scaled(picture.size() * 3);
+            QRandomGenerator noise(7);
+            for (int y = 0; y < out.height() / 3; ++y) {
+                auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+                for (int x = 0; x < out.width(); ++x) {
+                    const quint32 v = noise.generate();
+                    row[x] = out.hasAlphaChannel() ? qPremultiply(QRgb(v)) : (QRgb(v) | 0xff000000u);
+                }
+            }
+            return out;
+        };
+        const QByteArray largeAlpha
+            = webp(noisyTop(seeThrough.convertToFormat(QImage::Format_ARGB32_Premultiplied)), false);
+        const QByteArray largeFirstFrame = CameraPictures::animatedWebp(
+            size * 3, { { noisyTop(opaque), QPoint() }, { green.scaled(size * 3), QPoint() } }, true);
+        const QByteArray largeLastFrame = CameraPictures::animatedWebp(
+            size * 3, { { opaque.scaled(size * 3), QPoint() }, { noisyTop(opaque), QPoint() } }, true);
+        for (const QByteArray &large : { largeAlpha, largeFirstFrame, largeLastFrame }) {
+            QVERIFY(large.size() > 256 * 1024);
+        }
+        QTest::newRow("lossy with alpha, a large alpha plane") << largeAlpha << sides << QList<QColor> { red, clear };
+        QTest::newRow("animation, a large first frame") << largeFirstFrame << sides << QList<QColor> { red, blue };
+        QTest::newRow("animation, a large later frame") << largeLastFrame << sides << QList<QColor> { red, blue };
+    }
+    void webpKinds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QPoint>, probes);
+        QFETCH(QList<QColor>, colours);
+        QVERIFY(!bytes.isEmpty());
+        const QString u = url(QStringLiteral("/img/kind-%1.webp").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QZCacheFileImage::writeSync(u, bytes);
+        const ImageDecoder::FileLookup fromFile = ImageDecoder::decodeFromFile(u, QSize(100, 75));
+        QVERIFY2(!fromFile.image.isNull(), qPrintable(fromFile.error));
+        for (const QImage &image : { ImageDecoder::decode(bytes, QSize(100, 75)), fromFile.image }) {
+            QCOMPARE(image.size(), QSize(100, 75));
+            const bool alpha = std::any_of(colours.cbegin(), colours.cend(), [](QColor c) { return c.alpha() < 255; });
+            QCOMPARE(image.format(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            for (qsizetype i = 0; i < probes.size(); ++i) {
+                const QColor got = image.pixelColor(probes[i]);
+                const QColor want = colours[i];
+                const bool close = std::abs(got.alpha() - want.alpha()) < 8
+                    && (want.alpha() == 0
+                        || (std::abs(got.red() - want.red()) < 24 && std::abs(got.green() - want.green()) < 24
+                            && std::abs(got.blue() - want.blue()) < 24));
+                QVERIFY2(close,
+                    qPrintable(QStringLiteral("%1 at %2,%3, not %4")
+                                   .arg(got.name(QColor::HexArgb))
+                                   .arg(probes[i].x())
+                                   .arg(probes[i].y())
+                                   .arg(want.name(QColor::HexArgb))));
+            }
+        }
+    }
+
     // A picture refused for its size is not decoded again each time an element showing it is
-    // made. Refused at every size (more pixels than any picture may have, or a GIF or a WebP
-    // whose whole size passes what Qt's readers of those formats take, 128 MiB), its address
-    // gives no image source any more and a load fails at once, with no download. One just within
-    // Qt's limit shows, and is kept.
+    // made. Refused at every size (more pixels than any picture may have, or a GIF whose whole
+    // size passes what Qt's reader of that format takes, 128 MiB), its address gives no image
+    // source any more and a load fails at once, with no download. One just within Qt's limit
+    // shows, and is kept; so does a WebP past it, which Qt's reader does not decode.
     void refusalAtEverySizeIsRemembered_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -544,9 +644,9 @@ private Q_SLOTS:
         // 5792 x 5792 at four bytes a pixel is just under 128 MiB, 5793 x 5793 just over.
         QTest::newRow("GIF within Qt's limit") << gifScreen(QSize(5792, 5792)) << QString();
         QTest::newRow("GIF past Qt's limit") << gifScreen(QSize(5793, 5793)) << QStringLiteral("5793 x 5793");
+        // A WebP is decoded as its rows come, not by Qt's reader: past that reader's limit it shows.
         QTest::newRow("WebP within Qt's limit") << encoded(QSize(5792, 5792), Qt::blue, "WEBP") << QString();
-        QTest::newRow("WebP past Qt's limit")
-            << encoded(QSize(5793, 5793), Qt::blue, "WEBP") << QStringLiteral("5793 x 5793");
+        QTest::newRow("WebP past Qt's limit shows") << encoded(QSize(5793, 5793), Qt::blue, "WEBP") << QString();
     }
     void refusalAtEverySizeIsRemembered()
     {
@@ -632,6 +732,50 @@ private Q_SLOTS:
         QCOMPARE(failureOf(u), QString());
         QCOMPARE(m_server->requestsTo("/img/damaged.png").size(), 1);
         QCOMPARE(**awaitFor(QZCacheFileImage::getFileBytes(u)), m_png);
+    }
+
+    // Copies an earlier version kept at the sizes shown, of pictures refused now (an SVG, a GIF
+    // or a WebP cut short, kept whole by that version), are never shown: the refusal takes the
+    // picture's copy with it, and once the server sends a sound picture, it shows at every size.
+    void copyOfARefusedPictureGoesWithIt_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        const QByteArray animation = CameraPictures::gif(QSize(400, 300), 3);
+        const QByteArray webp = encoded(QSize(640, 480), Qt::darkGreen, "WEBP");
+        QTest::newRow("svg") << svgImage(QSize(100, 100), localFiles().picture().toUtf8());
+        QTest::newRow("gif cut short") << animation.left(animation.size() / 2);
+        QTest::newRow("webp cut short") << webp.left(webp.size() / 2);
+    }
+    void copyOfARefusedPictureGoesWithIt()
+    {
+        QFETCH(QByteArray, original);
+        const QString path = QStringLiteral("/img/earlier-")
+            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString u = url(path);
+        m_server->route("GET", path, FakeBackend::Reply { 200, m_png, {}, 0, false });
+        QZCacheFileImage::writeSync(u, original);
+        const QList<QSize> boxes { QSize(80, 80), QSize(120, 120) };
+        const auto earlierCopy = [&u](QSize box) {
+            return cachePath(QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + u);
+        };
+        for (const QSize box : boxes) {
+            QZCacheFileImage::writeSync(
+                QStringLiteral("shown:%1x%2:").arg(box.width()).arg(box.height()) + u, encoded(box, Qt::blue, "JPEG"));
+            QVERIFY(QFileInfo::exists(earlierCopy(box)));
+        }
+
+        QCOMPARE(failureOf(u, boxes[0]), QStringLiteral("Cannot decode the cached image"));
+        QVERIFY(!QFileInfo::exists(cachePath(u)));
+        QVERIFY(!QFileInfo::exists(earlierCopy(boxes[0])));
+        QVERIFY(m_server->requests().isEmpty());
+        for (const QSize box : boxes) {
+            NetworkImageLoader::instance()->clearMemoryCache();
+            const auto image = awaitFor(NetworkImageLoader::instance()->load(u, box), 10000);
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(40, 30));
+            QCOMPARE(image->pixelColor(5, 5), QColor(Qt::red));
+        }
+        QCOMPARE(m_server->requestsTo(path).size(), 1);
     }
 
     // A cache folder that cannot be made or written (here a file stands where it should be):

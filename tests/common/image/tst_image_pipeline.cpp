@@ -17,11 +17,14 @@
 #include <QMutex>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickImageResponse>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QtConcurrent>
+#include <QtEndian>
 #include <QtTest>
 #include <unistd.h>
 #include <vector>
@@ -234,8 +237,9 @@ private Q_SLOTS:
 
     // A decode from a file asks for the room of the bytes it reads beside its own: a file whose
     // bytes and decode together pass the shared room takes the large lane, however small its
-    // picture; a motion photo (a small JPEG followed by its video) reads only its JPEG and shares
-    // the room like any small picture. Each shows.
+    // picture (a WebP's bytes run to the end its header gives, metadata after the picture
+    // included); a motion photo (a small JPEG followed by its video) reads only its JPEG and
+    // shares the room like any small picture. Each shows.
     void fileBytesTakeRoom_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -245,6 +249,15 @@ private Q_SLOTS:
         QTest::newRow("a JPEG past the room") << CameraPictures::paddedTo(jpeg, kFileBytes) << true;
         QTest::newRow("a motion photo past the room") << jpeg + QByteArray(kFileBytes - jpeg.size(), 'v') << false;
         QTest::newRow("a small JPEG") << jpeg << false;
+        QImage green(QSize(640, 480), QImage::Format_RGB32);
+        green.fill(Qt::darkGreen);
+        QByteArray webp = CameraPictures::webp(green, false);
+        const qint64 metadata = kFileBytes - webp.size() - 8;
+        QByteArray chunk("XMP    ", 8);
+        qToLittleEndian<quint32>(quint32(metadata), chunk.data() + 4);
+        webp += chunk + QByteArray(metadata, 'x');
+        qToLittleEndian<quint32>(quint32(webp.size() - 8), webp.data() + 4); // its RIFF length
+        QTest::newRow("a WebP past the room") << webp << true;
     }
     void fileBytesTakeRoom()
     {
@@ -256,7 +269,7 @@ private Q_SLOTS:
         using ImageDecoder::Lane;
         ImageDecoder::FileLookup shared = ImageDecoder::decodeFromFile(
             u, QSize(80, 80), ImageLimits::kMaxPixels, ImageLimits::kMaxDecodeBytes, Lane::Shared);
-        QCOMPARE(shared.largeLane, largeLane);
+        QVERIFY2(shared.largeLane == largeLane, qPrintable(shared.error));
         if (largeLane) {
             shared = ImageDecoder::decodeFromFile(
                 u, QSize(80, 80), ImageLimits::kMaxPixels, ImageLimits::kMaxDecodeBytes, Lane::Large);
@@ -324,6 +337,194 @@ private Q_SLOTS:
         }
     }
 
+    // A picture on screen is decoded before the pictures of a page that is hidden or out of view,
+    // also those that asked before it, in each way the client hides a page: a main tab not chosen,
+    // a page under the top one of the root stack, a pager's page beside the one shown (transparent,
+    // outside the pager's clip), rows scrolled out of a clipped list, and a page hidden after its
+    // pictures asked. The pictures away still show once nothing on screen waits.
+    // The pictures are photos of the large lane (one decode at a time): away ones asked first,
+    // the one on screen once the first of them has shown.
+    void pictureOnScreenDecodesFirst_data()
+    {
+        QTest::addColumn<QByteArray>("arrangement");
+        QTest::addColumn<bool>("hideAfterAsking");
+        QTest::newRow("tab not chosen") << QByteArray(R"(
+            StackLayout {
+                anchors.fill: parent
+                currentIndex: 0
+                Item { ShownPicture {} }
+                Item { AwayPictures {} }
+            })") << false;
+        QTest::newRow("page under another") << QByteArray(R"(
+            StackView {
+                id: stack
+                anchors.fill: parent
+                initialItem: Item { AwayPictures {} }
+                Component { id: top; Item { ShownPicture {} } }
+                Component.onCompleted: push(top, {}, StackView.Immediate)
+            })") << false;
+        QTest::newRow("pager's page beside the one shown") << QByteArray(R"(
+            Flickable {
+                anchors.fill: parent
+                clip: true
+                contentWidth: width * 2
+                Row {
+                    Item { width: 400; height: 300; ShownPicture {} }
+                    Item { width: 400; height: 300; opacity: 0; AwayPictures {} }
+                }
+            })") << false;
+        QTest::newRow("rows scrolled out of a list") << QByteArray(R"(
+            Flickable {
+                width: 400
+                height: 150
+                clip: true
+                contentHeight: 600
+                Column {
+                    Item { width: 400; height: 150; ShownPicture {} }
+                    Item { width: 400; height: 150; AwayPictures {} }
+                }
+            })") << false;
+        QTest::newRow("tab hidden after its pictures asked") << QByteArray(R"(
+            StackLayout {
+                anchors.fill: parent
+                currentIndex: root.away ? 1 : 0
+                Item { ShownPicture {} }
+                Item { AwayPictures {} }
+            })") << true;
+    }
+    void pictureOnScreenDecodesFirst()
+    {
+        QFETCH(QByteArray, arrangement);
+        QFETCH(bool, hideAfterAsking);
+        constexpr int kAway = 5;
+        // 4000 x 3000 x 3 coefficients: 69 MiB, more than the decodes share.
+        static const QByteArray photo = CameraPictures::jpeg(QSize(4000, 3000), true, CameraPictures::Sampling::Full);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QStringList away;
+        for (int i = 0; i < kAway; ++i) {
+            away << url(QStringLiteral("/order/%1/away-%2.jpg").arg(tag).arg(i));
+        }
+        const QString shown = url(QStringLiteral("/order/%1/shown.jpg").arg(tag));
+        for (const QString &u : away + QStringList { shown }) {
+            QZCacheFileImage::writeSync(u, photo);
+        }
+
+        QQmlEngine engine;
+        engine.addImportPath(qEnvironmentVariable("QML_IMPORT_PATH"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import QtQuick.Layouts
+            import App.common.widgets
+            Window {
+                id: root
+                width: 400
+                height: 300
+                visible: true
+                property var awayUrls: []
+                property string shownUrl: ""
+                // The away page shows until hidden; the names of the pictures in the order they showed.
+                property bool away: false
+                property var order: []
+                component Picture: QZNetworkImage {
+                    property string name
+                    width: 80
+                    height: 80
+                    sourceSize: Qt.size(80, 80)
+                    onStatusChanged: if (status === Image.Ready) root.order = root.order.concat([name])
+                }
+                component AwayPictures: Flow {
+                    anchors.fill: parent
+                    Repeater {
+                        model: root.awayUrls
+                        Picture {
+                            required property int index
+                            required property string modelData
+                            name: "away " + index
+                            url: modelData
+                        }
+                    }
+                }
+                component ShownPicture: Picture {
+                    name: "shown"
+                    url: root.shownUrl
+                }
+            )" + arrangement + R"(
+            })",
+            QUrl());
+        std::unique_ptr<QObject> window(component.createWithInitialProperties(
+            { { QStringLiteral("awayUrls"), away }, { QStringLiteral("away"), hideAfterAsking } }));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        const auto order = [&window] { return window->property("order").toStringList(); };
+        // The first away picture decodes alone; the others wait for the lane by then.
+        QTRY_VERIFY_WITH_TIMEOUT(!order().isEmpty(), 60000);
+        if (hideAfterAsking) {
+            window->setProperty("away", false);
+        }
+        window->setProperty("shownUrl", shown);
+        QTRY_VERIFY_WITH_TIMEOUT(order().contains(QStringLiteral("shown")), 60000);
+        // Behind the away picture decoding when it asked, at most.
+        qInfo("shown in the order %s", qPrintable(order().join(QStringLiteral(", "))));
+        QVERIFY2(order().indexOf(QStringLiteral("shown")) <= 2, qPrintable(order().join(QStringLiteral(", "))));
+        QTRY_COMPARE_WITH_TIMEOUT(order().size(), kAway + 1, 60000);
+    }
+
+    // Elements that show one picture at one size at once (a topic's icon on every row of a list)
+    // share one decode, which runs while one of them still wants it: the first element going
+    // takes nothing from the others; all of them going drops it, and an element that asks while
+    // the dropped decode ends has its own.
+    void sameSizeLoadsShareOneDecode_data()
+    {
+        QTest::addColumn<bool>("allGo");
+        QTest::newRow("the first element goes") << false;
+        QTest::newRow("every element goes, then one asks") << true;
+    }
+    void sameSizeLoadsShareOneDecode()
+    {
+        QFETCH(bool, allGo);
+        constexpr int kElements = 6;
+        const QString u = url(QStringLiteral("/img/icon.jpg"));
+        QZCacheFileImage::writeSync(u, jpegOf(QSize(1000, 1000)));
+        auto *loader = NetworkImageLoader::instance();
+        std::vector<std::shared_ptr<bool>> wanted;
+        std::vector<QCoro::Task<QImage>> loads;
+        {
+            PoolHeld held;
+            for (int i = 0; i < kElements; ++i) {
+                wanted.push_back(std::make_shared<bool>(true));
+                loads.push_back(loader->load(u, QSize(80, 80), [w = wanted.back()] { return *w; }));
+            }
+            QCOMPARE(loader->decodesUnderWay(), 1);
+            for (int i = 0; i < (allGo ? kElements : 1); ++i) {
+                *wanted[i] = false;
+            }
+        }
+        std::optional<QCoro::Task<QImage>> late;
+        if (allGo) {
+            // The decode has found itself unwanted; it ends once the loop runs.
+            ImageDecoder::pool()->waitForDone();
+            late.emplace(loader->load(u, QSize(80, 80)));
+        }
+        // Those whose element went may have the picture or not; nobody shows it.
+        for (int i = allGo ? 0 : 1; i < kElements; ++i) {
+            QString failure;
+            try {
+                const auto image = awaitFor(std::move(loads[i]), 30000);
+                QVERIFY2(image, qPrintable(QString::number(i)));
+                QCOMPARE(image->size(), QSize(80, 80));
+            } catch (const NetworkImageError &e) {
+                failure = e.message();
+            }
+            QCOMPARE(failure.isEmpty(), !allGo);
+        }
+        if (late) {
+            const auto image = awaitFor(std::move(*late), 30000);
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(80, 80));
+        }
+    }
+
     // One download shown at many sizes at once: its loads finish on several threads, one makes
     // the file the address's entry and the others find it there; every size shows, nothing is
     // left under a temporary name.
@@ -340,8 +541,7 @@ private Q_SLOTS:
             loads.push_back(NetworkImageLoader::instance()->load(u, QSize(50 + 10 * i, 50 + 10 * i)));
         }
         // Every load has looked into the file cache and waits on the download.
-        ImageDecoder::pool()->waitForDone();
-        QCoreApplication::processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(NetworkImageLoader::instance()->decodesUnderWay(), 0, 10000);
         answer = true;
         for (int i = 0; i < 8; ++i) {
             const auto image = awaitFor(std::move(loads[i]), 30000);
@@ -451,11 +651,13 @@ private Q_SLOTS:
         constexpr int kPictures = 24;
         constexpr qint64 kBytes = 8 * 1024 * 1024;
         const QByteArray photo = CameraPictures::paddedTo(jpegOf(QSize(640, 480)), kBytes);
-        m_server->routePrefix("GET", QStringLiteral("/queued/"), [photo](const FakeBackend::Received &) {
+        bool answer = false;
+        m_server->routePrefix("GET", QStringLiteral("/queued/"), [photo, &answer](const FakeBackend::Received &) {
             // In pieces: the back end, in this process, holds no whole copies in its sockets.
             FakeBackend::Reply reply { 200, photo, {}, 0, false };
             reply.chunkBytes = 256 * 1024;
             reply.chunkDelayMs = 1;
+            reply.heldUntil = [&answer] { return answer; };
             return reply;
         });
         int downloaded = 0;
@@ -474,8 +676,10 @@ private Q_SLOTS:
                 loads.push_back(
                     NetworkImageLoader::instance()->load(url(QStringLiteral("/queued/%1.jpg").arg(i)), QSize(80, 80)));
             }
-            // Behind the loads' looks into the file cache, before their decodes.
+            // After the loads' looks into the file cache, before their decodes.
+            QTRY_COMPARE_WITH_TIMEOUT(NetworkImageLoader::instance()->decodesUnderWay(), 0, 10000);
             PoolHeld held;
+            answer = true;
             QTRY_COMPARE_WITH_TIMEOUT(downloaded, kPictures, 60000);
             const qint64 grown = peak.stop() - before;
             qInfo("%d downloads of %lld MiB waiting for their decode: the allocations' peak +%lld MiB", kPictures,

@@ -282,25 +282,33 @@ private Q_SLOTS:
         }
     }
 
-    // The program quits while a 50-megapixel progressive photo decodes, from the start of its
-    // scans to its last rows: it ends soon after, not once the decode is done. Such a photo takes
-    // seconds to decode whatever the size asked for, and reads all of its scans before its first
-    // row, so it has to stop between rows, not only when its input is refused.
+    // The program quits while a large photo decodes, from its start to its last rows: it ends
+    // soon after, not once the decode is done. A 50-megapixel progressive JPEG takes seconds to
+    // decode whatever the size asked for and reads all of its scans before its first row; a WebP
+    // of 5600 x 5600 with a photo's noise takes about two, and its decoder is given the whole
+    // file at once unless it is fed a slice at a time (and eight partitions: nearly the whole
+    // file before its first row). So each has to stop between rows, not only when its input is refused.
     void quitDuringLargePhoto_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("afterMs");
-        QTest::newRow("in its first scans") << 200;
-        QTest::newRow("later") << 500;
+        QTest::newRow("jpeg, in its first scans") << QStringLiteral("jpg") << 200;
+        QTest::newRow("jpeg, later") << QStringLiteral("jpg") << 500;
+        QTest::newRow("webp, early") << QStringLiteral("webp") << 100;
+        QTest::newRow("webp, later") << QStringLiteral("webp") << 400;
     }
     void quitDuringLargePhoto()
     {
+        QFETCH(QString, kind);
         QFETCH(int, afterMs);
         static QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        const QString path = dir.filePath(QStringLiteral("photo.") + kind);
         if (!QFileInfo::exists(path)) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(CameraPictures::noisyJpeg(QSize(8160, 6120), true, CameraPictures::Sampling::Full, 92, 12));
+            file.write(kind == QLatin1String("jpg")
+                    ? CameraPictures::noisyJpeg(QSize(8160, 6120), true, CameraPictures::Sampling::Full, 92, 12)
+                    : CameraPictures::noisyWebp(QSize(5600, 5600), 100, 40));
         }
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -313,14 +321,14 @@ private Q_SLOTS:
         // It may have ended while its "quit" was being read: waitForFinished() then says false.
         QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
         const qint64 ended = sinceQuit.elapsed();
-        qInfo("quit after %d ms: the program ended %lld ms later", afterMs, ended);
+        qInfo("%s, quit after %d ms: the program ended %lld ms later", qPrintable(kind), afterMs, ended);
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
             qPrintable(QStringLiteral("exit %1: %2")
                            .arg(child.exitCode())
                            .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
-        // About two seconds of decoding are left at the quit (the photo's 300 MiB of coefficients
-        // go through the output pass even once its input is refused): the bound is met only by
-        // stopping between rows.
+        // Most of the decode is left at the quit (the JPEG's 300 MiB of coefficients go through
+        // the output pass even once its input is refused): the bound is met only by stopping
+        // between rows.
         QVERIFY2(ended < 1000, qPrintable(QString::number(ended)));
     }
 

@@ -5,6 +5,7 @@ import App.common
 // loader keeps its own in-memory cache, so the engine's pixmap cache is bypassed and a failed
 // address is tried again by the next element that shows it.
 Image {
+    id: image
     property string url: ""
     // Asked for only once it has a box to show and a size to decode at (`sourceSize`, one side
     // of it may be left to follow the picture's proportions): a request without one decodes the
@@ -18,4 +19,7 @@ Image {
                                    || (decodeSizeKnown && url !== "" && ImageSource.source(url) === "")
     asynchronous: true
     cache: false
+
+    // Where the picture shows: those on screen are decoded before those of hidden pages.
+    NetworkImageElement { url: image.url }
 }

@@ -13,8 +13,8 @@ WindowDrag::WindowDrag(QObject *parent)
 
 WindowDrag::~WindowDrag()
 {
-    if (m_window) {
-        m_window->removeEventFilter(this);
+    if (m_watched) {
+        m_watched->removeEventFilter(this);
     }
 }
 
@@ -23,10 +23,11 @@ void WindowDrag::setWindow(QQuickWindow *window)
     if (m_window == window) {
         return;
     }
-    if (m_window) {
-        m_window->removeEventFilter(this);
+    if (m_watched) {
+        m_watched->removeEventFilter(this);
     }
     m_window = window;
+    m_watched = window;
     m_state = State::None;
     if (m_window) {
         m_window->installEventFilter(this);
@@ -43,7 +44,9 @@ WindowFrameService *WindowDrag::frameOf(QWindow *window)
 bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_window
+    // Compared as objects: the window's events go on while it is being destroyed, when it is no
+    // longer a QQuickWindow.
+    if (watched == static_cast<QObject *>(m_watched)
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         m_pointerGlobal = static_cast<QMouseEvent *>(event)->globalPosition();
     }

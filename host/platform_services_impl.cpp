@@ -18,6 +18,7 @@
 #include <QNetworkInformation>
 #include <QScreen>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -82,12 +83,16 @@ bool windowManagerSupports(xcb_connection_t *connection, const char *feature)
     return x11Property(connection, root, supported, XCB_ATOM_ATOM).contains(wanted);
 }
 
-// Whether the first mouse button is down now.
-bool buttonHeld(xcb_connection_t *connection)
+// Where the pointer is on the root window now while the first mouse button is down; none once it
+// is up.
+std::optional<QPoint> heldPointer(xcb_connection_t *connection)
 {
     xcb_query_pointer_reply_t *reply
         = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, x11Root(connection)), nullptr);
-    const bool held = reply && (reply->mask & XCB_BUTTON_MASK_1);
+    std::optional<QPoint> held;
+    if (reply && (reply->mask & XCB_BUTTON_MASK_1)) {
+        held = QPoint(reply->root_x, reply->root_y);
+    }
     std::free(reply);
     return held;
 }
@@ -111,6 +116,25 @@ void sendMoveResize(xcb_connection_t *connection, const xcb_client_message_event
         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
+}
+
+// `frame` with the dragged `edges` moved by `delta`, no smaller than `minimum`.
+QRect resizedBy(QRect frame, Qt::Edges edges, QPoint delta, QSize minimum)
+{
+    const QSize least = minimum.expandedTo(QSize(1, 1));
+    if (edges & Qt::LeftEdge) {
+        frame.setLeft(std::min(frame.left() + delta.x(), frame.right() + 1 - least.width()));
+    }
+    if (edges & Qt::RightEdge) {
+        frame.setRight(std::max(frame.right() + delta.x(), frame.left() + least.width() - 1));
+    }
+    if (edges & Qt::TopEdge) {
+        frame.setTop(std::min(frame.top() + delta.y(), frame.bottom() + 1 - least.height()));
+    }
+    if (edges & Qt::BottomEdge) {
+        frame.setBottom(std::max(frame.bottom() + delta.y(), frame.top() + least.height() - 1));
+    }
+    return frame;
 }
 
 // The direction of a window manager's move or resize (_NET_WM_MOVERESIZE) for the dragged edges.
@@ -258,25 +282,34 @@ bool HostWindowFrame::startMoveResize(Qt::Edges edges, QPoint pressedAt)
 {
 #ifdef LUMO_HOST_XCB
     // Qt's own call starts from where the pointer is when it is made, which on a busy client is
-    // already some way into the drag: the window would lag behind the pointer by that much. The
-    // window manager is asked here as Qt asks it, with the press's place.
+    // already some way into the drag: the window would lag behind the pointer by that much, or
+    // not move at all when the pointer has come to rest by then (the window manager moves it by
+    // the motion it sees after it has taken the pointer). The window takes here what the pointer
+    // has moved since the press, and the window manager the rest.
     if (xcb_connection_t *connection = x11Connection()) {
         if (!windowManagerSupports(connection, "_NET_WM_MOVERESIZE")) {
             return false;
         }
         // A window manager asked once the button is up would move the window with the pointer
         // until the next click: a client that late moves the window itself.
-        if (!buttonHeld(connection)) {
+        const std::optional<QPoint> pointer = heldPointer(connection);
+        if (!pointer) {
             return false;
         }
-        // The press's place in the X server's pixels (Qt's scaling keeps each screen's corner).
+        // The X server's pixels from Qt's and back (Qt's scaling keeps each screen's corner).
         const QScreen *screen = m_window->screen();
         const QPointF corner = screen ? QPointF(screen->geometry().topLeft()) : QPointF();
-        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-        const QPoint native = (corner + (QPointF(pressedAt) - corner) * ratio).toPoint();
+        const qreal ratio = screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+        const QPoint now = (corner + (QPointF(*pointer) - corner) / ratio).toPoint();
+        const QPoint moved = now - pressedAt;
+        if (edges == Qt::Edges()) {
+            m_window->setPosition(m_window->position() + moved);
+        } else {
+            m_window->setGeometry(resizedBy(m_window->geometry(), edges, moved, m_window->minimumSize()));
+        }
         xcb_client_message_event_t message = moveResizeMessage(connection, xcb_window_t(m_window->winId()));
-        message.data.data32[0] = uint32_t(native.x());
-        message.data.data32[1] = uint32_t(native.y());
+        message.data.data32[0] = uint32_t(pointer->x());
+        message.data.data32[1] = uint32_t(pointer->y());
         message.data.data32[2] = moveResizeDirection(edges);
         message.data.data32[3] = XCB_BUTTON_INDEX_1;
         // The window manager takes the pointer, which the press gave to the window until now.

@@ -111,10 +111,10 @@ bool doubleClickOnScreen(QQuickWindow *window, int intervalMs)
     return clickOnScreen(barCentre(window), 2, intervalMs);
 }
 
-// A drag by the pointer through the X server: pressed at `from`, moved by `steps` times `step`
-// and let go. The first step goes past the drag distance; a window manager has the pointer before
-// the rest follow.
-bool dragOnScreen(QPoint from, QPoint step, int steps)
+// A drag by the pointer through the X server: pressed at `from`, moved by `steps` times `step`,
+// held still for `holdMs` and let go. The first step goes past the drag distance; a window manager
+// has the pointer before the rest follow.
+bool dragOnScreen(QPoint from, QPoint step, int steps, int holdMs = 100)
 {
     QStringList arguments = pointerTo(from) << QStringLiteral("mousedown") << QStringLiteral("1");
     for (int i = 0; i < steps; ++i) {
@@ -122,14 +122,15 @@ bool dragOnScreen(QPoint from, QPoint step, int steps)
                   << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QString::number(step.x())
                   << QString::number(step.y());
     }
-    arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
+    arguments << QStringLiteral("sleep") << QString::number(holdMs / 1000.0) << QStringLiteral("mouseup")
+              << QStringLiteral("1");
     return xdotool(arguments);
 }
 
 // The same on the middle of the main window's title bar.
-bool dragOnScreen(QQuickWindow *window, QPoint step, int steps)
+bool dragOnScreen(QQuickWindow *window, QPoint step, int steps, int holdMs = 100)
 {
-    return dragOnScreen(barCentre(window), step, steps);
+    return dragOnScreen(barCentre(window), step, steps, holdMs);
 }
 
 // A client too busy to answer at once: at the press on `window` (`atPress`), or the first time the
@@ -478,17 +479,21 @@ private Q_SLOTS:
 
     // A drag on the title bar moves the window with the pointer, from where the button was
     // pressed, however late the client asks the window manager to move it: the pointer goes on
-    // in the meantime (one that is slow), and may even have let go before (one that is slower).
+    // in the meantime (one that is slow), may have come to rest (the window manager then sees no
+    // more motion), or may even have let go before (one that is slower).
     void dragUnderWindowManager_data()
     {
         QTest::addColumn<int>("waitMs");
-        QTest::newRow("prompt client") << 0;
-        QTest::newRow("slow client") << 400;
-        QTest::newRow("let go while the client waits") << 1500;
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("prompt client") << 0 << 100;
+        QTest::newRow("slow client") << 400 << 100;
+        QTest::newRow("pointer at rest while the client waits") << 900 << 1500;
+        QTest::newRow("let go while the client waits") << 1500 << 100;
     }
     void dragUnderWindowManager()
     {
         QFETCH(int, waitMs);
+        QFETCH(int, holdMs);
         ensureWindowManager();
         if (QTest::currentTestFailed()) {
             return;
@@ -503,15 +508,25 @@ private Q_SLOTS:
         QTRY_COMPARE(window->contentItem()->width(), 640.0);
         SlowClient slow(window.get(), waitMs);
         const QPoint before = window->position();
-        QVERIFY(dragOnScreen(window.get(), QPoint(10, 6), 12));
+        QVERIFY(dragOnScreen(window.get(), QPoint(10, 6), 12, holdMs));
         expectMoved(window.get(), before, QPoint(120, 72), 4);
     }
 
-    // A drag of the right edge let go while the client had still to answer the press: the window
-    // manager, asked for its resize with the button up, would resize the window with the pointer
-    // until the next click. The window takes the drag's width all the same, and keeps it.
-    void resizeLetGoWhileTheClientWaits()
+    // A drag of the right edge while the client has still to answer the press: the pointer comes
+    // to rest before the window manager takes it (it would see no motion to resize by), or is let
+    // go (asked for its resize with the button up, it would resize the window with the pointer
+    // until the next click). The window takes the drag's width all the same, and keeps it.
+    void resizeWhileTheClientWaits_data()
     {
+        QTest::addColumn<int>("waitMs");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("pointer at rest") << 900 << 1500;
+        QTest::newRow("let go") << 1500 << 100;
+    }
+    void resizeWhileTheClientWaits()
+    {
+        QFETCH(int, waitMs);
+        QFETCH(int, holdMs);
         ensureWindowManager();
         if (QTest::currentTestFailed()) {
             return;
@@ -524,9 +539,9 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(window->contentItem()->width(), 640.0);
-        SlowClient slow(window.get(), 1500, true);
+        SlowClient slow(window.get(), waitMs, true);
         const QRect before = window->geometry();
-        QVERIFY(dragOnScreen(centreOf(window.get(), "resizeRight"), QPoint(10, 0), 6));
+        QVERIFY(dragOnScreen(centreOf(window.get(), "resizeRight"), QPoint(10, 0), 6, holdMs));
         QTRY_COMPARE_WITH_TIMEOUT(window->width(), before.width() + 60, 10000);
         QCOMPARE(window->position(), before.topLeft());
         QCOMPARE(window->height(), before.height());

@@ -13,8 +13,8 @@ WindowDrag::WindowDrag(QObject *parent)
 
 WindowDrag::~WindowDrag()
 {
-    if (m_window) {
-        m_window->removeEventFilter(this);
+    if (m_watched) {
+        m_watched->removeEventFilter(this);
     }
 }
 
@@ -23,11 +23,11 @@ void WindowDrag::setWindow(QQuickWindow *window)
     if (m_window == window) {
         return;
     }
-    if (m_window) {
-        m_window->removeEventFilter(this);
+    if (m_watched) {
+        m_watched->removeEventFilter(this);
     }
     m_window = window;
-    m_windowObject = window;
+    m_watched = window;
     m_state = State::None;
     if (m_window) {
         m_window->installEventFilter(this);
@@ -44,9 +44,9 @@ WindowFrameService *WindowDrag::frameOf(QWindow *window)
 bool WindowDrag::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // Compared as objects: the window may be on its way out (events come from QWindow's own
-    // destructor), when it is no QQuickWindow any more and m_window could not be read as one.
-    if (watched == m_windowObject
+    // Compared as objects: the window's events go on while it is being destroyed, when it is no
+    // longer a QQuickWindow.
+    if (watched == static_cast<QObject *>(m_watched)
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
         m_pointerGlobal = static_cast<QMouseEvent *>(event)->globalPosition();
     }

@@ -52,8 +52,8 @@ private:
     bool startSystemMove();
 
     QPointer<QQuickWindow> m_window;
-    // The same window as the object the event filter is given: compared, never used.
-    const QObject *m_windowObject = nullptr;
+    // The same window as the object whose events are watched (it stays one while it is destroyed).
+    QPointer<QObject> m_watched;
     // Pressed and not yet moved far enough, moved by the window system, or followed here.
     enum class State { None, Pressed, BySystem, Following };
     State m_state = State::None;

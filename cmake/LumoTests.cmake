@@ -7,7 +7,8 @@
 # X11: on an X server of its own too, for what only a real window system does (the window frame),
 # drawn by Qt Quick's software renderer so that no graphics driver loads and every check stays.
 # SCENE: the scenes run in the client's main window (tests/support/scene_harness.h), offscreen on a
-# screen of 2560x1600, so a window of any size the tests give it fits on the screen as on a desktop.
+# screen of 2560x2400, so a window of any size the tests give it (a tall one that shows a whole list
+# at once too) fits on the screen as on a desktop.
 # Every test trusts the fake back end's authority and nothing else extra; certificate checks stay on.
 set(LUMO_TEST_SETTINGS ${CMAKE_BINARY_DIR}/test-settings.ini)
 file(WRITE ${LUMO_TEST_SETTINGS} "[network]\nextra_ca_file=${LUMO_TEST_CERT_DIR}/test-ca.pem\n")

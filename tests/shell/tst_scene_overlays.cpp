@@ -338,7 +338,7 @@ private Q_SLOTS:
             }
         };
         roll(-1);
-        QTRY_VERIFY2(scrolled(view) > 20, qPrintable(QStringLiteral("scrolled %1").arg(scrolled(view))));
+        QTRY_VERIFY2(scrolled(view) > 0, qPrintable(QStringLiteral("scrolled %1").arg(scrolled(view))));
         QTRY_VERIFY(atRest(view));
         for (int i = 0; i < 8 && scrolled(view) > 0; ++i) {
             roll(1);

@@ -35,6 +35,20 @@ ulong wheelTimestamp()
     return last;
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform cannot raise a window, which the host asks for as it shows its window,
+// and says so: a line of no meaning here, which would count as a test's warning.
+void withoutRaiseWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support raise()")) {
+        return;
+    }
+    if (g_previousHandler) {
+        g_previousHandler(type, context, message);
+    }
+}
+
 } // namespace
 
 SceneHarness::SceneHarness(QSize size)
@@ -46,7 +60,9 @@ SceneHarness::SceneHarness(QSize size)
     m_frame = std::make_unique<HostWindowFrame>(m_window.get());
     PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), m_frame.get());
     m_window->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    g_previousHandler = qInstallMessageHandler(withoutRaiseWarning);
     AppMain::_runApp(m_window.get());
+    qInstallMessageHandler(g_previousHandler);
     if (m_window->status() != QQuickView::Ready || !m_window->rootObject()) {
         qFatal("the root object failed to load");
     }
@@ -59,6 +75,10 @@ SceneHarness::SceneHarness(QSize size)
             size.width(), size.height(), screen.width(), screen.height());
     }
     m_window->setPosition(screen.topLeft());
+    // A phone's build (a test's platform) leaves the showing to its host.
+    if (!m_window->isVisible()) {
+        m_window->show();
+    }
     resize(size);
     if (!QTest::qWaitForWindowExposed(m_window.get())) {
         qWarning("the main window was not exposed");
@@ -142,6 +162,38 @@ QQuickItem *SceneHarness::topPage() const
     QZNavigator *nav = navigator();
     const auto top = nav ? nav->topRoute() : std::nullopt;
     return top ? nav->pageOf(top->name) : nullptr;
+}
+
+QQuickItem *SceneHarness::tabPage(int tab) const
+{
+    QQuickItem *tabs = root()->findChild<QQuickItem *>(QStringLiteral("mainTabPage"));
+    if (!tabs) {
+        return nullptr;
+    }
+    // Each tab's page is the item of its loader in the page stack.
+    for (QQuickItem *item : TestSupport::sceneItems(tabs)) {
+        if (item->inherits("QQuickLoader") && item->property("index").toInt() == tab
+            && item->property("chosen").isValid()) {
+            return item->property("item").value<QQuickItem *>();
+        }
+    }
+    return nullptr;
+}
+
+QQuickItem *SceneHarness::showTab(int tab)
+{
+    QQuickItem *item = find(QStringLiteral("bottomBarItem_%1").arg(tab));
+    if (!item) {
+        qWarning("no side bar item for tab %d", tab);
+        return nullptr;
+    }
+    tap(item);
+    QQuickItem *page = nullptr;
+    QTest::qWaitFor([&] { return (page = tabPage(tab)) && page->isVisible(); }, 10000);
+    if (page) {
+        nextFrame();
+    }
+    return page;
 }
 
 QQmlComponent *SceneHarness::component(const QByteArray &qml) const

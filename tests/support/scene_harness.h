@@ -64,6 +64,12 @@ public:
     // The page of the topmost route (inside any back-swipe wrapper).
     QQuickItem *topPage() const;
 
+    // Shows main tab `tab` (0 订阅, 1 鱼塘, 2 今日, 3 我; the client opens on 今日) as a user does, by a
+    // tap on its item of the side bar, and returns its page once built; null when it is not.
+    QQuickItem *showTab(int tab);
+    // The page of main tab `tab` when it has been built; null before.
+    QQuickItem *tabPage(int tab) const;
+
     // A component made from QML text in the window's engine (App modules importable), kept as long
     // as the window. Null (with the errors logged) when it does not compile.
     QQmlComponent *component(const QByteArray &qml) const;

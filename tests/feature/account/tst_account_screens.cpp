@@ -25,6 +25,7 @@
 #include "model/feed/feed_pages.h"
 #include "model/generated/json/base/json_convert_engine.h"
 #include "nav_fixture.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
@@ -46,7 +47,7 @@ class TestAccountScreens : public QObject
 
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
-    std::unique_ptr<NavFixture> m_nav;
+    std::unique_ptr<SceneHarness> m_nav;
     // The web windows asked for (the items carry their pages: on the desktop they open there).
     QStringList m_windows;
     std::function<void(QString, QString)> m_openWebWindow;
@@ -197,7 +198,7 @@ private Q_SLOTS:
         m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
-        m_nav = std::make_unique<NavFixture>(false);
+        m_nav = std::make_unique<SceneHarness>(QSize(500, 800));
         m_windows.clear();
         m_openWebWindow = ShellHooks::openWebWindow;
         ShellHooks::openWebWindow = [this](QString, QString url) { m_windows << url; };

@@ -1,10 +1,9 @@
 #include "common/event_bus/event_bus_util.h"
-#include "common/session/login_event.h"
-#include "common/session/user_model.h"
 #include "common/permission/permission_manager.h"
 #include "common/platform/platform_services.h"
+#include "common/session/login_event.h"
+#include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
-#include "common/utils/global_screen_utils.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/qz_overlay/qz_route_result.h"
 #include "create_subject_test_helpers.h"
@@ -17,6 +16,7 @@
 #include "nav_fixture.h"
 #include "sample_backend.h"
 #include "sample_sign_in.h"
+#include "scene_harness.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/qz_router.h"
 #include "shell/router/route_arguments.h"
@@ -97,18 +97,18 @@ class TestCreateSubjectGate : public QObject
 
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
-    std::unique_ptr<NavFixture> m_nav;
+    std::unique_ptr<SceneHarness> m_nav;
     CreationRecorder m_recorder;
 
     QQuickItem *contentItem() const { return m_nav->window()->contentItem(); }
     QObject *overlay(const char *name) const { return contentItem()->findChild<QObject *>(QLatin1String(name)); }
 
-    // The navigator with the real form; every other page (the manager page included) a test page
-    // when `otherPagesBuilt`, else as the route table has it.
+    // The client's window with the real form; every other page (the manager page included) a test
+    // page when `otherPagesBuilt`, else as the route table has it.
     void makeNavigator(bool otherPagesBuilt)
     {
         m_nav.reset();
-        m_nav = std::make_unique<NavFixture>(false);
+        m_nav = std::make_unique<SceneHarness>(QSize(500, 800));
         if (otherPagesBuilt) {
             QList<RouteEntry> routes = qzConfigureRoutes();
             for (RouteEntry &entry : routes) {
@@ -118,7 +118,6 @@ class TestCreateSubjectGate : public QObject
             }
             m_nav->navigator()->setRoutes(routes);
         }
-        GlobalScreenUtils::setContext(m_nav->window());
     }
 
     void ableReply(const QByteArray &reply, int delayMs = 0)
@@ -176,7 +175,6 @@ private Q_SLOTS:
     {
         m_recorder.uninstall();
         m_nav.reset();
-        GlobalScreenUtils::setContext(nullptr);
         m_hosts.reset();
         delete m_server;
         AppScreenMedia::setTheme(Brightness::light);
@@ -696,8 +694,9 @@ private Q_SLOTS:
         auto *viewItem = qobject_cast<QQuickItem *>(view->property("contentItem").value<QObject *>());
         QVERIFY(viewItem);
         QCOMPARE(viewItem->window(), m_nav->window());
+        const qreal pagesTop = m_nav->pageArea()->mapToScene(QPointF(0, 0)).y();
         QCOMPARE(view->property("width").toReal(), qreal(m_nav->window()->width()));
-        QCOMPARE(view->property("height").toReal(), qreal(m_nav->window()->height()));
+        QCOMPARE(view->property("height").toReal(), m_nav->window()->height() - pagesTop);
         QVERIFY(viewItem->hasActiveFocus());
         auto *unavailable = findItem(contentItem(), QStringLiteral("cameraUnavailable"));
         QCOMPARE(unavailable->isVisible(), !view->property("hasCamera").toBool());

@@ -19,6 +19,7 @@
 #include "feature/discover/discover_track.h"
 #include "feature/discover/special_page_state.h"
 #include "nav_fixture.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "source_folder.h"
 #include "test_support.h"
@@ -116,17 +117,30 @@ class TestDiscoverScreens : public QObject
         return true;
     }
 
-    // The discover tab page in a window of `size`, loaded from the sample fixtures.
-    std::unique_ptr<QQuickView> showPage(QSize size)
+    // The discover tab as the client shows it: chosen on the side bar of the client's window, its page
+    // `size` (at least as wide as the window at its narrowest leaves it) under the title bar. Used as
+    // the window it is in (`get()`) and, through `->`, as that page (`rootObject()`).
+    struct DiscoverScene {
+        std::unique_ptr<SceneHarness> scene;
+        QQuickItem *page = nullptr;
+
+        QQuickView *get() const { return scene ? scene->window() : nullptr; }
+        const DiscoverScene *operator->() const { return this; }
+        QQuickItem *rootObject() const { return page; }
+        QImage grabWindow() const { return scene->grab(); }
+        QPointF mapToGlobal(QPointF at) const { return scene->window()->mapToGlobal(at); }
+        void reset() { scene.reset(); }
+    };
+    DiscoverScene showPage(QSize size)
     {
-        auto view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(QUrl::fromLocalFile(
-            SourceFolder::path(QStringLiteral("tests/feature/discover/gallery/DiscoverScreen.qml"))));
-        view->resize(size);
-        view->show();
-        return view;
+        // The side bar and the title bar take 50 and 28 of the window.
+        const QSize window(qMax(500, size.width() + 50), size.height() + 28);
+        DiscoverScene shown { std::make_unique<SceneHarness>(window) };
+        shown.page = shown.scene->showTab(1);
+        if (!shown.page) {
+            qWarning("the discover tab did not open");
+        }
+        return shown;
     }
 
     // One page of the App module (`qml`: its type and properties) in a window of `size`.
@@ -269,7 +283,7 @@ private Q_SLOTS:
                 return FakeBackend::Reply::json(*unreadable ? QByteArray(R"({"status": 200, "message": "success",
                     "data": {"columns": [{"id": 101, "tplType": 3, "hasMore": "yes", "tplData": []},
                                          {"id": 102, "tplType": 1, "hasMore": {"a": 1}, "tplData": []}]}})")
-                                                           : good);
+                                                            : good);
             });
         // Each unreadable column is left out with a line in the log.
         auto expectLeftOut = [] {
@@ -368,6 +382,12 @@ private Q_SLOTS:
         QTRY_COMPARE(m_clicks.size(), 1);
         QCOMPARE(m_clicks[0].first, TrackClick::search);
         QCOMPARE(m_clicks[0].second.page, std::optional<TrackPage>(TrackPage::discovery));
+        // In the client's window the tap opens the search page; back on the tab, its bar takes taps.
+        QTRY_VERIFY(view.scene->navigator()->pageOf(QStringLiteral("searchPage")));
+        view.scene->settle();
+        view.scene->key(Qt::Key_Escape);
+        view.scene->settle();
+        QTRY_COMPARE(view.scene->navigator()->depth(), 1);
 
         QQuickItem *topics = find(root, QStringLiteral("discoverTab_主题"));
         QVERIFY(topics);
@@ -458,6 +478,8 @@ private Q_SLOTS:
         QQuickItem *button = nullptr;
         QTRY_VERIFY((button = subscribeButton(tpl, topicId)));
         QTRY_VERIFY(TestSupport::imagesSettled(tpl));
+        // The template's rows may have been built again meanwhile: the button is the one shown now.
+        QTRY_VERIFY((button = subscribeButton(tpl, topicId)));
         auto *btn = button->findChild<SubscribeBtnState *>();
         const qint64 count = btn->subscribeCount();
         QVERIFY(!btn->isSubscribed());
@@ -840,8 +862,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<int>("page");
         const QStringList swipe3 { "begin", "pad:-8", "pad:-8", "pad:-8", "end" };
-        QTest::newRow("one trackpad step, then 主题")
-            << QStringList { "begin", "pad:-30", "end", "click:主题" } << 2;
+        QTest::newRow("one trackpad step, then 主题") << QStringList { "begin", "pad:-30", "end", "click:主题" } << 2;
         QTest::newRow("three trackpad steps, then 主题") << swipe3 + QStringList { "click:主题" } << 2;
         QTest::newRow("three trackpad steps without their end, then 主题")
             << QStringList { "begin", "pad:-8", "pad:-8", "pad:-8", "click:主题" } << 2;
@@ -951,8 +972,9 @@ private Q_SLOTS:
         bool placed = false;
         for (int i = 0; i < 150 && !placed; ++i) {
             QQuickItem *now = find(root, strip);
-            const QPointF middle =
-                now && now->isVisible() ? now->mapToScene(QPointF(now->width() / 2, now->height() / 2)) : QPointF(-1, -1);
+            const QPointF middle = now && now->isVisible()
+                ? now->mapToScene(QPointF(now->width() / 2, now->height() / 2))
+                : QPointF(-1, -1);
             if (middle.y() > top + 40 && middle.y() < bottom - 30) {
                 placed = middle == at;
             } else {
@@ -969,8 +991,8 @@ private Q_SLOTS:
         const double stripFrom = item->property("contentX").toDouble();
         const QPointF over = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         const auto send = [&](QPoint pixelDelta, QPoint angleDelta, Qt::ScrollPhase phase) {
-            QWheelEvent event(over, view->mapToGlobal(over), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier,
-                phase, false);
+            QWheelEvent event(
+                over, view->mapToGlobal(over), pixelDelta, angleDelta, Qt::NoButton, Qt::NoModifier, phase, false);
             QCoreApplication::sendEvent(view.get(), &event);
         };
         if (!notch) {

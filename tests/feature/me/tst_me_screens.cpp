@@ -17,6 +17,7 @@
 #include "feature/me/qz_me_page_state.h"
 #include "login_routes.h"
 #include "nav_fixture.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator.h"
@@ -38,7 +39,7 @@ class TestMeScreens : public QObject
 
     FakeBackend *m_server = nullptr;
     std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
-    std::unique_ptr<NavFixture> m_nav;
+    std::unique_ptr<SceneHarness> m_nav;
     QPointer<QQuickItem> m_mePage;
     TestSupport::ToastLog m_toastLog;
     QStringList &m_toasts = m_toastLog.texts;
@@ -155,23 +156,16 @@ private Q_SLOTS:
         m_server->serveFixtures(SourceFolder::sampleFixtures());
         QVERIFY(m_server->start());
         m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
-        m_nav = std::make_unique<NavFixture>(false);
-        // The me page as the main tab page shows it: the whole first page under the stack.
-        QQmlComponent component(qmlEngine(m_nav->stackView()));
-        component.setData("import App.feature\nQZMePage { anchors.fill: parent }", QUrl());
-        QQuickItem *mainTab = m_nav->stackView()->findChild<QQuickItem *>(QStringLiteral("mainTab"));
-        QVERIFY(mainTab);
-        m_mePage = qobject_cast<QQuickItem *>(component.create(qmlContext(mainTab)));
-        QVERIFY2(m_mePage, qPrintable(component.errorString()));
-        m_mePage->setParentItem(mainTab);
-        QVERIFY(QTest::qWaitForWindowExposed(m_nav->window()));
+        // The me tab of the client's window, chosen on its side bar.
+        m_nav = std::make_unique<SceneHarness>(QSize(500, 800));
+        m_mePage = m_nav->showTab(3);
+        QVERIFY(m_mePage);
         QTRY_VERIFY(m_mePage->height() > 0 && find(m_mePage, QStringLiteral("meThemeButton")));
         QTest::qWait(50);
     }
 
     void cleanup()
     {
-        delete m_mePage.data();
         m_nav.reset();
         m_hosts.reset();
         delete m_server;

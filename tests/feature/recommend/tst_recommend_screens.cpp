@@ -9,6 +9,7 @@
 #include "feature/recommend/custom_layout_state.h"
 #include "feature/recommend/qz_recommend_page_state.h"
 #include "feature/recommend/recommend_card_actions.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/link/link_events.h"
 #include "source_folder.h"
@@ -97,16 +98,31 @@ class TestRecommendScreens : public QObject
         return true;
     }
 
-    std::unique_ptr<QQuickView> showPage()
+    // The today tab as the client shows it: the tab the client's window opens on, its page `size`
+    // (at least as wide as the window at its narrowest leaves it) beside the side bar and under the
+    // title bar. Used as the window it is in (`get()`) and, through `->`, as that page
+    // (`rootObject()`).
+    struct TodayScene {
+        std::unique_ptr<SceneHarness> scene;
+        QQuickItem *page = nullptr;
+
+        static QSize windowFor(QSize page) { return QSize(qMax(500, page.width() + 50), page.height() + 28); }
+        QQuickView *get() const { return scene->window(); }
+        const TodayScene *operator->() const { return this; }
+        QQuickItem *rootObject() const { return page; }
+        QQmlEngine *engine() const { return scene->engine(); }
+        QImage grabWindow() const { return scene->grab(); }
+        QPointF mapToGlobal(QPointF at) const { return scene->window()->mapToGlobal(at); }
+        void resize(int width, int height) const { scene->resize(windowFor(QSize(width, height))); }
+    };
+    TodayScene showPage()
     {
-        auto view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(
-            QUrl::fromLocalFile(SourceFolder::path(QStringLiteral("tests/feature/recommend/RecommendScreen.qml"))));
-        view->resize(420, 800);
-        view->show();
-        return view;
+        TodayScene shown { std::make_unique<SceneHarness>(TodayScene::windowFor(QSize(420, 800))) };
+        shown.page = shown.scene->tabPage(2);
+        if (!shown.page) {
+            qWarning("the today tab did not open");
+        }
+        return shown;
     }
 
     static RecommendVM *vmOf(QQuickItem *root) { return root->findChild<QZRecommendPageState *>()->vm(); }
@@ -366,7 +382,7 @@ private Q_SLOTS:
     void drag_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 420;
+        QTest::newRow("narrow") << 450; // the page in the client's narrowest window
         QTest::newRow("desktop width") << 1400;
     }
     void drag()

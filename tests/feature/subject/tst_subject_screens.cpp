@@ -23,18 +23,20 @@
 #include "feature/subject/event/subject_event_comment_list_vm.h"
 #include "feature/subject/event/subject_event_sheet_state.h"
 #include "feature/subject/event/subject_vote_vm.h"
-#include "track_records.h"
 #include "feature/subject/subject_app_bar_state.h"
 #include "feature/subject/subject_detail_list_vm.h"
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_detail_view_model.h"
 #include "feature/subject/subject_header_vm.h"
 #include "nav_fixture.h"
+#include "scene_harness.h"
 #include "scene_items.h"
+#include "shell/agreement/agreement_util.h"
 #include "shell/router/qz_navigator.h"
 #include "source_folder.h"
 #include "test_support.h"
 #include "topic_feed_route.h"
+#include "track_records.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -42,6 +44,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyleHints>
 #include <QtTest>
 #include <nlohmann/json.hpp>
@@ -165,12 +168,9 @@ class TestSubjectScreens : public QObject
     }
 
     // A turn of the mouse wheel over `item` (120 units a notch; negative scrolls down).
-    static void wheel(QQuickWindow *window, QQuickItem *item, int angle)
+    static void wheel(SceneHarness &nav, QQuickItem *item, int angle)
     {
-        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
-            Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(window, &event);
+        nav.wheel(SceneHarness::centreOf(item), QPoint(0, angle));
     }
 
     // Presses on `item`, moves down by `distance` in steps of 10 and lets go.
@@ -185,7 +185,7 @@ class TestSubjectScreens : public QObject
     }
 
     // The chat room of the event topic, opened by a tap on its strip and settled.
-    static EventCommentListState *openChatRoom(NavFixture &nav, QQuickItem *page)
+    static EventCommentListState *openChatRoom(SceneHarness &nav, QQuickItem *page)
     {
         QQuickItem *strip = nullptr;
         if (!QTest::qWaitFor(
@@ -214,21 +214,24 @@ class TestSubjectScreens : public QObject
         UserModel::get().saveUserInfo(info);
     }
 
-    // The navigator's window at a phone's size, shown.
-    static bool showWindow(NavFixture &nav)
+    // The client's window at its narrowest, shown.
+    static bool showWindow(SceneHarness &nav)
     {
-        nav.window()->resize(420, 800);
-        nav.window()->show();
+        nav.resize(QSize(500, 800));
         return QTest::qWaitForWindowExposed(nav.window());
     }
 
     // The topic page the router pushed for `id`, loaded with its first page of items.
-    QQuickItem *openTopic(NavFixture &nav, qint64 id)
+    QQuickItem *openTopic(SceneHarness &nav, qint64 id) { return openTopic(nav.window(), id); }
+    QQuickItem *openTopic(QQuickWindow *window, qint64 id)
     {
         const TopicBeanData brief(id, QString());
         Navigation::instance().openSubject(QVariant::fromValue(brief), false, true, int(TrackPage::discovery));
-        nav.settle();
-        QQuickItem *page = find(nav.window()->contentItem(), QStringLiteral("subjectDetailPage"));
+        QQuickItem *stack = window->findChild<QQuickItem *>(QStringLiteral("rootStack"));
+        if (!stack || !QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000)) {
+            return nullptr;
+        }
+        QQuickItem *page = find(window->contentItem(), QStringLiteral("subjectDetailPage"));
         if (!page) {
             return nullptr;
         }
@@ -266,7 +269,7 @@ class TestSubjectScreens : public QObject
     }
 
     // Every named control of the page stands out from what is drawn under it.
-    void expectVisible(NavFixture &nav, QQuickItem *page, const QStringList &names, const QString &shotName)
+    void expectVisible(SceneHarness &nav, QQuickItem *page, const QStringList &names, const QString &shotName)
     {
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(nav.window()->contentItem()), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(pictureFadedIn(nav.window()->contentItem()), 10000);
@@ -280,7 +283,7 @@ class TestSubjectScreens : public QObject
         }
     }
 
-    void shoot(NavFixture &nav, const QString &name)
+    void shoot(SceneHarness &nav, const QString &name)
     {
         QQuickItem *root = nav.window()->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
@@ -331,7 +334,7 @@ private Q_SLOTS:
         QFETCH(qint64, id);
         QFETCH(bool, dark);
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, id);
         QVERIFY(page);
@@ -371,11 +374,13 @@ private Q_SLOTS:
     {
         QFETCH(qint64, id);
         const bool event = id == 1001;
+        // No input: the list is moved by its engine, in a window shorter than the client's can be
+        // so that the first page of either topic scrolls the header's title well out.
         NavFixture nav(false);
-        QVERIFY(showWindow(nav));
-        // Short enough that the first page of either topic scrolls the header's title well out.
         nav.window()->resize(420, 520);
-        QQuickItem *page = openTopic(nav, id);
+        nav.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
+        QQuickItem *page = openTopic(nav.window(), id);
         QVERIFY(page);
         auto *bar = page->findChild<SubjectAppBarState *>();
         QQuickItem *barTitle = find(page, QStringLiteral("subjectAppBarTitle"));
@@ -430,7 +435,7 @@ private Q_SLOTS:
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
         logInAs(20002); // the creator of topic 1002, which the fixture has subscribed
         TestSupport::spin(100); // the login's events reload a page; none is open yet
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1002);
         QVERIFY(page);
@@ -506,7 +511,7 @@ private Q_SLOTS:
             }
         });
 
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         TopicBeanData brief(id, QString());
         brief.kind = event ? 1 : 0;
@@ -576,7 +581,7 @@ private Q_SLOTS:
     {
         installTopicFeedRoute(*m_server, SourceFolder::sampleFixtures());
         const QString feeds = QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list");
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1002);
         QVERIFY(page);
@@ -602,7 +607,7 @@ private Q_SLOTS:
         user.token = QStringLiteral("tok-123");
         UserModel::get().saveUserData(user);
         QZToastUtils::resetForTest();
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1302);
         QVERIFY(page);
@@ -645,7 +650,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
@@ -760,7 +765,7 @@ private Q_SLOTS:
         UserInfo info;
         info.uid = 31002;
         UserModel::get().saveUserInfo(info);
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
@@ -838,7 +843,7 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
         const QString pages = QStringLiteral("/tarvo/aggr/topic/comment/v1/list");
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
@@ -856,7 +861,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                wheel(nav.window(), list, -360);
+                wheel(nav, list, -360);
                 // The last row wholly on screen, its end line shown; a loaded machine may take
                 // more turns to get there than the rows need.
                 return room->itemPositionsListener()->lastIndex() == room->vm()->rowCount() - 1
@@ -889,7 +894,7 @@ private Q_SLOTS:
     void chatRoomEscape()
     {
         logInAs(31005);
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
@@ -920,7 +925,7 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
         logInAs(31005);
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
@@ -932,7 +937,7 @@ private Q_SLOTS:
         QTRY_VERIFY(positions->contains(0));
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                wheel(nav.window(), list, -240);
+                wheel(nav, list, -240);
                 return !positions->positions().empty() && !positions->contains(0) && !positions->contains(1);
             }(),
             10000);
@@ -963,7 +968,7 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
         logInAs(31005); // the author of reply 9010103, which answers reply 9010102
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
@@ -1056,7 +1061,7 @@ private Q_SLOTS:
         if (before) {
             logInAs(before);
         }
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
@@ -1097,9 +1102,13 @@ private Q_SLOTS:
             QCoro::Task<bool> openAppSettings() override { co_return true; }
         };
         HostPlatform::setCurrentForTest(HostPlatform::Android);
+        // A user who has already agreed to the terms: the phone's window asks at the first start.
+        SpUtils::setBool(QString::fromLatin1(AgreementUtil::kShowAgreementsKey), true);
+        const auto forget
+            = qScopeGuard([] { SpUtils::remove(QString::fromLatin1(AgreementUtil::kShowAgreementsKey)); });
         Refused refused;
         PlatformServices::registerService(QString::fromLatin1(kPermissionServiceKey), &refused);
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);
@@ -1126,7 +1135,7 @@ private Q_SLOTS:
     // The description arrow expands a long description and grows the header.
     void descriptionToggle()
     {
-        NavFixture nav(false);
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
         QVERIFY(page);

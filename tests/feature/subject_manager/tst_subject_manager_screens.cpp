@@ -19,6 +19,7 @@
 #include "feature/subject_manager/subject_manager_vm.h"
 #include "nav_fixture.h"
 #include "sample_backend.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "shell/router/qz_navigator.h"
 #include "shell/router/route_arguments.h"
@@ -88,7 +89,7 @@ class TestSubjectManagerScreens : public QObject
             window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
-    QQuickItem *openManager(NavFixture &nav, qint64 id, bool justCreated)
+    QQuickItem *openManager(SceneHarness &nav, qint64 id, bool justCreated)
     {
         SubjectManagerPageArgument argument;
         argument.topic = TopicBeanData(id, QStringLiteral("载入中"));
@@ -100,7 +101,7 @@ class TestSubjectManagerScreens : public QObject
         return find(nav.window()->contentItem(), QStringLiteral("subjectManagerPage"));
     }
 
-    void shoot(NavFixture &nav, const QString &name)
+    void shoot(SceneHarness &nav, const QString &name)
     {
         QQuickItem *root = nav.window()->contentItem();
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(root), 10000);
@@ -148,9 +149,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
-        NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
         QQuickItem *page = openManager(nav, 10021, false);
         QVERIFY(page);
@@ -210,9 +209,7 @@ private Q_SLOTS:
         m_server->route(QStringLiteral("GET"), QStringLiteral("/tarvo/topic/management/v1/feed-list"),
             FakeBackend::Reply::envelope(R"({"cursor":"end","has_more":false,"data":[{"id":)" + feedId
                 + R"(,"type":0,"title":"一条很长的编号","text":"正文","url":"","contentType":0,"content_type":0}]})"));
-        NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
         QQuickItem *page = openManager(nav, topicId, false);
         QVERIFY(page);
@@ -253,9 +250,7 @@ private Q_SLOTS:
     // failed link is retried and finishes too.
     void addAndRetryLinks()
     {
-        NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
         QQuickItem *page = openManager(nav, 10021, false);
         QVERIFY(page);
@@ -339,9 +334,7 @@ private Q_SLOTS:
     // A topic just created: the review badge, a dimmed preview and the created sheet a second later.
     void justCreated()
     {
-        NavFixture nav(false);
-        nav.window()->resize(420, 800);
-        nav.window()->show();
+        SceneHarness nav(QSize(500, 800));
         QVERIFY(QTest::qWaitForWindowExposed(nav.window()));
         QQuickItem *page = openManager(nav, 10086, true);
         QVERIFY(page);

@@ -19,6 +19,7 @@
 #include "model/live/live_topic.h"
 #include "model/topic/topic_bean_data.h"
 #include "sample_backend.h"
+#include "scene_harness.h"
 #include "scene_items.h"
 #include "source_folder.h"
 #include "test_support.h"
@@ -70,11 +71,15 @@ class TestHomeScreens : public QObject
         return true;
     }
 
+    // A page alone in a bare window, or the home tab in the client's window (`client`).
     struct Scene {
         QQmlEngine engine;
         QQuickWindow window;
         std::unique_ptr<QObject> root;
-        QQuickItem *page() const { return qobject_cast<QQuickItem *>(root.get()); }
+        std::unique_ptr<SceneHarness> client;
+        QQuickItem *home = nullptr;
+        QQuickWindow *win() { return client ? client->window() : &window; }
+        QQuickItem *page() const { return client ? home : qobject_cast<QQuickItem *>(root.get()); }
     };
     static void logIn()
     {
@@ -87,14 +92,26 @@ class TestHomeScreens : public QObject
     // An upward mouse drag over the feed (its list and cells take the pointer).
     static void dragUpOverTheFeed(Scene &scene)
     {
-        QTest::mousePress(&scene.window, Qt::LeftButton, {}, QPoint(200, 600));
+        QTest::mousePress(scene.win(), Qt::LeftButton, {}, QPoint(200, 600));
         for (int y = 580; y >= 400; y -= 20) {
-            QTest::mouseMove(&scene.window, QPoint(200, y), 16);
+            QTest::mouseMove(scene.win(), QPoint(200, y), 16);
         }
-        QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, QPoint(200, 400), 16);
+        QTest::mouseRelease(scene.win(), Qt::LeftButton, {}, QPoint(200, 400), 16);
     }
 
-    std::unique_ptr<Scene> open() { return openPage("QZHomePage { width: 420; height: 800 }"); }
+    // The home tab as the client shows it: chosen on the side bar of the client's window, its page
+    // 450 x 800 beside the side bar and under the title bar.
+    std::unique_ptr<Scene> open()
+    {
+        auto scene = std::make_unique<Scene>();
+        scene->client = std::make_unique<SceneHarness>(QSize(500, 828));
+        scene->home = scene->client->showTab(0);
+        if (!scene->home) {
+            qWarning("the home tab did not open");
+            return nullptr;
+        }
+        return scene;
+    }
 
     // A page of the home tab alone in a window.
     std::unique_ptr<Scene> openPage(const QByteArray &page, const std::function<void(QQmlEngine &)> &prepare = {})
@@ -111,18 +128,18 @@ class TestHomeScreens : public QObject
             qWarning() << component.errorString();
             return nullptr;
         }
-        scene->window.resize(420, 800);
-        scene->page()->setParentItem(scene->window.contentItem());
-        scene->window.show();
+        scene->win()->resize(420, 800);
+        scene->page()->setParentItem(scene->win()->contentItem());
+        scene->win()->show();
         return scene;
     }
 
     // Logged in, the page shown and its first feed cells built; null when any of that fails.
-    std::unique_ptr<Scene> openLoggedIn(const QByteArray &page = "QZHomePage { width: 420; height: 800 }")
+    std::unique_ptr<Scene> openLoggedIn(const QByteArray &page = {})
     {
         logIn();
-        auto scene = openPage(page);
-        if (!scene || !QTest::qWaitForWindowExposed(&scene->window)
+        auto scene = page.isEmpty() ? open() : openPage(page);
+        if (!scene || !QTest::qWaitForWindowExposed(scene->win())
             || !QTest::qWaitFor(
                 [&scene] { return count(scene->page(), QStringLiteral("homeSubscribeFeedCell")) >= 3; }, 10000)) {
             return nullptr;
@@ -252,9 +269,9 @@ class TestHomeScreens : public QObject
         QPair<int, double> shown() const { return shownRow(view); }
         void notch() const
         {
-            QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton,
+            QWheelEvent wheel(over, scene->win()->mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(&scene->window, &wheel);
+            QCoreApplication::sendEvent(scene->win(), &wheel);
             QTest::qWait(30);
         }
         void hide(bool byTab) const
@@ -299,8 +316,8 @@ class TestHomeScreens : public QObject
         if (!s.scene) {
             return false;
         }
-        s.scene->window.resize(1550, 932);
-        if (!QTest::qWaitForWindowExposed(&s.scene->window)) {
+        s.scene->win()->resize(1550, 932);
+        if (!QTest::qWaitForWindowExposed(s.scene->win())) {
             return false;
         }
         s.root = s.scene->page();
@@ -331,9 +348,9 @@ class TestHomeScreens : public QObject
 
     void shoot(Scene &scene, const QString &name)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(scene.window.contentItem()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(scene.win()->contentItem()), 10000);
         QTest::qWait(900); // the indicator's animation after the first page change
-        const QImage shot = scene.window.grabWindow();
+        const QImage shot = scene.win()->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(TestSupport::shotDir(QStringLiteral("home-shots")) + QLatin1Char('/') + name + ".png"));
     }
@@ -427,8 +444,7 @@ private Q_SLOTS:
             QVERIFY(mask);
             QCOMPARE(mask->property("radius").toReal(), 18.0);
             QCOMPARE(find(page, QStringLiteral("tabAvatar"))->property("radius").toReal(), 18.0);
-            const bool software
-                = logo->window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+            const bool software = logo->window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
             QCOMPARE(layer->property("enabled").toBool(), !software);
         }
         // An upward drag over the feed collapses the header; the release finishes it.
@@ -479,10 +495,10 @@ private Q_SLOTS:
             QUrl());
         scene.root.reset(component.create());
         QVERIFY2(scene.page(), qPrintable(component.errorString()));
-        scene.window.resize(520, 800);
-        scene.page()->setParentItem(scene.window.contentItem());
-        scene.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+        scene.win()->resize(520, 800);
+        scene.page()->setParentItem(scene.win()->contentItem());
+        scene.win()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(scene.win()));
         QQuickItem *page = find(scene.page(), QStringLiteral("home"));
         auto *state = page->property("state").value<QZHomePageState *>();
         QTRY_COMPARE(state->topicCount(), 5);
@@ -494,15 +510,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(find(page, QStringLiteral("homeTopicFeedPage")), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(feedPath).size() >= 4, 5000);
         const int combinedCells = count(page, QStringLiteral("homeSubscribeFeedCell"));
-        QVERIFY(!scene.window.grabWindow().isNull());
+        QVERIFY(!scene.win()->grabWindow().isNull());
 
         release = true;
         QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeSubscribeFeedCell")) >= combinedCells + 6, 10000);
         // The cards' pictures are the clipped parts: wait until they are drawn, then look at every
         // pixel of the side bar.
-        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(scene.window.contentItem()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(scene.win()->contentItem()), 10000);
         QTest::qWait(200);
-        const QImage shot = scene.window.grabWindow();
+        const QImage shot = scene.win()->grabWindow();
         QVERIFY(shot.save(TestSupport::shotDir(QStringLiteral("home-shots")) + QStringLiteral("/pager-side-bar.png")));
         for (int y = 0; y < 800; ++y) {
             for (int x = 0; x < 100; ++x) {
@@ -511,7 +527,7 @@ private Q_SLOTS:
                 }
             }
         }
-        QTest::mouseClick(&scene.window, Qt::LeftButton, {}, QPoint(50, 400));
+        QTest::mouseClick(scene.win(), Qt::LeftButton, {}, QPoint(50, 400));
         QCOMPARE(scene.page()->property("sideClicks").toInt(), 1);
     }
 
@@ -532,11 +548,11 @@ private Q_SLOTS:
         const QString feedPath = QStringLiteral("/tarvo/aggr/user/userFeed/v1/list");
         const auto pull = [&] {
             const QPoint from = list->mapToScene(QPointF(list->width() / 2, 150)).toPoint();
-            QTest::mousePress(&scene->window, Qt::LeftButton, {}, from);
+            QTest::mousePress(scene->win(), Qt::LeftButton, {}, from);
             for (int dy = 20; dy <= 300; dy += 20) {
-                QTest::mouseMove(&scene->window, from + QPoint(0, dy), 16);
+                QTest::mouseMove(scene->win(), from + QPoint(0, dy), 16);
             }
-            QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, from + QPoint(0, 300), 16);
+            QTest::mouseRelease(scene->win(), Qt::LeftButton, {}, from + QPoint(0, 300), 16);
         };
         const auto settledAtTop = [engine] {
             return !engine->property("refreshing").toBool() && !engine->property("headerVisible").toBool()
@@ -594,9 +610,9 @@ private Q_SLOTS:
         const QPointF at = list->mapToScene(QPointF(list->width() / 2, 200));
         // Wheel notches up: the list reaches its top, and a notch more is the mouse's pull.
         for (int notch = 0; notch < 40 && bar->touchStatus() == SubscribeBarState::collapsed; ++notch) {
-            QWheelEvent wheel(at, scene->window.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+            QWheelEvent wheel(at, scene->win()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(&scene->window, &wheel);
+            QGuiApplication::sendEvent(scene->win(), &wheel);
             QTest::qWait(30);
         }
         QTRY_COMPARE(bar->touchStatus(), SubscribeBarState::expand);
@@ -698,9 +714,9 @@ private Q_SLOTS:
             // Down past the end, and as long again once every page has come.
             int extra = 0;
             for (int notch = 0; notch < 400 && extra < 40; ++notch) {
-                QWheelEvent wheel(at, scene->window.mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                QWheelEvent wheel(at, scene->win()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
-                QGuiApplication::sendEvent(&scene->window, &wheel);
+                QGuiApplication::sendEvent(scene->win(), &wheel);
                 QTest::qWait(20);
                 extra += vm->userFeedCount() == expected * kPageSize && !vm->isRequesting() ? 1 : 0;
             }
@@ -773,15 +789,14 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(pager, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 0));
             QTRY_COMPARE(state->tabIndex(), index);
             listPage = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (listPage = [&]() -> QQuickItem * {
-                    for (QQuickItem *item : TestSupport::visibleItems(home, QStringLiteral("homeTopicFeedPage"))) {
-                        if (item->property("topicId").toString() == topic) {
-                            return item;
-                        }
+            QTRY_VERIFY_WITH_TIMEOUT((listPage = [&]() -> QQuickItem * {
+                for (QQuickItem *item : TestSupport::visibleItems(home, QStringLiteral("homeTopicFeedPage"))) {
+                    if (item->property("topicId").toString() == topic) {
+                        return item;
                     }
-                    return nullptr;
-                }()),
+                }
+                return nullptr;
+            }()),
                 5000);
         }
         QVERIFY(listPage);
@@ -802,9 +817,9 @@ private Q_SLOTS:
         QVERIFY(!secondPageAsked());
         const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
         for (int notch = 0; notch < 400 && !(vm->userFeedCount() > 20 && !vm->isRequesting()); ++notch) {
-            QWheelEvent wheel(at, scene->window.mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+            QWheelEvent wheel(at, scene->win()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(&scene->window, &wheel);
+            QGuiApplication::sendEvent(scene->win(), &wheel);
             QTest::qWait(20);
         }
         QVERIFY(secondPageAsked());
@@ -825,7 +840,7 @@ private Q_SLOTS:
         logIn();
         auto scene = openPage("HomeSubcribeUnloginPage { width: 420; height: 800 }");
         QVERIFY(scene);
-        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
+        QVERIFY(QTest::qWaitForWindowExposed(scene->win()));
         QQuickItem *page = scene->page();
         QTRY_VERIFY_WITH_TIMEOUT(count(page, QStringLiteral("homeRecommendCard")) >= 2, 10000);
         auto *vm = page->property("vm").value<SubscribeRecommendViewmodel *>();
@@ -844,7 +859,7 @@ private Q_SLOTS:
         QList<QQuickItem *> buttons;
         buttonTexts(page, 1002, &buttons);
         const QPoint at = settledCentre(buttons.first());
-        QTest::mouseClick(&scene->window, Qt::LeftButton, {}, at);
+        QTest::mouseClick(scene->win(), Qt::LeftButton, {}, at);
         const QString subscribePath = QStringLiteral("/tarvo/api/v1/topics/1002/subscribe/");
         QTRY_COMPARE(m_server->requestsTo(subscribePath).size(), 1);
         QTRY_COMPARE(jumpToTopic(), QStringList({ "已订阅", "已订阅" }));
@@ -861,7 +876,7 @@ private Q_SLOTS:
         buttons.clear();
         buttonTexts(page, 1002, &buttons);
         const QPoint again = settledCentre(buttons.last());
-        QTest::mouseClick(&scene->window, Qt::LeftButton, {}, again);
+        QTest::mouseClick(scene->win(), Qt::LeftButton, {}, again);
         QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/tarvo/api/v1/topics/1002/unsubscribe/")).size(), 1);
         QCOMPARE(m_server->requestsTo(subscribePath).size(), 1);
         QTRY_COMPARE(jumpToTopic(), QStringList({ "订阅", "订阅" }));
@@ -907,9 +922,9 @@ private Q_SLOTS:
               "  function cover() { push(coverPage) }\n"
               "  function uncover() { pop() } }");
         QVERIFY(scene);
-        scene->window.resize(size);
+        scene->win()->resize(size);
         scene->page()->setSize(QSizeF(size));
-        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
+        QVERIFY(QTest::qWaitForWindowExposed(scene->win()));
         QQuickItem *root = scene->page();
         QQuickItem *tabs = nullptr;
         QQuickItem *list = nullptr;
@@ -945,9 +960,9 @@ private Q_SLOTS:
         QPair<int, double> before;
         for (int round = 0; round < 3 && before.first <= 0; ++round) {
             for (int i = 0; i < 200 && (pixels() < end() - 0.5 || end() < 400); ++i) {
-                QWheelEvent notch(over, scene->window.mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                QWheelEvent notch(over, scene->win()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
-                QCoreApplication::sendEvent(&scene->window, &notch);
+                QCoreApplication::sendEvent(scene->win(), &notch);
                 QTest::qWait(20);
             }
             QVERIFY2(pixels() > 400, qPrintable(QString::number(pixels())));
@@ -1007,8 +1022,8 @@ private Q_SLOTS:
                               "  function cover() { push(coverPage) }\n"
                               "  function uncover() { pop() } }");
         QVERIFY(scene);
-        scene->window.resize(1550, 932);
-        QVERIFY(QTest::qWaitForWindowExposed(&scene->window));
+        scene->win()->resize(1550, 932);
+        QVERIFY(QTest::qWaitForWindowExposed(scene->win()));
         QQuickItem *root = scene->page();
         QQuickItem *tabs = nullptr;
         QQuickItem *combined = nullptr;
@@ -1038,9 +1053,9 @@ private Q_SLOTS:
         const auto notches = [&](int n) {
             // Two notches at a time, as a quick hand turns the wheel.
             for (int i = 0; i < n; ++i) {
-                QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton,
+                QWheelEvent wheel(over, scene->win()->mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
-                QCoreApplication::sendEvent(&scene->window, &wheel);
+                QCoreApplication::sendEvent(scene->win(), &wheel);
                 QTest::qWait(30);
             }
         };
@@ -1084,11 +1099,11 @@ private Q_SLOTS:
         }
         // A drag up past the end springs back to it.
         const QPoint from = over.toPoint();
-        QTest::mousePress(&scene->window, Qt::LeftButton, {}, from);
+        QTest::mousePress(scene->win(), Qt::LeftButton, {}, from);
         for (int step = 1; step <= 10; ++step) {
-            QTest::mouseMove(&scene->window, from - QPoint(0, step * 20), 16);
+            QTest::mouseMove(scene->win(), from - QPoint(0, step * 20), 16);
         }
-        QTest::mouseRelease(&scene->window, Qt::LeftButton, {}, from - QPoint(0, 200), 16);
+        QTest::mouseRelease(scene->win(), Qt::LeftButton, {}, from - QPoint(0, 200), 16);
         QTest::qWait(1000);
         QVERIFY2(lastRowInView(), "a drag lost the end");
     }
@@ -1221,9 +1236,9 @@ private Q_SLOTS:
         QVERIFY(pager);
         const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, pager->height() / 2));
         const auto notch = [&](int angle) {
-            QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(), QPoint(angle, 0), Qt::NoButton,
+            QWheelEvent wheel(over, scene->win()->mapToGlobal(over), QPoint(), QPoint(angle, 0), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(&scene->window, &wheel);
+            QCoreApplication::sendEvent(scene->win(), &wheel);
         };
         notch(-120);
         QTRY_COMPARE(pager->property("contentX").toDouble(), pager->width());
@@ -1262,10 +1277,10 @@ private Q_SLOTS:
         const QPointF over = pager->mapToScene(QPointF(pager->width() / 2, pager->height() / 2));
         for (const QPoint &step : steps) {
             const bool trackpad = step.y() != 0;
-            QWheelEvent wheel(over, scene->window.mapToGlobal(over), QPoint(trackpad ? step.y() : 0, 0),
+            QWheelEvent wheel(over, scene->win()->mapToGlobal(over), QPoint(trackpad ? step.y() : 0, 0),
                 QPoint(step.x(), 0), Qt::NoButton, Qt::NoModifier, trackpad ? Qt::ScrollUpdate : Qt::NoScrollPhase,
                 false);
-            QCoreApplication::sendEvent(&scene->window, &wheel);
+            QCoreApplication::sendEvent(scene->win(), &wheel);
             QTest::qWait(16);
         }
         // Tapped while the pager still moves.
@@ -1275,7 +1290,7 @@ private Q_SLOTS:
         QVERIFY(tabItem);
         const QPointF at = tabItem->mapToScene(QPointF(tabItem->width() / 2, 30));
         QVERIFY(strip->contains(strip->mapFromScene(at)));
-        QTest::mouseClick(&scene->window, Qt::LeftButton, {}, at.toPoint());
+        QTest::mouseClick(scene->win(), Qt::LeftButton, {}, at.toPoint());
         QTRY_COMPARE(pager->property("contentX").toDouble(), tab * pager->width());
         QTRY_COMPARE(state->tabIndex(), tab);
         QTest::qWait(700);

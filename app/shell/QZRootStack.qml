@@ -19,6 +19,9 @@ StackView {
     // while its slide was still to start or to end, which a slow frame makes likely), and nothing
     // frees that node: the leak check reports it. An animation of the property keeps no node.
     readonly property real slide: mirrored ? -width : width
+    // How long a page slides. The scene tests lengthen it to see the frames on the way even where
+    // the build draws slowly.
+    property int slideDuration: 400
     // A fading route (the picture viewer) fades in over the page under it and out again, and that
     // page stays where it is meanwhile. The navigator sets this before each push and pop from the
     // route that comes or goes.
@@ -62,13 +65,13 @@ StackView {
     pushExit: fades ? stayUnder : slideOutToLeft
     popEnter: fades ? stayUnder : slideInFromLeft
     popExit: fades ? fadeOut : slideOutToRight
-    replaceEnter: Transition { QZPageSlide { from: rootStack.slide; to: 0 } }
-    replaceExit: Transition { QZPageSlide { from: 0; to: -rootStack.slide } }
+    replaceEnter: Transition { QZPageSlide { duration: rootStack.slideDuration; from: rootStack.slide; to: 0 } }
+    replaceExit: Transition { QZPageSlide { duration: rootStack.slideDuration; from: 0; to: -rootStack.slide } }
 
-    readonly property Transition slideInFromRight: Transition { QZPageSlide { from: rootStack.slide; to: 0 } }
-    readonly property Transition slideOutToLeft: Transition { QZPageSlide { from: 0; to: -rootStack.slide } }
-    readonly property Transition slideInFromLeft: Transition { QZPageSlide { from: -rootStack.slide; to: 0 } }
-    readonly property Transition slideOutToRight: Transition { QZPageSlide { from: 0; to: rootStack.slide } }
+    readonly property Transition slideInFromRight: Transition { QZPageSlide { duration: rootStack.slideDuration; from: rootStack.slide; to: 0 } }
+    readonly property Transition slideOutToLeft: Transition { QZPageSlide { duration: rootStack.slideDuration; from: 0; to: -rootStack.slide } }
+    readonly property Transition slideInFromLeft: Transition { QZPageSlide { duration: rootStack.slideDuration; from: -rootStack.slide; to: 0 } }
+    readonly property Transition slideOutToRight: Transition { QZPageSlide { duration: rootStack.slideDuration; from: 0; to: rootStack.slide } }
     readonly property Transition fadeIn: Transition { QZPageFade { from: 0; to: 1 } }
     // Out from whatever its fade-in reached.
     readonly property Transition fadeOut: Transition { QZPageFade { to: 0 } }
@@ -79,14 +82,12 @@ StackView {
 
     component QZPageSlide: NumberAnimation {
         property: "x"
-        duration: 400
         easing.type: Easing.OutCubic
     }
     component QZPageFade: NumberAnimation {
         property: "opacity"
         duration: 300
     }
-
 
     // Escape and the mouse's back button go back a page when no overlay is open (never from the
     // first page: a tab's root).

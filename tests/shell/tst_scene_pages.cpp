@@ -120,6 +120,8 @@ private Q_SLOTS:
             return;
         }
 
+        // Slow enough that every build, a sanitized one under load too, draws frames on the way.
+        stack->setProperty("slideDuration", 3000);
         int frames = 0;
         int bareFrames = 0;
         int mostBare = 0;

@@ -61,6 +61,7 @@
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -245,70 +246,116 @@ void viewerPass(QTextStream &out, const QString &base, const QList<QPair<QString
     }
 }
 
+// A window of 1000 x 900 holding a Flow of pictures, 4 apart: for each group a Repeater of `count`
+// pictures named `name`, `side` x `side`, at `base` + index (more are asked for later through a
+// Repeater's `model`, found by its name `repeater`). `show()` makes them all at once, just after
+// the resident memory and the clock start.
+class PictureFlow
+{
+public:
+    struct Group {
+        QString name;
+        QString base;
+        int count = 0;
+        int side = 80;
+        QString repeater = {};
+    };
+
+    explicit PictureFlow(const QList<Group> &groups)
+    {
+        m_engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
+        QByteArray qml = R"(
+            import QtQuick
+            import App.common.widgets
+            Flow {
+                width: 1000
+                height: 900
+                spacing: 4)";
+        for (int i = 0; i < groups.size(); ++i) {
+            const Group &group = groups.at(i);
+            const QByteArray base = "base" + QByteArray::number(i);
+            m_engine.rootContext()->setContextProperty(QString::fromLatin1(base), group.base);
+            qml += "\n                Repeater {";
+            if (!group.repeater.isEmpty()) {
+                qml += "\n                    objectName: \"" + group.repeater.toUtf8() + '"';
+            }
+            qml += "\n                    model: " + QByteArray::number(group.count) + R"(
+                    QZFasterImage {
+                        required property int index
+                        objectName: ")"
+                + group.name.toUtf8() + R"("
+                        width: )"
+                + QByteArray::number(group.side) + R"(
+                        height: width
+                        url: )"
+                + base + R"( + index
+                    }
+                })";
+        }
+        qml += "\n            }";
+        m_component.setData(qml, QUrl());
+    }
+
+    // Null where the pictures could not be made (the reason written to `out`). With `watchFrames`,
+    // the longest frame is watched from just before they are made.
+    QQuickItem *show(QTextStream &out, bool watchFrames)
+    {
+        m_window.resize(1000, 900);
+        m_window.show();
+        m_window.grabWindow();
+        malloc_trim(0);
+        resetPeak();
+        m_startKiB = double(residentKiB("VmRSS"));
+        if (watchFrames) {
+            m_frames.emplace();
+        }
+        m_clock.start();
+        m_created.reset(m_component.create());
+        m_flow = qobject_cast<QQuickItem *>(m_created.get());
+        if (!m_flow) {
+            out << m_component.errorString() << Qt::endl;
+            return nullptr;
+        }
+        m_flow->setParentItem(m_window.contentItem());
+        return m_flow;
+    }
+
+    // The pictures named `name` whose status is `status` (1 shown, 3 failed).
+    int count(const QString &name, int status) const
+    {
+        int n = 0;
+        for (QQuickItem *item : TestSupport::sceneItems(m_flow)) {
+            n += item->objectName() == name && item->property("status").toInt() == status;
+        }
+        return n;
+    }
+    // Since the pictures were made.
+    qint64 elapsed() const { return m_clock.elapsed(); }
+    double peakAddedMiB() const { return (double(residentKiB("VmHWM")) - m_startKiB) / 1024.0; }
+    screen_bench::FrameWatch &frames() { return *m_frames; }
+
+private:
+    QQmlEngine m_engine;
+    QQmlComponent m_component { &m_engine };
+    QQuickWindow m_window;
+    double m_startKiB = 0;
+    std::optional<screen_bench::FrameWatch> m_frames;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QObject> m_created;
+    QQuickItem *m_flow = nullptr;
+};
+
 // `photos` camera photos and 16 small pictures after them, all asked for at once in one window;
 // one line.
 void queuedPass(QTextStream &out, const QString &photoBase, const QString &smallBase, int photos)
 {
-    QQmlEngine engine;
-    engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
-    engine.rootContext()->setContextProperty(QStringLiteral("photoBase"), photoBase);
-    engine.rootContext()->setContextProperty(QStringLiteral("smallBase"), smallBase);
-    QQmlComponent component(&engine);
-    component.setData(QByteArray(R"(
-        import QtQuick
-        import App.common.widgets
-        Flow {
-            width: 1000
-            height: 900
-            spacing: 4
-            Repeater {
-                model: )")
-            + QByteArray::number(photos) + R"(
-                QZFasterImage {
-                    required property int index
-                    objectName: "queuedPhoto"
-                    width: 80
-                    height: 80
-                    url: photoBase + index
-                }
-            }
-            Repeater {
-                objectName: "smallPictures"
-                model: 0
-                QZFasterImage {
-                    required property int index
-                    objectName: "smallPicture"
-                    width: 80
-                    height: 80
-                    url: smallBase + index
-                }
-            }
-        })",
-        QUrl());
-    QQuickWindow window;
-    window.resize(1000, 900);
-    window.show();
-    window.grabWindow();
-    malloc_trim(0);
-    resetPeak();
-    const double startKiB = double(residentKiB("VmRSS"));
-    screen_bench::FrameWatch frames;
-    QElapsedTimer clock;
-    clock.start();
-    std::unique_ptr<QObject> created(component.create());
-    auto *flow = qobject_cast<QQuickItem *>(created.get());
+    PictureFlow pictures({ { QStringLiteral("queuedPhoto"), photoBase, photos },
+        { QStringLiteral("smallPicture"), smallBase, 0, 80, QStringLiteral("smallPictures") } });
+    QQuickItem *flow = pictures.show(out, true);
     if (!flow) {
-        out << component.errorString() << Qt::endl;
         return;
     }
-    flow->setParentItem(window.contentItem());
-    const auto count = [flow](const QString &name, int status) {
-        int n = 0;
-        for (QQuickItem *item : TestSupport::sceneItems(flow)) {
-            n += item->objectName() == name && item->property("status").toInt() == status;
-        }
-        return n;
-    };
+    const auto count = [&pictures](const QString &name, int status) { return pictures.count(name, status); };
     qint64 smallMs = -1;
     qint64 photosMs = -1;
     run(1000);
@@ -319,20 +366,20 @@ void queuedPass(QTextStream &out, const QString &photoBase, const QString &small
             item->setProperty("model", 16);
         }
     }
-    while (clock.elapsed() < 300000 && (photosMs < 0 || smallMs < 0)) {
+    while (pictures.elapsed() < 300000 && (photosMs < 0 || smallMs < 0)) {
         run(20);
         if (smallMs < 0 && count(QStringLiteral("smallPicture"), 1) + count(QStringLiteral("smallPicture"), 3) == 16) {
             smallMs = smallClock.elapsed();
         }
         if (count(QStringLiteral("queuedPhoto"), 1) + count(QStringLiteral("queuedPhoto"), 3) == photos) {
-            photosMs = clock.elapsed();
+            photosMs = pictures.elapsed();
         }
     }
-    frames.stop();
+    pictures.frames().stop();
     out << photos << " camera photos queued with 16 small pictures: the small ones shown after " << smallMs << " ms ("
         << count(QStringLiteral("smallPicture"), 1) << " shown), the photos after " << photosMs << " ms ("
-        << count(QStringLiteral("queuedPhoto"), 1) << " shown), longest frame " << frames.longestMs()
-        << " ms, peak resident memory +" << (double(residentKiB("VmHWM")) - startKiB) / 1024.0 << " MiB" << Qt::endl;
+        << count(QStringLiteral("queuedPhoto"), 1) << " shown), longest frame " << pictures.frames().longestMs()
+        << " ms, peak resident memory +" << pictures.peakAddedMiB() << " MiB" << Qt::endl;
 }
 
 constexpr qint64 kMotionFileBytes = qint64(60) * 1024 * 1024;
@@ -373,64 +420,20 @@ void motionPass(QTextStream &out, const QString &base, int count)
     for (const auto &[kind, side] :
         { std::pair { "downloaded at full speed", 80 }, std::pair { "from the file cache at a new size", 120 } }) {
         NetworkImageLoader::instance()->clearMemoryCache();
-        QQmlEngine engine;
-        engine.addImportPath(QDir::cleanPath(SourceFolder::programDir() + QStringLiteral("/../qml")));
-        engine.rootContext()->setContextProperty(QStringLiteral("motionBase"), base);
-        QQmlComponent component(&engine);
-        component.setData(QByteArray(R"(
-            import QtQuick
-            import App.common.widgets
-            Flow {
-                width: 1000
-                height: 900
-                spacing: 4
-                Repeater {
-                    model: )")
-                + QByteArray::number(count) + R"(
-                    QZFasterImage {
-                        required property int index
-                        objectName: "motionPhoto"
-                        width: )"
-                + QByteArray::number(side) + R"(
-                        height: width
-                        url: motionBase + index
-                    }
-                }
-            })",
-            QUrl());
-        QQuickWindow window;
-        window.resize(1000, 900);
-        window.show();
-        window.grabWindow();
-        malloc_trim(0);
-        resetPeak();
-        const double startKiB = double(residentKiB("VmRSS"));
-        QElapsedTimer clock;
-        clock.start();
-        std::unique_ptr<QObject> created(component.create());
-        auto *flow = qobject_cast<QQuickItem *>(created.get());
-        if (!flow) {
-            out << component.errorString() << Qt::endl;
+        PictureFlow pictures({ { QStringLiteral("motionPhoto"), base, count, side } });
+        if (!pictures.show(out, false)) {
             return;
         }
-        flow->setParentItem(window.contentItem());
         int shown = 0;
         int ended = 0;
-        while (clock.elapsed() < 300000 && ended < count) {
+        while (pictures.elapsed() < 300000 && ended < count) {
             run(20);
-            shown = 0;
-            ended = 0;
-            for (QQuickItem *item : TestSupport::sceneItems(flow)) {
-                if (item->objectName() == QLatin1String("motionPhoto")) {
-                    const int status = item->property("status").toInt();
-                    shown += status == 1;
-                    ended += status == 1 || status == 3;
-                }
-            }
+            shown = pictures.count(QStringLiteral("motionPhoto"), 1);
+            ended = shown + pictures.count(QStringLiteral("motionPhoto"), 3);
         }
         out << count << " motion photos of 60 MiB, " << kind << " (" << side << " x " << side << "): " << shown
-            << " shown after " << clock.elapsed() << " ms, peak resident memory +"
-            << (double(residentKiB("VmHWM")) - startKiB) / 1024.0 << " MiB" << Qt::endl;
+            << " shown after " << pictures.elapsed() << " ms, peak resident memory +" << pictures.peakAddedMiB()
+            << " MiB" << Qt::endl;
     }
 }
 

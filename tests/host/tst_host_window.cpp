@@ -477,23 +477,50 @@ private Q_SLOTS:
         QTRY_COMPARE(window->geometry(), normal);
     }
 
-    // A drag on the title bar moves the window with the pointer, from where the button was
-    // pressed, however late the client asks the window manager to move it: the pointer goes on
-    // in the meantime (one that is slow), may have come to rest (the window manager then sees no
-    // more motion), or may even have let go before (one that is slower).
-    void dragUnderWindowManager_data()
+    // A drag under the window manager while the client is slow to answer it: on the title bar it
+    // moves the window with the pointer, from where the button was pressed, however late the client
+    // asks the window manager to move it: the pointer goes on in the meantime (one that is slow),
+    // may have come to rest (the window manager then sees no more motion), or may even have let go
+    // before (one that is slower). On the right edge, with the client still to answer the press, the
+    // pointer comes to rest before the window manager takes it (it would see no motion to resize
+    // by), or is let go (asked for its resize with the button up, it would resize the window with
+    // the pointer until the next click). Either way the window takes the drag (a move within a few
+    // pixels of the pointer's) and keeps it once the pointer goes on without a button.
+    void dragWhileTheClientWaits_data()
     {
+        QTest::addColumn<QString>("handle"); // where the drag starts: the middle of this item
+        QTest::addColumn<QPoint>("step");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("waitAtPress"); // else once the pointer is past the drag distance
         QTest::addColumn<int>("waitMs");
         QTest::addColumn<int>("holdMs");
-        QTest::newRow("prompt client") << 0 << 100;
-        QTest::newRow("slow client") << 400 << 100;
-        QTest::newRow("pointer at rest while the client waits") << 900 << 1500;
-        QTest::newRow("let go while the client waits") << 1500 << 100;
+        QTest::addColumn<QRect>("change"); // added to x, y, width, height
+        QTest::addColumn<int>("slack");
+        const auto move = [](const char *name, int waitMs, int holdMs) {
+            QTest::addRow("move, %s", name) << QStringLiteral("titleBarDragArea") << QPoint(10, 6) << 12 << false
+                                            << waitMs << holdMs << QRect(120, 72, 0, 0) << 4;
+        };
+        const auto resize = [](const char *name, int waitMs, int holdMs) {
+            QTest::addRow("resize, %s", name) << QStringLiteral("resizeRight") << QPoint(10, 0) << 6 << true << waitMs
+                                              << holdMs << QRect(0, 0, 60, 0) << 0;
+        };
+        move("prompt client", 0, 100);
+        move("slow client", 400, 100);
+        move("pointer at rest while the client waits", 900, 1500);
+        move("let go while the client waits", 1500, 100);
+        resize("pointer at rest", 900, 1500);
+        resize("let go", 1500, 100);
     }
-    void dragUnderWindowManager()
+    void dragWhileTheClientWaits()
     {
+        QFETCH(QString, handle);
+        QFETCH(QPoint, step);
+        QFETCH(int, steps);
+        QFETCH(bool, waitAtPress);
         QFETCH(int, waitMs);
         QFETCH(int, holdMs);
+        QFETCH(QRect, change);
+        QFETCH(int, slack);
         ensureWindowManager();
         if (QTest::currentTestFailed()) {
             return;
@@ -506,50 +533,36 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(window->contentItem()->width(), 640.0);
-        SlowClient slow(window.get(), waitMs);
-        const QPoint before = window->position();
-        QVERIFY(dragOnScreen(window.get(), QPoint(10, 6), 12, holdMs));
-        expectMoved(window.get(), before, QPoint(120, 72), 4);
-    }
-
-    // A drag of the right edge while the client has still to answer the press: the pointer comes
-    // to rest before the window manager takes it (it would see no motion to resize by), or is let
-    // go (asked for its resize with the button up, it would resize the window with the pointer
-    // until the next click). The window takes the drag's width all the same, and keeps it.
-    void resizeWhileTheClientWaits_data()
-    {
-        QTest::addColumn<int>("waitMs");
-        QTest::addColumn<int>("holdMs");
-        QTest::newRow("pointer at rest") << 900 << 1500;
-        QTest::newRow("let go") << 1500 << 100;
-    }
-    void resizeWhileTheClientWaits()
-    {
-        QFETCH(int, waitMs);
-        QFETCH(int, holdMs);
-        ensureWindowManager();
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        std::unique_ptr<QQuickWindow> window(makeWindow());
-        QVERIFY(window);
-        HostWindowFrame frame(window.get());
-        PlatformServices::registerService(QString::fromLatin1(PlatformServiceKey::windowFrame), &frame);
-        window->setPosition(150, 150);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_COMPARE(window->contentItem()->width(), 640.0);
-        SlowClient slow(window.get(), waitMs, true);
+        SlowClient slow(window.get(), waitMs, waitAtPress);
         const QRect before = window->geometry();
-        QVERIFY(dragOnScreen(centreOf(window.get(), "resizeRight"), QPoint(10, 0), 6, holdMs));
-        QTRY_COMPARE_WITH_TIMEOUT(window->width(), before.width() + 60, 10000);
-        QCOMPARE(window->position(), before.topLeft());
-        QCOMPARE(window->height(), before.height());
-        // The pointer goes on without a button: the window stays as it is.
+        const QRect expected(before.topLeft() + change.topLeft(), before.size() + change.size());
+        const auto where = [&] {
+            return QStringLiteral("at %1,%2 %3 x %4, from %5,%6 %7 x %8 changed by %9,%10 %11 x %12")
+                .arg(window->x())
+                .arg(window->y())
+                .arg(window->width())
+                .arg(window->height())
+                .arg(before.x())
+                .arg(before.y())
+                .arg(before.width())
+                .arg(before.height())
+                .arg(change.x())
+                .arg(change.y())
+                .arg(change.width())
+                .arg(change.height());
+        };
+        QVERIFY(dragOnScreen(centreOf(window.get(), qPrintable(handle)), step, steps, holdMs));
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (window->position() - expected.topLeft()).manhattanLength() <= slack && window->size() == expected.size(),
+            qPrintable(where()), 10000);
+        // Nothing takes it back, or on, once the drag has ended, as the pointer goes on without a
+        // button.
+        const QRect there = window->geometry();
         QVERIFY(xdotool({ QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("40"),
             QStringLiteral("20") }));
-        QTest::qWait(300);
-        QCOMPARE(window->geometry(), QRect(before.topLeft(), before.size() + QSize(60, 0)));
+        QTest::qWait(500);
+        QVERIFY2(window->geometry() == there, qPrintable(where()));
+        QCOMPARE(window->visibility(), QWindow::Windowed);
     }
 
     // The window opened as the client opens its own, on a laptop's screen (where it is as large

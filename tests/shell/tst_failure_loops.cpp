@@ -3,7 +3,6 @@
 // fixtures: one endpoint that refuses every request with status 403 logs the user out once; no page
 // asks again and again, and the credential store is not touched after that one logout.
 #include "common/event_bus/event_bus_util.h"
-#include "common/network_state/network_utils.h"
 #include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
@@ -16,6 +15,7 @@
 #include "feature/subject/subject_detail_page_state.h"
 #include "feature/subject/subject_detail_view_model.h"
 #include "scene_items.h"
+#include "scene_start.h"
 #include "shell/link/link_events.h"
 #include "shell/router/qz_navigator_observer.h"
 #include "shell/router/qz_router.h"
@@ -70,8 +70,7 @@ class TestFailureLoops : public QObject
 {
     Q_OBJECT
 
-    FakeBackend *m_server = nullptr;
-    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<SceneBackend> m_server;
 
     // The topic page open for topic `id`.
     static SubjectDetailPageState *topicPage(QQuickItem *root, qint64 id)
@@ -99,21 +98,13 @@ private Q_SLOTS:
 
     void init()
     {
-        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
-        m_server = new FakeBackend;
-        m_server->serveFixtures(SourceFolder::sampleFixtures());
+        m_server = std::make_unique<SceneBackend>(SceneBackend::Fixtures);
         // A topic's items are the ones the sample lists file under it.
         installTopicFeedRoute(*m_server, SourceFolder::sampleFixtures());
-        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
-        QVERIFY(m_server->start());
-        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        QVERIFY(m_server->startTrusted());
     }
 
-    void cleanup()
-    {
-        m_hosts.reset();
-        delete m_server;
-    }
+    void cleanup() { m_server.reset(); }
 
     // The endpoint of each open page in turn refuses with 403 once the user pulls that page. The
     // bound: the refusing endpoint is asked at most twice (the request refused with the session and

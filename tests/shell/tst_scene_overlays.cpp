@@ -1,8 +1,5 @@
 // Dialogues and sheets in the client's main window (its frame above every overlay), against the
 // sample back end: what they take of the user's input.
-#include "common/network_state/network_utils.h"
-#include "common/session/in_memory_protected_store.h"
-#include "common/session/user_model.h"
 #include "common/track/track_enums.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/navigation/navigation.h"
@@ -13,10 +10,10 @@
 #include "feature/create_subject/create_subject_entry.h"
 #include "feature/create_subject/create_subject_util.h"
 #include "model/topic/topic_bean_data.h"
-#include "sample_backend.h"
 #include "sample_sign_in.h"
 #include "scene_harness.h"
 #include "scene_items.h"
+#include "scene_start.h"
 #include "shell/router/route_arguments.h"
 #include "shell/service_wiring.h"
 #include "shell/upgrade_dialog/version_update_dialogue.h"
@@ -83,8 +80,7 @@ class TestSceneOverlays : public QObject
 {
     Q_OBJECT
 
-    FakeBackend *m_server = nullptr;
-    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<SceneBackend> m_server;
     AddSourceTip m_tip;
 
     // Opens `overlay` in `scene` and returns what scrolls in it.
@@ -93,9 +89,9 @@ class TestSceneOverlays : public QObject
         switch (overlay) {
         case Overlay::longImage:
         case Overlay::longImageUnderToast: {
-            Navigation::instance().openSubject(
-                QVariant::fromValue(TopicBeanData(1001, QString())), false, true, int(TrackPage::discovery));
-            scene.settle();
+            if (!TestSupport::openTopicPage(scene.window(), 1001)) {
+                return nullptr;
+            }
             QQuickItem *button = nullptr;
             if (!QTest::qWaitFor(
                     [&] { return (button = scene.find(QStringLiteral("subjectLongImageButton"))); }, 10000)) {
@@ -181,12 +177,9 @@ private Q_SLOTS:
 
     void init()
     {
-        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
-        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
         CreateSubjectUtil::get().resetForTest();
         QZToastUtils::resetForTest();
-        m_server = new FakeBackend;
-        installSampleBackend(*m_server, SourceFolder::sampleFixtures());
+        m_server = std::make_unique<SceneBackend>(SceneBackend::Sample);
         // A back end with more categories and platforms than a sheet shows at once.
         m_server->setReplyFilter([](const FakeBackend::Received &request, FakeBackend::Reply &reply) {
             const bool categories = request.path.endsWith(QLatin1String("/topic_apply/category/"));
@@ -203,17 +196,10 @@ private Q_SLOTS:
             }
             reply.body = QByteArray::fromStdString(body.dump());
         });
-        QVERIFY(m_server->start());
-        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        QVERIFY(m_server->startTrusted());
     }
 
-    void cleanup()
-    {
-        m_hosts.reset();
-        delete m_server;
-        m_server = nullptr;
-        NetworkUtils::setSourceForTest(nullptr);
-    }
+    void cleanup() { m_server.reset(); }
 
     // The window the harness builds is the client's: the frame lies above the overlay layer, a
     // pushed page sits in the page area under the title bar, a sheet opens over it and Escape

@@ -1,16 +1,14 @@
 // Pages of the root stack in the client's main window, against the sample back end: a page that
 // goes back slides out while the page under it slides in, so that every frame on the way shows
 // the one or the other, never the bare window, however the page goes back.
-#include "common/network_state/network_utils.h"
-#include "common/session/in_memory_protected_store.h"
 #include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/navigation/navigation.h"
 #include "common/widgets/qz_toast/qz_toast.h"
 #include "fake_backend.h"
-#include "sample_backend.h"
 #include "sample_sign_in.h"
 #include "scene_harness.h"
+#include "scene_start.h"
 #include "shell/service_wiring.h"
 #include "source_folder.h"
 #include "test_support.h"
@@ -50,8 +48,7 @@ class TestScenePages : public QObject
 {
     Q_OBJECT
 
-    FakeBackend *m_server = nullptr;
-    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<SceneBackend> m_server;
 
 private Q_SLOTS:
     void initTestCase()
@@ -62,22 +59,15 @@ private Q_SLOTS:
 
     void init()
     {
-        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
-        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
         QZToastUtils::resetForTest();
-        m_server = new FakeBackend;
-        installSampleBackend(*m_server, SourceFolder::sampleFixtures());
-        QVERIFY(m_server->start() > 0);
-        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        m_server = std::make_unique<SceneBackend>(SceneBackend::Sample);
+        QVERIFY(m_server->startTrusted());
     }
 
     void cleanup()
     {
         QZToastUtils::resetForTest();
-        m_hosts.reset();
-        delete m_server;
-        m_server = nullptr;
-        NetworkUtils::setSourceForTest(nullptr);
+        m_server.reset();
     }
 
     // Escape, the page's back arrow, and 确认注销 on the account cancellation page (the me tab

@@ -537,13 +537,17 @@ std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize r
         out.error = QStringLiteral("Cannot decode the image");
         return std::nullopt;
     }
-    if (qint64(out.original.width()) * out.original.height() > maxPixels) {
+    // Refused from its header, whatever the size asked for.
+    const auto tooLargeAtAnySize = [&out] {
         out.overPixels = true;
         out.atAnySize = true;
         out.error = QStringLiteral("Picture too large to decode: %1 x %2")
                         .arg(out.original.width())
                         .arg(out.original.height());
         return std::nullopt;
+    };
+    if (qint64(out.original.width()) * out.original.height() > maxPixels) {
+        return tooLargeAtAnySize();
     }
     out.cover = coverSize(out.original, requestedSize);
     plan.target = out.cover.value_or(out.original);
@@ -591,12 +595,7 @@ std::optional<Plan> analyse(ByteSource &source, const QByteArray *bytes, QSize r
         // unless set): refused here from its header, at every size, like one of too many pixels.
         const qint64 readerLimit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
         if (readerLimit > 0 && whole > readerLimit) {
-            out.overPixels = true;
-            out.atAnySize = true;
-            out.error = QStringLiteral("Picture too large to decode: %1 x %2")
-                            .arg(out.original.width())
-                            .arg(out.original.height());
-            return std::nullopt;
+            return tooLargeAtAnySize();
         }
         fixed = whole;
         need += fixed;

@@ -159,6 +159,27 @@ QCoro::Task<QImage> NetworkImageLoader::load(QString url, QSize requestedSize, s
     co_return QImage(decoding->image);
 }
 
+template <typename Result, typename Decode>
+QCoro::Task<Result> NetworkImageLoader::decodeOnLanes(
+    ImageDecodeQueue::Place place, std::function<void()> dropIfGone, Decode decode)
+{
+    ImageDecoder::Lane lane = ImageDecoder::Lane::Shared;
+    for (;;) {
+        const bool large = lane == ImageDecoder::Lane::Large;
+        ImageDecodeQueue::Awaiter waiting = (large ? m_largeTurns : m_sharedTurns).turn(place);
+        const ImageDecodeQueue::Turn turn = co_await waiting;
+        dropIfGone();
+        QFuture<Result> decoding
+            = QtConcurrent::run(large ? ImageDecoder::largePool() : ImageDecoder::pool(), decode, lane);
+        Result result = co_await decoding;
+        if (large || !result.largeLane) {
+            co_return result;
+        }
+        // The shared turn ends here, before the large lane is asked for one.
+        lane = ImageDecoder::Lane::Large;
+    }
+}
+
 QCoro::Task<QImage> NetworkImageLoader::decodeOnce(
     QString url, QString key, QSize requestedSize, std::function<bool()> wanted)
 {
@@ -181,25 +202,12 @@ QCoro::Task<QImage> NetworkImageLoader::decodeOnce(
         dropIfGone();
         // On the shared decode threads first; a picture that needs more memory than they share
         // goes to the large lane, where it waits as an address or a file, not as a thread.
-        ImageDecoder::FileLookup cached;
-        {
-            ImageDecodeQueue::Awaiter waiting = m_sharedTurns.turn(place);
-            const ImageDecodeQueue::Turn turn = co_await waiting;
-            dropIfGone();
-            QFuture<ImageDecoder::FileLookup> fromFile
-                = QtConcurrent::run(ImageDecoder::pool(), ImageDecoder::decodeFromFile, url, requestedSize,
-                    limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
-            cached = co_await fromFile;
-        }
-        if (cached.largeLane) {
-            ImageDecodeQueue::Awaiter waiting = m_largeTurns.turn(place);
-            const ImageDecodeQueue::Turn turn = co_await waiting;
-            dropIfGone();
-            QFuture<ImageDecoder::FileLookup> large
-                = QtConcurrent::run(ImageDecoder::largePool(), ImageDecoder::decodeFromFile, url, requestedSize,
-                    limits.maxPixels, limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
-            cached = co_await large;
-        }
+        QCoro::Task<ImageDecoder::FileLookup> lookingUp = decodeOnLanes<ImageDecoder::FileLookup>(
+            place, dropIfGone, [url, requestedSize, limits, stillWanted](ImageDecoder::Lane lane) {
+                return ImageDecoder::decodeFromFile(
+                    url, requestedSize, limits.maxPixels, limits.maxDecodeBytes, lane, stillWanted);
+            });
+        ImageDecoder::FileLookup cached = co_await std::move(lookingUp);
         QImage image;
         if (cached.dropped) {
             dropped = true;
@@ -222,24 +230,12 @@ QCoro::Task<QImage> NetworkImageLoader::decodeOnce(
                 QCoro::Task<std::shared_ptr<const PendingPicture>> fetching = m_fetcher->fetch(url);
                 std::shared_ptr<const PendingPicture> picture = co_await std::move(fetching);
                 dropIfGone();
-                {
-                    ImageDecodeQueue::Awaiter waiting = m_sharedTurns.turn(place);
-                    const ImageDecodeQueue::Turn turn = co_await waiting;
-                    dropIfGone();
-                    QFuture<ImageDecoder::Stored> decoding = QtConcurrent::run(ImageDecoder::pool(),
-                        ImageDecoder::storeAndDecode, url, picture, requestedSize, limits.maxPixels,
-                        limits.maxDecodeBytes, ImageDecoder::Lane::Shared, stillWanted);
-                    stored = co_await decoding;
-                }
-                if (stored.largeLane) {
-                    ImageDecodeQueue::Awaiter waiting = m_largeTurns.turn(place);
-                    const ImageDecodeQueue::Turn turn = co_await waiting;
-                    dropIfGone();
-                    QFuture<ImageDecoder::Stored> large = QtConcurrent::run(ImageDecoder::largePool(),
-                        ImageDecoder::storeAndDecode, url, picture, requestedSize, limits.maxPixels,
-                        limits.maxDecodeBytes, ImageDecoder::Lane::Large, stillWanted);
-                    stored = co_await large;
-                }
+                QCoro::Task<ImageDecoder::Stored> decoding = decodeOnLanes<ImageDecoder::Stored>(
+                    place, dropIfGone, [url, picture, requestedSize, limits, stillWanted](ImageDecoder::Lane lane) {
+                        return ImageDecoder::storeAndDecode(
+                            url, picture, requestedSize, limits.maxPixels, limits.maxDecodeBytes, lane, stillWanted);
+                    });
+                stored = co_await std::move(decoding);
             }
             dropped = stored.dropped;
             if (!stored.error.isEmpty()) {

@@ -80,6 +80,12 @@ private:
     // One load's way from the file cache or the network to the decoded picture.
     QCoro::Task<QImage> decodeOnce(QString url, QString key, QSize requestedSize, std::function<bool()> wanted);
 
+    // `decode(lane)` on a shared decode thread once its turn comes, then, where it comes back marked
+    // `largeLane`, on the large lane once its turn comes there; each turn is held until its decode
+    // ends, and `dropIfGone` is asked as each turn starts.
+    template <typename Result, typename Decode>
+    QCoro::Task<Result> decodeOnLanes(ImageDecodeQueue::Place place, std::function<void()> dropIfGone, Decode decode);
+
     // A verdict on a picture's size is kept for the run (it follows from the bytes and the limits),
     // under the address when it holds at every size, else under the memory cache's key: the
     // picture is not decoded (nor downloaded) again each time an element showing it is made.

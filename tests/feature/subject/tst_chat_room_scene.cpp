@@ -2,9 +2,6 @@
 // starts where the last one was left (its first visible row at that row's last place), while a
 // room on another topic page starts at its top.
 #include "comment_routes.h"
-#include "common/network_state/network_utils.h"
-#include "common/session/in_memory_protected_store.h"
-#include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/navigation/navigation.h"
 #include "common/widgets/position_list/item_position.h"
@@ -16,6 +13,7 @@
 #include "model/topic/topic_bean_data.h"
 #include "scene_harness.h"
 #include "scene_items.h"
+#include "scene_start.h"
 #include "source_folder.h"
 #include "test_support.h"
 #include "topic_feed_route.h"
@@ -27,16 +25,12 @@ class TestChatRoomScene : public QObject
 {
     Q_OBJECT
 
-    FakeBackend *m_server = nullptr;
-    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<SceneBackend> m_server;
 
     // The topic page of event topic `id`, pushed as a tap on a topic opens it, with its items in.
     static QQuickItem *openTopic(SceneHarness &scene, qint64 id)
     {
-        const TopicBeanData brief(id, QString());
-        Navigation::instance().openSubject(QVariant::fromValue(brief), false, true, int(TrackPage::discovery));
-        scene.settle();
-        QQuickItem *page = scene.topPage();
+        QQuickItem *page = TestSupport::openTopicPage(scene.window(), id);
         if (!page || !QTest::qWaitFor([&] { return scene.find(QStringLiteral("subjectAutoScrollComments")); }, 10000)) {
             return nullptr;
         }
@@ -70,23 +64,13 @@ private Q_SLOTS:
 
     void init()
     {
-        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
-        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
-        m_server = new FakeBackend;
-        m_server->serveFixtures(SourceFolder::sampleFixtures());
+        m_server = std::make_unique<SceneBackend>(SceneBackend::Fixtures);
         installTopicFeedRoute(*m_server, SourceFolder::sampleFixtures());
         installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
-        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
-        QVERIFY(m_server->start());
-        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        QVERIFY(m_server->startTrusted());
     }
 
-    void cleanup()
-    {
-        m_hosts.reset();
-        delete m_server;
-        m_server = nullptr;
-    }
+    void cleanup() { m_server.reset(); }
 
     void reopenedRoomStartsWhereItWasLeft()
     {

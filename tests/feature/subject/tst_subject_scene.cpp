@@ -1,8 +1,5 @@
 // The topic page in the client's main window, against the sample back end: a tap goes to the
 // control drawn under the pointer and to nothing else, whatever lies under the control.
-#include "common/network_state/network_utils.h"
-#include "common/session/in_memory_protected_store.h"
-#include "common/session/user_model.h"
 #include "common/utils/sp_utils.h"
 #include "common/widgets/navigation/navigation.h"
 #include "fake_backend.h"
@@ -13,8 +10,8 @@
 #include "feature/subject/subject_detail_view_model.h"
 #include "feature/subject/subject_header_vm.h"
 #include "nav_fixture.h"
-#include "sample_backend.h"
 #include "scene_harness.h"
+#include "scene_start.h"
 #include "shell/router/qz_router.h"
 #include "source_folder.h"
 #include "tap_probe.h"
@@ -29,20 +26,7 @@ class TestSubjectScene : public QObject
 {
     Q_OBJECT
 
-    FakeBackend *m_server = nullptr;
-    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
-
-    static void logInAs(qint64 uid)
-    {
-        UserBeanData user;
-        user.uid = uid;
-        user.token = QStringLiteral("tok-%1").arg(uid);
-        UserModel::get().saveUserData(user);
-        UserInfo info;
-        info.uid = uid;
-        info.isBindMobile = true;
-        UserModel::get().saveUserInfo(info);
-    }
+    std::unique_ptr<SceneBackend> m_server;
 
     // The event topic of the sample (its timeline, chat room and long image) pushed as the discover
     // tab opens it, loaded, its list at rest.
@@ -51,22 +35,14 @@ class TestSubjectScene : public QObject
         // A row that opens is counted (Navigation's request) and opens nothing: an item's page is
         // not what is tested. The harness has connected the router by now.
         QObject::disconnect(&Navigation::instance(), &Navigation::feedRequested, &QZRouter::instance(), nullptr);
-        Navigation::instance().openSubject(
-            QVariant::fromValue(TopicBeanData(1001, QString())), false, true, int(TrackPage::discovery));
         // A loaded machine (the sanitized build) takes a while for each step.
-        QQuickItem *page = nullptr;
-        if (!QTest::qWaitFor([&] { return (page = scene.find(QStringLiteral("subjectDetailPage"))); }, 30000)) {
+        QQuickItem *page = TestSupport::openTopicPage(scene.window(), 1001, 30000);
+        if (!page) {
             qWarning("the topic page was not pushed");
             return nullptr;
         }
-        scene.settle();
-        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
         // The timeline is built once the topic has loaded as an event topic.
-        const auto loaded = [&] {
-            auto *timeline = page->findChild<SubjectDetailEventListVM *>();
-            return timeline && timeline->count() > 0 && !state->vm()->isLoading() && state->vm()->topicDetail();
-        };
-        if (!QTest::qWaitFor(loaded, 30000)) {
+        if (!QTest::qWaitFor([page] { return TestSupport::topicPageLoaded(page); }, 30000)) {
             qWarning("the topic did not load");
             return nullptr;
         }
@@ -101,21 +77,12 @@ private Q_SLOTS:
 
     void init()
     {
-        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
-        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
         SubjectHeaderVM::setStepDurationForTest(30);
-        m_server = new FakeBackend;
-        installSampleBackend(*m_server, SourceFolder::sampleFixtures());
-        QVERIFY(m_server->start());
-        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        m_server = std::make_unique<SceneBackend>(SceneBackend::Sample);
+        QVERIFY(m_server->startTrusted());
     }
 
-    void cleanup()
-    {
-        m_hosts.reset();
-        delete m_server;
-        m_server = nullptr;
-    }
+    void cleanup() { m_server.reset(); }
 
     // Each control of the topic's bar, over the header (the bar see-through) and over the timeline
     // (the bar opaque, a row under it), takes its tap alone: nothing under the bar reacts, and the
@@ -154,7 +121,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(bool, creator);
         if (creator) {
-            logInAs(20001);
+            TestSupport::logInAs(20001);
         }
         LoginAsks loginAsks;
         loginAsks.answer = false;

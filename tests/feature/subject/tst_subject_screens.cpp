@@ -4,11 +4,9 @@
 // the subscribe button, the description toggle, the bar over a scrolled list.
 #include "comment_routes.h"
 #include "common/event_bus/event_bus_util.h"
-#include "common/network_state/network_utils.h"
 #include "common/permission/permission_manager.h"
 #include "common/platform/host_platform.h"
 #include "common/platform/platform_services.h"
-#include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
@@ -31,6 +29,7 @@
 #include "nav_fixture.h"
 #include "scene_harness.h"
 #include "scene_items.h"
+#include "scene_start.h"
 #include "shell/agreement/agreement_util.h"
 #include "shell/router/qz_navigator.h"
 #include "source_folder.h"
@@ -53,8 +52,7 @@ class TestSubjectScreens : public QObject
 {
     Q_OBJECT
 
-    FakeBackend *m_server = nullptr;
-    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<SceneBackend> m_server;
 
     static QString outDir() { return TestSupport::shotDir(QStringLiteral("subject-shots")); }
 
@@ -202,18 +200,6 @@ class TestSubjectScreens : public QObject
         return page->findChild<EventCommentListState *>();
     }
 
-    static void logInAs(qint64 uid)
-    {
-        UserBeanData user;
-        user.uid = uid;
-        user.token = QStringLiteral("tok-%1").arg(uid);
-        UserModel::get().saveUserData(user);
-        UserInfo info;
-        info.uid = uid;
-        info.isBindMobile = true;
-        UserModel::get().saveUserInfo(info);
-    }
-
     // The client's window at its narrowest, shown.
     static bool showWindow(SceneHarness &nav)
     {
@@ -225,26 +211,8 @@ class TestSubjectScreens : public QObject
     QQuickItem *openTopic(SceneHarness &nav, qint64 id) { return openTopic(nav.window(), id); }
     QQuickItem *openTopic(QQuickWindow *window, qint64 id)
     {
-        const TopicBeanData brief(id, QString());
-        Navigation::instance().openSubject(QVariant::fromValue(brief), false, true, int(TrackPage::discovery));
-        QQuickItem *stack = window->findChild<QQuickItem *>(QStringLiteral("rootStack"));
-        if (!stack || !QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000)) {
-            return nullptr;
-        }
-        QQuickItem *page = find(window->contentItem(), QStringLiteral("subjectDetailPage"));
-        if (!page) {
-            return nullptr;
-        }
-        auto *state = page->property("pageState").value<SubjectDetailPageState *>();
-        // The body follows the loaded topic's kind: the feed list or the event timeline.
-        auto count = [page] {
-            if (auto *list = page->findChild<SubjectDetailListVM *>()) {
-                return list->count();
-            }
-            auto *timeline = page->findChild<SubjectDetailEventListVM *>();
-            return timeline ? timeline->count() : 0;
-        };
-        if (!QTest::qWaitFor([&] { return count() > 0 && !state->vm()->isLoading(); }, 10000)) {
+        QQuickItem *page = TestSupport::openTopicPage(window, id);
+        if (!page || !QTest::qWaitFor([page] { return TestSupport::topicPageLoaded(page); }, 10000)) {
             return nullptr;
         }
         return page;
@@ -298,16 +266,11 @@ private Q_SLOTS:
 
     void init()
     {
-        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
-        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
         SubjectHeaderVM::setStepDurationForTest(30);
-        m_server = new FakeBackend;
-        m_server->serveFixtures(SourceFolder::sampleFixtures());
+        m_server = std::make_unique<SceneBackend>(SceneBackend::Fixtures);
         // A topic's items are the ones the sample lists file under it.
         installTopicFeedRoute(*m_server, SourceFolder::sampleFixtures());
-        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
-        QVERIFY(m_server->start());
-        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        QVERIFY(m_server->startTrusted());
     }
 
     void cleanup()
@@ -315,8 +278,7 @@ private Q_SLOTS:
         AppScreenMedia::setTheme(Brightness::light);
         HostPlatform::resetForTest();
         PlatformServices::clearForTest();
-        m_hosts.reset();
-        delete m_server;
+        m_server.reset();
     }
 
     // An interest topic and an event topic, immersive at the top and opaque when scrolled.
@@ -433,7 +395,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(bool, opaque);
         AppScreenMedia::setTheme(dark ? Brightness::dark : Brightness::light);
-        logInAs(20002); // the creator of topic 1002, which the fixture has subscribed
+        TestSupport::logInAs(20002); // the creator of topic 1002, which the fixture has subscribed
         TestSupport::spin(100); // the login's events reload a page; none is open yet
         SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
@@ -893,7 +855,7 @@ private Q_SLOTS:
     // opened and closed (by Escape too) and the keyboard went nowhere.
     void chatRoomEscape()
     {
-        logInAs(31005);
+        TestSupport::logInAs(31005);
         SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
@@ -924,7 +886,7 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
-        logInAs(31005);
+        TestSupport::logInAs(31005);
         SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
@@ -967,7 +929,7 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError|Binding loop")));
         installCommentRoutes(*m_server, SourceFolder::sampleFixtures());
-        logInAs(31005); // the author of reply 9010103, which answers reply 9010102
+        TestSupport::logInAs(31005); // the author of reply 9010103, which answers reply 9010102
         SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
         QQuickItem *page = openTopic(nav, 1001);
@@ -1059,7 +1021,7 @@ private Q_SLOTS:
             AppScreenMedia::removeLike(QStringLiteral("90002"));
         });
         if (before) {
-            logInAs(before);
+            TestSupport::logInAs(before);
         }
         SceneHarness nav(QSize(500, 800));
         QVERIFY(showWindow(nav));
@@ -1080,7 +1042,7 @@ private Q_SLOTS:
         QTRY_COMPARE(state(QStringLiteral("90002")), QStringLiteral("liked 89"));
 
         if (after) {
-            logInAs(after);
+            TestSupport::logInAs(after);
             EventBusUtil::fire(LoginEvent { 1 });
         } else {
             QVERIFY(TestSupport::awaitVoid(UserModel::get().clearUserData()));

@@ -3,8 +3,6 @@
 // and collapsed, a topic page) and logged out (the prompt, the banner and the recommended cards),
 // in both themes. Screenshots go to home-shots/ for review.
 #include "common/event_bus/event_bus_util.h"
-#include "common/network_state/network_utils.h"
-#include "common/session/in_memory_protected_store.h"
 #include "common/session/login_event.h"
 #include "common/session/user_model.h"
 #include "common/theme/app_screen_media.h"
@@ -21,6 +19,7 @@
 #include "sample_backend.h"
 #include "scene_harness.h"
 #include "scene_items.h"
+#include "scene_start.h"
 #include "source_folder.h"
 #include "test_support.h"
 
@@ -41,8 +40,7 @@ class TestHomeScreens : public QObject
 {
     Q_OBJECT
 
-    FakeBackend *m_server = nullptr;
-    std::unique_ptr<TestSupport::ScopedHosts> m_hosts;
+    std::unique_ptr<SceneBackend> m_server;
 
     static QQuickItem *find(QQuickItem *root, const QString &name)
     {
@@ -296,7 +294,7 @@ class TestHomeScreens : public QObject
         s.path = topicPage ? QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list")
                            : QStringLiteral("/tarvo/aggr/user/userFeed/v1/list");
         s.topicId = topicPage ? QStringLiteral("1002") : QString();
-        s.server = m_server;
+        s.server = m_server.get();
         servePages(s.path, pages, 6, false,
             topicPage ? QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list_1002") : QString(), heldUntil);
         logIn();
@@ -360,13 +358,8 @@ private Q_SLOTS:
 
     void init()
     {
-        UserModel::resetForTest(std::make_unique<InMemoryProtectedStore>());
-        NetworkUtils::setSourceForTest([] { return ConnectivityResult::wifi; });
-        m_server = new FakeBackend;
-        m_server->serveFixtures(SourceFolder::sampleFixtures());
-        m_server->setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/") });
-        QVERIFY(m_server->start());
-        m_hosts = std::make_unique<TestSupport::ScopedHosts>(m_server->baseUrl());
+        m_server = std::make_unique<SceneBackend>(SceneBackend::Fixtures);
+        QVERIFY(m_server->startTrusted());
     }
     void cleanup()
     {
@@ -375,8 +368,7 @@ private Q_SLOTS:
         EventBusUtil::fire(LoginEvent { 0 });
         TestSupport::spin();
         AppScreenMedia::setTheme(Brightness::light);
-        m_hosts.reset();
-        delete m_server;
+        m_server.reset();
     }
 
     void loggedIn_data()

@@ -1294,6 +1294,94 @@ private Q_SLOTS:
         QVERIFY(named >= 6);
     }
 
+    // A user is one person: one name and one avatar wherever a fixture names the user id (a
+    // commenter, the one a reply answers, a topic's creator), the sample reader's the ones its
+    // logins give; a name is one user's, and a portrait that carries a person's initial
+    // (static/subject/avatar_*) is that person's alone.
+    void everyUserIsOnePerson()
+    {
+        std::map<qint64, std::map<std::string, std::set<std::string>>> users; // id: field: values
+        const std::function<void(const Json &, const QString &)> walk = [&](const Json &node, const QString &file) {
+            if (node.is_object()) {
+                for (const char *key : { "userId", "user_id", "uid" }) {
+                    if (node.contains(key) && node[key].is_number_integer()
+                        && (node.contains("nickname") || node.contains("username"))) {
+                        auto &fields = users[node[key].get<qint64>()];
+                        for (const char *name : { "nickname", "username" }) {
+                            if (node.contains(name)) {
+                                fields["name"].insert(node[name].dump() + " in " + file.toStdString());
+                            }
+                        }
+                        if (node.contains("avatar")) {
+                            fields["avatar"].insert(node["avatar"].dump() + " in " + file.toStdString());
+                        }
+                    }
+                }
+            }
+            if (node.is_structured()) {
+                for (const Json &child : node) {
+                    walk(child, file);
+                }
+            }
+        };
+        for (const auto &[path, json] : fixtureFiles()) {
+            walk(json, path);
+        }
+        // What the back end says of the sample reader after a login by its number and after a
+        // platform sign-in, with its address as the fixtures write it.
+        const auto readerAsServed = [&](const QString &how) {
+            Json info = get(QStringLiteral("/tarvo/api/v1/user/info/"))["data"];
+            QString avatar = QString::fromStdString(info.value("avatar", std::string()));
+            avatar.replace(m_server->baseUrl(), QStringLiteral("{base}"));
+            info["avatar"] = avatar.toStdString();
+            walk(Json::array({ info }), how);
+        };
+        login();
+        readerAsServed(QStringLiteral("a login by its number"));
+        const Json signedIn = post(QStringLiteral("/tarvo/api/v1/user/auth/wechat_app/"), Json::object())["data"];
+        UserModel::get().saveUserData(UserBeanData::of(
+            signedIn["uid"].get<qint64>(), QString::fromStdString(signedIn["token"].get<std::string>())));
+        readerAsServed(QStringLiteral("a platform sign-in"));
+        QVERIFY(users.count(SampleState::kReaderUid) && users.size() > 20);
+
+        std::map<std::string, std::set<qint64>> byName;
+        std::map<std::string, std::set<qint64>> byPortrait;
+        for (const auto &[id, fields] : users) {
+            for (const auto &[field, stated] : fields) {
+                std::set<std::string> values;
+                for (const std::string &value : stated) {
+                    values.insert(value.substr(0, value.find(" in ")));
+                }
+                QStringList where;
+                for (const std::string &value : stated) {
+                    where << QString::fromStdString(value);
+                }
+                QVERIFY2(values.size() == 1,
+                    qPrintable(QStringLiteral("user %1 has %2 %3s: %4")
+                                   .arg(id)
+                                   .arg(values.size())
+                                   .arg(QString::fromStdString(field), where.join(QStringLiteral("; ")))));
+                const std::string value = *values.begin();
+                if (field == "name" && value != "\"\"") {
+                    byName[value].insert(id);
+                }
+                if (field == "avatar" && value.find("/static/subject/avatar_") != std::string::npos) {
+                    byPortrait[value].insert(id);
+                }
+            }
+        }
+        for (const auto *index : { &byName, &byPortrait }) {
+            for (const auto &[value, ids] : *index) {
+                QStringList named;
+                for (const qint64 id : ids) {
+                    named << QString::number(id);
+                }
+                QVERIFY2(ids.size() == 1,
+                    qPrintable(QString::fromStdString(value) + QStringLiteral(" is users ") + named.join(u',')));
+            }
+        }
+    }
+
     // A card, a row or a long image that shows a topic's items shows ones its topic lists, so the
     // topic opened from it shows them; an event topic's shows its newest.
     void cardsShowWhatTheirTopicsHold()

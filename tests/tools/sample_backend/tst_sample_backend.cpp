@@ -1198,6 +1198,21 @@ private Q_SLOTS:
         for (const auto &[id, fields] : records.topics) {
             QVERIFY2(!records.feeds.count(id), qPrintable(QStringLiteral("%1 is a topic and an item").arg(id)));
         }
+        // A title names one topic: the same topic listed under two ids would open two pages, one of
+        // them without its items or its subscribers.
+        std::map<std::string, std::set<qint64>> titled;
+        for (const auto &[id, fields] : records.topics) {
+            if (fields.count("title")) {
+                titled[*fields.at("title").begin()].insert(id);
+            }
+        }
+        for (const auto &[title, ids] : titled) {
+            QVERIFY2(ids.size() == 1,
+                qPrintable(QStringLiteral("topic %1 has ids %2 and %3")
+                               .arg(QString::fromStdString(title))
+                               .arg(*ids.begin())
+                               .arg(*ids.rbegin())));
+        }
         // Every row has what its kind shows: an article (type 0) its title, a post its title or text.
         for (const auto &[id, fields] : records.feeds) {
             const auto shown = [&fields](const char *key) {
@@ -1378,6 +1393,66 @@ private Q_SLOTS:
                 }
                 QVERIFY2(ids.size() == 1,
                     qPrintable(QString::fromStdString(value) + QStringLiteral(" is users ") + named.join(u',')));
+            }
+        }
+    }
+
+    // The breaking news (the events tab's carousel and its page) are events the events tab lists,
+    // by the same id: the one whose page holds the event's items.
+    void breakingNewsAreTheEventsTabs()
+    {
+        const Json tab
+            = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/list"), { { "offset", 0 }, { "limit", 50 } })["data"];
+        std::set<qint64> events;
+        for (const Json &topic : tab["topics"]) {
+            events.insert(topic["id"].get<qint64>());
+        }
+        const Json news = get(
+            QStringLiteral("/tarvo/topic/incident/v1/big"), { { "offset", 0 }, { "limit", 20 } })["data"]["topics"];
+        QVERIFY(news.size() >= 5);
+        for (const Json &topic : news) {
+            const qint64 id = topic["id"].get<qint64>();
+            QVERIFY2(events.count(id),
+                qPrintable(QStringLiteral("breaking news %1 %2 is no event of the events tab")
+                               .arg(id)
+                               .arg(QString::fromStdString(topic.value("title", std::string())))));
+            QVERIFY2(!topicListIds(id).empty(), qPrintable(QString::number(id)));
+        }
+    }
+
+    // The time a fixture states for a topic is its newest item's, the one its page tells.
+    void topicTimesAreTheirNewestItems()
+    {
+        std::map<qint64, std::set<qint64>> stated;
+        const std::function<void(const Json &, const std::string &)> walk = [&](const Json &node,
+                                                                                const std::string &key) {
+            if (node.is_object()) {
+                const bool topic = key == "topic" || key == "topics" || node.contains("subscribeCount")
+                    || node.contains("subscribe_count");
+                if (topic && node.contains("id") && node["id"].is_number_integer() && node.contains("displayTime")) {
+                    stated[node["id"].get<qint64>()].insert(node["displayTime"].get<qint64>());
+                }
+                for (const auto &[childKey, child] : node.items()) {
+                    walk(child, childKey);
+                }
+            } else if (node.is_array()) {
+                for (const Json &child : node) {
+                    walk(child, key);
+                }
+            }
+        };
+        for (const auto &[path, json] : fixtureFiles()) {
+            if (!path.contains(QLatin1String("{id}"))) {
+                walk(json, std::string());
+            }
+        }
+        QVERIFY(stated.size() >= 4);
+        for (const auto &[id, times] : stated) {
+            const qint64 newest = topic(QString::number(id)).displayTime;
+            for (const qint64 time : times) {
+                QVERIFY2(time == newest,
+                    qPrintable(
+                        QStringLiteral("topic %1 is dated %2, its newest item %3").arg(id).arg(time).arg(newest)));
             }
         }
     }

@@ -1457,6 +1457,226 @@ private Q_SLOTS:
         }
     }
 
+    // Times run one way: nothing a fixture dates comes after the moment the back end calls now (its
+    // settings' "now", the long image's and the hot events' "currentTime"), no comment is older than
+    // the item it is on, and every list served newest first (oldest first for replies and "正序")
+    // is in that order, page after page.
+    void timesFollowTheStory()
+    {
+        // Seconds (at most ten digits) or milliseconds.
+        const auto millis = [](qint64 time) { return time < 10'000'000'000LL ? time * 1000 : time; };
+        const Json settings = get(QStringLiteral("/tarvo/api/v1/settings/"))["data"];
+        const Json picture
+            = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/picShareInfo"), { { "topicId", "1001" } })["data"];
+        qint64 now = settings.value("now", qint64(0));
+        now = std::min(now, millis(picture.value("currentTime", now)));
+        const Json today = get(QStringLiteral("/tarvo/aggr/v1/today"))["data"];
+        for (const Json &card : today["cards"]) {
+            if (card.contains("hotEvents")) {
+                now = std::min(now, millis(card["hotEvents"].value("currentTime", now)));
+            }
+        }
+        QVERIFY(now > 0);
+        static const std::set<std::string> dated { "pushTime", "push_time", "displayTime", "createTime",
+            "create_time" };
+        const std::function<void(const Json &, const QString &)> notLater = [&](const Json &node, const QString &file) {
+            if (node.is_object()) {
+                for (const auto &[key, value] : node.items()) {
+                    if (dated.count(key) && value.is_number_integer()) {
+                        QVERIFY2(millis(value.get<qint64>()) <= now,
+                            qPrintable(QStringLiteral("%1: %2 %3 is after now (%4)")
+                                           .arg(file, QString::fromStdString(key))
+                                           .arg(value.get<qint64>())
+                                           .arg(now)));
+                    }
+                }
+            }
+            if (node.is_structured()) {
+                for (const Json &child : node) {
+                    notLater(child, file);
+                }
+            }
+        };
+        for (const auto &[path, json] : fixtureFiles()) {
+            if (!path.startsWith(QLatin1String("POST/"))) { // answers to what a run posts: dated by the run
+                notLater(json, path);
+            }
+        }
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // Each run of times in order, newest first unless `oldestFirst`.
+        const auto inOrder
+            = [](const QString &list, const std::vector<std::pair<QString, qint64>> &times, bool oldestFirst = false) {
+                  for (size_t i = 1; i < times.size(); ++i) {
+                      const bool ordered = oldestFirst ? times[i - 1].second <= times[i].second
+                                                       : times[i - 1].second >= times[i].second;
+                      QVERIFY2(ordered,
+                          qPrintable(QStringLiteral("%1: %2 (%3) before %4 (%5)")
+                                         .arg(list, times[i - 1].first)
+                                         .arg(times[i - 1].second)
+                                         .arg(times[i].first)
+                                         .arg(times[i].second)));
+                  }
+              };
+        const auto itemTime = [](const Json &item) {
+            return item.value("displayTime", item.value("pushTime", item.value("push_time", qint64(0))));
+        };
+        const auto itemTimes = [&](const Json &items) {
+            std::vector<std::pair<QString, qint64>> times;
+            for (const Json &item : items) {
+                times.emplace_back(QString::number(item["id"].get<qint64>()), itemTime(item));
+            }
+            return times;
+        };
+
+        // A comment is not older than its item.
+        const Json comments = fixtureFiles().at(QStringLiteral("comment/feed_comments.json"));
+        for (const auto &[feedKey, list] : comments.items()) {
+            const qint64 feedId = std::stoll(feedKey);
+            const qint64 posted
+                = itemTime(get(QStringLiteral("/tarvo/aggr/feed/v1/detail"), { { "feedId", feedId } })["data"]);
+            QVERIFY(posted > 0);
+            for (const Json &comment : list) {
+                QVERIFY2(comment["create_time"].get<qint64>() >= posted,
+                    qPrintable(QStringLiteral("comment %1 is older than item %2")
+                                   .arg(comment["comment_id"].get<qint64>())
+                                   .arg(feedId)));
+            }
+            // Its comments newest first, page after page.
+            std::vector<std::pair<QString, qint64>> times;
+            Json query = { { "feed_id", feedId } };
+            for (int pages = 0; pages < 10; ++pages) {
+                const Json page = get(QStringLiteral("/tarvo/comment/feed/comment/list"), query)["data"];
+                for (const Json &comment : page["data"]) {
+                    times.emplace_back(
+                        QString::number(comment["comment_id"].get<qint64>()), comment["create_time"].get<qint64>());
+                }
+                if (!page.value("has_more", false)) {
+                    break;
+                }
+                query["min_cursor"] = page["min_cursor"];
+            }
+            QCOMPARE(times.size(), list.size());
+            inOrder(QStringLiteral("comments of %1").arg(feedId), times);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+
+        // Every topic's list, both ways.
+        for (const auto &[id, fields] : fixtureRecords().topics) {
+            for (const bool oldestFirst : { false, true }) {
+                Json items = Json::array();
+                Json query = { { "topicId", QString::number(id).toStdString() } };
+                if (oldestFirst) {
+                    query["sort"] = "1";
+                }
+                for (int pages = 0; pages < 50; ++pages) {
+                    const Json page = get(QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), query)["data"];
+                    for (const Json &item : page["data"]) {
+                        items.push_back(item);
+                    }
+                    if (!page.value("hasMore", false)) {
+                        break;
+                    }
+                    query["cursor"] = page["cursor"];
+                }
+                inOrder(QStringLiteral("topic %1").arg(id), itemTimes(items), oldestFirst);
+            }
+        }
+
+        // Search, the events' cards and the long image.
+        for (const char *query : { "咖啡", "神舟" }) {
+            Json items = Json::array();
+            for (int offset = 0; offset < 200; offset += 20) {
+                const Json page = get(QStringLiteral("/cs/tarvo/v1/feed/search/"),
+                    { { "q", query }, { "offset", offset }, { "limit", 20 } })["data"];
+                for (const Json &item : page["data"]) {
+                    items.push_back(item);
+                }
+                if (!page.value("has_more", false)) {
+                    break;
+                }
+            }
+            QVERIFY(!items.empty());
+            inOrder(QStringLiteral("search ") + QString::fromUtf8(query), itemTimes(items));
+        }
+        const Json events
+            = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/list"), { { "offset", 0 }, { "limit", 50 } })["data"];
+        for (const Json &event : events["topics"]) {
+            inOrder(QStringLiteral("event card %1").arg(event["id"].get<qint64>()), itemTimes(event["feeds"]));
+        }
+        inOrder(QStringLiteral("long image"), itemTimes(picture["feeds"]));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // The chat room newest first across its pages, each comment's replies oldest first.
+        const Json room = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } })["data"];
+        std::vector<std::pair<QString, qint64>> said;
+        std::vector<std::string> commentIds;
+        Json list = room["topicCommentList"];
+        for (int pages = 0; pages < 20; ++pages) {
+            for (const Json &comment : list["commentList"]) {
+                commentIds.push_back(comment["commentId"].get<std::string>());
+                said.emplace_back(QString::fromStdString(commentIds.back()), comment["createTime"].get<qint64>());
+            }
+            if (!list.value("hasMore", false)) {
+                break;
+            }
+            list = get(QStringLiteral("/tarvo/aggr/topic/comment/v1/list"),
+                { { "topicId", "1001" }, { "cursor", list["cursor"] } })["data"];
+        }
+        QVERIFY(said.size() > 10);
+        inOrder(QStringLiteral("chat room"), said);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        for (const std::string &commentId : commentIds) {
+            std::vector<std::pair<QString, qint64>> replies;
+            Json query = { { "commentId", commentId } };
+            for (int pages = 0; pages < 20; ++pages) {
+                const Json page = get(QStringLiteral("/tarvo/aggr/topic/comment/reply/v1/list"), query)["data"];
+                for (const Json &reply : page["replyList"]) {
+                    replies.emplace_back(
+                        QString::fromStdString(reply["id"].get<std::string>()), reply["createTime"].get<qint64>());
+                }
+                if (!page.value("hasMore", false)) {
+                    break;
+                }
+                query["cursor"] = page["cursor"];
+            }
+            inOrder(QStringLiteral("replies to ") + QString::fromStdString(commentId), replies, true);
+        }
+
+        // The reader's combined tab and messages.
+        login();
+        Json combined = Json::array();
+        Json query = Json::object();
+        for (int pages = 0; pages < 20; ++pages) {
+            const Json page = get(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"), query)["data"];
+            for (const Json &item : page["data"]) {
+                combined.push_back(item);
+            }
+            if (!page.value("hasMore", false)) {
+                break;
+            }
+            query["cursor"] = page["cursor"];
+        }
+        QVERIFY(combined.size() > 20);
+        inOrder(QStringLiteral("combined tab"), itemTimes(combined));
+        std::vector<std::pair<QString, qint64>> messages;
+        const Json box = get(QStringLiteral("/msg-notification/v2/msg/list"))["data"];
+        for (const Json &message : box["msg_list"]) {
+            messages.emplace_back(QString::fromStdString(message.value("title", std::string())),
+                millis(message["create_time"].get<qint64>()));
+        }
+        QVERIFY(!messages.empty());
+        inOrder(QStringLiteral("messages"), messages);
+    }
+
     // A card, a row or a long image that shows a topic's items shows ones its topic lists, so the
     // topic opened from it shows them; an event topic's shows its newest.
     void cardsShowWhatTheirTopicsHold()

@@ -2225,10 +2225,11 @@ private Q_SLOTS:
     }
 
     // The pages the client makes of a served address are served: the complaint page about an
-    // item, a page asked for in the dark theme.
+    // item, a page asked for in the dark theme; and what the web window asks for beside a page.
     void addressesTheClientBuildsAreServed_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::newRow("site icon") << QStringLiteral("/favicon.ico");
         QTest::newRow("complaint") << QStringLiteral("/tn-lumozol-h5/complaint");
         QTest::newRow("complaint about an item") << QStringLiteral("/tn-lumozol-h5/complaint/700101");
         QTest::newRow("item page, dark") << QStringLiteral("/p/700101?mode=dark");
@@ -2240,6 +2241,10 @@ private Q_SLOTS:
         QFETCH(QString, path);
         const auto [status, body] = fetch(path);
         QCOMPARE(status, 200);
+        if (path == QLatin1String("/favicon.ico")) {
+            QVERIFY(!QImage::fromData(body).isNull());
+            return;
+        }
         QVERIFY(!body.contains("页面不存在"));
         // A page asked for in the dark theme draws itself dark.
         QCOMPARE(body.contains("body{background:#121212;color:#E6E6E6}"), path.endsWith(QLatin1String("mode=dark")));

@@ -1213,6 +1213,37 @@ private Q_SLOTS:
                                .arg(*ids.begin())
                                .arg(*ids.rbegin())));
         }
+        // A source (the outlet a row names) is one id and one name.
+        std::map<qint64, std::set<std::string>> sourceNames;
+        std::map<std::string, std::set<qint64>> sourceIds;
+        const std::function<void(const Json &)> sources = [&](const Json &node) {
+            if (node.is_object() && node.contains("source") && node["source"].is_object()
+                && node["source"].value("id", Json()).is_number_integer()) {
+                const qint64 id = node["source"]["id"].get<qint64>();
+                const std::string name = node["source"].value("name", std::string());
+                sourceNames[id].insert(name);
+                sourceIds[name].insert(id);
+            }
+            if (node.is_structured()) {
+                for (const Json &child : node) {
+                    sources(child);
+                }
+            }
+        };
+        for (const auto &[path, json] : fixtureFiles()) {
+            sources(json);
+        }
+        QVERIFY(sourceIds.size() > 5);
+        for (const auto &[id, names] : sourceNames) {
+            QVERIFY2(names.size() == 1, qPrintable(QStringLiteral("source %1 has %2 names").arg(id).arg(names.size())));
+        }
+        for (const auto &[name, ids] : sourceIds) {
+            QVERIFY2(ids.size() == 1,
+                qPrintable(QStringLiteral("source %1 has ids %2 and %3")
+                               .arg(QString::fromStdString(name))
+                               .arg(*ids.begin())
+                               .arg(*ids.rbegin())));
+        }
         // Every row has what its kind shows: an article (type 0) its title, a post its title or text.
         for (const auto &[id, fields] : records.feeds) {
             const auto shown = [&fields](const char *key) {

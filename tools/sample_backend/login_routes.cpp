@@ -167,9 +167,10 @@ void installLoginRoutes(FakeBackend &backend)
     // Platform sign-ins: any authorisation gives the sample reader.
     const auto signIn = [accounts](const FakeBackend::Received &) {
         const QString token = newToken();
-        accounts->signIn(token, SampleState::User { 10086, QStringLiteral("小鱼读者"), false });
+        accounts->signIn(
+            token, SampleState::User { SampleState::kReaderUid, QString::fromUtf16(SampleState::kReaderName), false });
         ordered_json data = ordered_json::object();
-        data["uid"] = 10086;
+        data["uid"] = SampleState::kReaderUid;
         data["token"] = token.toStdString();
         return envelope(data);
     };

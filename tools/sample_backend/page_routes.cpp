@@ -129,6 +129,14 @@ void installPageRoutes(FakeBackend &backend, const QString &fixtureDir)
             return bytes.isEmpty() ? notFound() : html(themed(bytes, request));
         });
 
+    // A browser asks every site for its icon beside the page it opens.
+    const QString icon = fixtureDir + QStringLiteral("/static/favicon.png");
+    backend.route(QStringLiteral("GET"), QStringLiteral("/favicon.ico"), [icon](const FakeBackend::Received &) {
+        const QByteArray bytes = readFile(icon);
+        return bytes.isEmpty() ? FakeBackend::Reply::json("{}", 404)
+                               : FakeBackend::Reply { 200, bytes, { { "Content-Type", "image/png" } }, 0, false };
+    });
+
     backend.routePrefix(
         QStringLiteral("GET"), QStringLiteral("/upload/"), [state](const FakeBackend::Received &request) {
             const auto picture = state->upload(request.path.mid(8));

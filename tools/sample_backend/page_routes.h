@@ -10,6 +10,7 @@ class FakeBackend;
 // GET "/tn-lumozol-h5/<path>": the service's pages (agreements, complaint, the topic call,
 // pages/h5/<path>.html) and a topic's shared page ("topic/<id>", pages/h5/topic/{id}.html).
 // GET "/upload/<name>": a picture uploaded in this run.
+// GET "/favicon.ico": the site's icon (static/favicon.png), which the web windows ask for.
 void installPageRoutes(FakeBackend &backend, const QString &fixtureDir);
 
 // The address of item `id`'s page on the back end at `base`.

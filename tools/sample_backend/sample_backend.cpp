@@ -20,7 +20,7 @@ SampleState &installSampleBackend(FakeBackend &backend, const QString &fixtureDi
     backend.serveFixtures(fixtureDir);
     // The web pages and pictures are opened like any web address: unsigned.
     backend.setUnsignedPathPrefixes({ QStringLiteral("/tarvo-pingback/"), QStringLiteral("/p/"),
-        QStringLiteral("/tn-lumozol-h5/"), QStringLiteral("/upload/") });
+        QStringLiteral("/tn-lumozol-h5/"), QStringLiteral("/upload/"), QStringLiteral("/favicon.ico") });
     installLoginRoutes(backend);
     installSettingsRoute(backend, fixtureDir);
     installHomeFeedRoute(backend, fixtureDir);

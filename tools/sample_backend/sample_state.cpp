@@ -341,7 +341,7 @@ std::optional<SampleState::User> SampleState::userOf(const Received &request)
         return std::nullopt;
     }
     // A session from an earlier run of the sample back end.
-    return User { kReaderUid, QStringLiteral("小鱼读者"), true, QString::fromLatin1(kReaderPhone) };
+    return User { kReaderUid, QString::fromUtf16(kReaderName), true, QString::fromLatin1(kReaderPhone) };
 }
 
 qint64 SampleState::uidForPhone(const QString &phone)
@@ -433,7 +433,8 @@ void SampleState::remember(const Json &object, QHash<qint64, Json> &cache)
         return;
     }
     // A search answer's hit marks belong to that answer alone, never to the record.
-    static constexpr const char *kMarks[] = { "highlightStyle", "highlight_style", "highlightField", "highlight_field" };
+    static constexpr const char *kMarks[]
+        = { "highlightStyle", "highlight_style", "highlightField", "highlight_field" };
     const auto isMark = [](const std::string &key) {
         return std::any_of(std::begin(kMarks), std::end(kMarks), [&key](const char *mark) { return key == mark; });
     };
@@ -538,8 +539,8 @@ Json SampleState::topicRecord(qint64 topicId) const
         }
         // The fixtures' own made topics name no creator: they are the sample reader's until a
         // user's page says whose they are.
-        topic["creator"]
-            = made->value("creator", Json { { "user_id", 10086 }, { "username", std::string("小鱼读者") } });
+        topic["creator"] = made->value("creator",
+            Json { { "user_id", kReaderUid }, { "username", QString::fromUtf16(kReaderName).toStdString() } });
     }
     topic["id"] = topicId;
     setCounts(topicId, topic);
@@ -1617,10 +1618,11 @@ void SampleState::filter(const Received &request, Reply &reply)
     }
     // A session that a logout or a cancellation ended is refused, with the status by which the
     // client ends it too; but not at a login, nor at the logout or cancellation that just ended it.
-    const bool ending = path == QLatin1String("/tarvo/api/v1/user/logout")
-        || path == QLatin1String("/tarvo/api/v1/user/deregister");
+    const bool ending
+        = path == QLatin1String("/tarvo/api/v1/user/logout") || path == QLatin1String("/tarvo/api/v1/user/deregister");
     if (sessionEnded(tokenOf(request)) && !ending && !path.startsWith(QLatin1String("/tarvo/api/v1/user/auth/"))) {
-        reply = envelope(nullptr, 403, QStringLiteral("登录已失效，请重新登录"), QStringLiteral("登录已失效，请重新登录"));
+        reply = envelope(
+            nullptr, 403, QStringLiteral("登录已失效，请重新登录"), QStringLiteral("登录已失效，请重新登录"));
         return;
     }
     const std::optional<User> user = userOf(request);

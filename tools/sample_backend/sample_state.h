@@ -19,9 +19,9 @@
 // Per user (by uid): favourites, subscriptions, likes, votes, push settings, created topics,
 // messages and whether they were read. The fixtures' own lists (favourites, subscriptions, likes,
 // made topics, messages) are the sample reader's, the account of kReaderPhone; every other number
-// is an account of its own from its first login and starts with none of them. For everyone: comments, replies, deletions, topic edits and the counts
-// that follow from them. A request without a token sees no favourite, subscription, like or
-// message.
+// is an account of its own from its first login and starts with none of them. For everyone: comments, replies,
+// deletions, topic edits and the counts that follow from them. A request without a token sees no favourite,
+// subscription, like or message.
 //
 // Every topic and item that a fixture lists is known by its id, so a topic's page, a topic's items
 // and an item's page answer for any of them with that one record.
@@ -31,10 +31,12 @@ public:
     using Json = nlohmann::ordered_json;
 
     // The sample reader: the account of kReaderPhone, an earlier run's session and a platform
-    // sign-in. The fixtures name it as the author of "读者5678"'s comments and the maker of their
-    // made topics.
+    // sign-in. The fixtures name it, with this name and the avatar its logins give, as the author
+    // of its comments and the maker of their made topics.
     static constexpr qint64 kReaderUid = 10086;
     static constexpr auto kReaderPhone = "13812345678";
+    // Its name wherever it shows, however it signed in: the one a login by its number gives.
+    static constexpr auto kReaderName = u"读者5678";
 
     struct User {
         qint64 uid = 0;

@@ -1198,6 +1198,52 @@ private Q_SLOTS:
         for (const auto &[id, fields] : records.topics) {
             QVERIFY2(!records.feeds.count(id), qPrintable(QStringLiteral("%1 is a topic and an item").arg(id)));
         }
+        // A title names one topic: the same topic listed under two ids would open two pages, one of
+        // them without its items or its subscribers.
+        std::map<std::string, std::set<qint64>> titled;
+        for (const auto &[id, fields] : records.topics) {
+            if (fields.count("title")) {
+                titled[*fields.at("title").begin()].insert(id);
+            }
+        }
+        for (const auto &[title, ids] : titled) {
+            QVERIFY2(ids.size() == 1,
+                qPrintable(QStringLiteral("topic %1 has ids %2 and %3")
+                               .arg(QString::fromStdString(title))
+                               .arg(*ids.begin())
+                               .arg(*ids.rbegin())));
+        }
+        // A source (the outlet a row names) is one id and one name.
+        std::map<qint64, std::set<std::string>> sourceNames;
+        std::map<std::string, std::set<qint64>> sourceIds;
+        const std::function<void(const Json &)> sources = [&](const Json &node) {
+            if (node.is_object() && node.contains("source") && node["source"].is_object()
+                && node["source"].value("id", Json()).is_number_integer()) {
+                const qint64 id = node["source"]["id"].get<qint64>();
+                const std::string name = node["source"].value("name", std::string());
+                sourceNames[id].insert(name);
+                sourceIds[name].insert(id);
+            }
+            if (node.is_structured()) {
+                for (const Json &child : node) {
+                    sources(child);
+                }
+            }
+        };
+        for (const auto &[path, json] : fixtureFiles()) {
+            sources(json);
+        }
+        QVERIFY(sourceIds.size() > 5);
+        for (const auto &[id, names] : sourceNames) {
+            QVERIFY2(names.size() == 1, qPrintable(QStringLiteral("source %1 has %2 names").arg(id).arg(names.size())));
+        }
+        for (const auto &[name, ids] : sourceIds) {
+            QVERIFY2(ids.size() == 1,
+                qPrintable(QStringLiteral("source %1 has ids %2 and %3")
+                               .arg(QString::fromStdString(name))
+                               .arg(*ids.begin())
+                               .arg(*ids.rbegin())));
+        }
         // Every row has what its kind shows: an article (type 0) its title, a post its title or text.
         for (const auto &[id, fields] : records.feeds) {
             const auto shown = [&fields](const char *key) {
@@ -1292,6 +1338,374 @@ private Q_SLOTS:
             ++named;
         }
         QVERIFY(named >= 6);
+    }
+
+    // A user is one person: one name and one avatar wherever a fixture names the user id (a
+    // commenter, the one a reply answers, a topic's creator), the sample reader's the ones its
+    // logins give; a name is one user's, and a portrait that carries a person's initial
+    // (static/subject/avatar_*) is that person's alone.
+    void everyUserIsOnePerson()
+    {
+        std::map<qint64, std::map<std::string, std::set<std::string>>> users; // id: field: values
+        const std::function<void(const Json &, const QString &)> walk = [&](const Json &node, const QString &file) {
+            if (node.is_object()) {
+                for (const char *key : { "userId", "user_id", "uid" }) {
+                    if (node.contains(key) && node[key].is_number_integer()
+                        && (node.contains("nickname") || node.contains("username"))) {
+                        auto &fields = users[node[key].get<qint64>()];
+                        for (const char *name : { "nickname", "username" }) {
+                            if (node.contains(name)) {
+                                fields["name"].insert(node[name].dump() + " in " + file.toStdString());
+                            }
+                        }
+                        if (node.contains("avatar")) {
+                            fields["avatar"].insert(node["avatar"].dump() + " in " + file.toStdString());
+                        }
+                    }
+                }
+            }
+            if (node.is_structured()) {
+                for (const Json &child : node) {
+                    walk(child, file);
+                }
+            }
+        };
+        for (const auto &[path, json] : fixtureFiles()) {
+            walk(json, path);
+        }
+        // What the back end says of the sample reader after a login by its number and after a
+        // platform sign-in, with its address as the fixtures write it.
+        const auto readerAsServed = [&](const QString &how) {
+            Json info = get(QStringLiteral("/tarvo/api/v1/user/info/"))["data"];
+            QString avatar = QString::fromStdString(info.value("avatar", std::string()));
+            avatar.replace(m_server->baseUrl(), QStringLiteral("{base}"));
+            info["avatar"] = avatar.toStdString();
+            walk(Json::array({ info }), how);
+        };
+        login();
+        readerAsServed(QStringLiteral("a login by its number"));
+        const Json signedIn = post(QStringLiteral("/tarvo/api/v1/user/auth/wechat_app/"), Json::object())["data"];
+        UserModel::get().saveUserData(UserBeanData::of(
+            signedIn["uid"].get<qint64>(), QString::fromStdString(signedIn["token"].get<std::string>())));
+        readerAsServed(QStringLiteral("a platform sign-in"));
+        QVERIFY(users.count(SampleState::kReaderUid) && users.size() > 20);
+
+        std::map<std::string, std::set<qint64>> byName;
+        std::map<std::string, std::set<qint64>> byPortrait;
+        for (const auto &[id, fields] : users) {
+            for (const auto &[field, stated] : fields) {
+                std::set<std::string> values;
+                for (const std::string &value : stated) {
+                    values.insert(value.substr(0, value.find(" in ")));
+                }
+                QStringList where;
+                for (const std::string &value : stated) {
+                    where << QString::fromStdString(value);
+                }
+                QVERIFY2(values.size() == 1,
+                    qPrintable(QStringLiteral("user %1 has %2 %3s: %4")
+                                   .arg(id)
+                                   .arg(values.size())
+                                   .arg(QString::fromStdString(field), where.join(QStringLiteral("; ")))));
+                const std::string value = *values.begin();
+                if (field == "name" && value != "\"\"") {
+                    byName[value].insert(id);
+                }
+                if (field == "avatar" && value.find("/static/subject/avatar_") != std::string::npos) {
+                    byPortrait[value].insert(id);
+                }
+            }
+        }
+        for (const auto *index : { &byName, &byPortrait }) {
+            for (const auto &[value, ids] : *index) {
+                QStringList named;
+                for (const qint64 id : ids) {
+                    named << QString::number(id);
+                }
+                QVERIFY2(ids.size() == 1,
+                    qPrintable(QString::fromStdString(value) + QStringLiteral(" is users ") + named.join(u',')));
+            }
+        }
+    }
+
+    // The breaking news (the events tab's carousel and its page) are events the events tab lists,
+    // by the same id: the one whose page holds the event's items.
+    void breakingNewsAreTheEventsTabs()
+    {
+        const Json tab
+            = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/list"), { { "offset", 0 }, { "limit", 50 } })["data"];
+        std::set<qint64> events;
+        for (const Json &topic : tab["topics"]) {
+            events.insert(topic["id"].get<qint64>());
+        }
+        const Json news = get(
+            QStringLiteral("/tarvo/topic/incident/v1/big"), { { "offset", 0 }, { "limit", 20 } })["data"]["topics"];
+        QVERIFY(news.size() >= 5);
+        for (const Json &topic : news) {
+            const qint64 id = topic["id"].get<qint64>();
+            QVERIFY2(events.count(id),
+                qPrintable(QStringLiteral("breaking news %1 %2 is no event of the events tab")
+                               .arg(id)
+                               .arg(QString::fromStdString(topic.value("title", std::string())))));
+            QVERIFY2(!topicListIds(id).empty(), qPrintable(QString::number(id)));
+        }
+    }
+
+    // The time a fixture states for a topic is its newest item's, the one its page tells.
+    void topicTimesAreTheirNewestItems()
+    {
+        std::map<qint64, std::set<qint64>> stated;
+        const std::function<void(const Json &, const std::string &)> walk = [&](const Json &node,
+                                                                                const std::string &key) {
+            if (node.is_object()) {
+                const bool topic = key == "topic" || key == "topics" || node.contains("subscribeCount")
+                    || node.contains("subscribe_count");
+                if (topic && node.contains("id") && node["id"].is_number_integer() && node.contains("displayTime")) {
+                    stated[node["id"].get<qint64>()].insert(node["displayTime"].get<qint64>());
+                }
+                for (const auto &[childKey, child] : node.items()) {
+                    walk(child, childKey);
+                }
+            } else if (node.is_array()) {
+                for (const Json &child : node) {
+                    walk(child, key);
+                }
+            }
+        };
+        for (const auto &[path, json] : fixtureFiles()) {
+            if (!path.contains(QLatin1String("{id}"))) {
+                walk(json, std::string());
+            }
+        }
+        QVERIFY(stated.size() >= 4);
+        for (const auto &[id, times] : stated) {
+            const qint64 newest = topic(QString::number(id)).displayTime;
+            for (const qint64 time : times) {
+                QVERIFY2(time == newest,
+                    qPrintable(
+                        QStringLiteral("topic %1 is dated %2, its newest item %3").arg(id).arg(time).arg(newest)));
+            }
+        }
+    }
+
+    // Times run one way: nothing a fixture dates comes after the moment the back end calls now (its
+    // settings' "now", the long image's and the hot events' "currentTime"), no comment is older than
+    // the item it is on, and every list served newest first (oldest first for replies and "正序")
+    // is in that order, page after page.
+    void timesFollowTheStory()
+    {
+        // Seconds (at most ten digits) or milliseconds.
+        const auto millis = [](qint64 time) { return time < 10'000'000'000LL ? time * 1000 : time; };
+        const Json settings = get(QStringLiteral("/tarvo/api/v1/settings/"))["data"];
+        const Json picture
+            = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/picShareInfo"), { { "topicId", "1001" } })["data"];
+        qint64 now = settings.value("now", qint64(0));
+        now = std::min(now, millis(picture.value("currentTime", now)));
+        const Json today = get(QStringLiteral("/tarvo/aggr/v1/today"))["data"];
+        for (const Json &card : today["cards"]) {
+            if (card.contains("hotEvents")) {
+                now = std::min(now, millis(card["hotEvents"].value("currentTime", now)));
+            }
+        }
+        QVERIFY(now > 0);
+        static const std::set<std::string> dated { "pushTime", "push_time", "displayTime", "createTime",
+            "create_time" };
+        const std::function<void(const Json &, const QString &)> notLater = [&](const Json &node, const QString &file) {
+            if (node.is_object()) {
+                for (const auto &[key, value] : node.items()) {
+                    if (dated.count(key) && value.is_number_integer()) {
+                        QVERIFY2(millis(value.get<qint64>()) <= now,
+                            qPrintable(QStringLiteral("%1: %2 %3 is after now (%4)")
+                                           .arg(file, QString::fromStdString(key))
+                                           .arg(value.get<qint64>())
+                                           .arg(now)));
+                    }
+                }
+            }
+            if (node.is_structured()) {
+                for (const Json &child : node) {
+                    notLater(child, file);
+                }
+            }
+        };
+        for (const auto &[path, json] : fixtureFiles()) {
+            if (!path.startsWith(QLatin1String("POST/"))) { // answers to what a run posts: dated by the run
+                notLater(json, path);
+            }
+        }
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // Each run of times in order, newest first unless `oldestFirst`.
+        const auto inOrder
+            = [](const QString &list, const std::vector<std::pair<QString, qint64>> &times, bool oldestFirst = false) {
+                  for (size_t i = 1; i < times.size(); ++i) {
+                      const bool ordered = oldestFirst ? times[i - 1].second <= times[i].second
+                                                       : times[i - 1].second >= times[i].second;
+                      QVERIFY2(ordered,
+                          qPrintable(QStringLiteral("%1: %2 (%3) before %4 (%5)")
+                                         .arg(list, times[i - 1].first)
+                                         .arg(times[i - 1].second)
+                                         .arg(times[i].first)
+                                         .arg(times[i].second)));
+                  }
+              };
+        const auto itemTime = [](const Json &item) {
+            return item.value("displayTime", item.value("pushTime", item.value("push_time", qint64(0))));
+        };
+        const auto itemTimes = [&](const Json &items) {
+            std::vector<std::pair<QString, qint64>> times;
+            for (const Json &item : items) {
+                times.emplace_back(QString::number(item["id"].get<qint64>()), itemTime(item));
+            }
+            return times;
+        };
+
+        // A comment is not older than its item.
+        const Json comments = fixtureFiles().at(QStringLiteral("comment/feed_comments.json"));
+        for (const auto &[feedKey, list] : comments.items()) {
+            const qint64 feedId = std::stoll(feedKey);
+            const qint64 posted
+                = itemTime(get(QStringLiteral("/tarvo/aggr/feed/v1/detail"), { { "feedId", feedId } })["data"]);
+            QVERIFY(posted > 0);
+            for (const Json &comment : list) {
+                QVERIFY2(comment["create_time"].get<qint64>() >= posted,
+                    qPrintable(QStringLiteral("comment %1 is older than item %2")
+                                   .arg(comment["comment_id"].get<qint64>())
+                                   .arg(feedId)));
+            }
+            // Its comments newest first, page after page.
+            std::vector<std::pair<QString, qint64>> times;
+            Json query = { { "feed_id", feedId } };
+            for (int pages = 0; pages < 10; ++pages) {
+                const Json page = get(QStringLiteral("/tarvo/comment/feed/comment/list"), query)["data"];
+                for (const Json &comment : page["data"]) {
+                    times.emplace_back(
+                        QString::number(comment["comment_id"].get<qint64>()), comment["create_time"].get<qint64>());
+                }
+                if (!page.value("has_more", false)) {
+                    break;
+                }
+                query["min_cursor"] = page["min_cursor"];
+            }
+            QCOMPARE(times.size(), list.size());
+            inOrder(QStringLiteral("comments of %1").arg(feedId), times);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+
+        // Every topic's list, both ways.
+        for (const auto &[id, fields] : fixtureRecords().topics) {
+            for (const bool oldestFirst : { false, true }) {
+                Json items = Json::array();
+                Json query = { { "topicId", QString::number(id).toStdString() } };
+                if (oldestFirst) {
+                    query["sort"] = "1";
+                }
+                for (int pages = 0; pages < 50; ++pages) {
+                    const Json page = get(QStringLiteral("/tarvo/aggr/topic/topicFeed/v1/list"), query)["data"];
+                    for (const Json &item : page["data"]) {
+                        items.push_back(item);
+                    }
+                    if (!page.value("hasMore", false)) {
+                        break;
+                    }
+                    query["cursor"] = page["cursor"];
+                }
+                inOrder(QStringLiteral("topic %1").arg(id), itemTimes(items), oldestFirst);
+            }
+        }
+
+        // Search, the events' cards and the long image.
+        for (const char *query : { "咖啡", "神舟" }) {
+            Json items = Json::array();
+            for (int offset = 0; offset < 200; offset += 20) {
+                const Json page = get(QStringLiteral("/cs/tarvo/v1/feed/search/"),
+                    { { "q", query }, { "offset", offset }, { "limit", 20 } })["data"];
+                for (const Json &item : page["data"]) {
+                    items.push_back(item);
+                }
+                if (!page.value("has_more", false)) {
+                    break;
+                }
+            }
+            QVERIFY(!items.empty());
+            inOrder(QStringLiteral("search ") + QString::fromUtf8(query), itemTimes(items));
+        }
+        const Json events
+            = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/list"), { { "offset", 0 }, { "limit", 50 } })["data"];
+        for (const Json &event : events["topics"]) {
+            inOrder(QStringLiteral("event card %1").arg(event["id"].get<qint64>()), itemTimes(event["feeds"]));
+        }
+        inOrder(QStringLiteral("long image"), itemTimes(picture["feeds"]));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        // The chat room newest first across its pages, each comment's replies oldest first.
+        const Json room = get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } })["data"];
+        std::vector<std::pair<QString, qint64>> said;
+        std::vector<std::string> commentIds;
+        Json list = room["topicCommentList"];
+        for (int pages = 0; pages < 20; ++pages) {
+            for (const Json &comment : list["commentList"]) {
+                commentIds.push_back(comment["commentId"].get<std::string>());
+                said.emplace_back(QString::fromStdString(commentIds.back()), comment["createTime"].get<qint64>());
+            }
+            if (!list.value("hasMore", false)) {
+                break;
+            }
+            list = get(QStringLiteral("/tarvo/aggr/topic/comment/v1/list"),
+                { { "topicId", "1001" }, { "cursor", list["cursor"] } })["data"];
+        }
+        QVERIFY(said.size() > 10);
+        inOrder(QStringLiteral("chat room"), said);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        for (const std::string &commentId : commentIds) {
+            std::vector<std::pair<QString, qint64>> replies;
+            Json query = { { "commentId", commentId } };
+            for (int pages = 0; pages < 20; ++pages) {
+                const Json page = get(QStringLiteral("/tarvo/aggr/topic/comment/reply/v1/list"), query)["data"];
+                for (const Json &reply : page["replyList"]) {
+                    replies.emplace_back(
+                        QString::fromStdString(reply["id"].get<std::string>()), reply["createTime"].get<qint64>());
+                }
+                if (!page.value("hasMore", false)) {
+                    break;
+                }
+                query["cursor"] = page["cursor"];
+            }
+            inOrder(QStringLiteral("replies to ") + QString::fromStdString(commentId), replies, true);
+        }
+
+        // The reader's combined tab and messages.
+        login();
+        Json combined = Json::array();
+        Json query = Json::object();
+        for (int pages = 0; pages < 20; ++pages) {
+            const Json page = get(QStringLiteral("/tarvo/aggr/user/userFeed/v1/list"), query)["data"];
+            for (const Json &item : page["data"]) {
+                combined.push_back(item);
+            }
+            if (!page.value("hasMore", false)) {
+                break;
+            }
+            query["cursor"] = page["cursor"];
+        }
+        QVERIFY(combined.size() > 20);
+        inOrder(QStringLiteral("combined tab"), itemTimes(combined));
+        std::vector<std::pair<QString, qint64>> messages;
+        const Json box = get(QStringLiteral("/msg-notification/v2/msg/list"))["data"];
+        for (const Json &message : box["msg_list"]) {
+            messages.emplace_back(QString::fromStdString(message.value("title", std::string())),
+                millis(message["create_time"].get<qint64>()));
+        }
+        QVERIFY(!messages.empty());
+        inOrder(QStringLiteral("messages"), messages);
     }
 
     // A card, a row or a long image that shows a topic's items shows ones its topic lists, so the
@@ -1842,10 +2256,11 @@ private Q_SLOTS:
     }
 
     // The pages the client makes of a served address are served: the complaint page about an
-    // item, a page asked for in the dark theme.
+    // item, a page asked for in the dark theme; and what the web window asks for beside a page.
     void addressesTheClientBuildsAreServed_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::newRow("site icon") << QStringLiteral("/favicon.ico");
         QTest::newRow("complaint") << QStringLiteral("/tn-lumozol-h5/complaint");
         QTest::newRow("complaint about an item") << QStringLiteral("/tn-lumozol-h5/complaint/700101");
         QTest::newRow("item page, dark") << QStringLiteral("/p/700101?mode=dark");
@@ -1857,6 +2272,10 @@ private Q_SLOTS:
         QFETCH(QString, path);
         const auto [status, body] = fetch(path);
         QCOMPARE(status, 200);
+        if (path == QLatin1String("/favicon.ico")) {
+            QVERIFY(!QImage::fromData(body).isNull());
+            return;
+        }
         QVERIFY(!body.contains("页面不存在"));
         // A page asked for in the dark theme draws itself dark.
         QCOMPARE(body.contains("body{background:#121212;color:#E6E6E6}"), path.endsWith(QLatin1String("mode=dark")));

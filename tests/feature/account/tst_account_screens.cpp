@@ -235,7 +235,7 @@ private Q_SLOTS:
         m_nav->navigator()->pop();
         m_nav->settle();
 
-        SpUtils::setInt(QStringLiteral("subscribeDisplayTime_id_1002"), 1765692800000); // seen on the home tab
+        SpUtils::setInt(QStringLiteral("subscribeDisplayTime_id_1002"), 1765697600000); // seen on the home tab
         page = open("mySubscribeListPage");
         QVERIFY(page);
         QTRY_COMPARE(findAll(page, QStringLiteral("subscribeListCell")).size(), 5);

@@ -63,6 +63,10 @@ Item {
                 interactive: false
                 spacing: 10
                 leftMargin: 14
+                // Pills are made only as they come into view, never ahead of it in the background:
+                // Qt 6.4 finishes a pill made ahead after its row has gone (the strip's comments
+                // changed, its list released it), with the pill's context gone, and crashes.
+                cacheBuffer: 0
                 // Far more places than a strip can ever drift through.
                 model: comments.length > 0 ? 100000 : 0
                 delegate: Rectangle {

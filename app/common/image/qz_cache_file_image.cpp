@@ -1,5 +1,6 @@
 #include "common/image/qz_cache_file_image.h"
 
+#include "common/utils/app_quit.h"
 #include "common/utils/log.h"
 
 #include <QCryptographicHash>
@@ -51,18 +52,39 @@ QString ownerOf(const QString &name)
     return {};
 }
 
-// This client's lock in the cache folder, held for the whole run (released at exit, which
-// removes it; after a crash its process is gone, which makes it stale).
+// This client's lock in the cache folder, held for the whole run (let go at the program's end,
+// which removes it; after a crash its process is gone, which makes it stale).
 struct DownloadOwner {
     QMutex mutex;
     QString owner;
     std::unique_ptr<QLockFile> lock;
 };
 
+// Lets the lock go. A lock lets go by removing its file: where the folder was emptied under it,
+// a file is put back for it to remove.
+void letGo(DownloadOwner &held)
+{
+    if (held.lock && !QFileInfo::exists(held.lock->fileName())) {
+        QFile(held.lock->fileName()).open(QIODevice::WriteOnly);
+    }
+    held.lock.reset();
+}
+
 DownloadOwner &downloadOwner()
 {
-    static DownloadOwner owner;
-    return owner;
+    // Never destroyed: the lock goes at the program's end, on every way out, not with the
+    // statics.
+    static DownloadOwner *owner = [] {
+        auto *held = new DownloadOwner;
+        AppQuit::whenQuitting(
+            [held] {
+                QMutexLocker lock(&held->mutex);
+                letGo(*held);
+            },
+            AppQuit::Step::closeStores);
+        return held;
+    }();
+    return *owner;
 }
 
 // Deletes `path` with its content; a symbolic link is removed itself and never followed.
@@ -107,13 +129,13 @@ QString QZCacheFileImage::downloadFileTemplate()
     const QString dir = cacheDirSync();
     DownloadOwner &held = downloadOwner();
     QMutexLocker lock(&held.mutex);
+    if (AppQuit::quitting()) {
+        // The lock has gone for good: no download starts any more.
+        return {};
+    }
     // Taken at the first download, and again when the folder was emptied or removed under it.
     if (!held.lock || !QFileInfo::exists(held.lock->fileName()) || !held.lock->fileName().startsWith(dir)) {
-        if (held.lock) {
-            // Its file went with the folder: the lock lets go by removing a file, so one is put back.
-            QFile(held.lock->fileName()).open(QIODevice::WriteOnly);
-            held.lock.reset();
-        }
+        letGo(held);
         for (int attempt = 0; attempt < 3 && !held.lock; ++attempt) {
             const QString owner = QString::number(QRandomGenerator::global()->generate64(), 36);
             auto ownerLock = std::make_unique<QLockFile>(ownerLockPath(dir, owner));
@@ -190,7 +212,8 @@ void QZCacheFileImage::writeSync(const QString &url, const QByteArray &bytes)
     // Unbuffered, so that a write the disk refuses fails here: a buffered one fails only in
     // the commit's flush, which Qt's save file does not check, and an empty file became the entry.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
         throw std::runtime_error("cannot write the image cache file");
     }
     QFile stamped(path);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
@@ -338,12 +339,15 @@ private Q_SLOTS:
     void sweepTakesWhatNoClientHolds_data()
     {
         QTest::addColumn<bool>("killed");
-        QTest::newRow("quit") << false;
-        QTest::newRow("killed") << true;
+        QTest::addColumn<bool>("lockRemoved"); // its lock file removed under it before it quits
+        QTest::newRow("quit") << false << false;
+        QTest::newRow("killed") << true << false;
+        QTest::newRow("quit, its lock file removed") << false << true;
     }
     void sweepTakesWhatNoClientHolds()
     {
         QFETCH(bool, killed);
+        QFETCH(bool, lockRemoved);
         // Its decode needs the large lane: a progressive photo's coefficients take 72 MB.
         static const QByteArray photo = CameraPictures::jpeg(QSize(6000, 4000), true, CameraPictures::Sampling::Half);
         m_server->routePrefix("GET", "/img/queued/", [](const FakeBackend::Received &) {
@@ -360,7 +364,9 @@ private Q_SLOTS:
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
             { QString::fromLatin1(kQuitWithDownloadsQueued),
-                url(QStringLiteral("/img/queued/%1/").arg(QString::fromLatin1(QTest::currentDataTag()))) });
+                url(QStringLiteral("/img/queued/%1/")
+                        .arg(QString::fromLatin1(
+                            QUrl::toPercentEncoding(QString::fromLatin1(QTest::currentDataTag()))))) });
         QVERIFY(child.waitForStarted());
         QByteArray said;
         QTRY_VERIFY2_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("queued"),
@@ -370,6 +376,14 @@ private Q_SLOTS:
         QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::manageClear()));
         QCOMPARE(downloadFiles(), left);
 
+        // The child's lock file, named after the owner its downloads' files name.
+        const QString name = QFileInfo(left.constFirst()).fileName();
+        const QString owner = name.section(QLatin1Char('-'), 1, 1);
+        const QString childLock = QZCacheFileImage::cacheDirSync() + QStringLiteral(".downloads-%1.lock").arg(owner);
+        QVERIFY2(QFileInfo::exists(childLock), qPrintable(childLock));
+        if (lockRemoved) {
+            QVERIFY(QFile::remove(childLock));
+        }
         if (killed) {
             child.kill();
         } else {
@@ -377,8 +391,11 @@ private Q_SLOTS:
         }
         QVERIFY(child.waitForFinished(60000));
         if (!killed) {
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                qPrintable(QString::fromLocal8Bit(child.readAllStandardError())));
+            // Its lock let go cleanly at the end, whatever became of its file meanwhile.
+            const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(err));
+            QVERIFY2(!err.contains(QLatin1String("lock file")), qPrintable(err));
+            QVERIFY(!QFileInfo::exists(childLock));
         }
         QCOMPARE(downloadFiles(), left);
         QVERIFY(TestSupport::awaitVoid(QZCacheFileImage::manageClear()));

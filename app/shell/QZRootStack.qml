@@ -19,9 +19,10 @@ StackView {
     // while its slide was still to start or to end, which a slow frame makes likely), and nothing
     // frees that node: the leak check reports it. An animation of the property keeps no node.
     readonly property real slide: mirrored ? -width : width
-    // How long a page slides. The scene tests lengthen it to see the frames on the way even where
-    // the build draws slowly.
+    // How long a page slides, and a fading route fades. The scene tests lengthen them to see the
+    // frames on the way even where the build draws slowly.
     property int slideDuration: 400
+    property int fadeDuration: 300
     // A fading route (the picture viewer) fades in over the page under it and out again, and that
     // page stays where it is meanwhile. The navigator sets this before each push and pop from the
     // route that comes or goes.
@@ -48,7 +49,7 @@ StackView {
         property: "opacity"
         from: 0
         to: 1
-        duration: 300
+        duration: rootStack.fadeDuration
         // Finished, or stopped by a pop: the page under it goes back to the stack's rule (shown
         // while it is the current page).
         onStopped: {
@@ -72,9 +73,9 @@ StackView {
     readonly property Transition slideOutToLeft: Transition { QZPageSlide { duration: rootStack.slideDuration; from: 0; to: -rootStack.slide } }
     readonly property Transition slideInFromLeft: Transition { QZPageSlide { duration: rootStack.slideDuration; from: -rootStack.slide; to: 0 } }
     readonly property Transition slideOutToRight: Transition { QZPageSlide { duration: rootStack.slideDuration; from: 0; to: rootStack.slide } }
-    readonly property Transition fadeIn: Transition { QZPageFade { from: 0; to: 1 } }
+    readonly property Transition fadeIn: Transition { QZPageFade { duration: rootStack.fadeDuration; from: 0; to: 1 } }
     // Out from whatever its fade-in reached.
-    readonly property Transition fadeOut: Transition { QZPageFade { to: 0 } }
+    readonly property Transition fadeOut: Transition { QZPageFade { duration: rootStack.fadeDuration; to: 0 } }
     readonly property Transition stayUnder: Transition {
         PropertyAction { property: "x"; value: 0 }
         PropertyAction { property: "opacity"; value: 1 }
@@ -86,7 +87,6 @@ StackView {
     }
     component QZPageFade: NumberAnimation {
         property: "opacity"
-        duration: 300
     }
 
     // Escape and the mouse's back button go back a page when no overlay is open (never from the

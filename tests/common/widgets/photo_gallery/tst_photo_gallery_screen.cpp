@@ -395,6 +395,10 @@ private Q_SLOTS:
         QFETCH(bool, escape);
         QQuickItem *stack = m_nav->rootStack();
         QVERIFY(stack);
+        // Slow enough that every build, a sanitized one under load too, draws frames on the way.
+        const QVariant fade = stack->property("fadeDuration");
+        stack->setProperty("fadeDuration", 1500);
+        const auto restoreFade = qScopeGuard([stack, fade] { stack->setProperty("fadeDuration", fade); });
         QPointer<QQuickItem> under = stack->property("currentItem").value<QQuickItem *>();
         QVERIFY(under);
         QPointer<QQuickItem> viewer;
@@ -434,7 +438,7 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(m_nav->window(), Qt::LeftButton, {}, centre());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!screen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), 5000);
         disconnect(frames);
         QVERIFY(under);

@@ -359,6 +359,17 @@ class TestHostProcess : public QObject
 {
     Q_OBJECT
 
+    // The child has drawn its first frame and runs on, its database is open (its write-ahead log
+    // exists while a connection holds it) and its launch record was made, its quit record not yet.
+    static void awaitLaunched(Child &child)
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(child.shownFirstFrame() || !child.running(), qPrintable(child.report()), 60000);
+        QVERIFY2(child.running(), qPrintable(child.report()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(child.databaseLog()), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(child.err().contains("E_APP_LAUNCH"), qPrintable(child.report()), 30000);
+        QVERIFY(!child.err().contains("E_APP_QUIT"));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -383,13 +394,10 @@ private Q_SLOTS:
         QFETCH(int, signal);
         Child child(QStringLiteral("signal-%1").arg(signal));
         QVERIFY(child.start());
-        QTRY_VERIFY2_WITH_TIMEOUT(child.shownFirstFrame() || !child.running(), qPrintable(child.report()), 60000);
-        QVERIFY2(child.running(), qPrintable(child.report()));
-        // The database is open (its write-ahead log exists while a connection holds it) and the
-        // launch record was made.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(child.databaseLog()), 60000);
-        QTRY_VERIFY2_WITH_TIMEOUT(child.err().contains("E_APP_LAUNCH"), qPrintable(child.report()), 30000);
-        QVERIFY(!child.err().contains("E_APP_QUIT"));
+        awaitLaunched(child);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         QCOMPARE(::kill(pid_t(child.pid()), signal), 0);
         QVERIFY2(child.finished(), qPrintable(child.report()));
@@ -423,11 +431,10 @@ private Q_SLOTS:
         child.setDisplay(display.name());
         child.logFrames();
         QVERIFY(child.start());
-        QTRY_VERIFY2_WITH_TIMEOUT(child.shownFirstFrame() || !child.running(), qPrintable(child.report()), 60000);
-        QVERIFY2(child.running(), qPrintable(child.report()));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(child.databaseLog()), 60000);
-        QTRY_VERIFY2_WITH_TIMEOUT(child.err().contains("E_APP_LAUNCH"), qPrintable(child.report()), 30000);
-        QVERIFY(!child.err().contains("E_APP_QUIT"));
+        awaitLaunched(child);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         if (displayGoes) {
             QVERIFY2(child.drawingStopped(), qPrintable(child.report()));

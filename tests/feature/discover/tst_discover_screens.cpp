@@ -1028,7 +1028,11 @@ private Q_SLOTS:
                                .arg(stripFrom)
                                .arg(item->property("contentX").toDouble())));
             QTest::qWait(500);
-            QCOMPARE(pixels(), listFrom);
+            // On the screen, not in the columns' offset: that offset follows the estimated start of
+            // their content, which moves as rows are built beyond the viewport while the rows seen
+            // stay (under load that came during the steps and moved it 19 pixels).
+            QVERIFY(item);
+            QCOMPARE(item->mapToScene(QPointF(0, 0)).y(), yFrom);
         } else {
             // What the steps moved up or down moves the columns, the strip with them, as far as the
             // columns go (a notch moves them by half its angle).

@@ -96,6 +96,17 @@ std::map<QString, Json> fixtureFiles()
     return files;
 }
 
+// Calls `visit` on `node` and then on every value inside it, depth first.
+void forEachNode(const Json &node, const std::function<void(const Json &)> &visit)
+{
+    visit(node);
+    if (node.is_structured()) {
+        for (const Json &child : node) {
+            forEachNode(child, visit);
+        }
+    }
+}
+
 // What the fixtures say of each topic and item, by id: every value a field has anywhere.
 struct Records {
     std::map<qint64, std::map<std::string, std::set<std::string>>> topics;
@@ -421,17 +432,12 @@ class TestSampleBackend : public QObject
     static Json discoverTopic(qint64 id, const char *key = "subscribeCount")
     {
         Json found;
-        const std::function<void(const Json &)> walk = [&](const Json &node) {
+        const auto walk = [&](const Json &node) {
             if (node.is_object() && node.value("id", Json()) == id && node.contains(key)) {
                 found = node;
             }
-            if (node.is_structured()) {
-                for (const Json &child : node) {
-                    walk(child);
-                }
-            }
         };
-        walk(get(QStringLiteral("/tarvo/aggr/channel/v1/discovery")));
+        forEachNode(get(QStringLiteral("/tarvo/aggr/channel/v1/discovery")), walk);
         return found;
     }
 
@@ -633,19 +639,14 @@ private Q_SLOTS:
         }
         // Today's cards and the rows of its hot events list the items they show.
         Json today = Json::array();
-        const std::function<void(const Json &)> previews = [&](const Json &node) {
+        const auto previews = [&](const Json &node) {
             if (node.is_object() && node.contains("recentFeeds")) {
                 for (const Json &item : node["recentFeeds"]) {
                     today.push_back(item);
                 }
             }
-            if (node.is_structured()) {
-                for (const Json &child : node) {
-                    previews(child);
-                }
-            }
         };
-        previews(get(QStringLiteral("/tarvo/aggr/v1/today")));
+        forEachNode(get(QStringLiteral("/tarvo/aggr/v1/today")), previews);
         lists.emplace_back(QStringLiteral("today"), today);
 
         std::set<std::string> kinds;
@@ -1216,7 +1217,7 @@ private Q_SLOTS:
         // A source (the outlet a row names) is one id and one name.
         std::map<qint64, std::set<std::string>> sourceNames;
         std::map<std::string, std::set<qint64>> sourceIds;
-        const std::function<void(const Json &)> sources = [&](const Json &node) {
+        const auto sources = [&](const Json &node) {
             if (node.is_object() && node.contains("source") && node["source"].is_object()
                 && node["source"].value("id", Json()).is_number_integer()) {
                 const qint64 id = node["source"]["id"].get<qint64>();
@@ -1224,14 +1225,9 @@ private Q_SLOTS:
                 sourceNames[id].insert(name);
                 sourceIds[name].insert(id);
             }
-            if (node.is_structured()) {
-                for (const Json &child : node) {
-                    sources(child);
-                }
-            }
         };
         for (const auto &[path, json] : fixtureFiles()) {
-            sources(json);
+            forEachNode(json, sources);
         }
         QVERIFY(sourceIds.size() > 5);
         for (const auto &[id, names] : sourceNames) {
@@ -1347,7 +1343,7 @@ private Q_SLOTS:
     void everyUserIsOnePerson()
     {
         std::map<qint64, std::map<std::string, std::set<std::string>>> users; // id: field: values
-        const std::function<void(const Json &, const QString &)> walk = [&](const Json &node, const QString &file) {
+        const auto walk = [&](const Json &node, const QString &file) {
             if (node.is_object()) {
                 for (const char *key : { "userId", "user_id", "uid" }) {
                     if (node.contains(key) && node[key].is_number_integer()
@@ -1364,14 +1360,9 @@ private Q_SLOTS:
                     }
                 }
             }
-            if (node.is_structured()) {
-                for (const Json &child : node) {
-                    walk(child, file);
-                }
-            }
         };
         for (const auto &[path, json] : fixtureFiles()) {
-            walk(json, path);
+            forEachNode(json, [&](const Json &node) { walk(node, path); });
         }
         // What the back end says of the sample reader after a login by its number and after a
         // platform sign-in, with its address as the fixtures write it.
@@ -1714,7 +1705,7 @@ private Q_SLOTS:
     {
         std::vector<std::pair<QString, Json>> shown; // where, topic with its items
         const auto collect = [&shown](const QString &where, const Json &reply) {
-            const std::function<void(const Json &)> walk = [&](const Json &node) {
+            const auto walk = [&](const Json &node) {
                 if (node.is_object() && node.contains("id") && node["id"].is_number_integer()) {
                     for (const char *key : { "feeds", "recentFeeds" }) {
                         if (node.contains(key) && node[key].is_array() && !node[key].empty()) {
@@ -1724,13 +1715,8 @@ private Q_SLOTS:
                         }
                     }
                 }
-                if (node.is_structured()) {
-                    for (const Json &child : node) {
-                        walk(child);
-                    }
-                }
             };
-            walk(reply.value("data", Json()));
+            forEachNode(reply.value("data", Json()), walk);
         };
         collect(QStringLiteral("today"), get(QStringLiteral("/tarvo/aggr/v1/today")));
         collect(QStringLiteral("discover"), get(QStringLiteral("/tarvo/aggr/channel/v1/discovery")));
@@ -1793,7 +1779,7 @@ private Q_SLOTS:
     {
         // Every user id a fixture names.
         std::set<qint64> named;
-        const std::function<void(const Json &)> walk = [&](const Json &node) {
+        const auto walk = [&](const Json &node) {
             if (node.is_object()) {
                 for (const char *key : { "user_id", "userId", "uid" }) {
                     if (node.contains(key) && node[key].is_number_integer()) {
@@ -1801,14 +1787,9 @@ private Q_SLOTS:
                     }
                 }
             }
-            if (node.is_structured()) {
-                for (const Json &child : node) {
-                    walk(child);
-                }
-            }
         };
         for (const auto &[path, json] : fixtureFiles()) {
-            walk(json);
+            forEachNode(json, walk);
         }
         QVERIFY(named.size() > 10);
 
@@ -1817,17 +1798,12 @@ private Q_SLOTS:
             Json lists = Json::array();
             lists.push_back(get(QStringLiteral("/tarvo/aggr/incidentTopic/v1/detail"), { { "topicId", "1001" } }));
             lists.push_back(get(QStringLiteral("/tarvo/aggr/channel/v1/discovery")));
-            const std::function<void(const Json &)> likes = [&](const Json &node) {
+            const auto likes = [&](const Json &node) {
                 if (node.is_object() && node.value("liked", false)) {
                     liked << QString::fromStdString(node.value("commentId", std::string()));
                 }
-                if (node.is_structured()) {
-                    for (const Json &child : node) {
-                        likes(child);
-                    }
-                }
             };
-            likes(lists);
+            forEachNode(lists, likes);
             return liked;
         };
         const auto messageTitles = [] {

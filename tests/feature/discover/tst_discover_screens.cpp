@@ -984,8 +984,8 @@ private Q_SLOTS:
             QTest::qWait(100);
         }
         QVERIFY2(placed, qPrintable(QStringLiteral("the strip at %1, the columns at %2").arg(at.y()).arg(pixels())));
-        // The columns' own glide after the last notch may outlast two samples on a slow build (a
-        // sanitized one under load went on 19 pixels): the steps start once they stand still.
+        // The columns' own glide after the last notch may outlast two samples on a slow build: the
+        // steps start once they stand still, so that only the steps can move the strip.
         for (int i = 0; i < 50; ++i) {
             const double before = pixels();
             QTest::qWait(200);

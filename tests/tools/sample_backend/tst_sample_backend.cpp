@@ -119,17 +119,19 @@ Records fixtureRecords()
     static const std::set<std::string> feedLists { "feeds", "recentFeeds" };
     static const char *feedKeys[] = { "commentNum", "contentType", "images", "videos", "readCount", "pushTime" };
     Records records;
-    std::function<void(const Json &, const std::string &, const QString &)> walk;
-    walk = [&](const Json &node, const std::string &key, const QString &file) {
+    // `holder` is the topic whose card lists the node among its items, else null.
+    std::function<void(const Json &, const std::string &, const QString &, const Json &)> walk;
+    walk = [&](const Json &node, const std::string &key, const QString &file, const Json &holder) {
         if (node.is_array()) {
             for (const Json &child : node) {
-                walk(child, key, file);
+                walk(child, key, file, holder);
             }
             return;
         }
         if (!node.is_object()) {
             return;
         }
+        Json holds;
         if (node.contains("id") && node["id"].is_number_integer() && node.contains("title")
             && !node.contains("commentId") && !file.startsWith(QLatin1String("GET/tarvo/api/v1/topics/{id}"))
             && !file.contains(QLatin1String("/detail/{id}"))) {
@@ -145,9 +147,13 @@ Records fixtureRecords()
                     ? std::vector<std::string> { "title", "text", "url", "type", "commentNum", "comment_num" }
                     : std::vector<std::string> { "title", "description", "icon", "kind", "subscribeCount",
                           "subscribe_count" };
-                // The topic an item is filed under is one of its fields: one topic wherever it is listed.
+                // The topic an item is filed under is one of its fields: one topic wherever it is listed,
+                // a topic's card that shows it among its items included.
                 if (feed && node.contains("topic") && node["topic"].is_object()) {
                     fields["topic"].insert(node["topic"].value("id", Json()).dump());
+                }
+                if (feed && !holder.is_null()) {
+                    fields["topic"].insert(holder.dump());
                 }
                 for (const std::string &field : keys) {
                     if (node.contains(field)) {
@@ -157,14 +163,17 @@ Records fixtureRecords()
                             .insert(node[field].dump());
                     }
                 }
+                if (topic) {
+                    holds = node["id"];
+                }
             }
         }
         for (const auto &[childKey, child] : node.items()) {
-            walk(child, childKey, file);
+            walk(child, childKey, file, feedLists.count(childKey) ? holds : Json());
         }
     };
     for (const auto &[path, json] : fixtureFiles()) {
-        walk(json, std::string(), path);
+        walk(json, std::string(), path, Json());
     }
     return records;
 }
@@ -1213,6 +1222,55 @@ private Q_SLOTS:
                                .arg(QString::fromStdString(title))
                                .arg(*ids.begin())
                                .arg(*ids.rbegin())));
+        }
+        // A description is its own topic's: one that no other topic shares tells of the topic, so it
+        // has a word (two Han characters) in common with its title or the items filed under it. A
+        // description moved onto another topic's row, where a list shows it, has none.
+        const auto words = [](const std::string &json) {
+            const QString text = QString::fromStdString(Json::parse(json).get<std::string>());
+            std::set<QString> found;
+            const auto han = [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; };
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                if (han(text[i]) && han(text[i + 1])) {
+                    found.insert(text.mid(i, 2));
+                }
+            }
+            return found;
+        };
+        std::map<std::string, std::set<qint64>> described;
+        std::map<qint64, std::set<QString>> toldOf;
+        for (const auto &[id, fields] : records.topics) {
+            if (fields.count("description")) {
+                described[*fields.at("description").begin()].insert(id);
+            }
+            if (fields.count("title")) {
+                toldOf[id] = words(*fields.at("title").begin());
+            }
+        }
+        std::set<qint64> withItems;
+        for (const auto &[id, fields] : records.feeds) {
+            for (const char *key : { "title", "text" }) {
+                if (fields.count(key) && fields.count("topic")) {
+                    const Json topicId = Json::parse(*fields.at("topic").begin());
+                    if (topicId.is_number_integer()) {
+                        withItems.insert(topicId.get<qint64>());
+                        toldOf[topicId.get<qint64>()].merge(words(*fields.at(key).begin()));
+                    }
+                }
+            }
+        }
+        QVERIFY(withItems.size() > 10);
+        for (const auto &[description, ids] : described) {
+            const qint64 id = *ids.begin();
+            if (ids.size() > 1 || !withItems.count(id)) {
+                continue;
+            }
+            const std::set<QString> own = words(description);
+            QVERIFY2(std::any_of(own.begin(), own.end(), [&](const QString &word) { return toldOf[id].count(word); }),
+                qPrintable(QStringLiteral("topic %1 %2 is described as %3")
+                               .arg(id)
+                               .arg(QString::fromStdString(*records.topics.at(id).at("title").begin()),
+                                   QString::fromStdString(description))));
         }
         // A source (the outlet a row names) is one id and one name.
         std::map<qint64, std::set<std::string>> sourceNames;
